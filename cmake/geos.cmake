@@ -1,0 +1,36 @@
+# Helpers shared by every folder: tools, unit tests beside their units,
+# whole-program tests.
+
+set(GEOS_TOOL_DIR ${CMAKE_BINARY_DIR}/bin)
+set_property(GLOBAL PROPERTY GEOS_TOOLS "")
+
+# geos_tool(NAME name SOURCES main.cc ... LIBS ...)
+# Builds one program into bin/ and installs it.
+function(geos_tool)
+  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS})
+  set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${GEOS_TOOL_DIR})
+  if(GEOS_STATIC_RUNTIME)
+    target_link_options(${T_NAME} PRIVATE -static-libstdc++ -static-libgcc)
+  endif()
+  install(TARGETS ${T_NAME} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  set_property(GLOBAL APPEND PROPERTY GEOS_TOOLS ${T_NAME})
+endfunction()
+
+# geos_test(NAME name SOURCES a_test.cc ... LIBS ...)
+# One GoogleTest program; every test case becomes a CTest case.
+function(geos_test)
+  if(NOT GEOS_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;DEPENDS" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  target_compile_definitions(${T_NAME} PRIVATE GEOS_TOOL_DIR="${GEOS_TOOL_DIR}")
+  if(T_DEPENDS)
+    add_dependencies(${T_NAME} ${T_DEPENDS})
+  endif()
+  gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST
+                       PROPERTIES ENVIRONMENT "GEOS_TOOL_DIR=${GEOS_TOOL_DIR}")
+endfunction()

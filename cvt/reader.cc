@@ -1,0 +1,206 @@
+#include "cvt/reader.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <memory>
+#include <vector>
+
+#include "frame/run.h"
+#include "frame/text.h"
+#include "host/files.h"
+
+namespace geos {
+namespace {
+
+struct ChainEntry {
+  int32_t offset = -1;
+  int32_t size = -1;
+};
+
+struct Reader {
+  std::unique_ptr<HostFile> file;
+  std::string name;
+  DirEntry dirEntry{};
+  InfoBlock infoBlock{};
+  std::array<ChainEntry, cvt::kChains> chains{};
+  std::vector<uint8_t> buffer;
+  int32_t chainSize = -1;
+  int32_t chainEnd = -1;
+  uint32_t cursor = 0;
+};
+
+Reader reader;
+
+void ForgetChain() {
+  reader.chainSize = -1;
+  reader.chainEnd = -1;
+  reader.cursor = 0;
+}
+
+// Reads a whole block; false when the file ends before it is complete.
+bool ReadBlock(std::span<uint8_t> block) { return reader.file->Read(block) == block.size(); }
+
+void BuildVlirTable(const VlirIndex& index, int64_t fileSize) {
+  int32_t block = cvt::kFirstChainBlock;
+  int32_t last = 1;
+  for (int k = 0; k < cvt::kChains; ++k) {
+    int32_t count = index[2 * k];
+    int32_t lastByte = index[2 * k + 1];
+    if (count == 0) continue;
+    // The last block holds lastByte - 1 data bytes; lastByte 0 gives size -1,
+    // and such a chain counts as absent.
+    reader.chains[k] = {block * kCvtBlock, (count - 1) * kCvtBlock + (lastByte - 1)};
+    block += count;
+    last = lastByte;
+  }
+  if (fileSize < int64_t{block - 1} * kCvtBlock + (last - 1)) {
+    Fatal("corrupted converted file [size]");
+  }
+}
+
+}  // namespace
+
+void StartReader() {
+  reader.file.reset();
+  reader.name.clear();
+  reader.chains.fill({});
+  reader.buffer.assign(kChainBufferSize, 0);
+  ForgetChain();
+}
+
+void OpenConverted(const std::string& given) {
+  std::string name = DefaultExtension(given, ".CVT");
+  reader.file = HostFile::OpenForReading(name);
+  if (!reader.file) Fatal("unable to open file");
+  reader.name = name;
+
+  std::array<uint8_t, kCvtBlock> block0{};
+  if (!ReadBlock(block0)) Fatal("not a converted file [size]");
+  std::string_view signature(reinterpret_cast<const char*>(block0.data()) + cvt::kSignatureOffset,
+                             cvt::kSignatureLength);
+  if (signature != cvt::kSeqSignature && signature != cvt::kPrgSignature) {
+    Fatal("not a coverted file [magic]");
+  }
+  std::copy_n(block0.begin(), reader.dirEntry.size(), reader.dirEntry.begin());
+  if (!ReadBlock(reader.infoBlock)) Fatal("corrupted converted file [size]");
+
+  reader.chains.fill({});
+  int64_t fileSize = reader.file->Size();
+  if (reader.dirEntry[dir::kStructure] == 0) {
+    int64_t size = fileSize - cvt::kSeqDataOffset;
+    // Sizes are 32-bit in the chain table; LoadChain refuses what the buffer cannot hold.
+    reader.chains[0] = {cvt::kSeqDataOffset,
+                        static_cast<int32_t>(std::min<int64_t>(size, INT32_MAX))};
+  } else {
+    VlirIndex index{};
+    if (!ReadBlock(index)) Fatal("corrupted converted file [size]");
+    BuildVlirTable(index, fileSize);
+  }
+  ForgetChain();
+}
+
+void CloseConverted() {
+  ForgetChain();
+  if (reader.file) {
+    auto file = std::move(reader.file);
+    file->Close();
+  }
+}
+
+bool ConvertedOpen() { return reader.file != nullptr; }
+const std::string& ConvertedFileName() { return reader.name; }
+
+int32_t ChainSize(int chain) {
+  if (chain < 0 || chain >= cvt::kChains) return -1;
+  return reader.chains[chain].size;
+}
+
+void LoadChain(int chain) {
+  reader.cursor = 0;
+  int32_t size = ChainSize(chain);
+  if (size < 0) {
+    ForgetChain();
+    return;
+  }
+  if (!reader.file) RaiseInternal(kFileNotOpen, kUnitFiles, 0);
+  if (!reader.file->Seek(reader.chains[chain].offset)) Fatal("seek");
+  // The buffer is never grown: a chain it cannot hold is refused as unreadable.
+  if (size > kChainBufferSize) Fatal("read");
+  std::span<uint8_t> into(reader.buffer.data(), static_cast<std::size_t>(size));
+  if (reader.file->Read(into) != into.size()) Fatal("read");
+  reader.chainSize = reader.chainEnd = size;
+  reader.cursor = 0;
+}
+
+std::span<uint8_t> ChainBuffer() { return reader.buffer; }
+int32_t LoadedChainSize() { return reader.chainSize; }
+int32_t ChainEnd() { return reader.chainEnd; }
+uint16_t ChainCursor() { return static_cast<uint16_t>(reader.cursor); }
+void SetChainCursor(uint16_t offset) { reader.cursor = offset; }
+
+std::size_t ReadChainBytes(std::span<uint8_t> destination) {
+  int64_t remaining = int64_t{reader.chainEnd} - reader.cursor;
+  if (remaining <= 0) return 0;
+  std::size_t got = std::min<std::size_t>(destination.size(), static_cast<std::size_t>(remaining));
+  std::copy_n(reader.buffer.begin() + reader.cursor, got, destination.begin());
+  reader.cursor += static_cast<uint32_t>(got);
+  return got;
+}
+
+std::optional<uint8_t> ReadChainByte() {
+  if (AtChainEnd()) return std::nullopt;
+  return reader.buffer[reader.cursor++];
+}
+
+bool AtChainEnd() { return int64_t{reader.cursor} >= int64_t{reader.chainEnd}; }
+
+void SetChainLimit(int32_t limit) {
+  if (limit < 0) limit = 0;
+  if (limit > reader.chainSize) limit = reader.chainSize;
+  reader.chainEnd = limit;
+}
+
+ClassName SplitClassName(const std::string& s) {
+  ClassName out{s, 0};
+  // A version tail: a blank, "V", a digit, ".", a digit, as in "Paint Image V1.1".
+  int length = static_cast<int>(s.size());
+  int a = length - 4;  // 1-based position of the blank
+  if (a <= 0) return out;
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  auto t = [&](int i) { return s[i - 1]; };  // the i-th character, counting from 1
+  if (t(a) == ' ' && t(a + 1) == 'V' && digit(t(a + 2)) && t(a + 3) == '.' && digit(t(length))) {
+    out.version = 10 * (t(a + 2) - '0') + (t(length) - '0');
+    std::string name = s.substr(0, s.size() - 5);
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    out.name = name;
+  }
+  return out;
+}
+
+ClassName ReadClassName() {
+  std::string cls = CutAtChar(
+      BytesToString(std::span(reader.infoBlock).subspan(info::kClass, info::kTextFieldLength)),
+      '\0');
+  return SplitClassName(cls);
+}
+
+std::string ReadGeosFileName() {
+  std::string name =
+      BytesToString(std::span(reader.dirEntry).subspan(dir::kName, dir::kNameLength));
+  return GeosStringToText(CutAtChar(name, static_cast<char>(dir::kNameFill)));
+}
+
+InfoBlock GetInfoBlock() { return reader.infoBlock; }
+DirEntry GetDirEntry() { return reader.dirEntry; }
+
+VlirIndex ReadVlirIndex() {
+  VlirIndex index{};
+  if (reader.dirEntry[dir::kStructure] == 0) return index;
+  if (!reader.file) RaiseInternal(kFileNotOpen, kUnitFiles, 0);
+  if (!reader.file->Seek(cvt::kVlirOffset)) RaiseInternal(kReadFault, kUnitFiles, 0);
+  if (reader.file->Read(index) != index.size()) Fatal("read");
+  return index;
+}
+
+}  // namespace geos

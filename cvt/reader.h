@@ -1,0 +1,48 @@
+// The converted-file reader: opens and checks one converted file, works out
+// where its chains lie and loads one chain at a time into the fixed chain
+// buffer, from which tools read bytes. One open file per process; the layout
+// itself is cvt/layout.h.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "cvt/layout.h"
+
+namespace geos {
+
+// The largest chain the reader holds; larger chains are refused ("read").
+inline constexpr int kChainBufferSize = 62720;
+
+void StartReader();  // allocates the chain buffer, forgets any open file
+void OpenConverted(const std::string& name);  // DefaultExtension ".CVT" applied here
+void CloseConverted();
+bool ConvertedOpen();
+const std::string& ConvertedFileName();  // the name as opened, extension added
+
+int32_t ChainSize(int chain);  // -1 when absent or beyond 126
+void LoadChain(int chain);
+std::span<uint8_t> ChainBuffer();  // the whole buffer; the chain from its first byte
+int32_t LoadedChainSize();         // -1 when none is loaded
+int32_t ChainEnd();
+uint16_t ChainCursor();
+void SetChainCursor(uint16_t offset);
+std::size_t ReadChainBytes(std::span<uint8_t> destination);
+std::optional<uint8_t> ReadChainByte();
+bool AtChainEnd();
+void SetChainLimit(int32_t limit);
+
+struct ClassName {
+  std::string name;  // in the GEOS character set
+  int version = 0;   // 10 * major + minor from a " Vm.n" tail, else 0
+};
+ClassName ReadClassName();
+ClassName SplitClassName(const std::string& cls);  // the rule of ReadClassName
+std::string ReadGeosFileName();
+InfoBlock GetInfoBlock();
+DirEntry GetDirEntry();
+VlirIndex ReadVlirIndex();
+
+}  // namespace geos

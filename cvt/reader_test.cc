@@ -1,0 +1,206 @@
+#include "cvt/reader.h"
+
+#include <gtest/gtest.h>
+
+#include "frame/output.h"
+#include "frame/run.h"
+#include "frame/text.h"
+#include "tests/support/runner.h"
+
+namespace geos {
+namespace {
+
+using test::Bytes;
+using test::CvtBuilder;
+using test::Pattern;
+
+class ReaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    StartFrame();
+    StartLanguage();
+    StartReader();
+    SetOutputSink([this](std::string_view b) {
+      out.append(b);
+      return true;
+    });
+  }
+  void TearDown() override {
+    SetOutputSink({});
+    if (ConvertedOpen()) CloseConverted();
+  }
+  // Opens the file in the frame; returns the exit code (0 when it opened).
+  int Open(const CvtBuilder& builder, const std::string& name = "f.cvt") {
+    builder.Write(dir / name);
+    return Open(dir / name);
+  }
+  int Open(const std::string& path) {
+    out.clear();
+    int code = RunTool([&] { OpenConverted(path); });
+    FlushOutput();
+    return code;
+  }
+  test::TempDir dir;
+  std::string out;
+};
+
+TEST_F(ReaderTest, VlirChainsLieWhereTheIndexSays) {
+  Bytes c0 = Pattern(508, 1), c2 = Pattern(9, 2);
+  ASSERT_EQ(Open(CvtBuilder().Chain(0, c0).Chain(2, c2)), 0) << out;
+  EXPECT_EQ(ChainSize(0), 508);
+  EXPECT_EQ(ChainSize(1), -1);
+  EXPECT_EQ(ChainSize(2), 9);
+  EXPECT_EQ(ChainSize(127), -1);
+  EXPECT_EQ(ChainSize(255), -1);
+  LoadChain(2);
+  EXPECT_EQ(Bytes(ChainBuffer().begin(), ChainBuffer().begin() + 9), c2);
+  LoadChain(0);
+  EXPECT_EQ(Bytes(ChainBuffer().begin(), ChainBuffer().begin() + 508), c0);
+  LoadChain(1);
+  EXPECT_EQ(LoadedChainSize(), -1);
+  EXPECT_TRUE(AtChainEnd());
+}
+
+TEST_F(ReaderTest, SeqFileOfExactly508BytesHasEmptyChainZero) {
+  ASSERT_EQ(Open(CvtBuilder().Seq()), 0) << out;
+  EXPECT_EQ(ChainSize(0), 0);
+  EXPECT_EQ(ChainSize(1), -1);
+  LoadChain(0);
+  EXPECT_TRUE(AtChainEnd());
+  EXPECT_FALSE(ReadChainByte().has_value());
+  VlirIndex index = ReadVlirIndex();
+  EXPECT_EQ(index, VlirIndex{});
+}
+
+TEST_F(ReaderTest, OpenMessages) {
+  struct Case {
+    const char* what;
+    CvtBuilder builder;
+    std::string message;
+  };
+  Case cases[] = {
+      {"short block 0", CvtBuilder().TruncateTo(253), "FATAL: not a converted file [size]\n"},
+      {"no signature", CvtBuilder().Signature("prg formatted GEOS file V1.0"),
+       "FATAL: not a coverted file [magic]\n"},
+      {"short info", CvtBuilder().TruncateTo(400), "FATAL: corrupted converted file [size]\n"},
+      {"short index", CvtBuilder().TruncateTo(700), "FATAL: corrupted converted file [size]\n"},
+      {"short chain", CvtBuilder().Chain(0, Pattern(600)).TruncateTo(762 + 599),
+       "FATAL: corrupted converted file [size]\n"},
+      {"claims more", CvtBuilder().RawChain(3, 20, 255, Pattern(10)).TruncateTo(762 + 254),
+       "FATAL: corrupted converted file [size]\n"},
+  };
+  for (Case& c : cases) {
+    EXPECT_EQ(Open(c.builder), kExitFatal) << c.what;
+    EXPECT_EQ(out, c.message) << c.what;
+  }
+  EXPECT_EQ(Open(CvtBuilder().Chain(0, Pattern(600))), 0) << "complete file opens";
+  EXPECT_EQ(Open(dir / "missing.cvt"), kExitFatal);
+  EXPECT_EQ(out, "FATAL: unable to open file\n");
+}
+
+TEST_F(ReaderTest, SignaturesAndStructures) {
+  EXPECT_EQ(Open(CvtBuilder().Signature(cvt::kSeqSignature)), 0);
+  EXPECT_EQ(Open(CvtBuilder().Structure(2).Chain(1, Pattern(3))), 0);
+  EXPECT_EQ(ChainSize(1), 3) << "structure 2 is read as VLIR";
+}
+
+TEST_F(ReaderTest, LastByteIndexZeroAndOne) {
+  // count 1, last byte 0: size -1, absent; the size check uses last = 0.
+  ASSERT_EQ(Open(CvtBuilder().RawChain(0, 1, 0, {}).TruncateTo(762)), 0) << out;
+  EXPECT_EQ(ChainSize(0), -1);
+  ASSERT_EQ(Open(CvtBuilder().RawChain(0, 1, 1, {})), 0) << out;
+  EXPECT_EQ(ChainSize(0), 0);
+}
+
+TEST_F(ReaderTest, LargeChainsLoadUpToTheBufferAndAreRefusedBeyond) {
+  ASSERT_EQ(Open(CvtBuilder().Chain(0, Pattern(200 * 254, 5))), 0);
+  EXPECT_EQ(ChainSize(0), 50800);
+  LoadChain(0);
+  EXPECT_EQ(LoadedChainSize(), 50800);
+  EXPECT_EQ(ChainBuffer()[50799], Pattern(200 * 254, 5)[50799]);
+
+  ASSERT_EQ(Open(CvtBuilder().Chain(0, Pattern(255 * 254))), 0);
+  EXPECT_EQ(ChainSize(0), 64770);
+  int code = RunTool([] { LoadChain(0); });
+  FlushOutput();
+  EXPECT_EQ(code, kExitFatal);
+  EXPECT_EQ(out, "FATAL: read\n");
+
+  Bytes seq = Pattern(kChainBufferSize + 1);
+  ASSERT_EQ(Open(CvtBuilder().Seq().Chain(0, seq)), 0);
+  out.clear();
+  code = RunTool([] { LoadChain(0); });
+  FlushOutput();
+  EXPECT_EQ(code, kExitFatal);
+  EXPECT_EQ(out, "FATAL: read\n");
+}
+
+TEST_F(ReaderTest, ReadingBytesAndLimits) {
+  Bytes data = Pattern(100, 3);
+  ASSERT_EQ(Open(CvtBuilder().Chain(0, data)), 0);
+  LoadChain(0);
+  SetChainLimit(5);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(ReadChainByte(), data[i]);
+  EXPECT_FALSE(ReadChainByte().has_value());
+  SetChainLimit(-3);
+  EXPECT_EQ(ChainEnd(), 0);
+  SetChainLimit(500);
+  EXPECT_EQ(ChainEnd(), 100);
+  SetChainCursor(90);
+  Bytes got(1000);
+  EXPECT_EQ(ReadChainBytes(got), 10u);
+  EXPECT_TRUE(AtChainEnd());
+  EXPECT_EQ(ReadChainBytes(got), 0u);
+  SetChainCursor(2000);
+  EXPECT_EQ(ReadChainBytes(got), 0u);
+  EXPECT_FALSE(ReadChainByte().has_value());
+  LoadChain(5);  // absent
+  SetChainLimit(10);
+  EXPECT_EQ(ChainEnd(), -1);
+}
+
+TEST_F(ReaderTest, ClassNamesAndVersions) {
+  struct Case {
+    std::string cls;
+    std::string name;
+    int version;
+  };
+  const Case cases[] = {
+      {"Paint Image V1.1", "Paint Image", 11}, {"PaintV1.1", "PaintV1.1", 0},
+      {" V1.0", "", 10},                       {"abcd", "abcd", 0},
+      {"Write Image   V2.1", "Write Image", 21}, {"Text  ", "Text  ", 0},
+      {"Photo Scrap V1x1", "Photo Scrap V1x1", 0},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(Open(CvtBuilder().Class(c.cls)), 0);
+    ClassName cn = ReadClassName();
+    EXPECT_EQ(cn.name, c.name) << c.cls;
+    EXPECT_EQ(cn.version, c.version) << c.cls;
+  }
+}
+
+TEST_F(ReaderTest, FileNamesAndDefaultExtension) {
+  CvtBuilder().Name("SIXTEEN CHARS!!!").Write(dir / "PHOTO.CVT");
+  ASSERT_EQ(Open(dir / "PHOTO"), 0) << out;
+  EXPECT_EQ(ReadGeosFileName(), "SIXTEEN CHARS!!!");
+  EXPECT_EQ(ConvertedFileName(), dir / "PHOTO.CVT");
+  ASSERT_EQ(Open(dir / "photo"), 0) << "found ignoring case";
+  CvtBuilder().Name("A@B").Write(dir / "point.");
+  ASSERT_EQ(Open(dir / "point."), 0);
+  SetLanguage(kGerman);
+  EXPECT_EQ(ReadGeosFileName(), "A\x15" "B");
+}
+
+TEST_F(ReaderTest, RecordsAsStored) {
+  CvtBuilder b;
+  b.Chain(4, Pattern(10));
+  ASSERT_EQ(Open(b), 0);
+  VlirIndex index = ReadVlirIndex();
+  EXPECT_EQ(index[8], 1);
+  EXPECT_EQ(index[9], 11);
+  EXPECT_EQ(GetDirEntry(), b.dirEntry);
+  EXPECT_EQ(GetInfoBlock(), b.infoBlock);
+}
+
+}  // namespace
+}  // namespace geos

@@ -1,0 +1,60 @@
+#include "frame/output.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+
+#include "frame/failure.h"
+
+namespace geos {
+namespace {
+
+OutputSink sink;
+std::string pending;
+constexpr std::size_t kFlushAt = 1 << 16;
+
+bool WriteToStdout(std::string_view bytes) {
+  std::size_t done = std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+  if (done != bytes.size()) return false;
+  return std::fflush(stdout) == 0;
+}
+
+void Append(std::string_view bytes) {
+  pending.append(bytes);
+  if (pending.size() >= kFlushAt) FlushOutput();
+}
+
+}  // namespace
+
+void WriteText(std::string_view text) { Append(text); }
+
+void WriteLine(std::string_view text) {
+  Append(text);
+  Append("\n");
+}
+
+void WriteBytes(std::span<const uint8_t> bytes) {
+  Append(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+void FlushOutput() {
+  if (pending.empty()) return;
+  std::string bytes;
+  bytes.swap(pending);
+  errno = 0;
+  bool ok = sink ? sink(bytes) : WriteToStdout(bytes);
+  if (!ok) {
+    int err = errno;
+    std::clearerr(stdout);
+    RaiseInternal(kWriteFault, kUnitConsole, static_cast<uint16_t>(err));
+  }
+}
+
+void SetOutputSink(OutputSink newSink) {
+  pending.clear();
+  sink = std::move(newSink);
+}
+
+void DiscardPendingOutput() { pending.clear(); }
+
+}  // namespace geos

@@ -1,0 +1,25 @@
+// Checked writing to standard output, where every message, usage screen and
+// report of the suite goes. A failed write is an internal failure; the sink
+// can be replaced so that tests capture the output or make it fail.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace geos {
+
+void WriteText(std::string_view text);   // no line end
+void WriteLine(std::string_view text = {});  // text and "\n"
+void WriteBytes(std::span<const uint8_t> bytes);
+void FlushOutput();  // raises an internal failure when the bytes cannot be written
+
+// The sink takes bytes and returns false when it cannot write them (errno
+// set). The default writes to file descriptor 1 through a buffer.
+using OutputSink = std::function<bool(std::string_view)>;
+void SetOutputSink(OutputSink sink);  // empty: back to standard output
+void DiscardPendingOutput();          // after a failed write, before the last words
+
+}  // namespace geos

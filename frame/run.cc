@@ -1,0 +1,201 @@
+#include "frame/run.h"
+
+#include <cctype>
+#include <exception>
+#include <new>
+#include <stdexcept>
+
+#include "frame/output.h"
+#include "frame/text.h"
+
+namespace geos {
+namespace {
+
+std::string usageLine;
+std::string pendingError;
+bool errorPending = false;
+const UsageScreen* usageScreen = nullptr;
+std::function<void()> leaveHook;
+
+void Leave() {
+  if (!leaveHook) return;
+  auto hook = std::move(leaveHook);
+  leaveHook = nullptr;
+  hook();
+}
+
+}  // namespace
+
+void RaiseInternal(int number, uint16_t segment, uint16_t offset) {
+  throw InternalFailure{number, segment, offset};
+}
+
+void Fatal(std::string_view text) {
+  std::string lines = "FATAL: " + CutText(std::string(text)) + "\n";
+  if (!usageLine.empty()) lines += usageLine + "\n";
+  throw ToolExit{kExitFatal, lines};
+}
+
+void ReportError(std::string_view text) {
+  pendingError = CutText(std::string(text));
+  errorPending = true;
+}
+
+bool ErrorRaised() { return errorPending; }
+
+std::string TakeErrorText() {
+  std::string text = "ERROR: " + pendingError;
+  pendingError.clear();
+  errorPending = false;
+  return text;
+}
+
+void PrintError() { WriteLine(TakeErrorText()); }
+
+void FatalIfError() {
+  if (!errorPending) return;
+  std::string text = pendingError;
+  pendingError.clear();
+  errorPending = false;
+  Fatal(text);
+}
+
+void Message(std::string_view text) { WriteLine(text); }
+
+void SetUsageLine(std::string_view line) { usageLine = CutText(std::string(line)); }
+void ClearUsageLine() { usageLine.clear(); }
+const std::string& UsageLine() { return usageLine; }
+
+std::string SecondUsageLine() {
+  return "  GEOS files on the PC: converted files and disk images";
+}
+
+void ShowUsage() {
+  std::string out;
+  if (usageScreen != nullptr) {
+    const UsageScreen& u = *usageScreen;
+    out += u.versionText + (u.languageMark ? LanguageMark() : "") + u.description + "\n";
+    out += SecondUsageLine() + "\n\n";
+    out += u.usageLine + "\n\n";
+    for (const std::string& line : u.lines) out += line + "\n";
+    if (u.languageMark) {
+      auto languageLine = [&](const char* letter, const char* word, int language) {
+        std::string line = std::string("    ") + letter;
+        line.resize(u.languageColumn, ' ');
+        line += word;
+        if (DefaultLanguage() == language) line += " [default]";
+        return line + "\n";
+      };
+      out += languageLine("/G", "german", kGerman);
+      out += languageLine("/E", "english", kEnglish);
+    }
+  }
+  throw ToolExit{kExitUsage, out};
+}
+
+bool IsOptionArgument(std::string_view arg) {
+  if (arg.empty() || (arg[0] != '/' && arg[0] != '-')) return false;
+  if (arg[0] == '/' && arg.substr(1).find_first_of("/.") != std::string_view::npos) return false;
+  return true;
+}
+
+std::vector<std::string> ReadCommandLine(const CommandLineSpec& spec,
+                                         std::span<const std::string> args) {
+  usageScreen = spec.usage;
+  SetUsageLine(spec.usage != nullptr ? spec.usage->usageLine : "");
+  if (args.empty()) ShowUsage();
+  std::vector<std::string> positional;
+  for (const std::string& arg : args) {
+    if (!IsOptionArgument(arg)) {
+      if (positional.size() < spec.maxPositional) {
+        positional.push_back(arg);
+      } else if (!spec.ignoreExtraPositional) {
+        Fatal("too many arguments");
+      }
+      continue;
+    }
+    if (arg.size() == 1) Fatal("unknown option " + arg);
+    for (std::size_t i = 1; i < arg.size(); ++i) {
+      char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(arg[i])));
+      if (letter == '?' || letter == 'H') ShowUsage();
+      if (spec.languageOptions && (letter == 'E' || letter == 'G')) {
+        SetLanguage(letter == 'G' ? kGerman : kEnglish);
+      } else if (!spec.option || !spec.option(letter)) {
+        Fatal("unknown option " + arg);
+      }
+    }
+  }
+  if (positional.empty()) ShowUsage();
+  return positional;
+}
+
+void StartFrame() {
+  usageLine.clear();
+  pendingError.clear();
+  errorPending = false;
+  usageScreen = nullptr;
+  leaveHook = nullptr;
+}
+
+void SetLeaveHook(std::function<void()> hook) { leaveHook = std::move(hook); }
+
+std::string InternalFailureText(const InternalFailure& f) {
+  return "FATAL: INTERN [Run-time error " + std::to_string(f.number) + " at " +
+         FormatHex(f.segment, 4) + ":" + FormatHex(f.offset, 4) + "]";
+}
+
+std::string HeapOverflowText() { return "FATAL: Heap overflow"; }
+
+std::vector<std::string> ArgumentsOf(int argc, char** argv) {
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+  return args;
+}
+
+namespace {
+
+// Last words of a run: after a failed write to standard output the bytes
+// still waiting are dropped, and a second failure is not reported again.
+int EndWith(int code, const std::string& lines) {
+  try {
+    WriteText(lines);
+    FlushOutput();
+    return code;
+  } catch (const InternalFailure&) {
+    DiscardPendingOutput();
+    return code == kExitDone || code == kExitUsage ? kExitInternal : code;
+  }
+}
+
+int ReportInternal(const InternalFailure& failure) {
+  if (failure.segment == kUnitConsole) DiscardPendingOutput();
+  return EndWith(kExitInternal, InternalFailureText(failure) + "\n");
+}
+
+}  // namespace
+
+int RunTool(const std::function<void()>& body) {
+  try {
+    try {
+      body();
+      Leave();
+      FlushOutput();
+      return kExitDone;
+    } catch (...) {
+      Leave();
+      throw;
+    }
+  } catch (const ToolExit& exit) {
+    return EndWith(exit.code, exit.lines);
+  } catch (const InternalFailure& failure) {
+    return ReportInternal(failure);
+  } catch (const std::bad_alloc&) {
+    return EndWith(kExitHeap, HeapOverflowText() + "\n");
+  } catch (const std::out_of_range&) {
+    return ReportInternal({kRangeFault, kUnitFrame, 0});
+  } catch (...) {
+    return ReportInternal({kUnknownFault, kUnitFrame, 0});
+  }
+}
+
+}  // namespace geos

@@ -1,0 +1,83 @@
+// The run frame every tool shares: messages and pending errors, the usage
+// line and usage screen, the command-line pattern and the one place where the
+// ways out become exit codes. Tool-specific options live in the tools.
+#pragma once
+
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "frame/failure.h"
+
+namespace geos {
+
+inline constexpr int kExitDone = 0;
+inline constexpr int kExitUsage = 1;
+inline constexpr int kExitFatal = 2;
+inline constexpr int kExitInternal = 3;
+inline constexpr int kExitHeap = 4;
+
+// ---- messages and pending errors ----------------------------------------
+[[noreturn]] void Fatal(std::string_view text);
+void ReportError(std::string_view text);
+bool ErrorRaised();
+std::string TakeErrorText();  // "ERROR: " + text; clears the pending error
+void PrintError();
+void FatalIfError();
+void Message(std::string_view text);
+
+void SetUsageLine(std::string_view line);
+void ClearUsageLine();
+const std::string& UsageLine();
+
+// ---- usage screen --------------------------------------------------------
+struct UsageScreen {
+  std::string versionText;   // "PEEKHEAD  Version 0.3"
+  std::string description;   // "  Show the info chain of a GEOS file"
+  bool languageMark = false;  // LanguageMark between the two, and the /G /E lines
+  std::string usageLine;      // "PEEKHEAD [/?] filename [options]"
+  std::vector<std::string> lines;  // argument and option lines
+  int languageColumn = 16;    // column of "german"/"english": 16, or 14 (GRAFOUT, FONTOUT)
+};
+[[noreturn]] void ShowUsage();
+std::string SecondUsageLine();
+
+// ---- command line --------------------------------------------------------
+struct CommandLineSpec {
+  const UsageScreen* usage = nullptr;
+  bool languageOptions = false;  // /E and /G
+  std::size_t maxPositional = 1;
+  bool ignoreExtraPositional = false;  // IMGVIEW
+  // A tool's own option letter (upper case); false when the tool has no such letter.
+  std::function<bool(char)> option;
+};
+
+// True when the argument is an option group: begins with "/" or "-", except
+// host paths ("/" followed by text holding another "/" or a ".").
+bool IsOptionArgument(std::string_view arg);
+
+// Reads the arguments left to right as the frame's pattern says and returns
+// the positional ones as typed. Arms the usage line first; shows the usage
+// screen for no arguments, /? and /H and when no positional argument came.
+std::vector<std::string> ReadCommandLine(const CommandLineSpec& spec,
+                                         std::span<const std::string> args);
+
+// ---- start and end --------------------------------------------------------
+void StartFrame();  // empties usage line and pending error, restores the exit handler
+
+// Runs before any text of an early end is printed (GRAFOUT leaves its screen).
+void SetLeaveHook(std::function<void()> hook);
+
+// Runs the tool's body and turns every way out into an exit code; prints the
+// texts of Fatal, the usage screen, internal failures and exhausted memory.
+int RunTool(const std::function<void()>& body);
+
+std::vector<std::string> ArgumentsOf(int argc, char** argv);
+
+// Composes the INTERN and heap messages (also used by GRAFOUT's status line).
+std::string InternalFailureText(const InternalFailure& failure);
+std::string HeapOverflowText();
+
+}  // namespace geos

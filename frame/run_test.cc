@@ -1,0 +1,207 @@
+#include "frame/run.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <new>
+
+#include "frame/output.h"
+#include "frame/text.h"
+
+namespace geos {
+namespace {
+
+const UsageScreen kLanguageUsage{
+    .versionText = "PEEKHEAD  Version 0.3",
+    .description = "  Show the info chain of a GEOS file",
+    .languageMark = true,
+    .usageLine = "PEEKHEAD [/?] filename [options]",
+    .lines = {"  filename    GEOS file"},
+};
+
+const UsageScreen kPlainUsage{
+    .versionText = "CHAINOUT  Version 0.3  Output a chain of a GEOS file",
+    .usageLine = "CHAINOUT [/?] filename number [options]",
+    .lines = {"  filename    GEOS file", "    /D          output an dump"},
+};
+
+struct Outcome {
+  int code;
+  std::string out;
+  std::vector<std::string> positional;
+};
+
+// Runs the frame in-process with standard output captured.
+Outcome RunFrame(const std::vector<std::string>& args, const UsageScreen& usage = kLanguageUsage,
+            std::size_t maxPositional = 1, const std::function<void()>& after = {}) {
+  Outcome o{};
+  SetOutputSink([&](std::string_view bytes) {
+    o.out.append(bytes);
+    return true;
+  });
+  StartFrame();
+  StartLanguage();
+  o.code = RunTool([&] {
+    o.positional = ReadCommandLine({.usage = &usage,
+                                    .languageOptions = usage.languageMark,
+                                    .maxPositional = maxPositional,
+                                    .option = [](char c) { return c == 'D' || c == 'F'; }},
+                                   args);
+    if (after) after();
+  });
+  FlushOutput();
+  SetOutputSink({});
+  return o;
+}
+
+TEST(run, UsageScreenLayoutWithLanguageLines) {
+  Outcome o = RunFrame({"/?"});
+  EXPECT_EQ(o.code, kExitUsage);
+  EXPECT_EQ(o.out,
+            "PEEKHEAD  Version 0.3uk  Show the info chain of a GEOS file\n" + SecondUsageLine() +
+                "\n\nPEEKHEAD [/?] filename [options]\n\n  filename    GEOS file\n"
+                "    /G          german\n    /E          english [default]\n");
+}
+
+TEST(run, UsageScreenWithoutLanguage) {
+  Outcome o = RunFrame({"-h"}, kPlainUsage);
+  EXPECT_EQ(o.code, kExitUsage);
+  EXPECT_EQ(o.out, "CHAINOUT  Version 0.3  Output a chain of a GEOS file\n" + SecondUsageLine() +
+                       "\n\nCHAINOUT [/?] filename number [options]\n\n"
+                       "  filename    GEOS file\n    /D          output an dump\n");
+}
+
+TEST(run, CommandLineOutcomes) {
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    std::string firstLine;  // of the output
+  };
+  const std::string usage = "PEEKHEAD [/?] filename [options]";
+  const Case cases[] = {
+      {{}, kExitUsage, "PEEKHEAD  Version 0.3uk  Show the info chain of a GEOS file"},
+      {{"/G"}, kExitUsage, "PEEKHEAD  Version 0.3uk  Show the info chain of a GEOS file"},
+      {{"/X", "/?"}, kExitFatal, "FATAL: unknown option /X"},
+      {{"/?", "/X"}, kExitUsage, "PEEKHEAD  Version 0.3uk  Show the info chain of a GEOS file"},
+      {{"/GX"}, kExitFatal, "FATAL: unknown option /GX"},
+      {{"-"}, kExitFatal, "FATAL: unknown option -"},
+      {{"/"}, kExitFatal, "FATAL: unknown option /"},
+      {{"a", "b"}, kExitFatal, "FATAL: too many arguments"},
+      {{"a", "b", "/?"}, kExitFatal, "FATAL: too many arguments"},
+      {{"-1"}, kExitFatal, "FATAL: unknown option -1"},
+      {{"/d", "a"}, kExitDone, ""},
+      {{"/dGX"}, kExitFatal, "FATAL: unknown option /dGX"},
+  };
+  for (const Case& c : cases) {
+    Outcome o = RunFrame(c.args);
+    EXPECT_EQ(o.code, c.code);
+    std::string first = o.out.substr(0, o.out.find('\n'));
+    EXPECT_EQ(first, c.firstLine);
+    if (c.code == kExitFatal) {
+      EXPECT_EQ(o.out, c.firstLine + "\n" + usage + "\n");
+    }
+  }
+}
+
+TEST(run, HostPathsArePositional) {
+  struct Case {
+    std::string arg;
+    bool option;
+  };
+  for (Case c : {Case{"/tmp/x", false}, Case{"/x.cvt", false}, Case{"/QN2", true},
+                 Case{"/?", true}, Case{"-v", true}, Case{"-x/y", true}, Case{"/", true},
+                 Case{"photo", false}}) {
+    EXPECT_EQ(IsOptionArgument(c.arg), c.option) << c.arg;
+  }
+  Outcome o = RunFrame({"/tmp/photo.cvt"});
+  EXPECT_EQ(o.code, kExitDone);
+  ASSERT_EQ(o.positional.size(), 1u);
+  EXPECT_EQ(o.positional[0], "/tmp/photo.cvt");
+}
+
+TEST(run, LanguageOptionsActInOrder) {
+  int language = -1;
+  RunFrame({"/gE", "f"}, kLanguageUsage, 1, [&] { language = CurrentLanguage(); });
+  EXPECT_EQ(language, kEnglish);
+  RunFrame({"/e", "f", "-G"}, kLanguageUsage, 1, [&] { language = CurrentLanguage(); });
+  EXPECT_EQ(language, kGerman);
+}
+
+TEST(run, FatalPrintsUsageLineOnlyWhileArmed) {
+  Outcome before = RunFrame({"f"}, kLanguageUsage, 1, [] { Fatal("unable to open file"); });
+  EXPECT_EQ(before.code, kExitFatal);
+  EXPECT_EQ(before.out, "FATAL: unable to open file\nPEEKHEAD [/?] filename [options]\n");
+  Outcome after = RunFrame({"f"}, kLanguageUsage, 1, [] {
+    ClearUsageLine();
+    Fatal("read");
+  });
+  EXPECT_EQ(after.out, "FATAL: read\n");
+}
+
+TEST(run, PendingErrors) {
+  Outcome o = RunFrame({"f"}, kLanguageUsage, 1, [] {
+    ClearUsageLine();
+    EXPECT_FALSE(ErrorRaised());
+    ReportError("first");
+    ReportError("second");
+    EXPECT_TRUE(ErrorRaised());
+    PrintError();
+    EXPECT_FALSE(ErrorRaised());
+    PrintError();
+    Message("plain");
+    FatalIfError();  // nothing pending: goes on
+    ReportError("bad size");
+    FatalIfError();
+  });
+  EXPECT_EQ(o.code, kExitFatal);
+  EXPECT_EQ(o.out, "ERROR: second\nERROR: \nplain\nFATAL: bad size\n");
+}
+
+TEST(run, LongMessagesAreCut) {
+  Outcome o = RunFrame({"f"}, kLanguageUsage, 1, [] {
+    ClearUsageLine();
+    Fatal(std::string(400, 'x'));
+  });
+  EXPECT_EQ(o.out, "FATAL: " + std::string(255, 'x') + "\n");
+}
+
+TEST(run, InternalFailuresAndHeap) {
+  Outcome o = RunFrame({"f"}, kLanguageUsage, 1, [] { RaiseInternal(100, 0x0001, 0x02A3); });
+  EXPECT_EQ(o.code, kExitInternal);
+  EXPECT_EQ(o.out, "FATAL: INTERN [Run-time error 100 at 0001:02A3]\n");
+  Outcome heap = RunFrame({"f"}, kLanguageUsage, 1, [] { throw std::bad_alloc(); });
+  EXPECT_EQ(heap.code, kExitHeap);
+  EXPECT_EQ(heap.out, "FATAL: Heap overflow\n");
+}
+
+TEST(run, FailedWriteToStandardOutputIsInternal) {
+  SetOutputSink([](std::string_view) {
+    errno = ENOSPC;
+    return false;
+  });
+  StartFrame();
+  int code = RunTool([] { Message("report"); });
+  SetOutputSink({});
+  EXPECT_EQ(code, kExitInternal);
+}
+
+TEST(run, LeaveHookRunsBeforeTheLastWords) {
+  std::string out;
+  SetOutputSink([&](std::string_view bytes) {
+    out.append(bytes);
+    return true;
+  });
+  StartFrame();
+  std::string seenAtLeave = "unset";
+  int code = RunTool([&] {
+    SetLeaveHook([&] { seenAtLeave = out; });
+    Fatal("window closed");
+  });
+  SetOutputSink({});
+  EXPECT_EQ(code, kExitFatal);
+  EXPECT_EQ(seenAtLeave, "");
+  EXPECT_EQ(out, "FATAL: window closed\n");
+}
+
+}  // namespace
+}  // namespace geos

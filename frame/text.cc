@@ -1,0 +1,124 @@
+#include "frame/text.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+
+namespace geos {
+namespace {
+
+int language = kEnglish;
+
+// DIN 66003, the German 7-bit set: these ASCII positions hold the umlauts,
+// the sharp s and the section sign. The values are their code page 437 bytes.
+struct GermanChar {
+  uint8_t geos;
+  uint8_t host;
+};
+constexpr std::array<GermanChar, 8> kGermanChars{{
+    {0x40, 0x15},  // section sign
+    {0x5B, 0x8E},  // A umlaut
+    {0x5C, 0x99},  // O umlaut
+    {0x5D, 0x9A},  // U umlaut
+    {0x7B, 0x84},  // a umlaut
+    {0x7C, 0x94},  // o umlaut
+    {0x7D, 0x81},  // u umlaut
+    {0x7E, 0xE1},  // sharp s
+}};
+
+struct NameSplit {
+  std::string_view directory;
+  std::string_view name;
+  std::string_view extension;
+};
+
+NameSplit SplitName(std::string_view full) {
+  std::size_t dirEnd = full.find_last_of("/\\:");
+  dirEnd = dirEnd == std::string_view::npos ? 0 : dirEnd + 1;
+  std::string_view rest = full.substr(dirEnd);
+  std::size_t dot = rest.rfind('.');
+  if (dot == std::string_view::npos) dot = rest.size();
+  return {full.substr(0, dirEnd), rest.substr(0, dot), rest.substr(dot)};
+}
+
+}  // namespace
+
+void StartLanguage() { language = DefaultLanguage(); }
+void SetLanguage(int newLanguage) { language = newLanguage == kGerman ? kGerman : kEnglish; }
+int CurrentLanguage() { return language; }
+int DefaultLanguage() { return kEnglish; }
+std::string LanguageMark() { return "uk"; }
+
+std::string CutText(std::string s) {
+  if (s.size() > kMaxText) s.resize(kMaxText);
+  return s;
+}
+
+std::string GeosCharToText(uint8_t c) {
+  if (c < 32) return std::string("^^") + static_cast<char>(c + 64);
+  if (c <= 126) {
+    if (language == kGerman) {
+      for (const GermanChar& g : kGermanChars) {
+        if (g.geos == c) return std::string(1, static_cast<char>(g.host));
+      }
+    }
+    return std::string(1, static_cast<char>(c));
+  }
+  return "{" + FormatDecimal(c, 2) + "}";
+}
+
+std::string GeosStringToText(std::string_view geos) {
+  std::string out;
+  for (char c : geos) {
+    out += GeosCharToText(static_cast<uint8_t>(c));
+    if (out.size() >= kMaxText) break;
+  }
+  return CutText(std::move(out));
+}
+
+std::string CutAtChar(std::string_view s, char c) {
+  std::size_t at = s.find(c);
+  return std::string(at == std::string_view::npos ? s : s.substr(0, at));
+}
+
+std::string BytesToString(std::span<const uint8_t> bytes) {
+  std::size_t n = std::min(bytes.size(), kMaxText);
+  return std::string(reinterpret_cast<const char*>(bytes.data()), n);
+}
+
+void StringToBytes(std::span<uint8_t> memory, std::string_view s) {
+  std::size_t n = std::min(memory.size(), s.size());
+  std::copy_n(s.begin(), n, memory.begin());
+}
+
+std::string DefaultExtension(std::string_view name, std::string_view extension) {
+  NameSplit split = SplitName(name);
+  std::string out(name);
+  if (split.extension.empty()) out += extension;
+  return out;
+}
+
+std::string BaseName(std::string_view name) { return std::string(SplitName(name).name); }
+
+std::string FormatDecimal(int32_t value, int width) {
+  std::string digits = std::to_string(value);
+  if (static_cast<int>(digits.size()) < width) digits.insert(0, width - digits.size(), ' ');
+  return digits;
+}
+
+std::string FormatHex(uint32_t value, int digits) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  // No leading zeros of its own: the value 0 is as many zeros as asked for.
+  std::string out;
+  for (; value != 0; value >>= 4) out.insert(out.begin(), kDigits[value & 15]);
+  if (static_cast<int>(out.size()) < digits) out.insert(0, digits - out.size(), '0');
+  return out;
+}
+
+std::string FormatReal(double value, int width, int decimals) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%*.*f", width, decimals, value);
+  return buffer;
+}
+
+}  // namespace geos

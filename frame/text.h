@@ -1,0 +1,46 @@
+// GEOS text into host text, and the small text, number and file-name
+// routines every tool shares. Owns the language setting (English or German
+// character table); knows nothing of files or output.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace geos {
+
+// Texts are bytes: code page 437 on the host side, the GEOS character set on
+// the other. Every text routine here cuts its result at this length.
+inline constexpr std::size_t kMaxText = 255;
+
+enum Language : uint8_t { kEnglish = 0, kGerman = 1 };
+
+void StartLanguage();  // language := DefaultLanguage()
+void SetLanguage(int language);
+int CurrentLanguage();
+int DefaultLanguage();
+std::string LanguageMark();
+
+// One GEOS character as host text: "^^" + (c + 64) below 32, the table entry
+// for 32..126, "{c}" in decimal from 127 on.
+std::string GeosCharToText(uint8_t c);
+std::string GeosStringToText(std::string_view geos);
+
+std::string CutAtChar(std::string_view s, char c);
+std::string BytesToString(std::span<const uint8_t> bytes);
+void StringToBytes(std::span<uint8_t> memory, std::string_view s);
+
+// File names split into directory part (up to the last "/", "\" or ":"),
+// name part and extension part (from the last "." of what is left).
+std::string DefaultExtension(std::string_view name, std::string_view extension);
+std::string BaseName(std::string_view name);
+
+std::string FormatDecimal(int32_t value, int width);
+std::string FormatHex(uint32_t value, int digits);
+std::string FormatReal(double value, int width, int decimals);
+
+// Cuts a text to kMaxText characters.
+std::string CutText(std::string s);
+
+}  // namespace geos

@@ -1,0 +1,100 @@
+#include "frame/text.h"
+
+#include <gtest/gtest.h>
+
+namespace geos {
+namespace {
+
+struct CharCase {
+  uint8_t code;
+  int language;
+  std::string expected;
+};
+
+TEST(text, GeosCharToTextTable) {
+  const CharCase cases[] = {
+      {0x5B, kEnglish, "["},        {0x5B, kGerman, "\x8E"},   {0x40, kGerman, "\x15"},
+      {0x5C, kGerman, "\x99"},      {0x5D, kGerman, "\x9A"},   {0x7B, kGerman, "\x84"},
+      {0x7C, kGerman, "\x94"},      {0x7D, kGerman, "\x81"},   {0x7E, kGerman, "\xE1"},
+      {0x7E, kEnglish, "~"},        {0x7F, kEnglish, "{127}"}, {0x7F, kGerman, "{127}"},
+      {0xFF, kEnglish, "{255}"},    {1, kEnglish, "^^A"},      {13, kEnglish, "^^M"},
+      {31, kEnglish, "^^_"},        {0, kEnglish, "^^@"},      {0x41, kGerman, "A"},
+      {32, kEnglish, " "},          {126, kEnglish, "~"},
+  };
+  for (const CharCase& c : cases) {
+    SetLanguage(c.language);
+    EXPECT_EQ(GeosCharToText(c.code), c.expected) << int(c.code) << " lang " << c.language;
+  }
+  StartLanguage();
+  EXPECT_EQ(CurrentLanguage(), kEnglish);
+}
+
+TEST(text, GeosStringToTextFollowsLanguageAndCuts) {
+  SetLanguage(kEnglish);
+  EXPECT_EQ(GeosStringToText("A\x7EZ"), "A~Z");
+  SetLanguage(kGerman);
+  EXPECT_EQ(GeosStringToText("A\x7EZ"), "A\xE1Z");
+  SetLanguage(kEnglish);
+  std::string many(100, '\x01');  // 300 characters of ^^A
+  EXPECT_EQ(GeosStringToText(many).size(), kMaxText);
+}
+
+TEST(text, CutAtChar) {
+  EXPECT_EQ(CutAtChar("NAME\xA0\xA0", '\xA0'), "NAME");
+  EXPECT_EQ(CutAtChar("NAME", '\xA0'), "NAME");
+  EXPECT_EQ(CutAtChar("\xA0NAME", '\xA0'), "");
+}
+
+struct NameCase {
+  std::string name;
+  std::string withExtension;
+  std::string base;
+};
+
+TEST(text, DefaultExtensionAndBaseName) {
+  const NameCase cases[] = {
+      {"photo", "photo.CVT", "photo"},
+      {"photo.cvt", "photo.cvt", "photo"},
+      {"c:photo", "c:photo.CVT", "photo"},
+      {"a:\\dir\\picture.cvt", "a:\\dir\\picture.cvt", "picture"},
+      {"c:\\geos\\photo.cvt", "c:\\geos\\photo.cvt", "photo"},
+      {"longfilename", "longfilename.CVT", "longfilename"},
+      {"my.picture", "my.picture", "my"},
+      {"x.lst.old", "x.lst.old", "x.lst"},
+      {"dir.d/photo", "dir.d/photo.CVT", "photo"},
+      {"/abs/path/file", "/abs/path/file.CVT", "file"},
+      {"point.", "point.", "point"},
+  };
+  for (const NameCase& c : cases) {
+    EXPECT_EQ(DefaultExtension(c.name, ".CVT"), c.withExtension) << c.name;
+    EXPECT_EQ(BaseName(c.name), c.base) << c.name;
+  }
+}
+
+TEST(text, NumberFormats) {
+  EXPECT_EQ(FormatHex(0, 2), "00");
+  EXPECT_EQ(FormatHex(0x1A3, 2), "1A3");
+  EXPECT_EQ(FormatHex(0xFFFFFFFF, 4), "FFFFFFFF");
+  EXPECT_EQ(FormatHex(0xab, 4), "00AB");
+  EXPECT_EQ(FormatHex(7, 1), "7");
+  EXPECT_EQ(FormatDecimal(-5, 4), "  -5");
+  EXPECT_EQ(FormatDecimal(12345, 2), "12345");
+  EXPECT_EQ(FormatDecimal(7, 0), "7");
+  EXPECT_EQ(FormatDecimal(7, 3), "  7");
+  EXPECT_EQ(FormatReal(1.5, 3, 1), "1.5");
+  EXPECT_EQ(FormatReal(2, 5, 1), "  2.0");
+}
+
+TEST(text, BytesAndStrings) {
+  const uint8_t bytes[] = {'A', 0, 'B'};
+  EXPECT_EQ(BytesToString(bytes), std::string("A\0B", 3));
+  uint8_t memory[4] = {9, 9, 9, 9};
+  StringToBytes(memory, "xy");
+  EXPECT_EQ(memory[0], 'x');
+  EXPECT_EQ(memory[1], 'y');
+  EXPECT_EQ(memory[2], 9);
+  EXPECT_EQ(LanguageMark(), "uk");
+}
+
+}  // namespace
+}  // namespace geos

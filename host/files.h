@@ -1,0 +1,62 @@
+// Host files, our stand-in for the DOS file services: open for reading with
+// the case-blind fallback (DOS names ignore case), open for update, create,
+// read, write, seek, size, truncate, close. Every failure is checked: the
+// operations whose failure a tool reports return false or null, all others
+// raise an internal failure. No OS types cross this header.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace geos {
+
+class HostFile {
+ public:
+  // The exact name first; when it does not exist, the first entry of its
+  // directory (in byte order) whose name matches ignoring letter case.
+  static std::unique_ptr<HostFile> OpenForReading(const std::string& name);
+  // Read and write, falling back to reading only (ReadOnly() then tells).
+  static std::unique_ptr<HostFile> OpenForUpdate(const std::string& name);
+  // Creates or truncates the file of exactly this name.
+  static std::unique_ptr<HostFile> Create(const std::string& name);
+
+  ~HostFile();
+  HostFile(const HostFile&) = delete;
+  HostFile& operator=(const HostFile&) = delete;
+
+  // Reads up to bytes.size() bytes; fewer only at the end of the file.
+  std::size_t Read(std::span<uint8_t> bytes);
+  // Writes all bytes or raises an internal failure (a full disk included).
+  void Write(std::span<const uint8_t> bytes);
+  bool Seek(int64_t position);  // false when the position cannot be set
+  int64_t Position();
+  int64_t Size();
+  void TruncateHere();
+  void Close();  // also done by the destructor, which cannot report
+
+  bool ReadOnly() const { return readOnly_; }
+  const std::string& Name() const { return name_; }
+
+ private:
+  HostFile(int fd, std::string name, bool readOnly);
+  int fd_;
+  std::string name_;
+  bool readOnly_;
+};
+
+// The name an existing file is found under (exact, else case-blind), or
+// nothing when there is none.
+std::optional<std::string> FindFile(const std::string& name);
+bool FileExists(const std::string& name);  // exact or case-blind
+bool RemoveFile(const std::string& name);
+
+// Test seam: the next `count`-th call of the operation fails with errnum.
+enum class FileOp { kOpen, kCreate, kRead, kWrite, kSeek, kSize, kTruncate, kClose };
+void InjectFileFault(FileOp op, int errnum, int skip = 0);
+void ClearFileFaults();
+
+}  // namespace geos

@@ -1,0 +1,189 @@
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cctype>
+#include <map>
+
+#include "frame/failure.h"
+#include "host/files.h"
+
+namespace geos {
+namespace {
+
+struct Fault {
+  int errnum;
+  int skip;
+};
+std::map<FileOp, Fault> faults;
+
+// True when an injected fault hits this call (errno is then set).
+bool Injected(FileOp op) {
+  auto it = faults.find(op);
+  if (it == faults.end()) return false;
+  if (it->second.skip > 0) {
+    --it->second.skip;
+    return false;
+  }
+  errno = it->second.errnum;
+  faults.erase(it);
+  return true;
+}
+
+[[noreturn]] void Fail(int number) {
+  RaiseInternal(number, kUnitFiles, static_cast<uint16_t>(errno));
+}
+
+bool EqualIgnoringCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+bool Exists(const std::string& name) {
+  struct stat st;
+  return ::stat(name.c_str(), &st) == 0;
+}
+
+int OpenFd(const std::string& name, int flags, mode_t mode = 0) {
+  if (Injected(flags & O_CREAT ? FileOp::kCreate : FileOp::kOpen)) return -1;
+  int fd;
+  do {
+    fd = ::open(name.c_str(), flags | O_CLOEXEC, mode);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return -1;
+  struct stat st;
+  if (!(flags & O_CREAT) && (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode))) {
+    ::close(fd);
+    errno = EISDIR;
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace
+
+std::optional<std::string> FindFile(const std::string& name) {
+  if (Exists(name)) return name;
+  std::size_t slash = name.rfind('/');
+  std::string dir = slash == std::string::npos ? "." : name.substr(0, slash + 1);
+  std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
+  if (base.empty()) return std::nullopt;
+  DIR* d = ::opendir(dir.c_str());
+  if (d == nullptr) return std::nullopt;
+  std::optional<std::string> best;
+  while (dirent* e = ::readdir(d)) {
+    std::string entry = e->d_name;
+    if (EqualIgnoringCase(entry, base) && (!best || entry < *best)) best = entry;
+  }
+  ::closedir(d);
+  if (!best) return std::nullopt;
+  return slash == std::string::npos ? *best : dir + *best;
+}
+
+bool FileExists(const std::string& name) { return FindFile(name).has_value(); }
+
+bool RemoveFile(const std::string& name) { return ::unlink(name.c_str()) == 0; }
+
+HostFile::HostFile(int fd, std::string name, bool readOnly)
+    : fd_(fd), name_(std::move(name)), readOnly_(readOnly) {}
+
+HostFile::~HostFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+std::unique_ptr<HostFile> HostFile::OpenForReading(const std::string& name) {
+  std::optional<std::string> found = FindFile(name);
+  if (!found) return nullptr;
+  int fd = OpenFd(*found, O_RDONLY);
+  if (fd < 0) return nullptr;
+  return std::unique_ptr<HostFile>(new HostFile(fd, *found, true));
+}
+
+std::unique_ptr<HostFile> HostFile::OpenForUpdate(const std::string& name) {
+  std::optional<std::string> found = FindFile(name);
+  if (!found) return nullptr;
+  int fd = OpenFd(*found, O_RDWR);
+  bool readOnly = false;
+  if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+    fd = OpenFd(*found, O_RDONLY);
+    readOnly = true;
+  }
+  if (fd < 0) return nullptr;
+  return std::unique_ptr<HostFile>(new HostFile(fd, *found, readOnly));
+}
+
+std::unique_ptr<HostFile> HostFile::Create(const std::string& name) {
+  int fd = OpenFd(name, O_RDWR | O_CREAT | O_TRUNC, 0666);
+  if (fd < 0) return nullptr;
+  return std::unique_ptr<HostFile>(new HostFile(fd, name, false));
+}
+
+std::size_t HostFile::Read(std::span<uint8_t> bytes) {
+  if (fd_ < 0) RaiseInternal(kFileNotOpen, kUnitFiles, 0);
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    if (Injected(FileOp::kRead)) Fail(kReadFault);
+    ssize_t n = ::read(fd_, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) Fail(kReadFault);
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  return done;
+}
+
+void HostFile::Write(std::span<const uint8_t> bytes) {
+  if (fd_ < 0) RaiseInternal(kFileNotOpen, kUnitFiles, 0);
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    if (Injected(FileOp::kWrite)) Fail(kWriteFault);
+    ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = ENOSPC;
+      Fail(kWriteFault);
+    }
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+bool HostFile::Seek(int64_t position) {
+  if (fd_ < 0 || position < 0 || Injected(FileOp::kSeek)) return false;
+  return ::lseek(fd_, static_cast<off_t>(position), SEEK_SET) == position;
+}
+
+int64_t HostFile::Position() {
+  off_t at = ::lseek(fd_, 0, SEEK_CUR);
+  if (at < 0) Fail(kReadFault);
+  return at;
+}
+
+int64_t HostFile::Size() {
+  struct stat st;
+  if (fd_ < 0 || Injected(FileOp::kSize) || ::fstat(fd_, &st) != 0) Fail(kReadFault);
+  return st.st_size;
+}
+
+void HostFile::TruncateHere() {
+  if (Injected(FileOp::kTruncate)) Fail(kWriteFault);
+  off_t at = ::lseek(fd_, 0, SEEK_CUR);
+  if (at < 0 || ::ftruncate(fd_, at) != 0) Fail(kWriteFault);
+}
+
+void HostFile::Close() {
+  if (fd_ < 0) return;
+  int fd = fd_;
+  fd_ = -1;
+  if (Injected(FileOp::kClose) || ::close(fd) != 0) Fail(kWriteFault);
+}
+
+void InjectFileFault(FileOp op, int errnum, int skip) { faults[op] = {errnum, skip}; }
+void ClearFileFaults() { faults.clear(); }
+
+}  // namespace geos

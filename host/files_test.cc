@@ -1,0 +1,78 @@
+#include "host/files.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include "frame/failure.h"
+#include "tests/support/runner.h"
+
+namespace geos {
+namespace {
+
+TEST(files, OpenForReadingFallsBackToCaseBlindName) {
+  test::TempDir dir;
+  test::WriteFile(dir / "PHOTO.CVT", "abc");
+  test::WriteFile(dir / "Photo.cvt", "def");
+  auto exact = HostFile::OpenForReading(dir / "Photo.cvt");
+  ASSERT_TRUE(exact);
+  EXPECT_EQ(exact->Name(), dir / "Photo.cvt");
+  auto blind = HostFile::OpenForReading(dir / "photo.CVT");
+  ASSERT_TRUE(blind);
+  EXPECT_EQ(blind->Name(), dir / "PHOTO.CVT") << "first in byte order";
+  uint8_t buf[8];
+  EXPECT_EQ(blind->Read(buf), 3u);
+  EXPECT_EQ(buf[0], 'a');
+  EXPECT_FALSE(HostFile::OpenForReading(dir / "other.cvt"));
+  EXPECT_FALSE(HostFile::OpenForReading(dir.path())) << "a directory is not a file";
+}
+
+TEST(files, CreateWriteSeekTruncate) {
+  test::TempDir dir;
+  auto f = HostFile::Create(dir / "out.bin");
+  ASSERT_TRUE(f);
+  const uint8_t data[] = {1, 2, 3, 4, 5};
+  f->Write(data);
+  EXPECT_EQ(f->Size(), 5);
+  ASSERT_TRUE(f->Seek(2));
+  f->TruncateHere();
+  EXPECT_EQ(f->Size(), 2);
+  EXPECT_FALSE(f->Seek(-1));
+  f->Close();
+  EXPECT_EQ(test::ReadFile(dir / "out.bin"), std::string("\x01\x02", 2));
+  EXPECT_FALSE(HostFile::Create(dir / "no/such/dir/x"));
+}
+
+TEST(files, InjectedFaultsBecomeInternalFailures) {
+  test::TempDir dir;
+  auto f = HostFile::Create(dir / "x");
+  ASSERT_TRUE(f);
+  InjectFileFault(FileOp::kWrite, ENOSPC);
+  const uint8_t data[] = {1};
+  try {
+    f->Write(data);
+    FAIL() << "write did not fail";
+  } catch (const InternalFailure& failure) {
+    EXPECT_EQ(failure.number, kWriteFault);
+    EXPECT_EQ(failure.offset, ENOSPC);
+  }
+  InjectFileFault(FileOp::kRead, EIO);
+  uint8_t buf[1];
+  EXPECT_THROW(f->Read(buf), InternalFailure);
+  InjectFileFault(FileOp::kSeek, EIO);
+  EXPECT_FALSE(f->Seek(0));
+  InjectFileFault(FileOp::kOpen, EACCES);
+  EXPECT_FALSE(HostFile::OpenForReading(dir / "x"));
+  ClearFileFaults();
+  EXPECT_TRUE(HostFile::OpenForReading(dir / "x"));
+}
+
+TEST(files, FullDiskIsAWriteFault) {
+  auto f = HostFile::OpenForUpdate("/dev/full");
+  if (!f) GTEST_SKIP() << "no /dev/full";
+  const uint8_t data[] = {1};
+  EXPECT_THROW(f->Write(data), InternalFailure);
+}
+
+}  // namespace
+}  // namespace geos

@@ -1,0 +1,55 @@
+// Starts a built tool as a child process the way a user or a script would:
+// arguments, a working directory, standard input, environment; captures
+// standard output, standard error and the exit code. Plus small file helpers
+// and a temporary directory that cleans up after itself.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/support/cvt_builder.h"
+
+namespace geos::test {
+
+struct RunOptions {
+  std::string cwd;                // empty: the test's own
+  std::string input;              // fed to standard input, which then ends
+  std::string stdoutPath;         // when set, standard output goes to this file (/dev/full)
+  std::vector<std::pair<std::string, std::string>> env;  // added to the environment
+  bool newSession = true;         // no controlling terminal, as in CI
+  int timeoutSeconds = 60;
+};
+
+struct RunResult {
+  int exitCode = -1;  // the exit code, or 128 + signal
+  std::string out;
+  std::string err;
+};
+
+std::string ToolPath(const std::string& name);  // the built program
+RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                     const RunOptions& options = {});
+RunResult RunTool(const std::string& tool, const std::vector<std::string>& args,
+                  const RunOptions& options = {});
+
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+  std::vector<std::string> Files() const;  // names of the entries, sorted
+
+ private:
+  std::string path_;
+};
+
+std::string ReadFile(const std::string& path);
+Bytes ReadBytes(const std::string& path);
+void WriteFile(const std::string& path, std::string_view bytes);
+void WriteBytes(const std::string& path, const Bytes& bytes);
+
+}  // namespace geos::test

@@ -1,0 +1,37 @@
+// CHAINLEN: the size in bytes of every present chain of a converted file.
+#include "cvt/reader.h"
+#include "frame/output.h"
+#include "frame/run.h"
+#include "frame/text.h"
+
+namespace geos {
+namespace {
+
+const UsageScreen kUsage{
+    .versionText = "CHAINLEN  Version 0.3  Show the chain sizes of a GEOS file",
+    .usageLine = "CHAINLEN [/?] filename",
+    .lines = {"  filename    GEOS file"},
+};
+
+void Run(const std::vector<std::string>& args) {
+  StartFrame();
+  StartLanguage();
+  StartReader();
+  std::vector<std::string> positional = ReadCommandLine({.usage = &kUsage}, args);
+  OpenConverted(positional[0]);
+  WriteLine(positional[0] + ":");  // as typed, without the default extension
+  ClearUsageLine();
+  for (int k = 0; k < cvt::kChains; ++k) {
+    int32_t size = ChainSize(k);
+    if (size >= 0) WriteLine(FormatDecimal(k, 3) + ": " + FormatDecimal(size, 0));
+  }
+  CloseConverted();
+}
+
+}  // namespace
+}  // namespace geos
+
+int main(int argc, char** argv) {
+  auto args = geos::ArgumentsOf(argc, argv);
+  return geos::RunTool([&] { geos::Run(args); });
+}

@@ -1,0 +1,47 @@
+// CHAINMAP: a map of chains 0 to 127 of a converted file, "*" where the
+// chain is present.
+#include "cvt/reader.h"
+#include "frame/output.h"
+#include "frame/run.h"
+#include "frame/text.h"
+
+namespace geos {
+namespace {
+
+const UsageScreen kUsage{
+    .versionText = "CHAINMAP  Version 0.3  Show the map of used chains of a GEOS file",
+    .usageLine = "CHAINMAP [/?] filename",
+    .lines = {"  filename    GEOS file"},
+};
+
+constexpr int kMapCells = 128;  // chain 127 does not exist and is always "."
+constexpr int kCellsPerRow = 16;
+
+void Run(const std::vector<std::string>& args) {
+  StartFrame();
+  StartLanguage();
+  StartReader();
+  std::vector<std::string> positional = ReadCommandLine({.usage = &kUsage}, args);
+  OpenConverted(positional[0]);
+  WriteLine();
+  WriteText("x 0123456789ABCDEF  <" + ConvertedFileName() + ">");
+  ClearUsageLine();
+  for (int k = 0; k < kMapCells; ++k) {
+    if (k % kCellsPerRow == 0) {
+      WriteLine();
+      WriteText(FormatHex(k / kCellsPerRow, 1) + " ");
+    }
+    WriteText(ChainSize(k) >= 0 ? "*" : ".");
+  }
+  WriteLine();
+  WriteLine();
+  CloseConverted();
+}
+
+}  // namespace
+}  // namespace geos
+
+int main(int argc, char** argv) {
+  auto args = geos::ArgumentsOf(argc, argv);
+  return geos::RunTool([&] { geos::Run(args); });
+}
