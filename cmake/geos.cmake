@@ -34,3 +34,27 @@ function(geos_test)
   gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST
                        PROPERTIES ENVIRONMENT "GEOS_TOOL_DIR=${GEOS_TOOL_DIR}")
 endfunction()
+
+# geos_fuzz(NAME name SOURCES target.cc seeds.cc LIBS ...)
+# target.cc defines LLVMFuzzerTestOneInput; seeds.cc defines FuzzSeeds(),
+# built with the fixture builders. Without GEOS_FUZZ the target is linked
+# with a replay main and its seeds run as a CTest case; with GEOS_FUZZ
+# (clang) it becomes a libFuzzer program <name>_fuzz, and <name>_replay
+# --write-seeds DIR writes its seed corpus.
+function(geos_fuzz)
+  cmake_parse_arguments(F "" "NAME" "SOURCES;LIBS" ${ARGN})
+  add_executable(${F_NAME}_replay ${F_SOURCES} ${PROJECT_SOURCE_DIR}/fuzz/replay_main.cc
+                 ${PROJECT_SOURCE_DIR}/fuzz/fuzz_support.cc)
+  target_link_libraries(${F_NAME}_replay PRIVATE ${F_LIBS} geos_test_support)
+  if(GEOS_FUZZ)
+    target_compile_options(${F_NAME}_replay PRIVATE -fsanitize=fuzzer-no-link)
+    add_executable(${F_NAME}_fuzz ${F_SOURCES} ${PROJECT_SOURCE_DIR}/fuzz/fuzz_support.cc)
+    target_compile_options(${F_NAME}_fuzz PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_options(${F_NAME}_fuzz PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_libraries(${F_NAME}_fuzz PRIVATE ${F_LIBS} geos_test_support)
+    set_property(GLOBAL APPEND PROPERTY GEOS_FUZZERS ${F_NAME})
+  endif()
+  if(GEOS_TESTS)
+    add_test(NAME fuzz_${F_NAME}_seeds COMMAND ${F_NAME}_replay)
+  endif()
+endfunction()
