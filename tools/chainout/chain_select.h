@@ -1,0 +1,23 @@
+// CHAINOUT's second argument: a chain number (decimal, or "$" and hex, with
+// an optional "+") or the first letter of a record (I info, D directory,
+// V VLIR index). Refused numbers end the tool through Fatal.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace geos {
+
+enum class Selection { kChain, kInfo, kDirectory, kVlir };
+
+struct ChainSelect {
+  Selection what = Selection::kChain;
+  int chain = 0;
+};
+
+// The value of a number argument, or nothing when the text is not a number
+// or does not fit a signed 32-bit value.
+std::optional<int32_t> ParseChainNumber(const std::string& text);
+ChainSelect SelectPart(const std::string& argument);  // Fatal on a bad argument
+
+}  // namespace geos

@@ -1,0 +1,81 @@
+// CHAINOUT: one chain, the info record, the directory record or the VLIR
+// record of a converted file, raw (unchanged bytes) or as a hex dump.
+#include <vector>
+
+#include "cvt/reader.h"
+#include "frame/hexdump.h"
+#include "frame/output.h"
+#include "frame/run.h"
+#include "frame/text.h"
+#include "tools/chainout/chain_select.h"
+
+namespace geos {
+namespace {
+
+const UsageScreen kUsage{
+    .versionText = "CHAINOUT  Version 0.3  Output a chain of a GEOS file",
+    .usageLine = "CHAINOUT [/?] filename number [options]",
+    .lines = {"  filename    GEOS file", "  number      chain number (0-126)",
+              "    I           number for info record",
+              "    D           number for directory record",
+              "    V           number for `VLIR' record", "    /D          output an dump"},
+};
+
+std::vector<uint8_t> SelectedBytes(const ChainSelect& select) {
+  switch (select.what) {
+    case Selection::kInfo: {
+      InfoBlock info = GetInfoBlock();
+      return {info.begin(), info.end()};
+    }
+    case Selection::kDirectory: {
+      DirEntry entry = GetDirEntry();
+      return {entry.begin(), entry.end()};
+    }
+    case Selection::kVlir: {
+      VlirIndex index = ReadVlirIndex();
+      return {index.begin(), index.end()};
+    }
+    case Selection::kChain:
+      break;
+  }
+  LoadChain(select.chain);
+  if (AtChainEnd()) return {};
+  std::span<const uint8_t> chain = ChainBuffer().first(static_cast<std::size_t>(ChainEnd()));
+  return {chain.begin(), chain.end()};
+}
+
+void Run(const std::vector<std::string>& args) {
+  StartFrame();
+  StartLanguage();
+  StartReader();
+  bool dump = false;
+  std::vector<std::string> positional = ReadCommandLine(
+      {.usage = &kUsage,
+       .maxPositional = 2,
+       .option =
+           [&](char letter) {
+             if (letter != 'D') return false;
+             dump = true;
+             return true;
+           }},
+      args);
+  if (positional.size() < 2) ShowUsage();
+  ChainSelect select = SelectPart(positional[1]);
+  OpenConverted(positional[0]);
+  ClearUsageLine();
+  std::vector<uint8_t> bytes = SelectedBytes(select);
+  if (dump && !bytes.empty()) {
+    HexDump(bytes, 0);
+  } else if (!dump) {
+    WriteBytes(bytes);
+  }
+  CloseConverted();
+}
+
+}  // namespace
+}  // namespace geos
+
+int main(int argc, char** argv) {
+  auto args = geos::ArgumentsOf(argc, argv);
+  return geos::RunTool([&] { geos::Run(args); });
+}

@@ -1,0 +1,39 @@
+// PEEKHEAD: the info block of a converted file, icon included.
+#include "cvt/reader.h"
+#include "frame/output.h"
+#include "frame/run.h"
+#include "frame/text.h"
+#include "tools/peekhead/info_view.h"
+
+namespace geos {
+namespace {
+
+const UsageScreen kUsage{
+    .versionText = "PEEKHEAD  Version 0.3",
+    .description = "  Show the info chain of a GEOS file",
+    .languageMark = true,
+    .usageLine = "PEEKHEAD [/?] filename [options]",
+    .lines = {"  filename    GEOS file"},
+};
+
+void Run(const std::vector<std::string>& args) {
+  StartFrame();
+  StartLanguage();
+  StartReader();
+  std::vector<std::string> positional =
+      ReadCommandLine({.usage = &kUsage, .languageOptions = true}, args);
+  OpenConverted(positional[0]);
+  ClearUsageLine();
+  InfoBlock info = GetInfoBlock();
+  std::string name = ReadGeosFileName();
+  CloseConverted();
+  WriteText(InfoReport(info, name, positional[0]));
+}
+
+}  // namespace
+}  // namespace geos
+
+int main(int argc, char** argv) {
+  auto args = geos::ArgumentsOf(argc, argv);
+  return geos::RunTool([&] { geos::Run(args); });
+}
