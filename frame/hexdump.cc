@@ -29,8 +29,12 @@ std::string HexDumpText(std::span<const uint8_t> data, uint16_t firstAddress) {
     chars.clear();
     address = static_cast<uint16_t>(address + kBytesPerLine);
   };
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  out.reserve((data.size() / kBytesPerLine + 1) * 76);
   for (std::size_t i = 0; i < data.size(); ++i) {
-    hex += FormatHex(data[i], 2) + " ";
+    hex += kDigits[data[i] >> 4];
+    hex += kDigits[data[i] & 15];
+    hex += ' ';
     if (i % kBytesPerLine == 7) hex += ". ";
     chars += Shown(data[i]);
     if (i % kBytesPerLine == kBytesPerLine - 1) flush();
