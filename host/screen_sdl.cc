@@ -1,0 +1,237 @@
+// The SDL window that shows the screen's frame, scaled by a whole factor when
+// the desktop has room, and turns key events into DOS key codes. Only an X11
+// or Wayland display counts: SDL's offscreen and dummy drivers show nothing
+// to a user, and a program must never wait for keys that cannot come.
+#include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "host/screen.h"
+
+namespace geos {
+namespace {
+
+// SDL's probes and the X libraries write their complaints to standard error;
+// the suite writes nothing there, so it is pointed at /dev/null meanwhile.
+class QuietStandardError {
+ public:
+  QuietStandardError() {
+    saved_ = dup(2);
+    int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null >= 0) dup2(null, 2);
+    if (null >= 0) close(null);
+  }
+  ~QuietStandardError() {
+    if (saved_ < 0) return;
+    dup2(saved_, 2);
+    close(saved_);
+  }
+  QuietStandardError(const QuietStandardError&) = delete;
+  QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+ private:
+  int saved_;
+};
+
+void DropLog(void*, int, SDL_LogPriority, const char*) {}
+
+struct ScanCode {
+  SDL_Keycode key;
+  int code;
+};
+
+// Extended keys: the scan codes a DOS keyboard read returns after the 0.
+constexpr ScanCode kExtendedKeys[] = {
+    {SDLK_UP, 72},     {SDLK_DOWN, 80},     {SDLK_LEFT, 75},   {SDLK_RIGHT, 77},
+    {SDLK_HOME, 71},   {SDLK_END, 79},      {SDLK_PAGEUP, 73}, {SDLK_PAGEDOWN, 81},
+    {SDLK_INSERT, 82}, {SDLK_DELETE, 83},   {SDLK_F1, 59},     {SDLK_F2, 60},
+    {SDLK_F3, 61},     {SDLK_F4, 62},       {SDLK_F5, 63},     {SDLK_F6, 64},
+    {SDLK_F7, 65},     {SDLK_F8, 66},       {SDLK_F9, 67},     {SDLK_F10, 68},
+    {SDLK_F11, 133},   {SDLK_F12, 134},
+};
+
+// Keys whose DOS code is a control character; printable characters come
+// from the text events, which follow the keyboard layout.
+constexpr ScanCode kControlKeys[] = {
+    {SDLK_RETURN, 13}, {SDLK_KP_ENTER, 13}, {SDLK_ESCAPE, 27},
+    {SDLK_BACKSPACE, 8}, {SDLK_TAB, 9},
+};
+
+class SdlDisplay final : public ScreenDisplay {
+ public:
+  ~SdlDisplay() override { Close(); }
+
+  bool Open(std::string& failure) override {
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl+C stays the shell's
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    SDL_LogSetOutputFunction(DropLog, nullptr);
+    closed_ = false;
+    QuietStandardError quiet;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      failure = SDL_GetError();
+      if (failure.empty()) failure = "no display";
+      SDL_Quit();
+      return false;
+    }
+    videoUp_ = true;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr || (std::strcmp(driver, "x11") != 0 && std::strcmp(driver, "wayland") != 0)) {
+      failure = "no display";
+      Close();
+      return false;
+    }
+    scale_ = ScaleFactor();
+    window_ = SDL_CreateWindow("GRAFOUT", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               kScreenWidth * scale_, kScreenHeight * scale_, SDL_WINDOW_SHOWN);
+    if (window_ == nullptr) {
+      failure = SDL_GetError();
+      Close();
+      return false;
+    }
+    picture_ = SDL_CreateRGBSurfaceWithFormat(0, kScreenWidth, kScreenHeight, 32,
+                                              SDL_PIXELFORMAT_XRGB8888);
+    if (picture_ == nullptr) {
+      failure = SDL_GetError();
+      Close();
+      return false;
+    }
+    SDL_StartTextInput();
+    return true;
+  }
+
+  void Close() override {
+    if (picture_ != nullptr) SDL_FreeSurface(picture_);
+    picture_ = nullptr;
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    if (videoUp_) {
+      QuietStandardError quiet;
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      SDL_Quit();
+    }
+    videoUp_ = false;
+    frame_ = {};
+  }
+
+  void Present(std::span<const uint8_t> frame, const ScreenColours& colours) override {
+    frame_ = frame;
+    colours_ = colours;
+    Show();
+  }
+
+  bool Poll(std::deque<int>& keys) override {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) Handle(event, keys);
+    return !closed_;
+  }
+
+  void WaitKey(std::deque<int>& keys) override {
+    std::size_t before = keys.size();
+    while (keys.size() == before) {
+      if (closed_) {
+        keys.push_back(kKeyWindowClosed);
+        return;
+      }
+      SDL_Event event;
+      if (SDL_WaitEventTimeout(&event, 200)) Handle(event, keys);
+    }
+  }
+
+ private:
+  int ScaleFactor() {
+    SDL_Rect bounds;
+    if (SDL_GetDisplayUsableBounds(0, &bounds) != 0) return 1;
+    int factor = std::min(bounds.w / kScreenWidth, bounds.h / kScreenHeight);
+    return std::clamp(factor, 1, 8);
+  }
+
+  void Show() {
+    if (window_ == nullptr || picture_ == nullptr || frame_.size() < kScreenWidth * kScreenHeight) return;
+    uint32_t mapped[kScreenColours];
+    for (int i = 0; i < kScreenColours; ++i) {
+      mapped[i] = SDL_MapRGB(picture_->format, DisplayLevel(colours_[i].r),
+                             DisplayLevel(colours_[i].g), DisplayLevel(colours_[i].b));
+    }
+    if (SDL_LockSurface(picture_) != 0) return;
+    for (int y = 0; y < kScreenHeight; ++y) {
+      auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(picture_->pixels) + y * picture_->pitch);
+      const uint8_t* source = frame_.data() + y * kScreenWidth;
+      for (int x = 0; x < kScreenWidth; ++x) row[x] = mapped[source[x] & 15];
+    }
+    SDL_UnlockSurface(picture_);
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr) return;
+    SDL_Rect target{0, 0, kScreenWidth * scale_, kScreenHeight * scale_};
+    if (scale_ == 1) {
+      SDL_BlitSurface(picture_, nullptr, surface, &target);
+    } else {
+      SDL_BlitScaled(picture_, nullptr, surface, &target);
+    }
+    SDL_UpdateWindowSurface(window_);
+  }
+
+  void Handle(const SDL_Event& event, std::deque<int>& keys) {
+    switch (event.type) {
+      case SDL_QUIT:
+        closed_ = true;
+        break;
+      case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+            event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          Show();
+        }
+        break;
+      case SDL_TEXTINPUT:
+        // Printable characters; code page 437 shares its lower half with ASCII.
+        for (const char* p = event.text.text; *p != '\0'; ++p) {
+          auto c = static_cast<unsigned char>(*p);
+          if (c >= 0x20 && c < 0x7F) keys.push_back(c);
+        }
+        break;
+      case SDL_KEYDOWN:
+        KeyDown(event.key.keysym, keys);
+        break;
+      default:
+        break;
+    }
+  }
+
+  static void KeyDown(const SDL_Keysym& keysym, std::deque<int>& keys) {
+    for (const ScanCode& k : kExtendedKeys) {
+      if (k.key == keysym.sym) {
+        keys.push_back(0);
+        keys.push_back(k.code);
+        return;
+      }
+    }
+    for (const ScanCode& k : kControlKeys) {
+      if (k.key == keysym.sym) {
+        keys.push_back(k.code);
+        return;
+      }
+    }
+    // Ctrl with a letter gives the control codes 1 to 26; it makes no text event.
+    if ((keysym.mod & KMOD_CTRL) != 0 && keysym.sym >= SDLK_a && keysym.sym <= SDLK_z) {
+      keys.push_back(static_cast<int>(keysym.sym - SDLK_a) + 1);
+    }
+  }
+
+  SDL_Window* window_ = nullptr;
+  SDL_Surface* picture_ = nullptr;
+  bool videoUp_ = false;
+  bool closed_ = false;
+  int scale_ = 1;
+  std::span<const uint8_t> frame_;
+  ScreenColours colours_{};
+};
+
+}  // namespace
+
+std::unique_ptr<ScreenDisplay> MakeSdlDisplay() { return std::make_unique<SdlDisplay>(); }
+
+}  // namespace geos
