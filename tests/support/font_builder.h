@@ -1,0 +1,71 @@
+// Builds GEOS fonts for tests: any point sizes, glyphs drawn as rows of '#'
+// (set) and '.' (unset), and broken variants (header fields and index words
+// overwritten, chains cut short or replaced). The converted file comes from
+// CvtBuilder.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/support/cvt_builder.h"
+
+namespace geos::test {
+
+class FontBuilder {
+ public:
+  FontBuilder();  // the font "TESTFONT", id 17, no sizes
+
+  FontBuilder& Name(std::string_view geosName);
+  FontBuilder& Id(uint16_t id);
+
+  // Point size n (chain n, n rows): characters 32 to 126 all `width` pixels
+  // wide and blank, the header first, the index at 8, the bit stream right
+  // after the index, rows as short as the glyphs allow.
+  FontBuilder& Size(int n, int baseline, int width = 5);
+  // The picture of c: its width is the longest row; missing rows are blank.
+  FontBuilder& Glyph(int n, int c, const std::vector<std::string>& rows);
+  FontBuilder& Width(int n, int c, int width);  // blank; 0 repeats the index word
+  // Puts the index and the bit stream elsewhere (zero bytes in between), or
+  // makes rows longer than the glyphs need.
+  FontBuilder& Layout(int n, uint16_t indexOffset, uint16_t dataOffset);
+  FontBuilder& BytesPerLine(int n, uint16_t bytesPerLine);
+
+  // Damage, applied to the built chain of size n.
+  FontBuilder& HeaderByte(int n, int offset, uint8_t value);
+  FontBuilder& HeaderWord(int n, int offset, uint16_t value);
+  FontBuilder& IndexWord(int n, int c, uint16_t value);  // c from 32 to 127
+  FontBuilder& CutChain(int n, std::size_t size);
+  FontBuilder& RawChain(int n, const Bytes& data);  // chain n holds exactly these bytes
+
+  Bytes SizeChain(int n) const;  // the bytes of chain n as built
+  std::vector<int> Chains() const;
+  CvtBuilder Cvt() const;  // GEOS type 8, id and size list in the info block
+  Bytes Build() const;
+  std::string Write(const std::string& path) const;
+
+ private:
+  struct GlyphSpec {
+    int width = 0;
+    std::vector<std::string> rows;  // '#' set, anything else unset
+  };
+  struct SizeSpec {
+    int baseline = 0;
+    std::map<int, GlyphSpec> glyphs;  // characters 32..126
+    uint16_t indexOffset = 8;
+    int dataOffset = -1;      // -1: right after the index
+    int bytesPerLine = -1;    // -1: as the glyphs need
+    std::vector<std::pair<int, uint8_t>> patches;  // offset, byte
+    std::map<int, uint16_t> indexWords;
+    std::optional<std::size_t> cut;
+    std::optional<Bytes> raw;
+  };
+  SizeSpec& At(int n);
+  std::string name_ = "TESTFONT";
+  uint16_t id_ = 17;
+  std::map<int, SizeSpec> sizes_;
+};
+
+}  // namespace geos::test

@@ -1,0 +1,76 @@
+#include "tools/fontout/font_output.h"
+
+#include <cstdint>
+#include <memory>
+#include <span>
+
+#include "frame/output.h"
+#include "host/files.h"
+
+namespace geos {
+namespace {
+
+// A file gets its lines in pieces of this size; standard output has its own
+// buffer in the frame.
+constexpr std::size_t kFileBuffer = 1 << 16;
+
+struct FontOutput {
+  bool open = false;
+  std::unique_ptr<HostFile> file;  // null: standard output
+  std::string pending;
+};
+
+FontOutput output;
+
+void WritePending() {
+  if (!output.file || output.pending.empty()) return;
+  output.file->Write(std::span(reinterpret_cast<const uint8_t*>(output.pending.data()),
+                               output.pending.size()));
+  output.pending.clear();
+}
+
+}  // namespace
+
+bool OpenFontOutput(const std::string& name) {
+  output = FontOutput{};
+  if (!name.empty()) {
+    output.file = HostFile::Create(name);
+    if (!output.file) return false;
+  }
+  output.open = true;
+  return true;
+}
+
+void WriteFontLine(std::string_view text) {
+  if (!output.file) {
+    WriteLine(text);
+    return;
+  }
+  output.pending.append(text);
+  output.pending.push_back('\n');
+  if (output.pending.size() >= kFileBuffer) WritePending();
+}
+
+void FlushFontOutput() {
+  if (output.file) {
+    WritePending();
+  } else {
+    FlushOutput();
+  }
+}
+
+void CloseFontOutput() {
+  if (!output.open) return;
+  output.open = false;
+  if (!output.file) {
+    FlushOutput();
+    return;
+  }
+  WritePending();
+  auto file = std::move(output.file);
+  file->Close();
+}
+
+bool FontOutputOpen() { return output.open; }
+
+}  // namespace geos

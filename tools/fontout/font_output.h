@@ -1,0 +1,21 @@
+// Where the font pictures go: standard output (through the frame's checked
+// output) or one created file. Every write is checked; a failed one is an
+// internal failure. Composing the lines is font_picture.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace geos {
+
+// An empty name means standard output. False when the file cannot be created.
+bool OpenFontOutput(const std::string& name);
+void WriteFontLine(std::string_view text = {});
+// Hands the lines written so far on, so that a complete block stays in the
+// output whatever ends the run later.
+void FlushFontOutput();
+// Writes what is buffered and closes the file; standard output is flushed.
+void CloseFontOutput();
+bool FontOutputOpen();
+
+}  // namespace geos

@@ -1,0 +1,82 @@
+#include "tools/fontout/font_picture.h"
+
+#include <array>
+
+#include "frame/text.h"
+#include "tools/fontout/font_output.h"
+
+namespace geos {
+namespace {
+
+// Unset pixels, indexed by 1 for an edge row plus 2 for an edge column.
+constexpr std::array<char, 4> kUnsetCells{kInnerCell, '-', '|', '+'};
+
+struct Drawing {
+  std::array<std::string, font::kMaxRows> glyphRows;
+  int bandWidth = 0;  // columns used: width + 1 per character
+};
+
+Drawing drawing;
+
+int Rows() { return CurrentSize().size < 0 ? 0 : CurrentSize().size; }
+
+// A row is a text of the frame's length at most; what lies beyond is not drawn.
+void Put(std::string& row, char cell) {
+  if (row.size() < kMaxText) row.push_back(cell);
+}
+
+}  // namespace
+
+void StartDrawing() { drawing = Drawing{}; }
+
+char CellCharacter(bool set, bool edgeRow, bool edgeColumn) {
+  if (set) return kSetCell;
+  return kUnsetCells[(edgeRow ? 1 : 0) + (edgeColumn ? 2 : 0)];
+}
+
+void DrawGlyph(int c) {
+  std::optional<Glyph> glyph = GlyphMetrics(c);
+  if (!glyph) return;
+  // A character as wide as a whole band starts one of its own, but an empty
+  // band is never written.
+  if (drawing.bandWidth > 0 && drawing.bandWidth + glyph->width + 1 >= kBandColumns) {
+    FlushGlyphRows();
+  }
+  int rows = Rows();
+  for (int y = 0; y < rows; ++y) {
+    std::string& row = drawing.glyphRows[y];
+    bool edgeRow = y == 0 || y == glyph->baseline || y == rows - 1;
+    for (int x = 0; x < glyph->width && row.size() < kMaxText; ++x) {
+      bool edgeColumn = x == 0 || x == glyph->width - 1;
+      row.push_back(CellCharacter(PixelSet(*glyph, x, y), edgeRow, edgeColumn));
+    }
+    Put(row, ' ');
+  }
+  drawing.bandWidth += glyph->width + 1;
+}
+
+void FlushGlyphRows() {
+  int rows = Rows();
+  for (int y = 0; y < rows; ++y) WriteFontLine(drawing.glyphRows[y]);
+  for (std::string& row : drawing.glyphRows) row.clear();
+  WriteFontLine();
+  drawing.bandWidth = 0;
+}
+
+void WriteSize(std::string_view fontTitle) {
+  const LoadedSize& size = CurrentSize();
+  WriteFontLine("#");
+  WriteFontLine("# " + std::string(fontTitle) + "  " + std::to_string(size.size) + ":" +
+                std::to_string(size.header.baseline));
+  WriteFontLine("#");
+  WriteFontLine();
+  for (int c = font::kFirstChar; c <= font::kLastChar; ++c) DrawGlyph(c);
+  FlushGlyphRows();
+  WriteFontLine();
+  FlushFontOutput();
+}
+
+const std::string& GlyphRow(int y) { return drawing.glyphRows.at(static_cast<std::size_t>(y)); }
+int BandWidth() { return drawing.bandWidth; }
+
+}  // namespace geos

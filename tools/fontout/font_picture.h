@@ -1,0 +1,36 @@
+// Drawing the characters of the loaded point size as text: every pixel one
+// cell, characters side by side in bands under 80 columns, each size one
+// block with a title. Checking sizes and reading pixels is font_size.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "tools/fontout/font_size.h"
+
+namespace geos {
+
+// Code page 437 cells: a set pixel is the dark shade block; an unset pixel
+// shows where it lies in the character's box.
+inline constexpr char kSetCell = '\xB2';
+inline constexpr char kInnerCell = '\xF9';  // small centred dot
+inline constexpr int kBandColumns = 80;
+
+void StartDrawing();  // all glyph rows empty, band width 0
+
+// The cell for a pixel; edge rows are the top row, the base line and the
+// bottom row, edge columns the first and last column of the character.
+char CellCharacter(bool set, bool edgeRow, bool edgeColumn);
+
+// Appends the character's picture to the rows of the band, after flushing
+// the band when it would reach 80 columns.
+void DrawGlyph(int c);
+// Writes the rows of the band and an empty line, and starts a new band.
+void FlushGlyphRows();
+// The whole block of the loaded size: title lines, then every band.
+void WriteSize(std::string_view fontTitle);
+
+const std::string& GlyphRow(int y);  // for tests: the band as assembled
+int BandWidth();
+
+}  // namespace geos

@@ -1,0 +1,118 @@
+#include "tools/fontout/font_size.h"
+
+#include <span>
+#include <string>
+
+#include "cvt/layout.h"
+#include "cvt/reader.h"
+#include "frame/run.h"
+
+namespace geos {
+namespace {
+
+LoadedSize loaded;
+
+FontHeader ParseHeader(std::span<const uint8_t, font::kHeaderSize> raw) {
+  FontHeader h;
+  h.baseline = raw[font::kBaseline];
+  h.bytesPerLine = ReadWord(raw, font::kBytesPerLine);
+  h.height = raw[font::kHeight];
+  h.indexOffset = ReadWord(raw, font::kIndexOffset);
+  h.dataOffset = ReadWord(raw, font::kDataOffset);
+  return h;
+}
+
+std::string SizePrefix(int n) { return "font " + std::to_string(n); }
+
+// The first header fault, or nothing when the header fits its chain. Sums are
+// worked out wide, so no field can wrap another past a check.
+std::optional<std::string> HeaderFault(const FontHeader& h, int n, int32_t chainSize) {
+  if (h.height != n) return " is in wrong chain";
+  if (h.baseline > h.height) return " underline error";
+  if (h.indexOffset < font::kHeaderSize) return " header & index crash";
+  if (int64_t{h.indexOffset} + font::kIndexSize > h.dataOffset) return " index & stream crash";
+  if (int64_t{chainSize} < int64_t{h.height} * h.bytesPerLine + h.dataOffset) {
+    return " stream incomplete";
+  }
+  return std::nullopt;
+}
+
+// The first index fault: a picture that begins past the end of a row, or a
+// character whose next word does not lie beyond its own.
+std::optional<std::string> IndexFault(const LoadedSize& s) {
+  for (int c = font::kFirstChar; c <= font::kLastChar; ++c) {
+    int word = s.index[c - font::kFirstChar];
+    int next = s.index[c + 1 - font::kFirstChar];
+    const char* reason = nullptr;
+    if (word / 8 > s.header.bytesPerLine) {
+      reason = " index out of range";
+    } else if (next <= word) {
+      reason = " negativ width";
+    }
+    if (reason != nullptr) {
+      return std::string(" at \"") + static_cast<char>(c) + "\"" + reason;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+void StartFontSize() { loaded = LoadedSize{}; }
+
+const LoadedSize& CurrentSize() { return loaded; }
+void ForgetSize() { loaded.size = -1; }
+
+bool LoadNextSize(uint8_t& n) {
+  loaded.size = -1;
+  while (ChainSize(n) < 0) {
+    if (n >= font::kLastSizeChain) return false;  // no more sizes, and no error
+    ++n;
+  }
+  LoadChain(n);
+  std::array<uint8_t, font::kHeaderSize> raw{};
+  if (ReadChainBytes(raw) < raw.size()) {
+    ReportError(SizePrefix(n) + " too short");
+    return false;
+  }
+  FontHeader header = ParseHeader(raw);
+  if (auto fault = HeaderFault(header, n, ChainSize(n))) {
+    ReportError(SizePrefix(n) + *fault);
+    return false;
+  }
+  std::array<uint8_t, font::kIndexSize> rawIndex{};
+  SetChainCursor(header.indexOffset);
+  if (ReadChainBytes(rawIndex) < rawIndex.size()) {
+    ReportError("read error");
+    return false;
+  }
+  LoadedSize next;
+  next.header = header;
+  for (int i = 0; i < font::kIndexWords; ++i) next.index[i] = ReadWord(rawIndex, 2 * i);
+  if (auto fault = IndexFault(next)) {
+    ReportError(SizePrefix(n) + *fault);
+    return false;
+  }
+  next.size = n;
+  loaded = next;
+  return true;
+}
+
+std::optional<Glyph> GlyphMetrics(int c) {
+  // Character 127 has no word after its own, so no width: it is never drawn.
+  if (c < font::kFirstChar || c > font::kLastChar || loaded.size < 0) return std::nullopt;
+  int start = loaded.index[c - font::kFirstChar];
+  int width = loaded.index[c + 1 - font::kFirstChar] - start;
+  if (width <= 0) return std::nullopt;
+  return Glyph{start, width, loaded.header.baseline};
+}
+
+bool PixelSet(const Glyph& glyph, int x, int y) {
+  if (x < 0 || x >= glyph.width || y < 0 || y >= loaded.size) return false;
+  int64_t bit = int64_t{glyph.start} + x;
+  int64_t at = int64_t{loaded.header.dataOffset} + int64_t{y} * loaded.header.bytesPerLine + bit / 8;
+  if (at >= LoadedChainSize()) return false;
+  return (ChainBuffer()[static_cast<std::size_t>(at)] & (0x80 >> (bit % 8))) != 0;
+}
+
+}  // namespace geos

@@ -1,0 +1,76 @@
+// One point size of a GEOS font: finding the next size chain, checking its
+// header and index table, and answering where a character's picture lies and
+// which of its pixels are set. Drawing the pictures is font_picture.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+namespace geos {
+
+// A point-size chain begins with this header (words low byte first):
+//   0  baseline: pixel row of the base line, 0 at the top
+//   1  bytes per line of the bit stream (word)
+//   3  height in pixel rows, equal to the chain number
+//   4  index offset: start of the index table, from the chain start (word)
+//   6  data offset: start of the bit stream, from the chain start (word)
+namespace font {
+inline constexpr int kBaseline = 0;
+inline constexpr int kBytesPerLine = 1;
+inline constexpr int kHeight = 3;
+inline constexpr int kIndexOffset = 4;
+inline constexpr int kDataOffset = 6;
+inline constexpr int kHeaderSize = 8;
+
+// The index holds one bit position per character 32 to 127; the word of 127
+// only ends character 126, which is the last one drawn.
+inline constexpr int kFirstChar = 32;
+inline constexpr int kLastChar = 126;
+inline constexpr int kIndexWords = 96;
+inline constexpr int kIndexSize = 2 * kIndexWords;
+
+// Chains 0 to 126 may hold sizes; 126 rows is therefore the tallest size.
+inline constexpr int kLastSizeChain = 126;
+inline constexpr int kMaxRows = 126;
+}  // namespace font
+
+struct FontHeader {
+  uint8_t baseline = 0;
+  uint16_t bytesPerLine = 0;
+  uint8_t height = 0;
+  uint16_t indexOffset = 0;
+  uint16_t dataOffset = 0;
+};
+
+// The size whose glyphs are ready to draw.
+struct LoadedSize {
+  int size = -1;  // chain number and number of rows; -1 while none is loaded
+  FontHeader header;
+  std::array<uint16_t, font::kIndexWords> index{};  // characters 32..127
+};
+
+// Where the picture of one character lies in the bit stream.
+struct Glyph {
+  int start = 0;     // bit position in each row
+  int width = 0;     // pixels, at least 1
+  int baseline = 0;  // row of the base line
+};
+
+void StartFontSize();  // no size loaded
+
+// Finds the next size chain at or after n (n is advanced to it), loads and
+// checks it. False at the end of the sizes, or after a faulty size, whose
+// message is then the pending error (ReportError).
+bool LoadNextSize(uint8_t& n);
+
+const LoadedSize& CurrentSize();
+void ForgetSize();  // loaded size back to -1 after a size is written
+
+// Nothing for characters outside 32..127 or of width 0.
+std::optional<Glyph> GlyphMetrics(int c);
+
+// Pixel (x, y) of the glyph; bits past the chain's stored bytes read as unset.
+bool PixelSet(const Glyph& glyph, int x, int y);
+
+}  // namespace geos

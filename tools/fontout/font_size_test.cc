@@ -1,0 +1,207 @@
+#include "tools/fontout/font_size.h"
+
+#include <gtest/gtest.h>
+
+#include "cvt/reader.h"
+#include "frame/run.h"
+#include "frame/text.h"
+#include "tests/support/font_builder.h"
+#include "tests/support/runner.h"
+
+namespace geos {
+namespace {
+
+using test::Bytes;
+using test::FontBuilder;
+
+class FontSizeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    StartFrame();
+    StartLanguage();
+    StartReader();
+    StartFontSize();
+  }
+  void TearDown() override {
+    if (ConvertedOpen()) CloseConverted();
+  }
+  void Open(const FontBuilder& font) {
+    OpenConverted(font.Write(dir / "font.cvt"));
+  }
+  // The pending message after the first size that fails, or "" when every
+  // size loads.
+  std::string FirstFault(const FontBuilder& font) {
+    Open(font);
+    uint8_t n = 0;
+    while (LoadNextSize(n)) ++n;
+    return ErrorRaised() ? TakeErrorText() : "";
+  }
+  test::TempDir dir;
+};
+
+TEST(font_size, LittleEndianHeaderOffsetsMatchTheFormat) {
+  Bytes chain = FontBuilder().Size(9, 6, 3).SizeChain(9);
+  ASSERT_GE(chain.size(), 8u);
+  EXPECT_EQ(chain[font::kBaseline], 6);
+  EXPECT_EQ(chain[font::kHeight], 9);
+  EXPECT_EQ(ReadWord(chain, font::kIndexOffset), 8);
+  EXPECT_EQ(ReadWord(chain, font::kDataOffset), 200);
+  EXPECT_EQ(ReadWord(chain, font::kBytesPerLine), (95 * 3 + 7) / 8);
+}
+
+TEST_F(FontSizeTest, FindsSizesInChainOrderUpToChain126) {
+  Open(FontBuilder().Size(0, 0).Size(10, 7).Size(12, 9).Size(126, 100));
+  std::vector<int> found;
+  uint8_t n = 0;
+  while (LoadNextSize(n)) {
+    found.push_back(n);
+    EXPECT_EQ(CurrentSize().size, n);
+    ++n;
+  }
+  EXPECT_EQ(found, (std::vector<int>{0, 10, 12, 126}));
+  EXPECT_FALSE(ErrorRaised());
+  EXPECT_EQ(CurrentSize().size, -1);
+}
+
+TEST_F(FontSizeTest, AFontWithoutSizesEndsWithoutError) {
+  Open(FontBuilder());
+  uint8_t n = 0;
+  EXPECT_FALSE(LoadNextSize(n));
+  EXPECT_FALSE(ErrorRaised());
+}
+
+TEST_F(FontSizeTest, HeaderAndIndexFaultsInTheirOrder) {
+  struct Case {
+    const char* what;
+    FontBuilder font;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"empty chain", FontBuilder().RawChain(4, {}), "ERROR: font 4 too short"},
+      {"seven header bytes", FontBuilder().RawChain(4, {1, 2, 3, 4, 5, 6, 7}),
+       "ERROR: font 4 too short"},
+      {"height of another chain", FontBuilder().Size(12, 9).HeaderByte(12, font::kHeight, 13),
+       "ERROR: font 12 is in wrong chain"},
+      // The height is tested before the base line.
+      {"height and base line wrong",
+       FontBuilder().Size(12, 9).HeaderByte(12, font::kHeight, 13).HeaderByte(12, 0, 14),
+       "ERROR: font 12 is in wrong chain"},
+      {"base line below the bottom", FontBuilder().Size(9, 10), "ERROR: font 9 underline error"},
+      {"index inside the header", FontBuilder().Size(9, 6).HeaderWord(9, font::kIndexOffset, 7),
+       "ERROR: font 9 header & index crash"},
+      {"index runs into the stream", FontBuilder().Size(9, 6).HeaderWord(9, font::kDataOffset, 199),
+       "ERROR: font 9 index & stream crash"},
+      // A wide sum must not wrap below the data offset.
+      {"index offset near 65535",
+       FontBuilder().Size(9, 6).HeaderWord(9, font::kIndexOffset, 0xFFF0),
+       "ERROR: font 9 index & stream crash"},
+      {"stream one byte short", FontBuilder().Size(9, 6, 8).CutChain(9, 200 + 9 * 95 - 1),
+       "ERROR: font 9 stream incomplete"},
+      {"bytes per line beyond the chain",
+       FontBuilder().Size(9, 6).HeaderWord(9, font::kBytesPerLine, 0xFFFF),
+       "ERROR: font 9 stream incomplete"},
+      {"picture starts past the row", FontBuilder().Size(9, 6, 8).IndexWord(9, 'B', 96 * 8),
+       "ERROR: font 9 at \"B\" index out of range"},
+      {"repeated index word", FontBuilder().Size(9, 6).Width(9, 'A', 0),
+       "ERROR: font 9 at \"A\" negativ width"},
+      {"index running backwards", FontBuilder().Size(9, 6).IndexWord(9, '~', 2),
+       "ERROR: font 9 at \"}\" negativ width"},
+      {"end word before the last character", FontBuilder().Size(9, 6).IndexWord(9, 127, 0),
+       "ERROR: font 9 at \"~\" negativ width"},
+      {"first character faulty", FontBuilder().Size(9, 6).IndexWord(9, ' ', 5),
+       "ERROR: font 9 at \" \" negativ width"},
+      {"first faulty size is named",
+       FontBuilder().Size(5, 4).Size(7, 9).Size(9, 6).HeaderByte(9, font::kHeight, 1),
+       "ERROR: font 7 underline error"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StartFrame();
+    StartReader();
+    EXPECT_EQ(FirstFault(c.font), c.message);
+    EXPECT_EQ(CurrentSize().size, -1);
+    CloseConverted();
+  }
+}
+
+TEST_F(FontSizeTest, SoundEdgesOfTheChecksAreAccepted) {
+  struct Case {
+    const char* what;
+    FontBuilder font;
+  };
+  const Case cases[] = {
+      {"base line on the bottom edge", FontBuilder().Size(9, 9)},
+      {"index right after the header, stream right after the index", FontBuilder().Size(9, 0)},
+      {"index and stream far apart", FontBuilder().Size(9, 3).Layout(9, 300, 700)},
+      {"picture starting exactly at the row end",
+       FontBuilder().Size(9, 6, 8).IndexWord(9, '~', 95 * 8).IndexWord(9, 127, 95 * 8 + 4)},
+      {"size 0", FontBuilder().Size(0, 0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StartFrame();
+    StartReader();
+    EXPECT_EQ(FirstFault(c.font), "");
+    CloseConverted();
+  }
+}
+
+TEST_F(FontSizeTest, MetricsComeFromTheIndex) {
+  Open(FontBuilder().Size(9, 6, 4).Glyph(9, 'A', {"#......#"}).Width(9, 'B', 1));
+  uint8_t n = 0;
+  ASSERT_TRUE(LoadNextSize(n));
+  auto a = GlyphMetrics('A');
+  ASSERT_TRUE(a.has_value());
+  EXPECT_EQ(a->start, ('A' - 32) * 4);
+  EXPECT_EQ(a->width, 8);
+  EXPECT_EQ(a->baseline, 6);
+  EXPECT_EQ(GlyphMetrics('B')->start, ('A' - 32) * 4 + 8);
+  EXPECT_EQ(GlyphMetrics('B')->width, 1);
+  EXPECT_EQ(GlyphMetrics('~')->width, 4);
+  for (int c : {0, 31, 127, 255}) EXPECT_FALSE(GlyphMetrics(c).has_value()) << c;
+}
+
+TEST_F(FontSizeTest, PixelsFollowTheBitStream) {
+  // Row stride larger than needed, and the stream well after the index:
+  // rows must be found through the header, not by guessing.
+  FontBuilder font = FontBuilder().Size(3, 1, 2);
+  font.Glyph(3, '!', {"#..#", ".##", "#"}).BytesPerLine(3, 40).Layout(3, 20, 400);
+  Open(font);
+  uint8_t n = 0;
+  ASSERT_TRUE(LoadNextSize(n));
+  Glyph g = *GlyphMetrics('!');
+  const char* expected[] = {"#..#", ".##.", "#..."};
+  for (int y = 0; y < 3; ++y) {
+    std::string row;
+    for (int x = 0; x < g.width; ++x) row += PixelSet(g, x, y) ? '#' : '.';
+    EXPECT_EQ(row, expected[y]) << "row " << y;
+  }
+  // Outside the box nothing is set, even where the stream has bits.
+  EXPECT_FALSE(PixelSet(g, -1, 0));
+  EXPECT_FALSE(PixelSet(g, 4, 0));
+  EXPECT_FALSE(PixelSet(g, 0, 3));
+  EXPECT_FALSE(PixelSet(g, 0, -1));
+}
+
+TEST_F(FontSizeTest, BitsPastTheChainReadAsUnset) {
+  // Character 126 reaches 4000 pixels past its row: in the last row those
+  // bits lie beyond the chain's stored bytes, and the buffer behind them holds
+  // set bits from an earlier, longer chain.
+  FontBuilder font = FontBuilder().Size(2, 0, 1);
+  font.RawChain(1, Bytes(2000, 0xFF));
+  font.IndexWord(2, 127, 4000);
+  Open(font);
+  LoadChain(1);
+  uint8_t n = 2;
+  ASSERT_TRUE(LoadNextSize(n));
+  Glyph g = *GlyphMetrics('~');
+  EXPECT_EQ(g.width, 4000 - 94);
+  int set = 0;
+  for (int y = 0; y < 2; ++y) {
+    for (int x = 0; x < g.width; ++x) set += PixelSet(g, x, y) ? 1 : 0;
+  }
+  EXPECT_EQ(set, 0);
+}
+
+}  // namespace
+}  // namespace geos

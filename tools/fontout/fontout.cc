@@ -1,0 +1,86 @@
+#include "tools/fontout/fontout.h"
+
+#include "cvt/layout.h"
+#include "cvt/reader.h"
+#include "frame/run.h"
+#include "frame/text.h"
+#include "tools/fontout/font_output.h"
+#include "tools/fontout/font_picture.h"
+#include "tools/fontout/font_size.h"
+
+namespace geos {
+namespace {
+
+const UsageScreen kUsage{
+    .versionText = "FONTOUT  Version 0.3",
+    .description = "  Convert GEOS font files",
+    .languageMark = true,
+    .usageLine = "FONTOUT [/?] filename [output] [options]",
+    .lines = {"  filename  GEOS file", "  output    output file", "    /F        create output file"},
+    .languageColumn = 14,
+};
+
+struct Names {
+  std::string input;
+  std::string output;  // empty: standard output
+};
+
+Names ReadFontCommandLine(const std::vector<std::string>& args) {
+  bool create = false;
+  std::vector<std::string> positional = ReadCommandLine(
+      {.usage = &kUsage,
+       .languageOptions = true,
+       .maxPositional = 2,
+       .option = [&](char letter) {
+         if (letter != 'F') return false;
+         create = true;
+         return true;
+       }},
+      args);
+  Names names{positional[0], {}};
+  if (positional.size() > 1) {
+    if (create) Fatal("too many arguments");
+    names.output = DefaultExtension(positional[1], kFontExtension);
+  } else if (create) {
+    // Named after the input, in the current directory.
+    names.output = BaseName(positional[0]) + std::string(kFontExtension);
+  }
+  return names;
+}
+
+}  // namespace
+
+std::string FontTitle() {
+  InfoBlock block = GetInfoBlock();
+  return ReadGeosFileName() + "[" + std::to_string(ReadWord(block, info::kFontId)) + "]";
+}
+
+void RunFontout(const std::vector<std::string>& args) {
+  StartFrame();
+  StartLanguage();
+  StartReader();
+  StartFontSize();
+  StartDrawing();
+  Names names = ReadFontCommandLine(args);
+  OpenConverted(names.input);
+  if (GetInfoBlock()[info::kGeosType] != kGeosTypeFont) Fatal("not a font");
+  std::string title = FontTitle();
+  StartDrawing();
+  if (!OpenFontOutput(names.output)) Fatal("unable to open output");
+  ClearUsageLine();
+
+  uint8_t n = 0;
+  while (LoadNextSize(n)) {
+    WriteSize(title);
+    ForgetSize();
+    StartDrawing();
+    ++n;
+  }
+  // The sizes before a faulty one are complete in the output before the
+  // run ends with its message.
+  CloseFontOutput();
+  FatalIfError();
+  CloseConverted();
+}
+
+}  // namespace geos

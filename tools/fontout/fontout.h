@@ -1,0 +1,19 @@
+// FONTOUT's run: the command line, the font check and title, the output
+// file, and the loop over the point sizes. The checks of one size are
+// font_size, its drawing font_picture, the output font_output.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace geos {
+
+inline constexpr std::string_view kFontExtension = ".FNT";
+
+// The name of the font's file followed by its id in brackets: "Dwinelle[17]".
+std::string FontTitle();
+
+// The whole tool; Fatal and internal failures leave it by exception (RunTool).
+void RunFontout(const std::vector<std::string>& args);
+
+}  // namespace geos
