@@ -1,0 +1,60 @@
+#include "host/process.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+
+#include "tests/support/runner.h"
+
+namespace geos {
+namespace {
+
+TEST(process, StatusOfTheChild) {
+  struct Case {
+    const char* command;
+    uint16_t status;
+  };
+  const Case cases[] = {
+      {"exit 0", 0},
+      {"exit 3", 3},
+      {"exit 255", 255},
+      {"true; false", 1},
+      {"no-such-program-here 2>/dev/null", 127},
+      {"kill -TERM $$", static_cast<uint16_t>(0x0100 | SIGTERM)},
+  };
+  for (const Case& c : cases) {
+    CommandOutcome o = RunCommandLine(c.command);
+    EXPECT_TRUE(o.started) << c.command;
+    EXPECT_EQ(o.status, c.status) << c.command;
+  }
+}
+
+TEST(process, CommandRunsThroughTheShellInTheCurrentDirectory) {
+  test::TempDir dir;
+  char old[4096];
+  ASSERT_NE(::getcwd(old, sizeof old), nullptr);
+  ASSERT_EQ(::chdir(dir.path().c_str()), 0);
+  CommandOutcome o = RunCommandLine("echo \"$((6 * 7))\" > out.txt");
+  ASSERT_EQ(::chdir(old), 0);
+  EXPECT_TRUE(o.started);
+  EXPECT_EQ(test::ReadFile(dir / "out.txt"), "42\n");
+}
+
+TEST(process, InterpreterThatCannotStart) {
+  SetCommandInterpreter("/nonexistent/sh");
+  CommandOutcome o = RunCommandLine("exit 0");
+  SetCommandInterpreter("");
+  EXPECT_FALSE(o.started);
+  EXPECT_EQ(o.error, ENOENT);
+}
+
+TEST(process, ProgramPathIsThisTest) {
+  std::string path = ProgramPath();
+  ASSERT_FALSE(path.empty());
+  EXPECT_EQ(path.substr(path.rfind('/') + 1), "host_test");
+}
+
+}  // namespace
+}  // namespace geos

@@ -1,0 +1,90 @@
+#include "tools/dispatch/batch.h"
+
+#include <gtest/gtest.h>
+
+#include "frame/output.h"
+#include "frame/run.h"
+#include "frame/text.h"
+#include "tests/support/runner.h"
+#include "tools/dispatch/dispatcher.h"
+
+namespace geos {
+namespace {
+
+using test::CvtBuilder;
+
+class BatchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetOutputSink([this](std::string_view b) {
+      out.append(b);
+      return true;
+    });
+    StartFrame();
+    StartLanguage();
+    SetCommandQuoting(QuoteStyle::kBatch);
+  }
+  void TearDown() override {
+    SetOutputSink({});
+    SetCommandQuoting(QuoteStyle::kShell);
+  }
+  void Configure(const std::string& text) {
+    ASSERT_EQ(RunTool([&] { ParseConfiguration(text); }), kExitDone);
+  }
+  // Writes one section per (class, file name) into a new batch file and
+  // returns its text.
+  std::string Batch(const std::vector<std::pair<std::string, std::string>>& files, bool verbose) {
+    std::string path = dir / "out.bat";
+    int code = RunTool([&] {
+      CreateBatch(path, verbose);
+      for (const auto& [cls, name] : files) {
+        std::string command = FirstCommand(CvtBuilder().Class(cls).infoBlock, name);
+        if (!command.empty()) WriteBatchSection(command, name);
+      }
+      CloseBatch();
+    });
+    EXPECT_EQ(code, kExitDone) << out;
+    return test::ReadFile(path);
+  }
+
+  test::TempDir dir;
+  std::string out;
+};
+
+TEST_F(BatchTest, SectionsWithLabelsPerFile) {
+  Configure("* \"one\" single %F\n* \"two\" A; B\n* \"two\" C\n* \"none\"\n");
+  EXPECT_EQ(Batch({{"one", "W.CVT"}, {"none", "N.CVT"}, {"two", "X.CVT"}, {"two", "Y.CVT"}}, false),
+            "@ECHO=OFF\r\n"
+            "ECHO W.CVT:\r\nsingle W.CVT\r\n"
+            "ECHO X.CVT:\r\nA\r\nIF ERRORLEVEL 1 GOTO 2-1\r\nB\r\nIF NOT ERRORLEVEL 1 GOTO end2\r\n"
+            ":2-1\r\nC\r\n:end2\r\n"
+            "ECHO Y.CVT:\r\nA\r\nIF ERRORLEVEL 1 GOTO 3-1\r\nB\r\nIF NOT ERRORLEVEL 1 GOTO end3\r\n"
+            ":3-1\r\nC\r\n:end3\r\n");
+  EXPECT_EQ(BatchLabel(), 4u);
+}
+
+TEST_F(BatchTest, SeveralEntriesAndVerbose) {
+  Configure("* \"\" A\n* \"\" B; C\n* \"\" D;E\n* \"\" F\n");
+  EXPECT_EQ(Batch({{"k", "Z.CVT"}}, true),
+            "A\r\nIF NOT ERRORLEVEL 1 GOTO end1\r\n"
+            "B\r\nIF ERRORLEVEL 1 GOTO 1-1\r\nC\r\nIF NOT ERRORLEVEL 1 GOTO end1\r\n:1-1\r\n"
+            "D\r\nIF ERRORLEVEL 1 GOTO 1-2\r\nE\r\nIF NOT ERRORLEVEL 1 GOTO end1\r\n:1-2\r\n"
+            "F\r\n:end1\r\n");
+}
+
+TEST_F(BatchTest, NamesAreQuotedForTheInterpreter) {
+  Configure("* \"\" conv %F /F\n");
+  EXPECT_EQ(Batch({{"", "a&b %PATH%.CVT"}}, false),
+            "@ECHO=OFF\r\nECHO \"a&b %%PATH%%.CVT\":\r\nconv \"a&b %%PATH%%.CVT\" /F\r\n");
+}
+
+TEST_F(BatchTest, UncreatableFileIsFatal) {
+  SetUsageLine("DISPATCH [/?] filename [batch] [options]");
+  std::string path = dir / "missing/out.bat";
+  EXPECT_EQ(RunTool([&] { CreateBatch(path, false); }), kExitFatal);
+  FlushOutput();
+  EXPECT_EQ(out, "FATAL: unable to create file " + path + "\nDISPATCH [/?] filename [batch] [options]\n");
+}
+
+}  // namespace
+}  // namespace geos

@@ -1,0 +1,218 @@
+#include "tools/dispatch/config.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "frame/output.h"
+#include "frame/run.h"
+#include "frame/text.h"
+#include "tests/support/runner.h"
+
+namespace geos {
+
+void PrintTo(const ConfigEntry& e, std::ostream* os) {
+  *os << "{" << e.geosType << ", \"" << e.className << "\", \"" << e.commands << "\"}";
+}
+
+namespace {
+
+struct Outcome {
+  int code;
+  std::string out;
+};
+
+// Runs body in the frame with standard output captured.
+Outcome InFrame(const std::function<void()>& body) {
+  Outcome o{};
+  SetOutputSink([&](std::string_view bytes) {
+    o.out.append(bytes);
+    return true;
+  });
+  StartFrame();
+  StartLanguage();
+  o.code = RunTool(body);
+  FlushOutput();
+  SetOutputSink({});
+  return o;
+}
+
+
+TEST(config, LinesGiveEntries) {
+  struct Case {
+    std::string text;
+    std::vector<ConfigEntry> entries;
+  };
+  const Case cases[] = {
+      {"# comment\n\nAPPL \"geoPaint\" GRAFOUT %F\n", {{6, "geoPaint", "GRAFOUT %F"}}},
+      {"appl \"x\" a\nAppl \"y\" b", {{6, "x", "a"}, {6, "y", "b"}}},  // no line end at the end
+      {"DOC\"Write Image\"prosout %F", {{7, "Write Image", "prosout %F"}}},
+      {"*  \"\"  peekhead %F  ", {{kAnyGeosType, "", "peekhead %F  "}}},  // trailing blanks stay
+      {"FONT \"\"", {{8, "", ""}}},
+      {"c=64 \"Cl\"\"x", {{0, "Cl", "\"x"}}},
+      {"mous \"CaSe\" x", {{15, "CaSe", "x"}}},
+      {"   \t DATA\t\"a b\"\tcmd one; cmd two\r\n", {{3, "a b", "cmd one; cmd two"}}},
+      {"  # indented comment\n\r\n   \n", {}},
+      {"", {}},
+  };
+  for (const Case& c : cases) {
+    Outcome o = InFrame([&] { ParseConfiguration(c.text); });
+    EXPECT_EQ(o.code, kExitDone) << c.text << o.out;
+    EXPECT_EQ(ConfigEntries(), c.entries) << c.text;
+  }
+}
+
+TEST(config, OnlyTheFirst255CharactersOfALineCount) {
+  std::string line = "* \"\" " + std::string(300, 'x');
+  Outcome o = InFrame([&] { ParseConfiguration(line + "\nAPPL \"a\" b\n"); });
+  ASSERT_EQ(o.code, kExitDone);
+  ASSERT_EQ(ConfigEntries().size(), 2u);
+  EXPECT_EQ(ConfigEntries()[0].commands, std::string(250, 'x'));
+  // A closing quote beyond the cut is not on the line.
+  o = InFrame([&] { ParseConfiguration("* \"" + std::string(260, 'c') + "\" x\n"); });
+  EXPECT_EQ(o.out, "FATAL: no closing quotes at line 1\n");
+}
+
+TEST(config, FaultsNameTheirLine) {
+  struct Case {
+    std::string text;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"# one\n\nAPPX \"geoPaint\" GRAFOUT %F\n", "unknown geos type at line 3"},
+      {"** \"\" x", "unknown geos type at line 1"},
+      {"\"Paint\" x", "unknown geos type at line 1"},  // empty type field
+      {"APPL", "bad class definition at line 1"},
+      {"APPL geoPaint x", "bad class definition at line 1"},
+      {"\n\nAPPL \"geoPaint x\n", "no closing quotes at line 3"},
+      {"APPL \"a\" x\r\nFONT 'b' y\r\n", "bad class definition at line 2"},
+  };
+  for (const Case& c : cases) {
+    Outcome o = InFrame([&] { ParseConfiguration(c.text); });
+    EXPECT_EQ(o.code, kExitFatal) << c.text;
+    EXPECT_EQ(o.out, "FATAL: " + c.message + "\n") << c.text;
+  }
+}
+
+TEST(config, TwentyNineEntriesAtMost) {
+  std::string text;
+  for (int i = 0; i < 29; ++i) text += "* \"c" + std::to_string(i) + "\" cmd\n# between\n";
+  Outcome o = InFrame([&] { ParseConfiguration(text); });
+  EXPECT_EQ(o.code, kExitDone) << o.out;
+  EXPECT_EQ(ConfigEntries().size(), 29u);
+  o = InFrame([&] { ParseConfiguration(text + "APPL \"thirty\" x\n"); });
+  EXPECT_EQ(o.code, kExitFatal);
+  EXPECT_EQ(o.out, "FATAL: entry array overflow\n");
+}
+
+TEST(config, TakeCommandWalksTheList) {
+  struct Case {
+    std::string list;
+    std::vector<std::string> commands;  // until the first empty one
+  };
+  const Case cases[] = {
+      {"A %F;B", {"A PAINT.CVT", "B"}},
+      {"echo a%.b;C", {"echo a;b", "C"}},
+      {"A;;B", {"A", "B"}},  // two semicolons are one separator
+      {";;  A;", {"A"}},
+      {"A; ;B", {"A"}},      // a blank piece ends the commands
+      {"   ", {}},
+      {"", {}},
+  };
+  for (const Case& c : cases) {
+    std::string list = c.list;
+    std::vector<std::string> got;
+    for (std::string cmd = TakeCommand(list, "PAINT.CVT"); !cmd.empty();
+         cmd = TakeCommand(list, "PAINT.CVT")) {
+      got.push_back(cmd);
+    }
+    EXPECT_EQ(got, c.commands) << c.list;
+  }
+}
+
+TEST(config, ExpandCommandEscapes) {
+  struct Case {
+    std::string command;
+    std::string fileName;
+    std::string expanded;
+  };
+  const Case cases[] = {
+      {"%P%B%E", "C:\\GEOS\\PAINT.CVT", "'C:\\GEOS\\'PAINT.CVT"},
+      {"%n", "C:\\GEOS\\PAINT.CVT", "PAINT.CVT"},
+      {"%F", "geos/PAINT.CVT", "geos/PAINT.CVT"},
+      {"%p|%b|%e", "geos/PAINT.CVT", "geos/|PAINT|.CVT"},
+      {"%B%E", "noext", "noext"},
+      {"%x stays", "A.CVT", "%x stays"},
+      {"50%%", "A.CVT", "50%"},
+      {"ends in %", "A.CVT", "ends in %"},
+      {"a%.b", "A.CVT", "a;b"},
+      {"grafout %F /Q", "x; touch HACKED.cvt", "grafout 'x; touch HACKED.cvt' /Q"},
+      {"%N", "d/$(id).cvt", "'$(id).cvt'"},
+      {"%F", "my.pic.cvt", "my.pic.cvt"},
+      {"%B", "my.pic.cvt", "my.pic"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ExpandCommand(c.command, c.fileName), c.expanded) << c.command << " " << c.fileName;
+  }
+  EXPECT_EQ(ExpandCommand("conv %F > %B.txt", "a b.CVT", QuoteStyle::kBatch),
+            "conv \"a b.CVT\" > \"a b\".txt");
+}
+
+TEST(config, ExpandedCommandsAreNotCut) {
+  std::string name = std::string(240, 'd') + "/" + std::string(40, 'n') + ".CVT";
+  EXPECT_EQ(ExpandCommand("grafout %F /Q", name), "grafout " + name + " /Q");
+}
+
+TEST(config, FileNameFromTheProgramName) {
+  struct Case {
+    const char* program;
+    const char* file;
+  };
+  const Case cases[] = {
+      {"dispatch", "dispatch.CFG"},
+      {"/usr/local/bin/dispatch", "dispatch.CFG"},
+      {"./CONV.EXE", "CONV.CFG"},
+      {"bin/conv", "conv.CFG"},
+      {"TURBO", "dispatch.CFG"},
+      {"/opt/tp/turbo.exe", "dispatch.CFG"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ConfigurationFileName(c.program), c.file) << c.program;
+}
+
+class ConfigFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(::getcwd(old_, sizeof old_), nullptr);
+    ASSERT_EQ(::chdir(cwd.path().c_str()), 0);
+  }
+  void TearDown() override { ASSERT_EQ(::chdir(old_), 0); }
+  test::TempDir cwd;
+  test::TempDir programDir;
+  char old_[4096];
+};
+
+TEST_F(ConfigFileTest, CurrentDirectoryFirstThenProgramDirectory) {
+  test::WriteFile(programDir / "conv.CFG", "* \"\" from program dir\n");
+  Outcome o = InFrame([&] { ReadConfiguration("/x/conv", programDir.path()); });
+  ASSERT_EQ(o.code, kExitDone) << o.out;
+  ASSERT_EQ(ConfigEntries().size(), 1u);
+  EXPECT_EQ(ConfigEntries()[0].commands, "from program dir");
+
+  test::WriteFile(cwd / "CONV.cfg", "* \"\" from cwd\n");  // found ignoring case
+  o = InFrame([&] { ReadConfiguration("/x/conv", programDir.path()); });
+  ASSERT_EQ(o.code, kExitDone) << o.out;
+  ASSERT_EQ(ConfigEntries().size(), 1u);
+  EXPECT_EQ(ConfigEntries()[0].commands, "from cwd");
+}
+
+TEST_F(ConfigFileTest, MissingFileIsFatalWithTheUsageLine) {
+  test::WriteFile(programDir / "other.CFG", "* \"\" x\n");
+  Outcome o = InFrame([&] {
+    SetUsageLine("DISPATCH [/?] filename [batch] [options]");
+    ReadConfiguration("conv", programDir.path());
+  });
+  EXPECT_EQ(o.code, kExitFatal);
+  EXPECT_EQ(o.out, "FATAL: unable to open configuration file\nDISPATCH [/?] filename [batch] [options]\n");
+}
+
+}  // namespace
+}  // namespace geos

@@ -1,0 +1,103 @@
+#include "tools/dispatch/dispatcher.h"
+
+#include <memory>
+#include <span>
+
+#include "frame/output.h"
+#include "frame/run.h"
+#include "frame/text.h"
+#include "host/files.h"
+#include "host/process.h"
+
+namespace geos {
+namespace {
+
+// The file being dispatched and where its entry search stands.
+struct DispatchState {
+  std::string fileName;
+  int fileType = 0;
+  std::string fileClass;
+  std::size_t nextEntry = 0;  // where the search for the next matching entry starts
+  std::string pendingCommands;
+  QuoteStyle quoting = QuoteStyle::kShell;
+};
+DispatchState state;
+
+bool HasSignature(std::span<const uint8_t> block0) {
+  std::string_view signature(reinterpret_cast<const char*>(block0.data()) + cvt::kSignatureOffset,
+                             cvt::kSignatureLength);
+  return signature == cvt::kPrgSignature || signature == cvt::kSeqSignature;
+}
+
+}  // namespace
+
+bool ReadConvertedHeader(const std::string& fileName, InfoBlock& info) {
+  std::unique_ptr<HostFile> file = HostFile::OpenForReading(fileName);
+  if (!file) {
+    Message("unable to open file ");
+    return false;
+  }
+  std::array<uint8_t, kCvtBlock> block0{};
+  if (file->Read(block0) < block0.size() || !HasSignature(block0)) {
+    file->Close();
+    Message("not a formatted GEOS file V1.0");
+    return false;
+  }
+  std::size_t got = file->Read(info);
+  file->Close();
+  if (got < info.size()) {
+    Message("file too short");
+    return false;
+  }
+  return true;
+}
+
+std::string FileClassOf(const InfoBlock& info) {
+  std::span<const uint8_t> bytes(info.data() + info::kClass, info::kTextFieldLength);
+  return GeosStringToText(CutAtChar(BytesToString(bytes), '\0'));
+}
+
+bool EntryMatches(const ConfigEntry& entry, int fileType, std::string_view fileClass) {
+  return (entry.geosType == kAnyGeosType || entry.geosType == fileType) &&
+         fileClass.starts_with(entry.className);
+}
+
+void SetCommandQuoting(QuoteStyle style) { state.quoting = style; }
+
+std::string FirstCommand(const InfoBlock& info, const std::string& fileName) {
+  state.fileName = fileName;
+  state.fileType = info[info::kGeosType];
+  state.fileClass = FileClassOf(info);
+  state.nextEntry = 0;
+  state.pendingCommands.clear();
+  return NextCommand(1);
+}
+
+std::string NextCommand(uint16_t code) {
+  if (code == 0) {
+    if (state.pendingCommands.empty()) return {};
+    return TakeCommand(state.pendingCommands, state.fileName, state.quoting);
+  }
+  state.pendingCommands.clear();
+  const std::vector<ConfigEntry>& table = ConfigEntries();
+  while (state.nextEntry < table.size()) {
+    const ConfigEntry& entry = table[state.nextEntry++];
+    if (!EntryMatches(entry, state.fileType, state.fileClass)) continue;
+    state.pendingCommands = entry.commands;
+    return TakeCommand(state.pendingCommands, state.fileName, state.quoting);
+  }
+  return {};
+}
+
+void RunCommands(std::string command, bool verbose) {
+  while (!command.empty()) {
+    if (verbose) Message(command);
+    // The child writes to the same standard output: what we said goes first.
+    FlushOutput();
+    CommandOutcome outcome = RunCommandLine(command);
+    if (!outcome.started) Fatal("dos error #" + std::to_string(outcome.error));
+    command = NextCommand(outcome.status);
+  }
+}
+
+}  // namespace geos

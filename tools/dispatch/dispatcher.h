@@ -1,0 +1,45 @@
+// The dispatcher: reads the GEOS type and class of one converted file,
+// picks the commands of the matching configuration entries in turn (the
+// next matching entry when a command fails) and runs them through the
+// command interpreter. Writing them into a batch file instead is batch.h's;
+// the configuration table is config.h's.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "cvt/layout.h"
+#include "tools/dispatch/config.h"
+
+namespace geos {
+
+// Checks blocks 0 and 1 of fileName and hands out block 1. On a fault it
+// writes its message ("unable to open file ", "not a formatted GEOS file
+// V1.0", "file too short") and returns false.
+bool ReadConvertedHeader(const std::string& fileName, InfoBlock& info);
+
+// The class of the info block as host text in the current language: the
+// 20 bytes from offset 75, cut before the first zero byte.
+std::string FileClassOf(const InfoBlock& info);
+
+bool EntryMatches(const ConfigEntry& entry, int fileType, std::string_view fileClass);
+
+// How FirstCommand and NextCommand quote the file name into commands.
+void SetCommandQuoting(QuoteStyle style);
+
+// The first command for the file: of the first matching entry; empty when
+// no entry matches or that entry has no command.
+std::string FirstCommand(const InfoBlock& info, const std::string& fileName);
+
+// code 0: the next command of the same entry (empty when it is done);
+// any other code: the first command of the next matching entry (empty
+// when none is left).
+std::string NextCommand(uint16_t code);
+
+// Runs command and those that follow it by the rule of NextCommand, each
+// shown first when verbose. Fatal "dos error #N" when the interpreter
+// cannot be started.
+void RunCommands(std::string command, bool verbose);
+
+}  // namespace geos
