@@ -1,0 +1,70 @@
+// The decoder of GEOS text files: recognises geoWrite documents, text
+// scraps, text albums and Notes by their class, picks the chains that hold
+// text and walks them byte by byte, turning rulers, font changes, pictures
+// and page ends into layout settings and "###" markup. Reads the open
+// converted file only through the reader; writes only through text_layout.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace geos {
+
+enum TextClass : uint8_t {
+  kNoText = 0,
+  kWriteImage = 1,
+  kTextScrap = 2,
+  kTextAlbum = 3,
+  kNotes = 4,
+};
+
+struct TextClassRow {
+  std::string_view displayName;
+  uint8_t lowestVersion;   // 10 * major + minor
+  uint8_t highestVersion;
+  uint8_t lastChain;
+};
+extern const std::array<TextClassRow, 5> kClassTable;
+
+// The class a class text (without its version tail) names.
+TextClass ClassOfText(std::string_view classText);
+
+// A ruler as geoWrite stores it: 26 bytes, words low byte first.
+namespace ruler {
+inline constexpr int kLeftMargin = 0;
+inline constexpr int kRightMargin = 2;
+inline constexpr int kTabs = 4;  // eight words: bits 0-14 position, bit 15 decimal tab
+inline constexpr int kParagraphIndent = 20;
+inline constexpr int kJustification = 22;  // bits 0-1 alignment, 2-3 spacing code
+inline constexpr int kColour = 23;
+inline constexpr int kReserved = 24;
+inline constexpr int kSize = 26;
+inline constexpr int kPageRulerSize = 20;  // version-1 pages: margins and tabs only
+inline constexpr uint16_t kDecimalTab = 0x8000;
+}  // namespace ruler
+
+// Bytes with a meaning of their own in page text.
+namespace escape {
+inline constexpr uint8_t kEndOfPage0 = 0;  // only as the last byte of a page
+inline constexpr uint8_t kEndOfPage1 = 1;
+inline constexpr uint8_t kTab = 9;
+inline constexpr uint8_t kParagraphEnd = 13;
+inline constexpr uint8_t kGraphic = 16;   // width in cards, height word, chain
+inline constexpr uint8_t kRuler = 17;     // a whole ruler; version 2 only
+inline constexpr uint8_t kNewCardSet = 23;  // font word, style byte
+inline constexpr int kGraphicSize = 4;
+inline constexpr int kNewCardSetSize = 3;
+}  // namespace escape
+
+// Page pixels to text columns: 480 pixels are 78 columns.
+uint16_t PixelToColumn(uint16_t pixels);
+
+void ResetDocument();
+void StartDocument(const std::string& outputName, bool verbose);
+uint8_t LastChain();
+void ConvertChain(uint8_t n);
+void EndDocument();
+
+}  // namespace geos

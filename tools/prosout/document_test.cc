@@ -1,0 +1,443 @@
+#include "tools/prosout/document.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+
+#include "cvt/reader.h"
+#include "frame/output.h"
+#include "frame/run.h"
+#include "frame/text.h"
+#include "host/files.h"
+#include "tests/support/geowrite_builder.h"
+#include "tests/support/runner.h"
+#include "tools/prosout/font_table.h"
+#include "tools/prosout/text_layout.h"
+
+namespace geos {
+namespace {
+
+using test::Bytes;
+using test::BytesOf;
+using test::CvtBuilder;
+using test::EncodeTextScrap;
+using test::PageBuilder;
+using test::RulerSpec;
+
+std::string Lines(std::initializer_list<std::string> lines) {
+  std::string out;
+  for (const std::string& l : lines) out += l + "\r\n";
+  return out;
+}
+
+class DocumentTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    StartFrame();
+    StartLanguage();
+    StartReader();
+    InitCurrentFont();
+    ResetLayout();
+    ResetDocument();
+    SetOutputSink([this](std::string_view b) {
+      out.append(b);
+      return true;
+    });
+  }
+  void TearDown() override {
+    AbandonTextOutput();
+    if (ConvertedOpen()) CloseConverted();
+    SetOutputSink({});
+  }
+  // The whole conversion as the driver runs it; returns the exit code.
+  int Convert(const CvtBuilder& builder, bool verbose, const std::string& output = "") {
+    std::string path = builder.Write(dir / "doc.cvt");
+    out.clear();
+    int code = RunTool([&] {
+      OpenConverted(path);
+      StartDocument(output, verbose);
+      for (int n = 0; n <= LastChain(); ++n) ConvertChain(static_cast<uint8_t>(n));
+      EndDocument();
+      CloseConverted();
+    });
+    AbandonTextOutput();
+    FlushOutput();
+    return code;
+  }
+  // True when the output holds this line whole.
+  bool HasLine(const std::string& line) const {
+    return ("\r\n" + out).find("\r\n" + line + "\r\n") != std::string::npos;
+  }
+  test::TempDir dir;
+  std::string out;
+};
+
+TEST_F(DocumentTest, ClassAndVersionDecideWhatIsConverted) {
+  struct Case {
+    std::string cls;
+    std::string message;  // empty: accepted
+  };
+  const Case cases[] = {
+      {"Write Image V1.0", ""},
+      {"Write Image V2.0", ""},
+      {"Write Image V2.1", "unsupported text version"},
+      {"Write Image V0.9", "unsupported text version"},
+      {"Write Image", "unsupported text version"},  // no version tail: version 0
+      {"text album V2.0", ""},
+      {"Text  Scrap V1.0", ""},
+      {"Text Scrap V1.0", "no text file"},  // the class text has two blanks
+      {"Notes V1.0", ""},
+      {"Notes V1.1", "unsupported text version"},
+      {"write image V2.0", "no text file"},
+      {"Paint Image V1.1", "no text file"},
+      {"", "no text file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cls);
+    std::string output = dir / "out.txt";
+    RemoveFile(output);
+    int code = Convert(CvtBuilder().Class(c.cls), false, output);
+    if (c.message.empty()) {
+      EXPECT_EQ(code, kExitDone) << out;
+      EXPECT_TRUE(FileExists(output));
+    } else {
+      EXPECT_EQ(code, kExitFatal);
+      EXPECT_EQ(out, "FATAL: " + c.message + "\n");
+      EXPECT_FALSE(FileExists(output));  // refused before any output exists
+    }
+  }
+}
+
+TEST_F(DocumentTest, PageEndsAndParagraphs) {
+  CvtBuilder doc = test::WriteImageFile("2.0").Name("Letter");
+  doc.Chain(0, PageBuilder().Text("Hello").Paragraph().Text("World").EndOfPage().Build());
+  ASSERT_EQ(Convert(doc, false), kExitDone) << out;
+  EXPECT_EQ(out, Lines({"Hello", "World|"}));
+  ASSERT_EQ(Convert(doc, true), kExitDone) << out;
+  EXPECT_EQ(out, Lines({"### Write Image V2.0: Letter", "### page 1", "Hello", "World|",
+                        "### new page", "### End of Write Image"}));
+}
+
+TEST_F(DocumentTest, OnlyPresentPagesAreConverted) {
+  CvtBuilder doc = test::WriteImageFile("2.0");
+  doc.Chain(0, BytesOf("p1")).Chain(2, BytesOf("p3")).Chain(5, BytesOf("p6"));
+  ASSERT_EQ(Convert(doc, true), kExitDone) << out;
+  EXPECT_EQ(out, Lines({"### Write Image V2.0: TEST", "### page 1", "p1|", "### page 3", "p3|",
+                        "### page 6", "p6|", "### End of Write Image"}));
+}
+
+TEST_F(DocumentTest, HeaderAndFooterChainsOnlyInVersionTwo) {
+  CvtBuilder v2 = test::WriteImageFile("2.0");
+  v2.Chain(60, BytesOf("a")).Chain(61, BytesOf("head")).Chain(62, BytesOf("foot"));
+  v2.Chain(63, BytesOf("never"));
+  ASSERT_EQ(Convert(v2, true), kExitDone) << out;
+  EXPECT_TRUE(HasLine("### page 61"));
+  EXPECT_TRUE(HasLine("### page 62") && HasLine("head|"));
+  EXPECT_TRUE(HasLine("### page 63") && HasLine("foot|"));
+  EXPECT_FALSE(HasLine("### page 64"));
+  EXPECT_EQ(LastChain(), 62);
+
+  CvtBuilder v1 = test::WriteImageFile("1.3");
+  v1.Chain(60, PageBuilder(RulerSpec{}).Text("a").Build());
+  v1.Chain(61, PageBuilder(RulerSpec{}).Text("head").Build());
+  ASSERT_EQ(Convert(v1, true), kExitDone) << out;
+  EXPECT_TRUE(HasLine("### page 61"));
+  EXPECT_FALSE(HasLine("### page 62"));
+  EXPECT_FALSE(HasLine("head|"));
+  EXPECT_EQ(LastChain(), 60);
+}
+
+TEST_F(DocumentTest, EndOfPageOnlyAsTheLastByte) {
+  struct Case {
+    std::string version;
+    Bytes page;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"2.0", PageBuilder().Text("a").Byte(1).Text("b").Byte(1).Build(), Lines({"a^^Ab|", "### new page"})},
+      {"2.0", PageBuilder().Byte(0).Text("b").Byte(0).Build(), Lines({"^^@b|", "### new page"})},
+      {"2.0", PageBuilder().Text("ab").Build(), Lines({"ab|"})},
+      // Version 1 has no ruler escapes: 17 is a character, what follows is text.
+      {"1.0", PageBuilder(RulerSpec{}).Text("x").Byte(17).Text("yz").Build(), Lines({"x^^Qyz|"})},
+  };
+  for (const Case& c : cases) {
+    CvtBuilder doc = test::WriteImageFile(c.version);
+    doc.Chain(0, c.page);
+    ASSERT_EQ(Convert(doc, true), kExitDone) << out;
+    std::string body = out.substr(out.find("### page 1\r\n") + 12);
+    if (c.version == "1.0") body = body.substr(body.find("]\r\n") + 3);
+    EXPECT_EQ(body, c.text + Lines({"### End of Write Image"})) << c.text;
+  }
+}
+
+TEST_F(DocumentTest, PicturesAreMarkedAlsoWithoutVerbose) {
+  CvtBuilder doc = test::WriteImageFile("2.0");
+  doc.Chain(0, PageBuilder().Text("before").Picture(40, 96, 64).Text("after").Build());
+  ASSERT_EQ(Convert(doc, false), kExitDone) << out;
+  EXPECT_EQ(out, Lines({"before|", "### photo scrap $40 [320x96]", "after|"}));
+}
+
+TEST_F(DocumentTest, FontChangesAreReportedWithTheirStyles) {
+  struct Case {
+    std::string version;
+    uint8_t style;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"2.0", 0xC0, "### NEWCARDSET California[9] underline bold"},
+      {"2.0", 0x02, "### NEWCARDSET California[9] subscript"},
+      {"2.0", 0x3C, "### NEWCARDSET California[9] reverse italics outline superscript"},
+      {"1.0", 0x06, "### NEWCARDSET California[9]"},
+      {"1.0", 0xFF, "### NEWCARDSET California[9] underline bold reverse italics outline"},
+  };
+  for (const Case& c : cases) {
+    CvtBuilder doc = test::WriteImageFile(c.version);
+    PageBuilder page = c.version == "1.0" ? PageBuilder(RulerSpec{}) : PageBuilder();
+    doc.Chain(0, page.Font(2, 9, c.style).Text("x").Build());
+    ASSERT_EQ(Convert(doc, true), kExitDone) << out;
+    EXPECT_TRUE(HasLine(c.line)) << out;
+    ASSERT_EQ(Convert(doc, false), kExitDone) << out;
+    EXPECT_EQ(out, Lines({"x|"}));
+  }
+}
+
+TEST_F(DocumentTest, UnknownFontIsNamedByItsId) {
+  CvtBuilder doc = test::WriteImageFile("2.0");
+  doc.Chain(0, PageBuilder().Font(26, 12).Font(1023, 63).Build());
+  ASSERT_EQ(Convert(doc, true), kExitDone) << out;
+  EXPECT_TRUE(HasLine("### NEWCARDSET #26#[12]"));
+  EXPECT_TRUE(HasLine("### NEWCARDSET #1023#[63]"));
+}
+
+TEST_F(DocumentTest, FontChoosesTheCharacterTableAcrossPages) {
+  SetLanguage(kGerman);  // as /G does
+  CvtBuilder doc = test::WriteImageFile("2.0");
+  doc.Chain(0, PageBuilder().Text("[").Font(3, 10).Text("[").Font(64, 10).Text("[").Build());
+  doc.Chain(1, PageBuilder().Text("[").Font(26, 10).Text("[").Build());
+  ASSERT_EQ(Convert(doc, false), kExitDone) << out;
+  // German by the option, English in Roma, German in Roma_GE and on the next
+  // page, then the built-in default for an unknown font.
+  // Without verbose nothing marks the page, so both pages make one line.
+  EXPECT_EQ(out, "\x8E[\x8E\x8E[|\r\n");
+}
+
+TEST_F(DocumentTest, RulerEscapeSetsTheLayoutAndIsReported) {
+  RulerSpec ruler;
+  ruler.tabs[0] = 0x8000 | 160;  // a decimal tab at pixel 160: column 26
+  CvtBuilder doc = test::WriteImageFile("2.0");
+  doc.Chain(0, PageBuilder().Ruler(ruler).Text("ab").Tab().Text("c").Build());
+  ASSERT_EQ(Convert(doc, true), kExitDone) << out;
+  EXPECT_TRUE(HasLine("###RULER [ 0 0 | 160d 0 0 0 0 0 0 0 | 479 ]")) << out;
+  EXPECT_TRUE(HasLine("###RULER flushleft  line space: 1.0  color: $00  reserved: $0000")) << out;
+  EXPECT_TRUE(HasLine("ab" + std::string(24, ' ') + "c|"));
+  ASSERT_EQ(Convert(doc, false), kExitDone) << out;
+  EXPECT_EQ(out, Lines({"ab" + std::string(24, ' ') + "c|"}));
+}
+
+TEST_F(DocumentTest, RulerFieldsInMarkupAndLayout) {
+  RulerSpec ruler;
+  ruler.left = 48;        // column 7
+  ruler.right = 288;      // column 46: width 39
+  ruler.paragraph = 32;   // column 5
+  ruler.tabs = {96, 0, 0, 0, 0, 0, 0, 0};
+  ruler.justification = 0x0D;  // center, spacing code 3
+  ruler.colour = 0x1F;
+  ruler.reserved = 0xBEEF;
+  CvtBuilder doc = test::WriteImageFile("2.0");
+  doc.Chain(0, PageBuilder().Ruler(ruler).Text("centre").Paragraph().Text("x").Build());
+  ASSERT_EQ(Convert(doc, true), kExitDone) << out;
+  EXPECT_TRUE(HasLine("###RULER [ 48 80 | 96 0 0 0 0 0 0 0 | 288 ]")) << out;
+  EXPECT_TRUE(HasLine("###RULER center  line space: 2.5  color: $1F  reserved: $BEEF")) << out;
+  LayoutView v = CurrentLayout();
+  EXPECT_EQ(v.indent, 7);
+  EXPECT_EQ(v.width, 39);
+  EXPECT_EQ(v.paragraphIndent, 5);
+  EXPECT_EQ(v.lineSpacing, 2);
+  EXPECT_EQ(v.tabStops, std::vector<uint16_t>{8});  // column 15 from the indent
+  // Centred in 39 columns after 7 blanks of margin, then a spacing line.
+  EXPECT_TRUE(HasLine(std::string(7 + 16, ' ') + "centre"));
+  EXPECT_TRUE(HasLine(std::string(7 + 16, ' ') + "     x|"));
+}
+
+TEST_F(DocumentTest, SpacingCodesGiveOneOrTwoLineEnds) {
+  struct Case {
+    uint8_t justification;
+    uint8_t spacing;
+  };
+  const Case cases[] = {{0x00, 1}, {0x04, 1}, {0x08, 2}, {0x0C, 2}, {0x10, 2}};
+  for (const Case& c : cases) {
+    RulerSpec ruler;
+    ruler.justification = c.justification;
+    CvtBuilder doc = test::WriteImageFile("2.0");
+    doc.Chain(0, PageBuilder().Ruler(ruler).Text("a").Paragraph().Build());
+    ASSERT_EQ(Convert(doc, false), kExitDone) << out;
+    EXPECT_EQ(out, c.spacing == 1 ? "a\r\n" : "a\r\n\r\n") << int(c.justification);
+  }
+}
+
+TEST_F(DocumentTest, VersionOnePageRuler) {
+  RulerSpec ruler;
+  ruler.left = 96;  // column 15
+  ruler.tabs = {0x8000 | 160, 240, 0, 0, 0, 0, 0, 0};  // bit 15 is kept on these pages
+  CvtBuilder doc = test::WriteImageFile("1.1");
+  doc.Chain(0, PageBuilder(ruler).Text("a").Tab().Text("b").Build());
+  ASSERT_EQ(Convert(doc, true), kExitDone) << out;
+  EXPECT_TRUE(HasLine("### [ 96 | 32928 240 0 0 0 0 0 0 | 479 ]")) << out;
+  // Only the stop at 240 (column 39) lies on the page: 24 columns from the margin.
+  EXPECT_TRUE(HasLine(std::string(15, ' ') + "a" + std::string(23, ' ') + "b|")) << out;
+}
+
+TEST_F(DocumentTest, LayoutCarriesOverUntilTheNextRuler) {
+  RulerSpec indented;
+  indented.left = 96;
+  CvtBuilder v2 = test::WriteImageFile("2.0");
+  v2.Chain(0, PageBuilder().Ruler(indented).Text("one").EndOfPage().Build());
+  v2.Chain(1, PageBuilder().Text("two").Build());
+  ASSERT_EQ(Convert(v2, false), kExitDone) << out;
+  EXPECT_EQ(out, Lines({std::string(15, ' ') + "one|", std::string(15, ' ') + "two|"}));
+
+  CvtBuilder v1 = test::WriteImageFile("1.0");
+  v1.Chain(0, PageBuilder(indented).Text("one").EndOfPage().Build());
+  v1.Chain(1, PageBuilder(RulerSpec{}).Text("two").Build());
+  ASSERT_EQ(Convert(v1, false), kExitDone) << out;
+  EXPECT_EQ(out, Lines({std::string(15, ' ') + "one|", "two|"}));
+}
+
+TEST_F(DocumentTest, DamagedMarginsGiveTheLayoutTheyMap) {
+  struct Case {
+    uint16_t left, right;
+    uint16_t indent, width;
+  };
+  const Case cases[] = {
+      {400, 100, 0, 78},     // crossed
+      {0, 65535, 0, 153},    // column 10649, kept as one byte
+      {65535, 65535, 0, 78},
+      {479, 480, 0, 78},     // both on column 77/78: 77 < 78
+  };
+  for (const Case& c : cases) {
+    RulerSpec ruler;
+    ruler.left = c.left;
+    ruler.right = c.right;
+    ruler.tabs = {65535, 480, 479, 1, 0, 0, 0, 0};
+    CvtBuilder doc = test::WriteImageFile("2.0");
+    doc.Chain(0, PageBuilder().Ruler(ruler).Text(std::string(300, 'w')).Tab().Build());
+    ASSERT_EQ(Convert(doc, false), kExitDone) << out;
+    LayoutView v = CurrentLayout();
+    if (c.left == 479) {
+      EXPECT_EQ(v.indent, 77);
+      EXPECT_EQ(v.width, 1);
+    } else {
+      EXPECT_EQ(v.indent, c.indent) << c.left << "-" << c.right;
+      EXPECT_EQ(v.width, c.width) << c.left << "-" << c.right;
+    }
+    for (uint16_t stop : v.tabStops) EXPECT_LT(stop, v.width);
+    // All 300 letters arrive.
+    std::size_t letters = 0;
+    for (char ch : out) letters += ch == 'w';
+    EXPECT_EQ(letters, 300u) << c.left << "-" << c.right;
+  }
+}
+
+TEST_F(DocumentTest, ScrapLengthWordLimitsTheText) {
+  struct Case {
+    Bytes chain;
+    std::string verboseLine;  // empty: sizes agree
+    std::string text;
+  };
+  Bytes text88 = BytesOf(std::string(40, 'a') + "\r" + std::string(47, 'b'));
+  const Case cases[] = {
+      {EncodeTextScrap(text88, 100), "### 90 <> 102", Lines({std::string(40, 'a'), std::string(47, 'b') + "|"})},
+      {EncodeTextScrap(BytesOf("abcXYZ"), 3), "### 8 <> 5", Lines({"abc|"})},
+      {EncodeTextScrap(BytesOf("abc"), 0xFFFF), "### 5 <> 1", ""},
+      {EncodeTextScrap(BytesOf("a\tb")), "", Lines({"a      b|"})},  // stops every 7.8 columns
+      {EncodeTextScrap({}), "", ""},
+  };
+  for (const Case& c : cases) {
+    CvtBuilder scrap = test::TextScrapFile();
+    scrap.Chain(0, c.chain);
+    ASSERT_EQ(Convert(scrap, false), kExitDone) << out;
+    EXPECT_EQ(out, c.text);
+    ASSERT_EQ(Convert(scrap, true), kExitDone) << out;
+    std::string expected = Lines({"### Text Scrap V1.0: TEST"});
+    if (!c.verboseLine.empty()) expected += Lines({c.verboseLine});
+    EXPECT_EQ(out, expected + c.text + Lines({"### End of Text Scrap"}));
+  }
+}
+
+TEST_F(DocumentTest, ScrapTabStops) {
+  CvtBuilder scrap = test::TextScrapFile();
+  Bytes text;
+  for (int i = 0; i < 9; ++i) text.push_back(9);
+  text.push_back('x');
+  scrap.Chain(0, EncodeTextScrap(text));
+  ASSERT_EQ(Convert(scrap, false), kExitDone) << out;
+  EXPECT_EQ(CurrentLayout().tabStops, (std::vector<uint16_t>{7, 15, 23, 31, 39, 46, 54, 62}));
+  // The ninth tab passes the last stop: the line is written and a new one padded.
+  EXPECT_EQ(out, Lines({std::string(62, ' '), std::string(7, ' ') + "x|"}));
+}
+
+TEST_F(DocumentTest, AlbumMarksEveryScrap) {
+  CvtBuilder album = test::TextAlbumFile("2.0");
+  album.Chain(0, EncodeTextScrap(BytesOf("first"))).Chain(3, EncodeTextScrap(BytesOf("fourth")));
+  ASSERT_EQ(Convert(album, false), kExitDone) << out;
+  EXPECT_EQ(out, Lines({"### scrap 1", "first|", "### scrap 4", "fourth|"}));
+  ASSERT_EQ(Convert(album, true), kExitDone) << out;
+  EXPECT_EQ(out, Lines({"### Text Album V2.0: TEST", "### scrap 1", "first|", "### scrap 4",
+                        "fourth|", "### End of Text Album"}));
+}
+
+TEST_F(DocumentTest, NotesEndAtZero) {
+  CvtBuilder notes = test::NotesFile();
+  notes.Chain(0, BytesOf(std::string("AB\rC\0D", 6))).Chain(1, BytesOf("x\ty"));
+  ASSERT_EQ(Convert(notes, false), kExitDone) << out;
+  EXPECT_EQ(out, Lines({"### note 1", "AB", "C|", "### note 2", "x^^Iy|"}));
+}
+
+TEST_F(DocumentTest, CutEscapesAndShortChainsAreFatal) {
+  struct Case {
+    CvtBuilder file;
+    std::string message;
+    std::string written;  // the output file as the fault leaves it
+  };
+  const std::string v2Start = Lines({"### Write Image V2.0: TEST", "### page 1"});
+  const Case cases[] = {
+      {test::WriteImageFile("1.0").Chain(0, Bytes(19, 0)), "no write image header",
+       Lines({"### Write Image V1.0: TEST", "### page 1"})},
+      {test::WriteImageFile("2.0").Chain(0, PageBuilder().Text("ab").Raw({16, 1, 2, 3}).Build()),
+       "bad graphic escape", v2Start},
+      {test::WriteImageFile("2.0").Chain(0, PageBuilder().Text("ab").Byte(17).Raw(Bytes(25, 0)).Build()),
+       "bad ruler escape", v2Start},
+      {test::WriteImageFile("2.0").Chain(0, PageBuilder().Text("ab").Raw({23, 0x89, 0}).Build()),
+       "bad NEWCARDSET", v2Start},
+      {test::WriteImageFile("2.0").Chain(0, BytesOf("done\r")).Chain(1, Bytes{23}),
+       "bad NEWCARDSET", v2Start + Lines({"done", "### page 2"})},
+      {test::TextScrapFile().Chain(0, Bytes{5}), "no scrap header",
+       Lines({"### Text Scrap V1.0: TEST"})},
+      {test::TextAlbumFile().Chain(0, Bytes{}), "no scrap header",
+       Lines({"### Text Album V1.0: TEST", "### scrap 1"})},
+  };
+  for (const Case& c : cases) {
+    std::string output = dir / "cut.txt";
+    EXPECT_EQ(Convert(c.file, true, output), kExitFatal) << c.message;
+    EXPECT_EQ(out, "FATAL: " + c.message + "\n");
+    EXPECT_EQ(test::ReadFile(output), c.written) << c.message;
+  }
+}
+
+TEST_F(DocumentTest, HeaderNamesTheGeosFile) {
+  SetLanguage(kGerman);
+  CvtBuilder doc = test::WriteImageFile("2.0").Name("Br[cke");
+  ASSERT_EQ(Convert(doc, true), kExitDone) << out;
+  EXPECT_EQ(out, Lines({"### Write Image V2.0: Br\x8E" "cke", "### End of Write Image"}));
+}
+
+TEST(PixelToColumn, MapsFourHundredEightyPixelsOntoSeventyEightColumns) {
+  struct Case {
+    uint16_t pixels, column;
+  };
+  const Case cases[] = {{0, 0}, {6, 0}, {7, 1}, {160, 26}, {479, 77}, {480, 78}, {65535, 10649}};
+  for (const Case& c : cases) EXPECT_EQ(PixelToColumn(c.pixels), c.column) << c.pixels;
+}
+
+}  // namespace
+}  // namespace geos

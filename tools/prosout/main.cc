@@ -1,0 +1,70 @@
+// PROSOUT: one GEOS text file (geoWrite document, text scrap, text album or
+// Notes) as laid-out plain text, on standard output or into a file.
+#include "cvt/reader.h"
+#include "frame/run.h"
+#include "frame/text.h"
+#include "tools/prosout/document.h"
+#include "tools/prosout/font_table.h"
+#include "tools/prosout/text_layout.h"
+
+namespace geos {
+namespace {
+
+const UsageScreen kUsage{
+    .versionText = "PROSOUT  Version 0.3",
+    .description = "  Convert GEOS text files",
+    .languageMark = true,
+    .usageLine = "PROSOUT [/?] input [output] [options]",
+    .lines = {"  input       GEOS text file", "  output      text output file",
+              "    /V          verbose", "    /F          create output file"},
+};
+
+// A fatal error leaves the output as far as it was written, unfinished.
+struct OutputGuard {
+  ~OutputGuard() { AbandonTextOutput(); }
+};
+
+void Run(const std::vector<std::string>& args) {
+  StartFrame();
+  StartLanguage();
+  StartReader();
+  InitCurrentFont();
+  ResetLayout();
+  ResetDocument();
+
+  bool verbose = false;
+  bool create = false;
+  CommandLineSpec spec{.usage = &kUsage, .languageOptions = true, .maxPositional = 2};
+  spec.option = [&](char letter) {
+    if (letter == 'V') verbose = true;
+    else if (letter == 'F') create = true;
+    else return false;
+    return true;
+  };
+  std::vector<std::string> names = ReadCommandLine(spec, args);
+  const std::string input = DefaultExtension(names[0], ".CVT");
+  std::string output = names.size() > 1 ? DefaultExtension(names[1], ".TXT") : "";
+  if (create) {
+    if (names.size() > 1) Fatal("too many arguments");
+    output = BaseName(input) + ".TXT";  // in the current directory
+  }
+
+  OpenConverted(input);
+  ClearUsageLine();
+  OutputGuard guard;
+  StartDocument(output, verbose);
+  // Chains run 0 to 126; a last chain beyond 127 means there is nothing to convert.
+  if (LastChain() <= 127) {
+    for (int n = 0; n <= LastChain(); ++n) ConvertChain(static_cast<uint8_t>(n));
+  }
+  EndDocument();
+  CloseConverted();
+}
+
+}  // namespace
+}  // namespace geos
+
+int main(int argc, char** argv) {
+  auto args = geos::ArgumentsOf(argc, argv);
+  return geos::RunTool([&] { geos::Run(args); });
+}

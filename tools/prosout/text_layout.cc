@@ -1,0 +1,280 @@
+#include "tools/prosout/text_layout.h"
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <span>
+
+#include "frame/output.h"
+#include "frame/run.h"
+#include "host/files.h"
+
+namespace geos {
+namespace {
+
+// The output is a DOS text file: every line ends with carriage return and
+// line feed, also on standard output.
+constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::size_t kFileBuffer = 1 << 16;
+
+struct TextLayout {
+  bool open = false;
+  std::unique_ptr<HostFile> file;  // null: standard output
+  std::string pending;             // bytes not yet handed to the file
+  uint16_t indent = 0;
+  uint16_t paragraphIndent = 0;
+  uint16_t width = kPageColumns;
+  uint8_t alignment = kFlushLeft;
+  uint8_t lineSpacing = 1;
+  uint16_t tabCount = 0;
+  std::array<uint16_t, kMaxTabStops> tabStops{};
+  bool wrapped = false;
+  // The line being assembled, without the indent. It is not cut at 255
+  // characters: the margins a damaged ruler gives can make a line that
+  // long, and wrapping keeps it within the width plus one piece of text.
+  std::string line;
+};
+
+TextLayout layout;
+
+void FlushFile() {
+  if (!layout.file || layout.pending.empty()) return;
+  std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(layout.pending.data()),
+                                 layout.pending.size());
+  layout.file->Write(bytes);  // a failed write is an internal failure
+  layout.pending.clear();
+}
+
+void Emit(std::string_view bytes) {
+  if (!layout.open) RaiseInternal(kFileNotOpen, kUnitTool, 0);
+  if (!layout.file) {
+    WriteText(bytes);
+    return;
+  }
+  layout.pending.append(bytes);
+  if (layout.pending.size() >= kFileBuffer) FlushFile();
+}
+
+void EmitBlanks(std::size_t n) {
+  static const std::string kSpaces(256, ' ');
+  for (; n > 0;) {
+    std::size_t piece = std::min(n, kSpaces.size());
+    Emit(std::string_view(kSpaces).substr(0, piece));
+    n -= piece;
+  }
+}
+
+void EmitSpacing() {
+  for (int i = 1; i < layout.lineSpacing; ++i) Emit(kLineEnd);
+}
+
+std::string Centered(std::string line, uint16_t width) {
+  if (line.size() < width) line.insert(0, (width - line.size()) / 2, ' ');
+  return line;
+}
+
+std::string AlignLine(std::string line) {
+  switch (layout.alignment) {
+    case kCenter:
+      return Centered(std::move(line), layout.width);
+    case kFlushRight:
+      if (line.size() < layout.width) line.insert(0, layout.width - line.size(), ' ');
+      return line;
+    case kBlock:
+      return JustifyLine(std::move(line), layout.width);
+    default:
+      return line;
+  }
+}
+
+// Writes the line as it stands, aligned and indented, with the closing text
+// ("" or "|") and the line ends of the spacing; the line is empty after.
+void WritePendingLine(std::string_view closing) {
+  std::string text = AlignLine(std::move(layout.line));
+  layout.line.clear();
+  EmitBlanks(layout.indent);
+  Emit(text);
+  Emit(closing);
+  Emit(kLineEnd);
+  EmitSpacing();
+}
+
+// The line has grown past the width: break it at the rightmost blank in its
+// right half, or, when there is none, write it whole as a cut line.
+void WrapLine() {
+  const std::size_t width = layout.width;
+  const std::size_t lowest = std::max<std::size_t>(width / 2, 1);
+  for (std::size_t p = width; p >= lowest; --p) {  // p counts from 1
+    if (layout.line[p - 1] != ' ') continue;
+    std::string rest = layout.line.substr(p);
+    layout.line.resize(p - 1);
+    EndParagraph();
+    layout.wrapped = true;
+    layout.line = std::move(rest);
+    return;
+  }
+  WriteMarkupLine({});
+}
+
+}  // namespace
+
+std::string Blanks(std::size_t n) { return std::string(n, ' '); }
+
+std::string JustifyLine(std::string line, uint16_t width) {
+  if (line.size() > width) return line;
+  std::string packed;
+  packed.reserve(line.size());
+  for (char c : line) {
+    if (c == ' ' && !packed.empty() && packed.back() == ' ') continue;
+    packed.push_back(c);
+  }
+  if (!packed.empty() && packed.front() == ' ') packed.erase(0, 1);
+  if (!packed.empty() && packed.back() == ' ') packed.pop_back();
+  if (packed.empty()) return packed;
+  const std::size_t n = std::count(packed.begin(), packed.end(), ' ');
+  if (n == 0) return Centered(std::move(packed), width);
+  // Spread the free columns over the gaps; a running remainder gives the
+  // later gaps the larger shares, and the line fills the width exactly.
+  const std::size_t extra = width - packed.size() + n;
+  std::string out;
+  out.reserve(width);
+  std::size_t acc = 0;
+  for (char c : packed) {
+    if (c != ' ') {
+      out.push_back(c);
+      continue;
+    }
+    acc += extra;
+    out.append(acc / n, ' ');
+    acc %= n;
+  }
+  return out;
+}
+
+void ResetLayout() {
+  layout.file.reset();
+  layout = TextLayout{};
+}
+
+void CreateTextOutput(const std::string& name) {
+  layout.file.reset();
+  layout.pending.clear();
+  if (!name.empty()) {
+    layout.file = HostFile::Create(name);
+    if (!layout.file) Fatal("unable to create file " + name);
+  }
+  layout.open = true;
+  SetLayout(0, 0, kPageColumns, kFlushLeft);
+  layout.line.clear();
+  layout.wrapped = false;
+}
+
+void CloseTextOutput() {
+  WriteMarkupLine({});
+  FlushFile();
+  if (layout.file) {
+    auto file = std::move(layout.file);
+    file->Close();
+  }
+  layout.open = false;
+}
+
+void AbandonTextOutput() {
+  if (!layout.open) return;
+  layout.open = false;
+  if (!layout.file) return;
+  try {
+    FlushFile();
+    layout.file->Close();
+  } catch (...) {
+    // The run is ending with its own message; a second fault adds nothing.
+  }
+  layout.file.reset();
+  layout.pending.clear();
+}
+
+bool TextOutputOpen() { return layout.open; }
+
+void SetLayout(uint8_t left, uint8_t paragraph, uint8_t right, uint8_t alignment) {
+  if (left < right) {
+    layout.indent = left;
+    layout.width = static_cast<uint16_t>(right - left);
+  } else {
+    // Crossed or missing margins: the full page.
+    layout.indent = 0;
+    layout.width = kPageColumns;
+  }
+  layout.paragraphIndent = paragraph < layout.width ? paragraph : 0;
+  layout.alignment = alignment <= kBlock ? alignment : uint8_t{kFlushLeft};
+  layout.lineSpacing = 1;
+  layout.tabCount = 0;
+}
+
+void AddTabStop(uint16_t column) {
+  if (layout.tabCount >= kMaxTabStops || column <= layout.indent ||
+      column - layout.indent >= layout.width) {
+    return;
+  }
+  uint16_t stop = static_cast<uint16_t>(column - layout.indent);
+  std::size_t at = layout.tabCount++;
+  while (at > 0 && layout.tabStops[at - 1] > stop) {
+    layout.tabStops[at] = layout.tabStops[at - 1];
+    --at;
+  }
+  layout.tabStops[at] = stop;
+}
+
+void SetLineSpacing(uint8_t n) { layout.lineSpacing = n == 0 ? 1 : n; }
+
+void AppendText(std::string_view s) {
+  layout.line.append(s);
+  if (layout.line.size() > layout.width) WrapLine();
+}
+
+void AdvanceToTab() {
+  if (layout.tabCount == 0) {
+    AppendText(" ");
+    return;
+  }
+  if (layout.line.size() >= layout.tabStops[layout.tabCount - 1]) EndParagraph();
+  // Every stop lies inside the width, so padding never needs a wrap.
+  for (std::size_t i = 0; i < layout.tabCount; ++i) {
+    if (layout.tabStops[i] > layout.line.size()) {
+      layout.line.resize(layout.tabStops[i], ' ');
+      return;
+    }
+  }
+}
+
+void EndParagraph() {
+  // The paragraph ended exactly where wrapping cut the line before.
+  if (layout.line.empty() && layout.wrapped) return;
+  WritePendingLine({});
+  layout.wrapped = false;
+}
+
+void IndentParagraph() { layout.line.append(layout.paragraphIndent, ' '); }
+
+void WriteMarkupLine(std::string_view s) {
+  if (!layout.line.empty()) {
+    WritePendingLine("|");
+    layout.wrapped = true;
+  }
+  if (!s.empty()) {
+    Emit(s);
+    Emit(kLineEnd);
+  }
+}
+
+LayoutView CurrentLayout() {
+  return {layout.indent,
+          layout.paragraphIndent,
+          layout.width,
+          layout.alignment,
+          layout.lineSpacing,
+          std::vector<uint16_t>(layout.tabStops.begin(), layout.tabStops.begin() + layout.tabCount),
+          layout.wrapped,
+          layout.line};
+}
+
+}  // namespace geos

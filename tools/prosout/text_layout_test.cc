@@ -1,0 +1,344 @@
+#include "tools/prosout/text_layout.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+
+#include "frame/output.h"
+#include "frame/run.h"
+#include "host/files.h"
+#include "tests/support/runner.h"
+
+namespace geos {
+namespace {
+
+// The expected output: each line followed by carriage return and line feed.
+std::string Lines(std::initializer_list<std::string> lines) {
+  std::string out;
+  for (const std::string& l : lines) out += l + "\r\n";
+  return out;
+}
+
+class TextLayoutTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    StartFrame();
+    ResetLayout();
+    SetOutputSink([this](std::string_view b) {
+      out.append(b);
+      return true;
+    });
+    CreateTextOutput("");
+  }
+  void TearDown() override {
+    ClearFileFaults();
+    AbandonTextOutput();
+    SetOutputSink({});
+  }
+  // Everything written so far.
+  std::string Written() {
+    FlushOutput();
+    return out;
+  }
+  void Type(std::string_view text) {
+    for (char c : text) AppendText(std::string(1, c));
+  }
+  std::string out;
+};
+
+TEST_F(TextLayoutTest, CreateSetsFullPageLayout) {
+  SetLayout(10, 2, 40, kBlock);
+  AddTabStop(20);
+  ResetLayout();
+  CreateTextOutput("");
+  LayoutView v = CurrentLayout();
+  EXPECT_EQ(v.indent, 0);
+  EXPECT_EQ(v.width, 78);
+  EXPECT_EQ(v.paragraphIndent, 0);
+  EXPECT_EQ(v.alignment, kFlushLeft);
+  EXPECT_EQ(v.lineSpacing, 1);
+  EXPECT_TRUE(v.tabStops.empty());
+  EXPECT_FALSE(v.wrapped);
+}
+
+TEST_F(TextLayoutTest, LongParagraphBreaksAtBlanksWithinTheWidth) {
+  std::string words;
+  for (int i = 0; i < 40; ++i) words += "word" + std::to_string(i) + " ";
+  words += "end";
+  Type(words);
+  EndParagraph();
+  std::string text = Written();
+  std::string joined;
+  std::size_t start = 0;
+  int lines = 0;
+  for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    std::string line = text.substr(start, end - start);
+    EXPECT_LE(line.size(), 78u) << line;
+    EXPECT_NE(line.back(), '|') << line;
+    joined += (lines++ ? " " : "") + line;
+    ASSERT_LT(lines, 10);
+  }
+  EXPECT_EQ(start, text.size());
+  EXPECT_GE(lines, 3);
+  EXPECT_EQ(joined, words);  // one blank lost at each break, nothing else
+}
+
+TEST_F(TextLayoutTest, BreakTakesTheRightmostBlankInsideTheWidth) {
+  SetLayout(0, 0, 10, kFlushLeft);
+  Type("aaaa bbbb cccc");
+  EndParagraph();
+  EXPECT_EQ(Written(), Lines({"aaaa bbbb", "cccc"}));
+}
+
+TEST_F(TextLayoutTest, NoBlankInTheRightHalfCutsTheLineWithABar) {
+  SetLayout(0, 0, 10, kFlushLeft);
+  Type("ab cdefghijkl");  // the only blank lies left of the middle
+  EndParagraph();
+  EXPECT_EQ(Written(), Lines({"ab cdefghij|", "kl"}));
+}
+
+TEST_F(TextLayoutTest, WordLongerThanTheLine) {
+  Type(std::string(100, 'x'));
+  EXPECT_TRUE(CurrentLayout().wrapped);
+  EndParagraph();
+  EXPECT_EQ(Written(), Lines({std::string(79, 'x') + "|", std::string(21, 'x')}));
+}
+
+TEST_F(TextLayoutTest, ParagraphEndRightAfterACutWritesNothing) {
+  Type(std::string(79, 'x'));  // written at once as a cut line
+  EndParagraph();
+  EndParagraph();  // an empty paragraph directly after it: nothing either
+  Type("next");
+  EndParagraph();
+  EndParagraph();  // a real empty paragraph: one empty line
+  EXPECT_EQ(Written(), Lines({std::string(79, 'x') + "|", "next", ""}));
+}
+
+TEST_F(TextLayoutTest, MarkupLineInterruptsAParagraph) {
+  Type("first half");
+  WriteMarkupLine("### page 2");
+  Type("second half");
+  EndParagraph();
+  EXPECT_EQ(Written(), Lines({"first half|", "### page 2", "second half"}));
+}
+
+TEST_F(TextLayoutTest, EmptyMarkupWritesOnlyThePendingLine) {
+  WriteMarkupLine("");
+  EXPECT_EQ(Written(), "");
+  Type("rest");
+  WriteMarkupLine("");
+  EXPECT_EQ(Written(), Lines({"rest|"}));
+}
+
+TEST_F(TextLayoutTest, TabsPadToTheNextStop) {
+  AddTabStop(7);
+  AddTabStop(15);
+  AddTabStop(23);
+  Type("abc");
+  AdvanceToTab();
+  EXPECT_EQ(CurrentLayout().line, "abc    ");
+  AdvanceToTab();
+  EXPECT_EQ(CurrentLayout().line.size(), 15u);
+  Type("12345678");  // exactly 23 characters now
+  AdvanceToTab();    // the line is written whole, the tab starts a new one
+  EXPECT_EQ(CurrentLayout().line, std::string(7, ' '));
+  Type("z");
+  EndParagraph();
+  EXPECT_EQ(Written(), Lines({"abc            12345678", "       z"}));
+}
+
+TEST_F(TextLayoutTest, TabWithoutStopsIsOneBlank) {
+  Type("a");
+  AdvanceToTab();
+  Type("b");
+  EXPECT_EQ(CurrentLayout().line, "a b");
+}
+
+TEST_F(TextLayoutTest, TabStopsAreKeptAscendingWithinTheLine) {
+  struct Case {
+    uint8_t left, right;
+    std::vector<uint16_t> columns;
+    std::vector<uint16_t> stops;
+  };
+  const Case cases[] = {
+      {0, 78, {30, 10, 20}, {10, 20, 30}},
+      {0, 78, {20, 10, 20}, {10, 20, 20}},                            // duplicates stay
+      {0, 78, {1, 2, 3, 4, 5, 6, 7, 8, 9}, {1, 2, 3, 4, 5, 6, 7, 8}},  // a ninth is ignored
+      {10, 50, {10, 5, 11, 49, 50, 60}, {1, 39}},  // at or left of the indent, or past the width
+      {0, 78, {0, 77, 78}, {77}},
+  };
+  for (const Case& c : cases) {
+    SetLayout(c.left, 0, c.right, kFlushLeft);
+    for (uint16_t col : c.columns) AddTabStop(col);
+    EXPECT_EQ(CurrentLayout().tabStops, c.stops) << "first column " << c.columns[0];
+  }
+}
+
+TEST_F(TextLayoutTest, SetLayoutMargins) {
+  struct Case {
+    uint8_t left, paragraph, right, alignment;
+    uint16_t indent, width, paragraphIndent;
+    uint8_t alignmentSet;
+  };
+  const Case cases[] = {
+      {10, 5, 60, 2, 10, 50, 5, kFlushRight},
+      {60, 0, 10, 0, 0, 78, 0, kFlushLeft},    // crossed margins: full page
+      {0, 0, 0, 0, 0, 78, 0, kFlushLeft},      // none at all
+      {20, 20, 20, 1, 0, 78, 20, kCenter},     // equal margins count as crossed
+      {0, 40, 30, 3, 0, 30, 0, kBlock},        // indent not below the width: dropped
+      {0, 29, 30, 7, 0, 30, 29, kFlushLeft},   // alignment out of range
+      {0, 0, 255, 0, 0, 255, 0, kFlushLeft},
+  };
+  for (const Case& c : cases) {
+    SetLineSpacing(2);
+    AddTabStop(5);
+    SetLayout(c.left, c.paragraph, c.right, c.alignment);
+    LayoutView v = CurrentLayout();
+    SCOPED_TRACE(testing::Message() << int(c.left) << "," << int(c.paragraph) << ","
+                                    << int(c.right) << "," << int(c.alignment));
+    EXPECT_EQ(v.indent, c.indent);
+    EXPECT_EQ(v.width, c.width);
+    EXPECT_EQ(v.paragraphIndent, c.paragraphIndent);
+    EXPECT_EQ(v.alignment, c.alignmentSet);
+    EXPECT_EQ(v.lineSpacing, 1);
+    EXPECT_TRUE(v.tabStops.empty());
+  }
+}
+
+TEST_F(TextLayoutTest, IndentAndFlushRight) {
+  SetLayout(10, 5, 60, kFlushRight);
+  IndentParagraph();
+  Type("right");
+  EndParagraph();
+  Type("again");
+  EndParagraph();
+  EXPECT_EQ(Written(), Lines({std::string(10, ' ') + std::string(40, ' ') + "     right",
+                              std::string(10, ' ') + std::string(45, ' ') + "again"}));
+}
+
+TEST_F(TextLayoutTest, AlignmentOfShortAndEmptyLines) {
+  struct Case {
+    uint8_t alignment;
+    std::string text;
+    std::string written;
+  };
+  const Case cases[] = {
+      {kFlushLeft, "abc", "abc"},
+      {kCenter, "abc", "   abc"},       // (10 - 3) div 2
+      {kFlushRight, "abc", "       abc"},
+      {kBlock, "a b c", "a   b    c"},  // later gaps get the larger share
+      {kBlock, "abc", "   abc"},        // no blank to spread: centred
+      {kFlushLeft, "", ""},
+      {kCenter, "", "     "},
+      {kFlushRight, "", "          "},
+      {kBlock, "", ""},
+  };
+  for (const Case& c : cases) {
+    out.clear();
+    SetLayout(0, 0, 10, c.alignment);
+    Type(c.text);
+    EndParagraph();
+    EXPECT_EQ(Written(), Lines({c.written})) << int(c.alignment) << " '" << c.text << "'";
+  }
+}
+
+TEST_F(TextLayoutTest, JustifyLine) {
+  struct Case {
+    std::string line;
+    uint16_t width;
+    std::string justified;
+  };
+  const Case cases[] = {
+      {"a b c", 10, "a   b    c"},
+      {"  a   b  ", 10, "a        b"},           // runs of blanks and the ends go first
+      {"one two three", 13, "one two three"},
+      {"one two three", 15, "one  two  three"},
+      {"one two three", 16, "one  two   three"},
+      {"toolongforthis", 5, "toolongforthis"},  // longer than the width: unchanged
+      {"word", 8, "  word"},
+      {"   ", 8, ""},
+      {"", 8, ""},
+  };
+  for (const Case& c : cases) {
+    std::string got = JustifyLine(c.line, c.width);
+    EXPECT_EQ(got, c.justified) << "'" << c.line << "' in " << c.width;
+    if (c.line.size() <= c.width && got.find(' ') != std::string::npos && got[0] != ' ') {
+      EXPECT_EQ(got.size(), c.width) << c.line;
+    }
+  }
+}
+
+TEST_F(TextLayoutTest, BlockAlignedParagraphFillsEveryLine) {
+  SetLayout(0, 0, 20, kBlock);
+  Type("the quick brown fox jumps over the lazy dog");
+  EndParagraph();
+  // The last line is aligned too: one word has no gap, so it is centred.
+  EXPECT_EQ(Written(),
+            Lines({"the quick brown  fox", "jumps over the  lazy", std::string(8, ' ') + "dog"}));
+}
+
+TEST_F(TextLayoutTest, LineSpacingTwoAddsAnEmptyLineAfterTextLines) {
+  SetLineSpacing(2);
+  Type("one");
+  EndParagraph();
+  Type("cut");
+  WriteMarkupLine("### mark");
+  EndParagraph();  // right after the cut: nothing
+  EXPECT_EQ(Written(), Lines({"one", "", "cut|", "", "### mark"}));
+  SetLineSpacing(0);
+  EXPECT_EQ(CurrentLayout().lineSpacing, 1);
+}
+
+TEST_F(TextLayoutTest, ParagraphIndentStartsTheNextParagraph) {
+  SetLayout(0, 4, 78, kFlushLeft);
+  Type("one");
+  EndParagraph();
+  IndentParagraph();
+  Type("two");
+  EndParagraph();
+  EXPECT_EQ(Written(), Lines({"one", "    two"}));
+}
+
+// A damaged ruler can give a width of 255 columns; text beyond 255
+// characters is wrapped like any other, not dropped.
+TEST_F(TextLayoutTest, WidestLineLosesNoText) {
+  SetLayout(0, 0, 255, kFlushLeft);
+  Type(std::string(300, 'w'));
+  EndParagraph();
+  EXPECT_EQ(Written(), Lines({std::string(256, 'w') + "|", std::string(44, 'w')}));
+}
+
+TEST_F(TextLayoutTest, CloseWritesThePendingLine) {
+  Type("last words");
+  CloseTextOutput();
+  EXPECT_FALSE(TextOutputOpen());
+  EXPECT_EQ(Written(), Lines({"last words|"}));
+}
+
+TEST_F(TextLayoutTest, FileOutputAndItsFailures) {
+  test::TempDir dir;
+  ResetLayout();
+  CreateTextOutput(dir / "out.txt");
+  Type("into the file");
+  EndParagraph();
+  CloseTextOutput();
+  EXPECT_EQ(test::ReadFile(dir / "out.txt"), Lines({"into the file"}));
+  EXPECT_EQ(Written(), "");
+
+  std::string missing = dir / "no/such/dir.txt";
+  EXPECT_EQ(RunTool([&] { CreateTextOutput(missing); }), kExitFatal);
+  EXPECT_EQ(Written(), "FATAL: unable to create file " + missing + "\n");
+
+  out.clear();
+  CreateTextOutput(dir / "full.txt");
+  InjectFileFault(FileOp::kWrite, 28 /* ENOSPC */);
+  EXPECT_EQ(RunTool([&] {
+              Type("cannot be written");
+              CloseTextOutput();
+            }),
+            kExitInternal);
+  EXPECT_EQ(Written(), "FATAL: INTERN [Run-time error 101 at 0002:001C]\n");
+}
+
+}  // namespace
+}  // namespace geos
