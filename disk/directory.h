@@ -1,0 +1,73 @@
+// The directory of a disk image: the disk header, the GEOS check, the walk
+// over the directory blocks (beginning with the border block on a GEOS disk),
+// names of entries, the page selection and the disk line. Reading sectors is
+// image.h; what is done with an entry is the caller's.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "cvt/layout.h"
+
+namespace geos {
+
+// Fields of the header block (track 18, sector 0) used here.
+namespace diskhdr {
+inline constexpr int kDirTrack = 0;
+inline constexpr int kDirSector = 1;
+inline constexpr int kName = 144;  // 18 bytes, cut at the first 0xA0
+inline constexpr int kNameLength = 18;
+inline constexpr int kId = 162;
+inline constexpr int kDosType = 165;
+inline constexpr int kBorderTrack = 171;  // GEOS disks only
+inline constexpr int kBorderSector = 172;
+inline constexpr int kGeosMark = 173;  // "GEOS format" and a version text
+inline constexpr std::string_view kGeosFormat = "GEOS format";
+}  // namespace diskhdr
+
+// A directory block: a link and 8 slots of 32 bytes; the 30 bytes from the
+// third byte of a slot are one DirEntry.
+inline constexpr int kSlotSize = 32;
+inline constexpr int kSlotEntry = 2;
+// The walk gives up past this page: a longer directory, or one whose links
+// loop, cannot be a real one.
+inline constexpr int kMaxPage = 40;
+inline constexpr int kSelectablePages = 10;  // 0 (border) to 9
+
+struct DiskHeader {
+  bool isGeos = false;
+  std::string name;
+  std::string id;
+  std::string dosType;
+  uint8_t dirTrack = 18;
+  uint8_t dirSector = 1;
+  uint8_t borderTrack = 0;  // 0: no border block
+  uint8_t borderSector = 0;
+};
+
+void StartDiskDirectory();  // initial header and walk
+void ReadDiskHeader();      // fatal when the header block cannot be read
+const DiskHeader& CurrentDiskHeader();
+
+void StartDirectory();
+// The next slot, empty ones included; false when the walk is over. Fatal for
+// an illegal link and for "directory too big".
+bool NextDirEntry(DirEntry& entry, int16_t& page);
+
+// The raw name (GEOS characters, 16 at most) with the shifted letters folded.
+std::string DirEntryName(const DirEntry& entry);
+
+struct PageSelection {
+  std::array<bool, kSelectablePages> pageFlags{};
+  bool allPages = true;
+};
+bool PageSelected(const PageSelection& selection, int page);
+// The page options count only on a GEOS disk; without them every page counts.
+bool AllPagesFor(const DiskHeader& header, const PageSelection& selection);
+
+// "GEOS disk "NAME", ID, 2A <IMAGE>" in host text; imageName as typed with
+// ".D64" added when it has no extension.
+std::string DiskLine(const std::string& imageName);
+
+}  // namespace geos

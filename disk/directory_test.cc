@@ -1,0 +1,262 @@
+#include "disk/directory.h"
+
+#include <gtest/gtest.h>
+
+#include "disk/image.h"
+#include "frame/output.h"
+#include "frame/run.h"
+#include "frame/text.h"
+#include "tests/support/disk_builder.h"
+#include "tests/support/runner.h"
+
+namespace geos {
+namespace {
+
+using test::Bytes;
+using test::DirPlace;
+using test::DiskBuilder;
+using test::Pattern;
+
+struct Walked {
+  std::string name;
+  int page;
+};
+
+class DirectoryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    StartFrame();
+    StartLanguage();
+    InitDiskImage();
+    StartDiskDirectory();
+    SetOutputSink([this](std::string_view b) {
+      out.append(b);
+      return true;
+    });
+  }
+  void TearDown() override {
+    SetOutputSink({});
+    CloseDiskImage();
+  }
+  // Opens the image, reads the header and walks every slot; returns the exit
+  // code of that run (2 for a fatal end) with the entries seen until then.
+  int Walk(const DiskBuilder& builder, std::vector<Walked>& seen, bool emptyToo = false) {
+    builder.Write(dir / "w.d64");
+    out.clear();
+    int code = RunTool([&] {
+      OpenDiskImage(dir / "w.d64");
+      FatalIfError();
+      ReadDiskHeader();
+      StartDirectory();
+      DirEntry entry;
+      int16_t page;
+      while (NextDirEntry(entry, page)) {
+        if (entry[0] == 0 && !emptyToo) continue;
+        seen.push_back({DirEntryName(entry), page});
+      }
+    });
+    FlushOutput();
+    return code;
+  }
+  test::TempDir dir;
+  std::string out;
+};
+
+std::string Named(int i) { return "F" + std::to_string(i); }
+
+TEST_F(DirectoryTest, PlainDiskWalksFromTheHeadersPointerAtPage1) {
+  DiskBuilder b;
+  for (int i = 0; i < 10; ++i) b.AddPlain(Named(i), 0x82, Pattern(10));
+  std::vector<Walked> seen;
+  ASSERT_EQ(Walk(b, seen), 0) << out;
+  ASSERT_EQ(seen.size(), 10u);
+  EXPECT_EQ(seen[0].name, "F0");
+  EXPECT_EQ(seen[0].page, 1);
+  EXPECT_EQ(seen[7].page, 1);
+  EXPECT_EQ(seen[8].page, 2);
+  EXPECT_FALSE(CurrentDiskHeader().isGeos);
+  EXPECT_EQ(CurrentDiskHeader().borderTrack, 0);
+}
+
+TEST_F(DirectoryTest, EmptySlotsAreHandedOutToo) {
+  DiskBuilder b;
+  b.AddPlain("ONE", 0x82, Pattern(3));
+  std::vector<Walked> seen;
+  ASSERT_EQ(Walk(b, seen, true), 0) << out;
+  EXPECT_EQ(seen.size(), 8u);
+}
+
+TEST_F(DirectoryTest, BorderBlockComesFirstAsPage0AndItsOwnLinkIsIgnored) {
+  DiskBuilder b;
+  b.Geos();
+  b.AddPlain("BORDER", 0x82, Pattern(3), DirPlace::kBorder);
+  for (int i = 0; i < 9; ++i) b.AddPlain(Named(i), 0x82, Pattern(3));
+  b.SetLink(b.BorderBlock(), {35, 16});  // would lead nowhere useful
+  std::vector<Walked> seen;
+  ASSERT_EQ(Walk(b, seen), 0) << out;
+  ASSERT_EQ(seen.size(), 10u);
+  EXPECT_EQ(seen[0].name, "BORDER");
+  EXPECT_EQ(seen[0].page, 0);
+  EXPECT_EQ(seen[1].page, 1);
+  EXPECT_EQ(seen[9].name, "F8");
+  EXPECT_EQ(seen[9].page, 2);
+  EXPECT_TRUE(CurrentDiskHeader().isGeos);
+}
+
+TEST_F(DirectoryTest, GeosDiskWithoutBorderPointerWalksLikeAPlainOne) {
+  DiskBuilder b;
+  b.Geos(false);
+  b.Block({18, 0})[172] = 7;  // 0/7: track 0 means none
+  b.AddPlain("A", 0x82, Pattern(3));
+  std::vector<Walked> seen;
+  ASSERT_EQ(Walk(b, seen), 0) << out;
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].page, 1);
+  EXPECT_TRUE(CurrentDiskHeader().isGeos);
+}
+
+TEST_F(DirectoryTest, GeosMarkIsExact) {
+  struct Case {
+    const char* mark;
+    bool isGeos;
+  };
+  const Case cases[] = {{"GEOS format V1.0", true}, {"GEOS format", true}, {"GEOS format V2.0 x", true},
+                        {"geos format V1.0", false}, {"GEOS Format V1.0", false}, {"GEOS forma", false}};
+  for (const Case& c : cases) {
+    DiskBuilder b;
+    b.Geos(false, c.mark);
+    std::vector<Walked> seen;
+    ASSERT_EQ(Walk(b, seen), 0) << out;
+    EXPECT_EQ(CurrentDiskHeader().isGeos, c.isGeos) << c.mark;
+    CloseDiskImage();
+  }
+}
+
+TEST_F(DirectoryTest, HeaderFieldsAndDiskLine) {
+  struct Case {
+    Bytes name;  // 18 bytes of the header
+    std::string expected;
+  };
+  Bytes sixteen = test::BytesOf("ABCDEFGHIJKLMNOP");
+  Bytes withFill = sixteen;
+  withFill.push_back(0xA0);
+  withFill.push_back(0xA0);
+  Bytes eighteen = test::BytesOf("ABCDEFGHIJKLMNOPQR");
+  const Case cases[] = {{withFill, "ABCDEFGHIJKLMNOP"}, {eighteen, "ABCDEFGHIJKLMNOPQR"},
+                        {test::BytesOf("ab\xa0" "cdefghijklmnopq"), "ab"}};
+  for (const Case& c : cases) {
+    DiskBuilder b;
+    b.Geos();
+    auto h = b.Block({18, 0});
+    std::copy(c.name.begin(), c.name.end(), h.begin() + 144);
+    b.Id("X1");
+    std::vector<Walked> seen;
+    ASSERT_EQ(Walk(b, seen), 0) << out;
+    EXPECT_EQ(CurrentDiskHeader().name, c.expected);
+    EXPECT_EQ(DiskLine("dir/WORK.D64"), "GEOS disk \"" + c.expected + "\", X1, 2A <dir/WORK.D64>");
+    CloseDiskImage();
+  }
+  DiskBuilder plain;
+  plain.Name("Plain");
+  std::vector<Walked> seen;
+  ASSERT_EQ(Walk(plain, seen), 0);
+  EXPECT_EQ(DiskLine("work"), "Disk \"Plain\", 01, 2A <work.D64>");
+}
+
+TEST_F(DirectoryTest, EntryNameFoldsShiftedLetters) {
+  struct Case {
+    Bytes raw;
+    Bytes expected;
+  };
+  const Case cases[] = {
+      {{0xC8, 0x49, 0xDF, 0xFF, 0xA0, 0x41}, {0x68, 0x49, 0x7F, 0x7E}},
+      {{0xE0, 0xFE, 0xC0, 0xBF, 0x7F}, {0xA0, 0xBE, 0x60, 0xBF, 0x7F}},
+      {{0xA0}, {}},
+  };
+  for (const Case& c : cases) {
+    DirEntry e{};
+    std::fill(e.begin() + dir::kName, e.begin() + dir::kName + dir::kNameLength, 0xA0);
+    std::copy(c.raw.begin(), c.raw.end(), e.begin() + dir::kName);
+    std::string name = DirEntryName(e);
+    EXPECT_EQ(Bytes(name.begin(), name.end()), c.expected);
+  }
+  DirEntry full{};
+  for (int i = 0; i < 16; ++i) full[dir::kName + i] = static_cast<uint8_t>('a' + i);
+  EXPECT_EQ(DirEntryName(full), "abcdefghijklmnop");
+}
+
+TEST_F(DirectoryTest, PageSelection) {
+  PageSelection s;
+  s.pageFlags[2] = s.pageFlags[3] = true;
+  DiskHeader geos;
+  geos.isGeos = true;
+  s.allPages = AllPagesFor(geos, s);
+  EXPECT_FALSE(s.allPages);
+  for (int page = -1; page <= 41; ++page) EXPECT_EQ(PageSelected(s, page), page == 2 || page == 3) << page;
+  s.allPages = AllPagesFor(DiskHeader{}, s);  // a plain disk ignores the page options
+  for (int page = 0; page <= 41; ++page) EXPECT_TRUE(PageSelected(s, page)) << page;
+  PageSelection none;
+  none.allPages = AllPagesFor(geos, none);
+  EXPECT_TRUE(PageSelected(none, 17));
+}
+
+TEST_F(DirectoryTest, FortyPagesAreWalkedAndTheFortyFirstIsTooBig) {
+  for (bool border : {false, true}) {
+    DiskBuilder ok;
+    if (border) ok.Geos();
+    ok.DirectoryBlocks(40);
+    std::vector<Walked> seen;
+    EXPECT_EQ(Walk(ok, seen, true), 0) << out;
+    EXPECT_EQ(seen.size(), (border ? 41u : 40u) * 8);
+    CloseDiskImage();
+
+    DiskBuilder big;
+    if (border) big.Geos();
+    big.DirectoryBlocks(41);
+    seen.clear();
+    EXPECT_EQ(Walk(big, seen, true), 2);
+    EXPECT_EQ(out, "FATAL: directory too big\n");
+    // The end comes while the last entry of page 40 is handed out.
+    EXPECT_EQ(seen.size(), (border ? 41u : 40u) * 8 - 1);
+    CloseDiskImage();
+  }
+}
+
+TEST_F(DirectoryTest, LoopingDirectoryEndsAsTooBig) {
+  DiskBuilder b;
+  b.DirectoryBlocks(3);
+  b.SetLink(b.DirectoryChain()[2], b.DirectoryChain()[0]);
+  std::vector<Walked> seen;
+  EXPECT_EQ(Walk(b, seen, true), 2);
+  EXPECT_EQ(out, "FATAL: directory too big\n");
+}
+
+TEST_F(DirectoryTest, IllegalPointersAreFatal) {
+  struct Case {
+    const char* what;
+    std::function<void(DiskBuilder&)> damage;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"directory link", [](DiskBuilder& b) { b.SetLink({18, 1}, {18, 19}); },
+       "FATAL: illegal track and sector 18 19\n"},
+      {"header pointer", [](DiskBuilder& b) { b.SetLink({18, 0}, {0, 1}); },
+       "FATAL: illegal track and sector 0 1\n"},
+      {"border pointer", [](DiskBuilder& b) {
+         b.Geos(false);
+         b.Block({18, 0})[171] = 36;
+         b.Block({18, 0})[172] = 0;
+       }, "FATAL: illegal track and sector 36 0\n"},
+  };
+  for (const Case& c : cases) {
+    DiskBuilder b;
+    c.damage(b);
+    std::vector<Walked> seen;
+    EXPECT_EQ(Walk(b, seen), 2) << c.what;
+    EXPECT_EQ(out, c.message) << c.what;
+    CloseDiskImage();
+  }
+}
+
+}  // namespace
+}  // namespace geos

@@ -1,0 +1,40 @@
+// The open disk image (one per process): opening a 1541 or 1571 image with
+// its size and header checks, and reading single sectors by track and
+// sector. Nothing here writes to an image; the directory is in directory.h.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "disk/geometry.h"
+
+namespace geos {
+
+using DiskBlock = std::span<uint8_t, kBlockSize>;
+
+// The header block (track 18, sector 0) carries these marks on both kinds.
+namespace header {
+inline constexpr uint8_t kTrack = 18;
+inline constexpr uint8_t kSector = 0;
+inline constexpr int kFormatMark = 2;     // 'A'
+inline constexpr int kDosTypeMark = 165;  // "2A"
+}  // namespace header
+
+void InitDiskImage();  // closed, not double-sided, read-only
+// Opens and checks the image; on failure the file stays closed and the reason
+// is the pending error ("open file", "neither c1541 nor c1571 image [...]").
+void OpenDiskImage(const std::string& name);
+void CloseDiskImage();
+bool DiskImageOpen();
+bool IsDoubleSided();
+bool IsReadOnly();
+
+int32_t BlockNumber(uint8_t track, uint8_t sector);
+// Reports "illegal track and sector T S" when there is no such block.
+void SeekBlock(uint8_t track, uint8_t sector);
+// Reads one block; for an illegal track or sector the buffer keeps what it
+// held and the error is pending.
+void ReadBlock(uint8_t track, uint8_t sector, DiskBlock buffer);
+
+}  // namespace geos

@@ -1,0 +1,214 @@
+#include "disk/image.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include "frame/output.h"
+#include "frame/run.h"
+#include "frame/text.h"
+#include "host/files.h"
+#include "tests/support/disk_builder.h"
+#include "tests/support/runner.h"
+
+namespace geos {
+namespace {
+
+using test::Bytes;
+using test::DiskBuilder;
+
+class DiskImageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    StartFrame();
+    StartLanguage();
+    InitDiskImage();
+    ClearFileFaults();
+    SetOutputSink([this](std::string_view b) {
+      out.append(b);
+      return true;
+    });
+  }
+  void TearDown() override {
+    SetOutputSink({});
+    ClearFileFaults();
+    CloseDiskImage();
+  }
+  // Opens the image as a tool does (FatalIfError right after); returns the
+  // exit code and leaves the printed text in out.
+  int Open(const Bytes& bytes, const std::string& name = "work.d64") {
+    test::WriteBytes(dir / name, bytes);
+    return OpenPath(dir / name);
+  }
+  int OpenPath(const std::string& path) {
+    out.clear();
+    int code = RunTool([&] {
+      OpenDiskImage(path);
+      FatalIfError();
+    });
+    FlushOutput();
+    return code;
+  }
+  test::TempDir dir;
+  std::string out;
+};
+
+TEST(DiskGeometry, BlockNumbers) {
+  struct Case {
+    bool doubleSided;
+    int track, sector;
+    int32_t block;
+  };
+  const Case cases[] = {
+      {false, 1, 0, 0},      {false, 1, 20, 20},    {false, 1, 21, -1},   {false, 17, 20, 356},
+      {false, 18, 0, 357},   {false, 18, 18, 375},  {false, 18, 19, -1},  {false, 24, 18, 489},
+      {false, 25, 0, 490},   {false, 30, 17, 597},  {false, 31, 0, 598},  {false, 35, 16, 682},
+      {false, 35, 17, -1},   {false, 0, 0, -1},     {false, 36, 0, -1},   {false, 71, 0, -1},
+      {true, 36, 0, 683},    {true, 53, 0, 683 + 357}, {true, 70, 16, 1365}, {true, 70, 17, -1},
+      {true, 71, 0, -1},     {true, 0, 1, -1},      {true, 18, 0, 357},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(BlockNumberOn(c.doubleSided, static_cast<uint8_t>(c.track), static_cast<uint8_t>(c.sector)),
+              c.block)
+        << c.track << "/" << c.sector << (c.doubleSided ? " on 1571" : " on 1541");
+  }
+}
+
+TEST(DiskGeometry, AgreesWithTheBuildersOwnLayoutOnEverySector) {
+  for (bool doubleSided : {false, true}) {
+    for (int t = 0; t <= 255; ++t) {
+      for (int s = 0; s <= 255; ++s) {
+        test::Ts ts{static_cast<uint8_t>(t), static_cast<uint8_t>(s)};
+        ASSERT_EQ(BlockNumberOn(doubleSided, ts.track, ts.sector),
+                  DiskBuilder::BlockIndex(doubleSided, ts))
+            << t << "/" << s;
+      }
+    }
+  }
+}
+
+TEST_F(DiskImageTest, AcceptedAndRefusedSizes) {
+  Bytes d64 = DiskBuilder().Build();
+  Bytes d71 = DiskBuilder(true).Build();
+  struct Case {
+    const char* what;
+    std::size_t size;
+    bool useD71;
+    std::string message;  // empty: opens
+  };
+  const Case cases[] = {
+      {"1541", 174848, false, ""},
+      {"1541 and a partial block", 174848 + 255, false, ""},
+      {"1541 with error bytes", 175531, false, "FATAL: neither c1541 nor c1571 image [size]\n"},
+      {"1541 less one byte", 174847, false, "FATAL: neither c1541 nor c1571 image [size]\n"},
+      {"empty", 0, false, "FATAL: neither c1541 nor c1571 image [size]\n"},
+      {"1571", 349696, true, ""},
+      {"1571 less a block", 349696 - 256, true, "FATAL: neither c1541 nor c1571 image [size]\n"},
+  };
+  for (const Case& c : cases) {
+    Bytes bytes = c.useD71 ? d71 : d64;
+    bytes.resize(c.size, 0x55);
+    int code = Open(bytes);
+    if (c.message.empty()) {
+      EXPECT_EQ(code, 0) << c.what << ": " << out;
+      EXPECT_EQ(IsDoubleSided(), c.useD71) << c.what;
+      EXPECT_TRUE(DiskImageOpen()) << c.what;
+    } else {
+      EXPECT_EQ(code, 2) << c.what;
+      EXPECT_EQ(out, c.message) << c.what;
+      EXPECT_FALSE(DiskImageOpen()) << c.what;
+    }
+    CloseDiskImage();
+  }
+}
+
+TEST_F(DiskImageTest, HeaderMarksAreTestedAndNothingElse) {
+  struct Case {
+    int offset;
+    uint8_t value;
+    bool opens;
+  };
+  const Case cases[] = {{2, 'B', false}, {165, '3', false}, {166, 'B', false},
+                        {3, 0x80, true},  {0, 0, true},      {164, 0, true}};
+  for (const Case& c : cases) {
+    Bytes bytes = DiskBuilder().Build();
+    bytes[357 * 256 + c.offset] = c.value;
+    int code = Open(bytes);
+    if (c.opens) {
+      EXPECT_EQ(code, 0) << c.offset << ": " << out;
+      EXPECT_FALSE(IsDoubleSided());
+    } else {
+      EXPECT_EQ(code, 2) << c.offset;
+      EXPECT_EQ(out, "FATAL: neither c1541 nor c1571 image [BAM]\n") << c.offset;
+    }
+    CloseDiskImage();
+  }
+}
+
+TEST_F(DiskImageTest, MissingFileIsOpenFile) {
+  EXPECT_EQ(OpenPath(dir / "nothing.d64"), 2);
+  EXPECT_EQ(out, "FATAL: open file\n");
+}
+
+TEST_F(DiskImageTest, NameWithoutExtensionGetsD64AndIsFoundIgnoringCase) {
+  test::WriteBytes(dir / "WORK.D64", DiskBuilder().Build());
+  EXPECT_EQ(OpenPath(dir / "work"), 0) << out;
+}
+
+TEST_F(DiskImageTest, ReadOnlyFlag) {
+  test::WriteBytes(dir / "w.d64", DiskBuilder().Build());
+  EXPECT_TRUE(IsReadOnly());  // before any open
+  ASSERT_EQ(OpenPath(dir / "w.d64"), 0) << out;
+  EXPECT_FALSE(IsReadOnly());
+  CloseDiskImage();
+  InjectFileFault(FileOp::kOpen, EACCES);  // the system refuses writing
+  ASSERT_EQ(OpenPath(dir / "w.d64"), 0) << out;
+  EXPECT_TRUE(IsReadOnly());
+}
+
+TEST_F(DiskImageTest, ReadFailureIsFatalRead) {
+  test::WriteBytes(dir / "w.d64", DiskBuilder().Build());
+  InjectFileFault(FileOp::kRead, EIO);
+  EXPECT_EQ(OpenPath(dir / "w.d64"), 2);
+  EXPECT_EQ(out, "FATAL: read\n");
+}
+
+TEST_F(DiskImageTest, ReadBlockGivesTheSectorOrLeavesTheBufferAlone) {
+  DiskBuilder b(true);
+  b.Block({36, 0})[5] = 0x36;
+  b.Block({70, 16})[255] = 0x70;
+  b.Block({17, 20})[0] = 0x17;
+  ASSERT_EQ(Open(b.Build()), 0) << out;
+  std::array<uint8_t, 256> buf{};
+  ReadBlock(36, 0, buf);
+  EXPECT_FALSE(ErrorRaised());
+  EXPECT_EQ(buf[5], 0x36);
+  ReadBlock(70, 16, buf);
+  EXPECT_EQ(buf[255], 0x70);
+  ReadBlock(17, 20, buf);
+  EXPECT_EQ(buf[0], 0x17);
+
+  buf.fill(0xEE);
+  ReadBlock(18, 19, buf);
+  ASSERT_TRUE(ErrorRaised());
+  EXPECT_EQ(TakeErrorText(), "ERROR: illegal track and sector 18 19");
+  std::array<uint8_t, 256> untouched;
+  untouched.fill(0xEE);
+  EXPECT_EQ(buf, untouched);
+}
+
+TEST_F(DiskImageTest, SecondSideExistsOnlyOnA1571) {
+  ASSERT_EQ(Open(DiskBuilder().Build()), 0) << out;
+  std::array<uint8_t, 256> buf{};
+  EXPECT_EQ(BlockNumber(36, 0), -1);
+  EXPECT_EQ(BlockNumber(35, 16), 682);
+  ReadBlock(36, 0, buf);
+  EXPECT_EQ(TakeErrorText(), "ERROR: illegal track and sector 36 0");
+  ReadBlock(0, 7, buf);
+  EXPECT_EQ(TakeErrorText(), "ERROR: illegal track and sector 0 7");
+  ReadBlock(255, 255, buf);
+  EXPECT_EQ(TakeErrorText(), "ERROR: illegal track and sector 255 255");
+}
+
+}  // namespace
+}  // namespace geos

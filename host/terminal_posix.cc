@@ -1,0 +1,291 @@
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+
+#include "frame/output.h"
+#include "host/terminal.h"
+
+namespace geos {
+namespace {
+
+// How long the rest of an escape sequence may take to arrive after ESC; a
+// lone ESC key sends nothing more.
+constexpr int kEscapeWaitMs = 50;
+
+struct Terminal {
+  bool started = false;
+  int ttyFd = -1;            // the controlling terminal, or -1
+  bool stdoutIsTty = false;  // reports and prompts share the screen
+  termios saved{};
+  int pendingScan = -1;      // second code of an extended key
+  bool scripted = false;
+  std::string input;         // buffered bytes of standard input or the script
+  std::size_t inputPos = 0;
+  bool inputEnded = false;
+};
+Terminal term;
+
+// Set while the terminal is in key mode; read by the signal handler.
+volatile sig_atomic_t rawActive = 0;
+termios savedForSignal{};
+volatile sig_atomic_t signalTtyFd = -1;
+
+void RestoreFromSignal(int sig) {
+  if (rawActive && signalTtyFd >= 0) {
+    tcsetattr(signalTtyFd, TCSANOW, &savedForSignal);
+    rawActive = 0;
+  }
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+void InstallRestorers() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    struct sigaction action {};
+    action.sa_handler = RestoreFromSignal;
+    sigemptyset(&action.sa_mask);
+    struct sigaction old {};
+    sigaction(sig, nullptr, &old);
+    if (old.sa_handler == SIG_IGN) continue;  // keep what a parent asked for
+    sigaction(sig, &action, nullptr);
+  }
+  std::atexit(RestoreTerminal);
+}
+
+void Start() {
+  if (term.started) return;
+  term.started = true;
+  if (term.scripted) return;
+  int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return;
+  if (!isatty(fd) || tcgetattr(fd, &term.saved) != 0) {
+    ::close(fd);
+    return;
+  }
+  term.ttyFd = fd;
+  struct stat tty {}, out {};
+  term.stdoutIsTty = fstat(fd, &tty) == 0 && fstat(STDOUT_FILENO, &out) == 0 &&
+                     S_ISCHR(out.st_mode) && out.st_rdev == tty.st_rdev;
+  savedForSignal = term.saved;
+  signalTtyFd = fd;
+  InstallRestorers();
+}
+
+// Key mode: no line editing and no echo; Ctrl-C still interrupts.
+class KeyMode {
+ public:
+  KeyMode() {
+    termios raw = term.saved;
+    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    raw.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IXON);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    rawActive = 1;
+    tcsetattr(term.ttyFd, TCSANOW, &raw);
+  }
+  ~KeyMode() { RestoreTerminal(); }
+  KeyMode(const KeyMode&) = delete;
+  KeyMode& operator=(const KeyMode&) = delete;
+};
+
+// One byte from the terminal, or -1 (hang-up, end of input).
+int TtyByte() {
+  for (;;) {
+    unsigned char c;
+    ssize_t n = ::read(term.ttyFd, &c, 1);
+    if (n == 1) return c;
+    if (n < 0 && errno == EINTR) continue;
+    return -1;
+  }
+}
+
+bool TtyByteWaiting() {
+  pollfd p{term.ttyFd, POLLIN, 0};
+  return ::poll(&p, 1, kEscapeWaitMs) > 0 && (p.revents & POLLIN);
+}
+
+// One byte of standard input (or of the script), or -1 at its end.
+int InputByte() {
+  if (term.inputPos < term.input.size()) {
+    return static_cast<unsigned char>(term.input[term.inputPos++]);
+  }
+  if (term.scripted || term.inputEnded) return -1;
+  term.input.clear();
+  term.inputPos = 0;
+  std::array<char, 4096> chunk;
+  for (;;) {
+    ssize_t n = ::read(STDIN_FILENO, chunk.data(), chunk.size());
+    if (n > 0) {
+      term.input.assign(chunk.data(), static_cast<std::size_t>(n));
+      return static_cast<unsigned char>(term.input[term.inputPos++]);
+    }
+    if (n < 0 && errno == EINTR) continue;
+    term.inputEnded = true;  // closed, exhausted or unreadable: nothing more comes
+    return -1;
+  }
+}
+
+// The DOS scan codes of the keys that terminals send as escape sequences.
+struct EscapeKey {
+  const char* sequence;  // what follows ESC
+  int scan;
+};
+constexpr EscapeKey kEscapeKeys[] = {
+    {"[A", 72},   {"[B", 80},   {"[C", 77},   {"[D", 75},   {"[H", 71},   {"[F", 79},
+    {"OA", 72},   {"OB", 80},   {"OC", 77},   {"OD", 75},   {"OH", 71},   {"OF", 79},
+    {"[1~", 71},  {"[2~", 82},  {"[3~", 83},  {"[4~", 79},  {"[5~", 73},  {"[6~", 81},
+    {"[7~", 71},  {"[8~", 79},  {"OP", 59},   {"OQ", 60},   {"OR", 61},   {"OS", 62},
+    {"[11~", 59}, {"[12~", 60}, {"[13~", 61}, {"[14~", 62}, {"[15~", 63}, {"[17~", 64},
+    {"[18~", 65}, {"[19~", 66}, {"[20~", 67}, {"[21~", 68}, {"[23~", 133}, {"[24~", 134},
+    {"[[A", 59},  {"[[B", 60},  {"[[C", 61},  {"[[D", 62},  {"[[E", 63},
+};
+
+// The rest of an escape sequence: "[" or "O", parameters, a final letter or
+// "~". Modifier parameters (";5") are dropped, so Ctrl+Up is Up.
+std::string ReadEscapeTail() {
+  std::string seq;
+  while (seq.size() < 16 && TtyByteWaiting()) {
+    int c = TtyByte();
+    if (c < 0) break;
+    seq += static_cast<char>(c);
+    if (seq.size() == 1) continue;
+    if (seq == "[[") continue;
+    if (c >= 0x40 && c <= 0x7E) break;
+  }
+  std::size_t semi = seq.find(';');
+  if (semi != std::string::npos && !seq.empty()) seq = seq.substr(0, semi) + seq.back();
+  if (seq.size() == 3 && seq[0] == '[' && seq[1] == '1' && seq[2] >= 'A') seq.erase(1, 1);
+  return seq;
+}
+
+int TtyKey() {
+  for (;;) {
+    int c;
+    {
+      KeyMode mode;
+      c = TtyByte();
+      if (c != kKeyEscape) {
+        if (c == '\n') c = kKeyEnter;
+        return c;
+      }
+      std::string seq = ReadEscapeTail();
+      if (seq.empty()) return kKeyEscape;
+      for (const EscapeKey& key : kEscapeKeys) {
+        if (seq == key.sequence) {
+          term.pendingScan = key.scan;
+          return 0;
+        }
+      }
+    }
+    // A sequence of a key DOS never had: it is not a key press here.
+  }
+}
+
+std::optional<std::string> CutLine(std::string line) {
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (line.size() > kMaxLineInput) line.resize(kMaxLineInput);
+  return line;
+}
+
+}  // namespace
+
+void StartTerminal() {
+  RestoreTerminal();
+  if (term.ttyFd >= 0) ::close(term.ttyFd);
+  signalTtyFd = -1;
+  term = Terminal{};
+}
+
+void UseScriptedInput(std::string bytes) {
+  StartTerminal();
+  term.scripted = true;
+  term.input = std::move(bytes);
+}
+
+int ReadKey() {
+  Start();
+  FlushOutput();
+  if (term.pendingScan >= 0) {
+    int scan = term.pendingScan;
+    term.pendingScan = -1;
+    return scan;
+  }
+  if (term.ttyFd >= 0) return TtyKey();
+  int c = InputByte();
+  if (c == '\n' || c == '\r') return kKeyEnter;
+  return c;
+}
+
+std::optional<std::string> ReadLine() {
+  Start();
+  FlushOutput();
+  term.pendingScan = -1;
+  std::string line;
+  if (term.ttyFd >= 0) {
+    // The terminal's own line mode: the user edits and sees the line.
+    for (;;) {
+      int c = TtyByte();
+      if (c < 0) {
+        if (line.empty()) return std::nullopt;
+        break;
+      }
+      if (c == '\n') break;
+      line += static_cast<char>(c);
+    }
+    return CutLine(std::move(line));
+  }
+  for (;;) {
+    int c = InputByte();
+    if (c < 0) {
+      if (line.empty()) return std::nullopt;
+      break;
+    }
+    if (c == '\n') break;
+    line += static_cast<char>(c);
+  }
+  auto cut = CutLine(std::move(line));
+  WriteText(*cut);
+  WriteLine();
+  return cut;
+}
+
+void PromptText(std::string_view text) {
+  Start();
+  FlushOutput();
+  if (term.ttyFd < 0 || term.stdoutIsTty) {
+    WriteText(text);
+    FlushOutput();
+    return;
+  }
+  while (!text.empty()) {
+    ssize_t n = ::write(term.ttyFd, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;  // the screen is gone; the answer decides nothing here
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+bool PromptsApart() {
+  Start();
+  return term.ttyFd >= 0 && !term.stdoutIsTty;
+}
+
+void RestoreTerminal() {
+  if (rawActive && term.ttyFd >= 0) {
+    tcsetattr(term.ttyFd, TCSANOW, &term.saved);
+  }
+  rawActive = 0;
+}
+
+}  // namespace geos

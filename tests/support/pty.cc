@@ -1,0 +1,124 @@
+#include "tests/support/pty.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <stdexcept>
+
+namespace geos::test {
+
+PtySession::PtySession(const std::string& program, const std::vector<std::string>& args,
+                       const PtyOptions& options) {
+  struct winsize size {};
+  size.ws_row = 25;
+  size.ws_col = 80;
+  pid_ = forkpty(&master_, nullptr, nullptr, &size);
+  if (pid_ < 0) throw std::runtime_error("forkpty failed");
+  if (pid_ == 0) {
+    if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
+    if (!options.stdoutPath.empty()) {
+      int fd = open(options.stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (fd < 0 || dup2(fd, STDOUT_FILENO) < 0) _exit(126);
+      close(fd);
+    }
+    if (options.stdinFromNull) {
+      int fd = open("/dev/null", O_RDONLY);
+      if (fd < 0 || dup2(fd, STDIN_FILENO) < 0) _exit(126);
+      close(fd);
+    }
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+}
+
+PtySession::~PtySession() {
+  if (pid_ > 0 && exitCode_ < 0) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  if (master_ >= 0) close(master_);
+}
+
+void PtySession::Send(std::string_view keys) {
+  while (!keys.empty()) {
+    ssize_t n = write(master_, keys.data(), keys.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) throw std::runtime_error("cannot type on the terminal");
+    keys.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+bool PtySession::ReadSome(int timeoutMs) {
+  pollfd p{master_, POLLIN, 0};
+  int r = poll(&p, 1, timeoutMs);
+  if (r <= 0) return false;
+  char buf[4096];
+  ssize_t n = read(master_, buf, sizeof buf);
+  if (n <= 0) return false;  // EIO once the program closed its side
+  for (ssize_t i = 0; i < n; ++i) {
+    if (buf[i] != '\r') screen_ += buf[i];
+  }
+  return true;
+}
+
+bool PtySession::WaitFor(std::string_view text, int timeoutMs) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    std::size_t at = screen_.find(text, mark_);
+    if (at != std::string::npos) {
+      mark_ = at + text.size();
+      return true;
+    }
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                    end - std::chrono::steady_clock::now()).count();
+    if (left <= 0 || !ReadSome(static_cast<int>(left))) {
+      if (screen_.find(text, mark_) != std::string::npos) continue;
+      return false;
+    }
+  }
+}
+
+std::string PtySession::Screen() const { return screen_; }
+
+int PtySession::Wait(int timeoutMs) {
+  if (exitCode_ >= 0) return exitCode_;
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    ReadSome(20);
+    int status = 0;
+    pid_t r = waitpid(pid_, &status, WNOHANG);
+    if (r == pid_) {
+      while (ReadSome(20)) {
+      }
+      exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      return exitCode_;
+    }
+    if (std::chrono::steady_clock::now() > end) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, &status, 0);
+      exitCode_ = 128 + SIGKILL;
+      return exitCode_;
+    }
+  }
+}
+
+void PtySession::Signal(int sig) { kill(pid_, sig); }
+
+bool PtySession::LineModeWithEcho() const {
+  termios t{};
+  if (tcgetattr(master_, &t) != 0) return false;
+  return (t.c_lflag & ICANON) && (t.c_lflag & ECHO);
+}
+
+}  // namespace geos::test

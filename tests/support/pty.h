@@ -1,0 +1,50 @@
+// Runs a program on a pseudo-terminal of its own, as a person at a terminal
+// would start it: the terminal is its controlling terminal and (unless told
+// otherwise) its standard input and output. The test types keys and reads
+// what appears on the screen.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+#include <vector>
+
+namespace geos::test {
+
+struct PtyOptions {
+  std::string cwd;          // empty: the test's own
+  std::string stdoutPath;   // when set, standard output goes to this file instead
+  bool stdinFromNull = false;  // standard input /dev/null; the terminal stays controlling
+};
+
+class PtySession {
+ public:
+  PtySession(const std::string& program, const std::vector<std::string>& args,
+             const PtyOptions& options = {});
+  ~PtySession();
+  PtySession(const PtySession&) = delete;
+  PtySession& operator=(const PtySession&) = delete;
+
+  void Send(std::string_view keys);
+  // Reads the screen until text appears after the last place waited for;
+  // false after the timeout or when the program closed the terminal.
+  bool WaitFor(std::string_view text, int timeoutMs = 10000);
+  // Everything shown so far, with the terminal's "\r\n" turned into "\n".
+  std::string Screen() const;
+  // Waits for the end; the exit code, or 128 + signal.
+  int Wait(int timeoutMs = 10000);
+  void Signal(int sig);
+  // The terminal's settings as the program left them: true when it is back
+  // in line mode with echo.
+  bool LineModeWithEcho() const;
+
+ private:
+  bool ReadSome(int timeoutMs);
+  int master_ = -1;
+  pid_t pid_ = -1;
+  std::string screen_;
+  std::size_t mark_ = 0;
+  int exitCode_ = -1;
+};
+
+}  // namespace geos::test

@@ -1,0 +1,38 @@
+// IMGVIEW: shows the sectors of a 1541 or 1571 disk image as hex dumps.
+#include "disk/image.h"
+#include "frame/run.h"
+#include "frame/text.h"
+#include "host/terminal.h"
+#include "tools/imgview/viewer.h"
+
+namespace geos {
+namespace {
+
+const UsageScreen kUsage{
+    .versionText = "IMGVIEW  Version 0.3  View disk images",
+    .usageLine = "IMGVIEW [/?] image",
+    .lines = {"  image       disk image"},
+};
+
+void Run(const std::vector<std::string>& args) {
+  StartFrame();
+  InitDiskImage();
+  StartTerminal();
+  std::vector<std::string> positional = ReadCommandLine(
+      {.usage = &kUsage, .maxPositional = 1, .ignoreExtraPositional = true}, args);
+  std::string imageName = DefaultExtension(positional[0], ".D64");
+  OpenDiskImage(imageName);
+  FatalIfError();
+  Message(ViewerHeaderLine(imageName));
+  ClearUsageLine();
+  RunViewerDialogue();
+  CloseDiskImage();
+}
+
+}  // namespace
+}  // namespace geos
+
+int main(int argc, char** argv) {
+  auto args = geos::ArgumentsOf(argc, argv);
+  return geos::RunTool([&] { geos::Run(args); });
+}

@@ -1,0 +1,87 @@
+#include "tools/yank/driver.h"
+
+#include "disk/image.h"
+#include "frame/output.h"
+#include "frame/run.h"
+#include "frame/text.h"
+#include "host/terminal.h"
+#include "tools/yank/selector.h"
+
+namespace geos {
+namespace {
+
+const UsageScreen kUsage{
+    .versionText = "YANK  Version 0.3",
+    .description = "  Get files from a GEOS disk image",
+    .languageMark = true,
+    .usageLine = "YANK [/?] image filename [options]",
+    .lines = {"  image       disk image", "  filename    file name selector",
+              "    /1 .. /9    directory page 1 .. 9", "    /B          border directory",
+              "    /I          ask for each file", "    /O          overwrite existed files",
+              "    /N          do not create GEOS converted files",
+              "    /S          create SEQ formatted GEOS files"},
+};
+
+}  // namespace
+
+YankCommandLine ReadYankCommandLine(const std::vector<std::string>& args) {
+  YankCommandLine cl;
+  auto option = [&cl](char letter) {
+    if (letter >= '0' && letter <= '9') {
+      cl.pages.pageFlags[letter - '0'] = true;
+    } else if (letter == 'B') {
+      cl.pages.pageFlags[0] = true;
+    } else if (letter == 'I') {
+      cl.options.askEach = true;
+    } else if (letter == 'O') {
+      cl.options.overwrite = true;
+    } else if (letter == 'N') {
+      cl.options.plainOnly = true;
+    } else if (letter == 'S') {
+      cl.options.seqLabel = true;
+    } else {
+      return false;
+    }
+    return true;
+  };
+  std::vector<std::string> positional = ReadCommandLine(
+      {.usage = &kUsage, .languageOptions = true, .maxPositional = 2, .option = option}, args);
+  cl.imageName = DefaultExtension(positional[0], ".D64");
+  cl.selector = CutSelector(positional.size() > 1 ? positional[1] : "");
+  return cl;
+}
+
+void WalkAndExtract(const YankCommandLine& cl) {
+  PageSelection pages = cl.pages;
+  pages.allPages = AllPagesFor(CurrentDiskHeader(), pages);
+  Message(DiskLine(cl.imageName));
+  bool found = false;
+  StartDirectory();
+  DirEntry entry;
+  int16_t page;
+  while (NextDirEntry(entry, page)) {
+    if (entry[dir::kCbmType] == 0 || !PageSelected(pages, page)) continue;
+    if (!SelectorMatches(GeosStringToText(DirEntryName(entry)), cl.selector)) continue;
+    ExtractEntry(entry);
+    found = true;
+  }
+  if (!found) Message("no file");
+}
+
+void RunYank(const std::vector<std::string>& args) {
+  StartFrame();
+  StartLanguage();
+  InitDiskImage();
+  StartDiskDirectory();
+  StartTerminal();
+  YankCommandLine cl = ReadYankCommandLine(args);
+  StartWriter(cl.options);
+  OpenDiskImage(cl.imageName);
+  FatalIfError();
+  ClearUsageLine();
+  ReadDiskHeader();
+  WalkAndExtract(cl);
+  CloseDiskImage();
+}
+
+}  // namespace geos

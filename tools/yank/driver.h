@@ -1,0 +1,30 @@
+// YANK's driver: the command line with its options and selector, the walk
+// over the directory that picks the entries, and the whole run. What is
+// written for an entry is writer.h.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "disk/directory.h"
+#include "tools/yank/writer.h"
+
+namespace geos {
+
+struct YankCommandLine {
+  std::string imageName;  // ".D64" added when it has no extension
+  std::string selector;   // cut; "*" when none was given
+  PageSelection pages;
+  ExtractOptions options;
+};
+
+YankCommandLine ReadYankCommandLine(const std::vector<std::string>& args);
+
+// Prints the disk line and extracts every selected entry of the open image
+// ("no file" when none matched).
+void WalkAndExtract(const YankCommandLine& cl);
+
+// The whole run, from the frame's start to the closed image.
+void RunYank(const std::vector<std::string>& args);
+
+}  // namespace geos

@@ -1,0 +1,9 @@
+// YANK: takes the files of a 1541 or 1571 disk image into the current
+// directory, GEOS files as converted files, plain files as they are.
+#include "frame/run.h"
+#include "tools/yank/driver.h"
+
+int main(int argc, char** argv) {
+  auto args = geos::ArgumentsOf(argc, argv);
+  return geos::RunTool([&] { geos::RunYank(args); });
+}

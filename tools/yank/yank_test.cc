@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "disk/directory.h"
+#include "disk/image.h"
+#include "frame/output.h"
+#include "frame/run.h"
+#include "frame/text.h"
+#include "host/files.h"
+#include "host/terminal.h"
+#include "tests/support/disk_builder.h"
+#include "tests/support/runner.h"
+#include "tools/yank/driver.h"
+#include "tools/yank/selector.h"
+#include "tools/yank/writer.h"
+
+namespace geos {
+namespace {
+
+TEST(DosFileName, MakesShortSafeUpperCaseNames) {
+  struct Case {
+    std::string name;
+    int language;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"Paint Drivers", kEnglish, "PAINT_DR.CVT"},
+      {"abc", kEnglish, "ABC.CVT"},
+      {"a.b/c:d*e", kEnglish, "AXBXCXDX.CVT"},
+      {"../../etc", kEnglish, "XXXXXXET.CVT"},
+      {"x\x01y\x90z", kEnglish, "XXYXZ.CVT"},
+      {"!#$%&'()", kEnglish, "!#$%&'().CVT"},
+      {"-^_`{}~@", kEnglish, "-^_`{}~@.CVT"},
+      {"\"+,;<=>?", kEnglish, "XXXXXXXX.CVT"},
+      {"[\\]|", kEnglish, "XXXX.CVT"},
+      {"[\\]|@", kGerman, "XXXXX.CVT"},
+      {"", kEnglish, ".CVT"},
+      {"\x7f", kEnglish, "{127}.CVT"},
+  };
+  for (const Case& c : cases) {
+    SetLanguage(c.language);
+    EXPECT_EQ(DosFileName(c.name, ".CVT"), c.expected) << c.name;
+  }
+  SetLanguage(kEnglish);
+  EXPECT_EQ(DosFileName("program", ".PRG"), "PROGRAM.PRG");
+}
+
+TEST(Selector, CutAndMatch) {
+  EXPECT_EQ(CutSelector("Pa*nt"), "Pa*");
+  EXPECT_EQ(CutSelector(""), "*");
+  EXPECT_EQ(CutSelector("ABCDEFGHIJKLMNOPQRS"), "ABCDEFGHIJKLMNOP");
+  EXPECT_EQ(CutSelector("ABCDEFGHIJKLMNOPQ*"), "ABCDEFGHIJKLMNOP");
+  struct Case {
+    const char* name;
+    const char* selector;
+    bool matches;
+  };
+  const Case cases[] = {
+      {"Paint", "Pa*", true},      {"Pa", "Pa*", true},      {"P", "Pa*", false},
+      {"Paint", "paint", false},   {"Paint", "Paint", true}, {"Paints", "Paint", false},
+      {"abcd", "????", true},      {"abc", "????", false},   {"abcde", "????", false},
+      {"", "*", true},             {"anything", "*", true},  {"a?c", "a?c", true},
+      {"abc", "a?c", true},        {"", "", true},           {"x", "", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SelectorMatches(c.name, c.selector), c.matches) << c.name << " / " << c.selector;
+  }
+}
+
+// The writer in-process, for the faults a running program cannot be made to
+// meet: a write to the output file that fails.
+class WriterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(getcwd(oldCwd, sizeof oldCwd), nullptr);
+    ASSERT_EQ(chdir(dir.path().c_str()), 0);
+    StartFrame();
+    StartLanguage();
+    InitDiskImage();
+    StartDiskDirectory();
+    UseScriptedInput("");
+    SetOutputSink([this](std::string_view b) {
+      out.append(b);
+      return true;
+    });
+  }
+  void TearDown() override {
+    SetOutputSink({});
+    ClearFileFaults();
+    CloseDiskImage();
+    StartTerminal();
+    ASSERT_EQ(chdir(oldCwd), 0);
+  }
+  int Run(const std::vector<std::string>& args) {
+    out.clear();
+    int code = RunTool([&] { RunYank(args); });
+    FlushOutput();
+    return code;
+  }
+  char oldCwd[4096];
+  test::TempDir dir;
+  std::string out;
+};
+
+TEST_F(WriterTest, ShortWriteOfTheOutputIsUnableToWrite) {
+  test::DiskBuilder b;
+  b.AddPlain("DATA", 0x81, test::Pattern(600));
+  b.Write("w.d64");
+  InjectFileFault(FileOp::kWrite, ENOSPC);
+  EXPECT_EQ(Run({"w.d64"}), 2);
+  EXPECT_EQ(out, "Disk \"TEST DISK\", 01, 2A <w.d64>\n\"DATA\" -> DATA.SEQ\nFATAL: unable to write\n");
+}
+
+TEST_F(WriterTest, ScriptedAnswersEndAsNo) {
+  test::DiskBuilder b;
+  b.AddPlain("DATA", 0x81, test::Pattern(10));
+  b.Write("w.d64");
+  test::WriteFile("DATA.SEQ", "keep");
+  UseScriptedInput("x");  // one key that means nothing, then the input ends
+  EXPECT_EQ(Run({"w.d64"}), 0);
+  EXPECT_EQ(out,
+            "Disk \"TEST DISK\", 01, 2A <w.d64>\n\"DATA\" -> DATA.SEQ\n"
+            "YANK: Warning! DATA.SEQ already exists. Overwrite (y/n/a/r)? N\n");
+  EXPECT_EQ(test::ReadFile("DATA.SEQ"), "keep");
+}
+
+}  // namespace
+}  // namespace geos
