@@ -1,0 +1,240 @@
+// PROSOUT as a user runs it: command line, output to standard output or to
+// a file, the markup of verbose mode, the language options, and the exit
+// codes of every way out.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <initializer_list>
+
+#include "tests/support/geowrite_builder.h"
+#include "tests/support/runner.h"
+
+namespace geos::test {
+namespace {
+
+std::string CrLf(std::initializer_list<std::string> lines) {
+  std::string out;
+  for (const std::string& l : lines) out += l + "\r\n";
+  return out;
+}
+
+// A two-page geoWrite document: a ruler with a tab, a German font, a picture.
+CvtBuilder Letter() {
+  RulerSpec ruler;
+  ruler.left = 48;  // column 7
+  ruler.tabs[0] = 160;
+  CvtBuilder doc = WriteImageFile("2.0").Name("Letter");
+  doc.Chain(0, PageBuilder()
+                   .Ruler(ruler)
+                   .Text("Dear")
+                   .Tab()
+                   .Text("friend,")
+                   .Paragraph()
+                   .Font(64, 12)
+                   .Text("Gr}~e [")
+                   .EndOfPage()
+                   .Build());
+  doc.Chain(1, PageBuilder().Font(3, 10, 0x40).Text("[x]").Picture(10, 20, 65).Build());
+  return doc;
+}
+
+const std::string kLetterText =
+    CrLf({"       Dear" + std::string(15, ' ') + "friend,", "       Gr\x81\xE1" "e \x8E|", "       [x]|",
+          "### photo scrap $41 [80x20]"});
+
+class Prosout : public ::testing::Test {
+ protected:
+  RunResult Run(const std::vector<std::string>& args, RunOptions options = {}) {
+    if (options.cwd.empty()) options.cwd = dir.path();
+    return RunTool("prosout", args, options);
+  }
+  TempDir dir;
+};
+
+TEST_F(Prosout, TextGoesToStandardOutput) {
+  Letter().Write(dir / "LETTER.CVT");
+  RunResult r = Run({"letter"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, kLetterText);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(dir.Files(), std::vector<std::string>{"LETTER.CVT"});
+}
+
+TEST_F(Prosout, VerboseMarkup) {
+  Letter().Write(dir / "letter.cvt");
+  RunResult r = Run({"-v", "letter.cvt"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, CrLf({"### Write Image V2.0: Letter",
+                         "### page 1",
+                         "###RULER [ 48 48 | 160 0 0 0 0 0 0 0 | 479 ]",
+                         "###RULER flushleft  line space: 1.0  color: $00  reserved: $0000",
+                         "       Dear" + std::string(15, ' ') + "friend,",
+                         "### NEWCARDSET Roma_GE[12]",
+                         "       Gr\x81\xE1" "e \x8E|",
+                         "### new page",
+                         "### page 2",
+                         "### NEWCARDSET Roma[10] bold",
+                         "       [x]|",
+                         "### photo scrap $41 [80x20]",
+                         "### End of Write Image"}));
+}
+
+TEST_F(Prosout, OutputFileNames) {
+  Letter().Write(dir / "letter.cvt");
+  std::filesystem::create_directory(dir / "sub");
+  Letter().Write(dir / "sub/deep.cvt");
+  struct Case {
+    std::vector<std::string> args;
+    std::string file;
+  };
+  const Case cases[] = {
+      {{"letter", "out"}, "out.TXT"},
+      {{"letter", "out.txt"}, "out.txt"},
+      {{"letter", "/F"}, "letter.TXT"},
+      {{"-f", "sub/deep"}, "deep.TXT"},         // in the current directory
+      {{dir / "sub/deep", "/f"}, "deep.TXT"},  // an absolute path is a name, not options
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(dir / c.file);
+    RunResult r = Run(c.args);
+    EXPECT_EQ(r.exitCode, 0) << c.file << r.out;
+    EXPECT_EQ(r.out, "") << c.file;
+    EXPECT_EQ(ReadFile(dir / c.file), kLetterText) << c.file;
+  }
+}
+
+TEST_F(Prosout, LanguageOptionsLastOneWins) {
+  CvtBuilder doc = WriteImageFile("2.0");
+  doc.Chain(0, BytesOf("[a]"));
+  doc.Write(dir / "doc.cvt");
+  EXPECT_EQ(Run({"doc", "/G", "/E"}).out, "[a]|\r\n");
+  EXPECT_EQ(Run({"doc", "/E", "/G"}).out, "\x8E" "a\x9A|\r\n");
+  EXPECT_EQ(Run({"/eg", "doc"}).out, "\x8E" "a\x9A|\r\n");
+}
+
+TEST_F(Prosout, CommandLineErrors) {
+  Letter().Write(dir / "letter.cvt");
+  const std::string usage = "PROSOUT [/?] input [output] [options]\n";
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    std::string out;
+  };
+  const Case cases[] = {
+      {{"letter", "out", "/F"}, 2, "FATAL: too many arguments\n" + usage},
+      {{"letter", "out", "third"}, 2, "FATAL: too many arguments\n" + usage},
+      {{"/X", "letter"}, 2, "FATAL: unknown option /X\n" + usage},
+      {{"letter", "/VX"}, 2, "FATAL: unknown option /VX\n" + usage},
+      {{"letter", "-"}, 2, "FATAL: unknown option -\n" + usage},
+      {{"missing"}, 2, "FATAL: unable to open file\n" + usage},
+      {{"missing", "out", "/?"}, 1, ""},  // names are only recorded while reading
+  };
+  for (const Case& c : cases) {
+    RunResult r = Run(c.args);
+    EXPECT_EQ(r.exitCode, c.code) << c.args[0] << " " << c.args.back();
+    if (c.code == 2) {
+      EXPECT_EQ(r.out, c.out);
+    }
+    EXPECT_EQ(dir.Files(), std::vector<std::string>{"letter.cvt"});
+  }
+}
+
+TEST_F(Prosout, UsageScreen) {
+  RunResult r = Run({"/v", "-?"});
+  EXPECT_EQ(r.exitCode, 1);
+  std::string second = r.out.substr(r.out.find('\n') + 1);
+  second = second.substr(0, second.find('\n'));
+  EXPECT_EQ(r.out, "PROSOUT  Version 0.3uk  Convert GEOS text files\n" + second +
+                       "\n"
+                       "\n"
+                       "PROSOUT [/?] input [output] [options]\n"
+                       "\n"
+                       "  input       GEOS text file\n"
+                       "  output      text output file\n"
+                       "    /V          verbose\n"
+                       "    /F          create output file\n"
+                       "    /G          german\n"
+                       "    /E          english [default]\n");
+  EXPECT_EQ(Run({"-V"}).exitCode, 1) << "options only: no input";
+}
+
+TEST_F(Prosout, RefusedFilesCreateNoOutput) {
+  struct Case {
+    CvtBuilder file;
+    std::string message;
+  };
+  const Case cases[] = {
+      {WriteImageFile("2.1"), "unsupported text version"},
+      {NotesFile("1.1"), "unsupported text version"},
+      {CvtBuilder().Class("Paint Image V1.1"), "no text file"},
+  };
+  for (const Case& c : cases) {
+    c.file.Write(dir / "in.cvt");
+    RunResult r = Run({"in", "out"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.out, "FATAL: " + c.message + "\n") << "no usage line once the input is open";
+    EXPECT_EQ(dir.Files(), std::vector<std::string>{"in.cvt"});
+  }
+}
+
+TEST_F(Prosout, FatalErrorLeavesTheOutputUnfinished) {
+  CvtBuilder doc = WriteImageFile("2.0");
+  doc.Chain(0, PageBuilder().Text("kept").Paragraph().Text("lost").Byte(17).Build());
+  doc.Write(dir / "cut.cvt");
+  RunResult r = Run({"cut", "/v", "/f"});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.out, "FATAL: bad ruler escape\n");
+  EXPECT_EQ(ReadFile(dir / "cut.TXT"), CrLf({"### Write Image V2.0: TEST", "### page 1", "kept"}));
+
+  r = Run({"cut"});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.out, "kept\r\nFATAL: bad ruler escape\n");
+}
+
+TEST_F(Prosout, ScrapsAlbumsAndNotes) {
+  struct Case {
+    CvtBuilder file;
+    std::string text;
+  };
+  const Case cases[] = {
+      {TextScrapFile().Chain(0, EncodeTextScrap(BytesOf("a\tb\rc"), 10)),
+       CrLf({"### Text Scrap V1.0: TEST", "### 7 <> 12", "a      b", "c|", "### End of Text Scrap"})},
+      {TextAlbumFile().Chain(1, EncodeTextScrap(BytesOf("two"))),
+       CrLf({"### Text Album V1.0: TEST", "### scrap 2", "two|", "### End of Text Album"})},
+      {NotesFile().Chain(0, BytesOf("AB\rC")).Chain(2, BytesOf(std::string("D\0E", 3))),
+       CrLf({"### Notes V1.0: TEST", "### note 1", "AB", "C|", "### note 3", "D|",
+             "### End of Notes"})},
+  };
+  for (const Case& c : cases) {
+    c.file.Write(dir / "t.cvt");
+    RunResult r = Run({"t", "/V"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, c.text);
+  }
+}
+
+TEST_F(Prosout, FailedWritesAreInternalFailures) {
+  Letter().Write(dir / "letter.cvt");
+  RunResult r = Run({"letter"}, {.stdoutPath = "/dev/full"});
+  EXPECT_EQ(r.exitCode, 3);
+
+  r = Run({"letter", "nodir/out"});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.out, "FATAL: unable to create file nodir/out.TXT\n");
+}
+
+TEST_F(Prosout, SixtyOnePagesOfVersionOne) {
+  CvtBuilder doc = WriteImageFile("1.0");
+  for (int k = 0; k < 62; ++k) {
+    doc.Chain(k, PageBuilder(RulerSpec{}).Text("page " + std::to_string(k + 1)).EndOfPage().Build());
+  }
+  doc.Write(dir / "long.cvt");
+  RunResult r = Run({"long"});
+  EXPECT_EQ(r.exitCode, 0);
+  std::string expected;
+  for (int k = 1; k <= 61; ++k) expected += "page " + std::to_string(k) + "|\r\n";
+  EXPECT_EQ(r.out, expected);
+}
+
+}  // namespace
+}  // namespace geos::test
