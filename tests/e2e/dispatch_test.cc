@@ -1,0 +1,317 @@
+// DISPATCH as a user runs it: converted files found by a pattern, the
+// configuration file beside them or beside the program, real child
+// processes whose exit codes pick the next entry, batch files.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "tests/support/runner.h"
+
+namespace geos::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kUsageLine = "DISPATCH [/?] filename [batch] [options]";
+
+class Dispatch : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // Notes its first argument and the converted file (third) in log and
+    // ends with the code given as second argument.
+    WriteFile(dir / "step", "#!/bin/sh\necho \"$1 $3\" >> log\nexit $2\n");
+    ASSERT_EQ(::chmod((dir / "step").c_str(), 0755), 0);
+  }
+  void Config(const std::string& text) { WriteFile(dir / "dispatch.CFG", text); }
+  RunResult Run(const std::vector<std::string>& args) {
+    return RunTool("dispatch", args, {.cwd = dir.path()});
+  }
+  std::string Log() { return fs::exists(dir / "log") ? ReadFile(dir / "log") : ""; }
+  static CvtBuilder File(uint8_t type, const std::string& cls) {
+    return CvtBuilder().GeosType(type).Class(cls);
+  }
+  TempDir dir;
+};
+
+TEST_F(Dispatch, UsageScreen) {
+  RunResult r = Run({"/V"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "DISPATCH  Version 0.3uk  Convert GEOS files");
+  EXPECT_EQ(r.out.substr(r.out.find("\n\n") + 2),
+            kUsageLine +
+                "\n\n"
+                "  filename    convert this file(s)\n"
+                "  batch       create coverting .BAT file\n"
+                "    /V          verbose running commands\n"
+                "    /G          german\n"
+                "    /E          english [default]\n");
+}
+
+TEST_F(Dispatch, CommandLineFaults) {
+  Config("* \"\" ./step A 0 %F\n");
+  RunResult r = Run({"a", "b", "c"});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.out, "FATAL: too many arguments\n" + kUsageLine + "\n");
+  r = Run({"a", "/VQ"});
+  EXPECT_EQ(r.out, "FATAL: unknown option /VQ\n" + kUsageLine + "\n");
+  EXPECT_EQ(Log(), "");
+}
+
+TEST_F(Dispatch, FallbackOrderFollowsTheExitCodes) {
+  Config(
+      "# special converters first, general ones after\n"
+      "DOC \"geoPaint\" ./step paint1 0 %F; ./step paint2 1 %F; ./step never 0\n"
+      "DOC \"geo\" ./step geo 0 %F\n"
+      "APPL \"geoPaint\" ./step wrongtype 0 %F\n"
+      "* \"\" ./step any 7 %F\n"
+      "* \"\" ./step last 0 %F\n");
+  File(7, "geoPaint V1.0").Write(dir / "A.CVT");
+  File(7, "geoWrite V2.0").Write(dir / "B.CVT");
+  File(4, "System").Write(dir / "C.CVT");
+  RunResult r = Run({"*"});
+  EXPECT_EQ(r.exitCode, 0) << "the converters' codes do not reach DISPATCH's own";
+  EXPECT_EQ(r.out, "*** A.CVT ***\n*** B.CVT ***\n*** C.CVT ***\n");
+  EXPECT_EQ(Log(),
+            "paint1 A.CVT\npaint2 A.CVT\ngeo A.CVT\n"
+            "geo B.CVT\n"
+            "any C.CVT\nlast C.CVT\n");
+}
+
+TEST_F(Dispatch, EmptyCommandListStopsTheFallback) {
+  Config("* \"Photo\" ./step photo 4 %F\n* \"Photo Scrap\"\n* \"\" ./step never 0\n");
+  File(7, "Photo Scrap V1.0").Write(dir / "S.CVT");
+  File(7, "Photo Album").Write(dir / "T.CVT");
+  Config("* \"Photo Scrap\"\n* \"Photo\" ./step photo 4 %F\n* \"\" ./step any 0 %F\n");
+  RunResult r = Run({"*.cvt"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, "*** S.CVT ***\nno converter for S.CVT defined\n*** T.CVT ***\n");
+  EXPECT_EQ(Log(), "photo T.CVT\nany T.CVT\n");
+  std::filesystem::remove(dir / "log");
+  Config("* \"Photo\" ./step photo 4 %F\n* \"Photo Scrap\"\n* \"\" ./step never 0\n");
+  r = Run({"S"});
+  EXPECT_EQ(r.out, "*** S.CVT ***\n");
+  EXPECT_EQ(Log(), "photo S.CVT\n") << "the fallback ends at the entry without commands";
+}
+
+TEST_F(Dispatch, FilesThatFailTheirChecksAreSkipped) {
+  Config("* \"\" ./step ok 0 %F\n");
+  Bytes good = File(7, "geoPaint").Build();
+  WriteBytes(dir / "a_short.cvt", Bytes(good.begin(), good.begin() + 100));
+  WriteBytes(dir / "b_300.cvt", Bytes(good.begin(), good.begin() + 300));
+  WriteFile(dir / "c_text.cvt", std::string(2000, 'x'));
+  CvtBuilder().Signature("prg formatted GEOS file V1.0").Write(dir / "d_case.cvt");
+  CvtBuilder().Seq().Signature("SEQ formatted GEOS file V1.0").Write(dir / "e_seq.cvt");
+  fs::create_directory(dir / "f_dir.cvt");
+  RunResult r = Run({"*.*"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out,
+            "*** a_short.cvt ***\nnot a formatted GEOS file V1.0\n"
+            "*** b_300.cvt ***\nfile too short\n"
+            "*** c_text.cvt ***\nnot a formatted GEOS file V1.0\n"
+            "*** d_case.cvt ***\nnot a formatted GEOS file V1.0\n"
+            "*** dispatch.CFG ***\nnot a formatted GEOS file V1.0\n"
+            "*** e_seq.cvt ***\n"
+            "*** step ***\nnot a formatted GEOS file V1.0\n");
+  EXPECT_EQ(Log(), "ok e_seq.cvt\n");
+}
+
+TEST_F(Dispatch, PatternsAndDirectories) {
+  Config("* \"\" ./step %N 0 %F\n");
+  fs::create_directory(dir / "sub");
+  File(7, "x").Write(dir / "sub/Paint.cvt");
+  File(7, "x").Write(dir / "sub/PAINT2.CVT");
+  File(7, "x").Write(dir / "sub/other.cvt");
+  RunResult r = Run({"sub/paint"});  // ".CVT" added, found ignoring case
+  EXPECT_EQ(r.out, "*** sub/Paint.cvt ***\n");
+  r = Run({"sub/PAINT?"});
+  EXPECT_EQ(r.out, "*** sub/PAINT2.CVT ***\n*** sub/Paint.cvt ***\n");
+  EXPECT_EQ(Log(), "Paint.cvt sub/Paint.cvt\nPAINT2.CVT sub/PAINT2.CVT\nPaint.cvt sub/Paint.cvt\n");
+  r = Run({dir / "sub/o*"});  // an absolute path is a file name, not an option
+  EXPECT_EQ(r.out, "*** " + dir / "sub/other.cvt ***\n");
+  r = Run({"nothing*"});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.out, "FATAL: no file found\n");
+  r = Run({"missing/*"});
+  EXPECT_EQ(r.out, "FATAL: no file found\n");
+}
+
+TEST_F(Dispatch, VerboseShowsEachCommandBeforeItsOutput) {
+  Config("* \"\" echo converting %B; exit 3\n* \"\" echo fallback %N\n");
+  File(7, "x").Write(dir / "A.CVT");
+  RunResult r = Run({"A", "/v"});
+  EXPECT_EQ(r.out,
+            "*** A.CVT ***\necho converting A\nconverting A\nexit 3\necho fallback A.CVT\n"
+            "fallback A.CVT\n");
+  r = Run({"A"});
+  EXPECT_EQ(r.out, "*** A.CVT ***\nconverting A\nfallback A.CVT\n");
+}
+
+TEST_F(Dispatch, GermanTableForTheClass) {
+  // The class byte "[" is an A umlaut in the German table (0x8E in the
+  // configuration file's code page).
+  Config("* \"Bild\x8E\" ./step german 0 %F\n* \"\" ./step english 0 %F\n");
+  File(7, "Bild[").Write(dir / "U.CVT");
+  Run({"U", "/G"});
+  Run({"U", "/G", "/E"});
+  EXPECT_EQ(Log(), "german U.CVT\nenglish U.CVT\n");
+}
+
+TEST_F(Dispatch, ConfigurationFaultsShowTheirLineAndTheUsageLine) {
+  struct Case {
+    std::string text;
+    std::string message;
+  };
+  std::string thirty;
+  for (int i = 0; i < 30; ++i) thirty += "* \"\" x\n";
+  const Case cases[] = {
+      {"# c\n\nAPPX \"geoPaint\" grafout %F\n", "unknown geos type at line 3"},
+      {"APPL geoPaint\n", "bad class definition at line 1"},
+      {"\r\nAPPL \"geoPaint\r\n", "no closing quotes at line 2"},
+      {thirty, "entry array overflow"},
+  };
+  File(7, "x").Write(dir / "A.CVT");
+  for (const Case& c : cases) {
+    Config(c.text);
+    RunResult r = Run({"A"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.out, "FATAL: " + c.message + "\n" + kUsageLine + "\n");
+  }
+}
+
+TEST_F(Dispatch, FileNamesNeverChangeWhatACommandDoes) {
+  Config("* \"\" ./step conv 0 %F; cat %F > /dev/null && ./step %B 0 %N\n");
+  const std::vector<std::string> names = {
+      "x; touch HACKED1.CVT", "$(touch HACKED2).CVT", "`touch HACKED3`.CVT",
+      "it's & touch HACKED4.CVT", "a\"b|touch HACKED5.CVT", "new\nline; touch HACKED6.CVT"};
+  for (const std::string& n : names) File(7, "x").Write(dir / n);
+  RunResult r = Run({"*"});
+  EXPECT_EQ(r.exitCode, 0);
+  std::vector<std::string> sorted = names;
+  std::sort(sorted.begin(), sorted.end());  // the order of the directory search
+  std::string expected;
+  for (const std::string& n : sorted) {
+    std::string base = n.substr(0, n.size() - 4);
+    expected += "conv " + n + "\n" + base + " " + n + "\n";
+  }
+  EXPECT_EQ(Log(), expected);
+  std::vector<std::string> files = sorted;
+  for (const char* f : {"dispatch.CFG", "log", "step"}) files.push_back(f);
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(dir.Files(), files) << "no command of a file name ran";
+  // The batch file quotes the same names for its interpreter.
+  r = Run({"x*", "conv"});
+  EXPECT_EQ(ReadFile(dir / "conv.BAT"),
+            "@ECHO=OFF\r\nECHO \"x; touch HACKED1.CVT\":\r\n./step conv 0 \"x; touch HACKED1.CVT\"\r\n"
+            "IF ERRORLEVEL 1 GOTO 1-1\r\n"
+            "cat \"x; touch HACKED1.CVT\" > /dev/null && ./step \"x; touch HACKED1\" 0 \"x; touch HACKED1.CVT\"\r\n"
+            ":1-1\r\n");
+}
+
+TEST_F(Dispatch, BatchFileForOneAndSeveralFiles) {
+  Config("DOC \"geoPaint\" A %F; B %B\n* \"geo\" C %N\n* \"none\"\n");
+  File(7, "geoPaint").Write(dir / "P1.CVT");
+  RunResult r = Run({"P1", "one"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, "*** P1.CVT ***\n");
+  EXPECT_EQ(ReadFile(dir / "one.BAT"),
+            "@ECHO=OFF\r\nECHO P1.CVT:\r\nA P1.CVT\r\nIF ERRORLEVEL 1 GOTO 1-1\r\nB P1\r\n"
+            "IF NOT ERRORLEVEL 1 GOTO end1\r\n:1-1\r\nC P1.CVT\r\n:end1\r\n");
+  EXPECT_EQ(Log(), "") << "nothing runs in batch mode";
+
+  File(7, "geoWrite").Write(dir / "P2.CVT");
+  File(7, "none").Write(dir / "P3.CVT");
+  WriteFile(dir / "P4.CVT", "not converted");
+  File(7, "geoPaint").Write(dir / "P5.CVT");
+  WriteFile(dir / "all.bat", "old text that is replaced");
+  r = Run({"P*", "all.bat"});
+  EXPECT_EQ(r.out,
+            "*** P1.CVT ***\n*** P2.CVT ***\n*** P3.CVT ***\nno converter for P3.CVT defined\n"
+            "*** P4.CVT ***\nnot a formatted GEOS file V1.0\n*** P5.CVT ***\n");
+  const std::string paint1 =
+      "A P1.CVT\r\nIF ERRORLEVEL 1 GOTO 1-1\r\nB P1\r\nIF NOT ERRORLEVEL 1 GOTO end1\r\n:1-1\r\n"
+      "C P1.CVT\r\n:end1\r\n";
+  const std::string write2 = "C P2.CVT\r\n";
+  const std::string paint3 =
+      "A P5.CVT\r\nIF ERRORLEVEL 1 GOTO 3-1\r\nB P5\r\nIF NOT ERRORLEVEL 1 GOTO end3\r\n:3-1\r\n"
+      "C P5.CVT\r\n:end3\r\n";
+  EXPECT_EQ(ReadFile(dir / "all.bat"), "@ECHO=OFF\r\nECHO P1.CVT:\r\n" + paint1 +
+                                           "ECHO P2.CVT:\r\n" + write2 + "ECHO P5.CVT:\r\n" + paint3);
+  r = Run({"P*", "all.bat", "/V"});
+  EXPECT_EQ(ReadFile(dir / "all.bat"), paint1 + write2 + paint3);
+
+  r = Run({"P1", "nodir/x"});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.out, "FATAL: unable to create file nodir/x.BAT\n" + kUsageLine + "\n");
+}
+
+// Copies of the program under other names read their own configuration.
+TEST_F(Dispatch, ProgramUnderAnotherName) {
+  TempDir bin;
+  fs::copy_file(ToolPath("dispatch"), bin / "conv");
+  WriteFile(bin / "CONV.CFG", "* \"\" ./step conv 0 %F\n");  // found ignoring case
+  File(7, "x").Write(dir / "A.CVT");
+  RunResult r = RunProgram(bin / "conv", {"A"}, {.cwd = dir.path()});
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_EQ(Log(), "conv A.CVT\n") << "from the program's directory";
+
+  WriteFile(dir / "conv.cfg", "* \"\" ./step here 0 %F\n");
+  RunProgram(bin / "conv", {"A"}, {.cwd = dir.path()});
+  EXPECT_EQ(Log(), "conv A.CVT\nhere A.CVT\n") << "the current directory first";
+
+  ASSERT_EQ(::symlink(ToolPath("dispatch").c_str(), (dir / "linked").c_str()), 0);
+  WriteFile(dir / "linked.CFG", "* \"\" ./step linked 0 %F\n");
+  RunProgram(dir / "linked", {"A"}, {.cwd = dir.path()});
+  EXPECT_EQ(Log(), "conv A.CVT\nhere A.CVT\nlinked A.CVT\n");
+
+  fs::copy_file(ToolPath("dispatch"), bin / "lonely");
+  r = RunProgram(bin / "lonely", {"A"}, {.cwd = dir.path()});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.out, "FATAL: unable to open configuration file\n" + kUsageLine + "\n");
+
+  fs::copy_file(ToolPath("dispatch"), bin / "TURBO");
+  WriteFile(bin / "dispatch.CFG", "* \"\" ./step turbo 0 %F\n");
+  RunProgram(bin / "TURBO", {"A"}, {.cwd = dir.path()});
+  EXPECT_EQ(Log(), "conv A.CVT\nhere A.CVT\nlinked A.CVT\nturbo A.CVT\n");
+}
+
+// The configuration beside the built program sends each kind of GEOS file
+// to its converter; batch mode shows the commands without running them.
+TEST_F(Dispatch, DefaultConfigurationRoutesEveryKind) {
+  ASSERT_TRUE(fs::exists(ToolPath("dispatch.CFG")));
+  struct Case {
+    uint8_t type;
+    std::string cls;
+    std::string name;
+    std::string commands;  // the batch section after the ECHO line
+  };
+  const Case cases[] = {
+      {7, "Paint Image V1.1", "A1.CVT", "grafout A1.CVT /Q /F\r\nIF NOT ERRORLEVEL 1 GOTO end1\r\n"},
+      {7, "Photo Scrap V1.0", "A2.CVT", "grafout A2.CVT /Q /F\r\nIF NOT ERRORLEVEL 1 GOTO end2\r\n"},
+      {7, "photo album V1.0", "A3.CVT", "grafout A3.CVT /Q /F\r\nIF NOT ERRORLEVEL 1 GOTO end3\r\n"},
+      {7, "Write Image V2.0", "A4.CVT",
+       "prosout A4.CVT /F\r\nIF ERRORLEVEL 1 GOTO 4-1\r\ngrafout A4.CVT /Q /F\r\n"
+       "IF NOT ERRORLEVEL 1 GOTO end4\r\n:4-1\r\ngrafout A4.CVT /Q /F\r\n"
+       "IF NOT ERRORLEVEL 1 GOTO end4\r\n"},
+      {7, "Text  Scrap V1.0", "A5.CVT", "prosout A5.CVT /F\r\nIF NOT ERRORLEVEL 1 GOTO end5\r\n"},
+      {7, "text album V1.0", "A6.CVT", "prosout A6.CVT /F\r\nIF NOT ERRORLEVEL 1 GOTO end6\r\n"},
+      {7, "Notes V1.0", "A7.CVT", "prosout A7.CVT /F\r\nIF NOT ERRORLEVEL 1 GOTO end7\r\n"},
+      {8, "LW_Roma V1.0", "A8.CVT", "fontout A8.CVT /F\r\nIF NOT ERRORLEVEL 1 GOTO end8\r\n"},
+      {6, "geoCalc V1.0", "A9.CVT", ""},
+  };
+  std::string expected = "@ECHO=OFF\r\n";
+  for (const Case& c : cases) {
+    File(c.type, c.cls).Write(dir / c.name);
+    std::string label = c.name.substr(1, 1);
+    expected += "ECHO " + c.name + ":\r\n" + c.commands + "peekhead " + c.name + "\r\n";
+    if (!c.commands.empty()) expected += ":end" + label + "\r\n";
+  }
+  RunResult r = Run({"A?", "route"});  // no configuration in the current directory
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_EQ(ReadFile(dir / "route.BAT"), expected);
+}
+
+}  // namespace
+}  // namespace geos::test
