@@ -1,0 +1,376 @@
+// GRAFOUT as a user runs it without the screen (/Q): photo scraps, photo
+// albums, geoWrite pictures and geoPaint documents into PCX files. Every PCX
+// file is read back by Python's PIL and compared pixel by pixel with the
+// picture the fixture encoded.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/support/bitmap_builder.h"
+#include "tests/support/paint_builder.h"
+#include "tests/support/runner.h"
+
+namespace geos::test {
+namespace {
+
+// Reads a PCX file with PIL and compares it with the expected RGB bytes.
+const char kPilCheck[] = R"(
+import sys
+from PIL import Image
+pcx, raw, width, height = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
+im = Image.open(pcx)
+if im.size != (width, height):
+    print("size %dx%d" % im.size); sys.exit(0)
+got = im.convert("RGB").tobytes()
+want = open(raw, "rb").read()
+for i in range(0, len(want), 3):
+    if got[i:i+3] != want[i:i+3]:
+        p = i // 3
+        print("pixel %d,%d is %s, not %s" % (p % width, p // width, got[i:i+3].hex(), want[i:i+3].hex()))
+        sys.exit(0)
+print("ok")
+)";
+
+bool FileExists(const std::string& path) { return std::filesystem::exists(path); }
+
+class Grafout : public ::testing::Test {
+ protected:
+  RunResult Run(const std::vector<std::string>& args) {
+    return RunTool("grafout", args, {.cwd = dir.path()});
+  }
+  // PIL's view of the file against the colour numbers of every pixel.
+  std::string PilCheck(const std::string& name, int width, int height,
+                       const std::vector<uint8_t>& colours) {
+    Bytes rgb;
+    for (uint8_t c : colours) {
+      const auto& v = C64Colours().at(c);
+      rgb.insert(rgb.end(), v.begin(), v.end());
+    }
+    WriteBytes(checks / "expected.rgb", rgb);
+    WriteFile(checks / "check.py", kPilCheck);
+    RunResult r = RunProgram("/usr/bin/python3",
+                             {checks / "check.py", dir / name, checks / "expected.rgb",
+                              std::to_string(width), std::to_string(height)});
+    return r.out + r.err;
+  }
+  TempDir dir;
+  TempDir checks;
+};
+
+CvtBuilder Scrap(const Bytes& chain, const std::string& cls = "Photo Scrap V1.0") {
+  return CvtBuilder().Seq().Class(cls).Name("MY PHOTO").Chain(0, chain);
+}
+
+Bytes EncodedScrap(uint8_t width, uint16_t height, uint8_t seed = 1) {
+  return BitmapBuilder(width, height).Encode(ScrapStream(width, height, seed)).Build();
+}
+
+std::vector<uint8_t> ScrapReference(uint8_t width, uint16_t height, uint8_t seed = 1) {
+  return ScrapPixels(width, height, ScrapStream(width, height, seed));
+}
+
+TEST_F(Grafout, PhotoScrapsBecomePcxFiles) {
+  struct Case {
+    uint8_t width;
+    uint16_t height;
+  };
+  for (Case c : {Case{40, 200}, Case{3, 16}, Case{9, 12}, Case{1, 1}}) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    Scrap(EncodedScrap(c.width, c.height)).Write(dir / "PIC.CVT");
+    RunResult r = Run({"pic", "/Q", "/F"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "MY PHOTO .\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(PilCheck("pic.PCX", c.width * 8, c.height, ScrapReference(c.width, c.height)), "ok\n");
+  }
+}
+
+TEST_F(Grafout, ScrapWrittenWithPatternCodes) {
+  // Ten passes of a pattern that is a repeat of eight 0xF0 bytes, then the
+  // colours: a 1 x 80 picture of stripes in white on blue.
+  Bytes chain = BitmapBuilder(1, 80).Pattern(10, {8, 0xF0}).Repeat(10, 0x16).Build();
+  Scrap(chain).Write(dir / "stripes.cvt");
+  RunResult r = Run({"stripes", "out", "-q"});
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  Bytes stream(80, 0xF0);
+  stream.insert(stream.end(), 10, 0x16);
+  EXPECT_EQ(PilCheck("out.PCX", 8, 80, ScrapPixels(1, 80, stream)), "ok\n");
+}
+
+TEST_F(Grafout, FaultyScrapByLevel) {
+  // 2 x 16: the colours are missing ("has wrong size").
+  Bytes stream = ScrapStream(2, 16, 4);
+  Bytes bitmap(stream.begin(), stream.begin() + 32);
+  Scrap(BitmapBuilder(2, 16).Encode(bitmap).Build()).Write(dir / "bad.cvt");
+
+  RunResult r = Run({"bad", "/Q1", "/F"});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.out, "MY PHOTO FATAL: $00 has wrong size\n");
+  EXPECT_FALSE(FileExists(dir / "bad.PCX"));
+
+  // Level 3, the default without the screen: the bitmap in dark grey on light grey.
+  std::vector<uint8_t> grey;
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) grey.push_back((bitmap[y * 2 + x / 8] >> (7 - x % 8)) & 1 ? 11 : 15);
+  for (const char* level : {"/Q", "/Q3", "/Q4"}) {
+    SCOPED_TRACE(level);
+    r = Run({"bad", level, "/F"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "MY PHOTO .\n");
+    EXPECT_EQ(PilCheck("bad.PCX", 16, 16, grey), "ok\n");
+  }
+
+  // Level 2: as decoded, in the colours of the positions: all of it was
+  // decoded after no known fault, so grey up to the count.
+  r = Run({"bad", "/Q2", "/F"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(PilCheck("bad.PCX", 16, 16, grey), "ok\n");
+}
+
+TEST_F(Grafout, ScrapWithoutWidthAtLevelTwo) {
+  Scrap(BitmapBuilder(0, 8).Build()).Write(dir / "zero.cvt");
+  RunResult r = Run({"zero", "/Q2", "/F"});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.out, "MY PHOTO FATAL: no width for pcx file\n");
+}
+
+CvtBuilder Album(const std::string& cls, const std::map<int, Bytes>& chains) {
+  CvtBuilder b;
+  b.Class(cls).Name("HOLIDAY");
+  for (const auto& [k, data] : chains) b.Chain(k, data);
+  return b;
+}
+
+TEST_F(Grafout, PhotoAlbumOnePictureFilePerChain) {
+  Album("photo album V1.0", {{0, EncodedScrap(2, 8, 1)}, {1, EncodedScrap(3, 9, 2)}, {5, EncodedScrap(1, 24, 3)}})
+      .Write(dir / "album.cvt");
+  RunResult r = Run({"album", "/Q", "ALBUM.PCX"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, "HOLIDAY ...\n");
+  EXPECT_EQ(dir.Files(), (std::vector<std::string>{"ALBUM.P00", "ALBUM.P01", "ALBUM.P05", "album.cvt"}));
+  EXPECT_EQ(PilCheck("ALBUM.P00", 16, 8, ScrapReference(2, 8, 1)), "ok\n");
+  EXPECT_EQ(PilCheck("ALBUM.P05", 8, 24, ScrapReference(1, 24, 3)), "ok\n");
+
+  // 9 lines: the partial card row has one line and no colour byte of its own
+  // in the expected size (3 x 9 + 3); it reads the byte behind the stream.
+  RunResult again = Run({"album", "/Q"});
+  EXPECT_EQ(again.exitCode, 0);
+  EXPECT_EQ(again.out, "HOLIDAY ...\n");
+  EXPECT_EQ(dir.Files().size(), 4u) << "without an output name nothing is written";
+}
+
+TEST_F(Grafout, GeoWritePicturesOnlyFromChain64) {
+  Album("Write Image V2.1", {{0, Pattern(300)}, {64, EncodedScrap(2, 8, 5)}, {65, EncodedScrap(4, 16, 6)}})
+      .Write(dir / "letter.cvt");
+  RunResult r = Run({"letter", "/QF"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, "HOLIDAY ..\n");
+  EXPECT_EQ(PilCheck("letter.P40", 16, 8, ScrapReference(2, 8, 5)), "ok\n");
+  EXPECT_EQ(PilCheck("letter.P41", 32, 16, ScrapReference(4, 16, 6)), "ok\n");
+}
+
+TEST_F(Grafout, DocumentWithoutPictures) {
+  // Text pages in chains 0 to 63 are not pictures.
+  Album("Write Image V2.0", {{0, Pattern(300)}, {63, Pattern(20)}}).Write(dir / "text.cvt");
+  RunResult r = Run({"text", "/Q", "/F"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, "no photo scrapts in \"HOLIDAY\"\n");
+  EXPECT_FALSE(FileExists(dir / "text.PCX"));
+  // The message comes before any screen would open.
+  Album("photo album V1.0", {}).Write(dir / "empty.cvt");
+  r = Run({"empty", "/F"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, "no photo scrapts in \"HOLIDAY\"\n");
+}
+
+TEST_F(Grafout, ClassesAndVersions) {
+  struct Case {
+    const char* cls;
+    bool graphic;
+  };
+  const Case cases[] = {
+      {"Photo Scrap V1.0", true},  {"Photo Scrap V1.9", true},  {"Photo Scrap V2.0", false},
+      {"photo scrap V1.0", false}, {"Write Image V2.9", true},  {"Write Image V3.0", false},
+      {"Paint Image V1.0", true},  {"Paint Image V2.0", false}, {"photo album V1.5", true},
+      {"geoWrite     V2.1", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cls);
+    Album(c.cls, {{0, EncodedScrap(1, 8)}, {64, EncodedScrap(1, 8)}}).Write(dir / "f.cvt");
+    RunResult r = Run({"f", "/Q"});
+    if (c.graphic) {
+      EXPECT_EQ(r.exitCode, 0) << r.out;
+    } else {
+      EXPECT_EQ(r.exitCode, 2);
+      EXPECT_EQ(r.out, "FATAL: not a graphic file\n");
+    }
+  }
+}
+
+CvtBuilder Painting(const std::map<int, Bytes>& chains) {
+  CvtBuilder b;
+  b.Class("Paint Image V1.1").Name("MONA");
+  for (const auto& [k, data] : chains) b.Chain(k, data);
+  return b;
+}
+
+TEST_F(Grafout, PaintingStripsAndBlankStrips) {
+  Bytes strip = PaintStripBytes(7);
+  Painting({{2, PaintBuilder().Encode(strip).Build()}}).Write(dir / "mona.cvt");
+  RunResult r = Run({"mona", "/Q", "/F"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, "MONA ...\n");
+  std::vector<uint8_t> expected(640 * 32, 15);  // two blank strips: light grey
+  std::vector<uint8_t> third = PaintPixels(strip);
+  expected.insert(expected.end(), third.begin(), third.end());
+  EXPECT_EQ(PilCheck("mona.PCX", 640, 48, expected), "ok\n");
+}
+
+TEST_F(Grafout, FullPainting) {
+  std::map<int, Bytes> chains;
+  std::vector<uint8_t> expected;
+  for (int k = 0; k < 45; ++k) {
+    Bytes strip = PaintStripBytes(uint8_t(k + 1));
+    chains[k] = PaintBuilder().Encode(strip).Build();
+    std::vector<uint8_t> pixels = PaintPixels(strip);
+    expected.insert(expected.end(), pixels.begin(), pixels.end());
+  }
+  Painting(chains).Write(dir / "big.cvt");
+  RunResult r = Run({"big", "BIG", "/Q"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, "MONA " + std::string(45, '.') + "\n");
+  EXPECT_EQ(PilCheck("BIG.PCX", 640, 45 * 16, expected), "ok\n");
+}
+
+TEST_F(Grafout, FaultyStripByLevel) {
+  Bytes good = PaintStripBytes(2);
+  Bytes goodChain = PaintBuilder().Encode(good).Build();
+  // Strip 1 stops after 640 bitmap bytes ("has wrong size").
+  Bytes half(good.begin(), good.begin() + 640);
+  Painting({{0, goodChain}, {1, PaintBuilder().Encode(half).Build()}, {2, goodChain}})
+      .Write(dir / "bad.cvt");
+  std::vector<uint8_t> first = PaintPixels(good);
+
+  // Level 1: the faulty strip, 32 lines in the colours of the positions,
+  // ends a valid file.
+  RunResult r = Run({"bad", "/Q1", "/F"});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.out, "MONA ..FATAL: #1 has wrong size\n");
+  std::vector<uint8_t> expected = first;
+  for (int y = 0; y < 32; ++y) {
+    for (int x = 0; x < 640; ++x) {
+      int i = y / 8 * 640 + x / 8 * 8 + y % 8;
+      uint8_t byte = i < 640 ? good[i] : 0;
+      bool set = (byte >> (7 - x % 8)) & 1;
+      // Grey up to the decoded count (no fault offset known), black beyond.
+      expected.push_back(i < 640 ? (set ? 11 : 15) : 0);
+    }
+  }
+  EXPECT_EQ(PilCheck("bad.PCX", 640, 48, expected), "ok\n");
+
+  // Level 2: only the strip's own 16 lines go on.
+  r = Run({"bad", "/Q2", "/F"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, "MONA ...\n");
+  std::vector<uint8_t> level2 = first;
+  level2.insert(level2.end(), expected.begin() + 640 * 16, expected.begin() + 640 * 32);
+  level2.insert(level2.end(), first.begin(), first.end());
+  EXPECT_EQ(PilCheck("bad.PCX", 640, 48, level2), "ok\n");
+
+  // Level 3 (the quiet default): written as complete, grey colours.
+  r = Run({"bad", "/Q", "/F"});
+  EXPECT_EQ(r.exitCode, 0);
+  std::vector<uint8_t> level3 = first;
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 640; ++x) {
+      int i = y / 8 * 640 + x / 8 * 8 + y % 8;
+      bool set = ((i < 640 ? good[i] : 0) >> (7 - x % 8)) & 1;
+      level3.push_back(set ? 11 : 15);
+    }
+  level3.insert(level3.end(), first.begin(), first.end());
+  EXPECT_EQ(PilCheck("bad.PCX", 640, 48, level3), "ok\n");
+}
+
+TEST_F(Grafout, PaintingFaults) {
+  Painting({}).Write(dir / "none.cvt");
+  RunResult r = Run({"none", "/Q", "/F"});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.out, "MONA FATAL: empty painting\n");
+  EXPECT_TRUE(FileExists(dir / "none.PCX")) << "the file is created before any chain is examined";
+
+  Painting({{0, {}}}).Write(dir / "p.cvt");
+  r = Run({"p", "/Q", dir / "no/such/dir/out"});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.out, "MONA FATAL: unable to create file " + (dir / "no/such/dir/out.PCX") + "\n");
+}
+
+TEST_F(Grafout, FullDiskIsAnInternalFailure) {
+  Painting({{0, PaintBuilder().Encode(PaintStripBytes(1)).Build()}}).Write(dir / "p.cvt");
+  std::filesystem::create_symlink("/dev/full", dir / "full.PCX");
+  RunResult r = Run({"p", "/Q", "full"});
+  EXPECT_EQ(r.exitCode, 3);
+  EXPECT_NE(r.out.find("FATAL: INTERN [Run-time error 101"), std::string::npos) << r.out;
+}
+
+TEST_F(Grafout, CommandLine) {
+  Scrap(EncodedScrap(1, 8)).Write(dir / "PIC.CVT");
+  const std::string usage = "GRAFOUT [/?] input [output] [options]";
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    std::string out;  // the whole output, or its first line for usage screens
+  };
+  const Case cases[] = {
+      {{"pic", "out", "/F"}, 2, "FATAL: too many arguments\n" + usage + "\n"},
+      {{"pic", "a", "b"}, 2, "FATAL: too many arguments\n" + usage + "\n"},
+      {{"pic", "/"}, 2, "FATAL: unknown option /\n" + usage + "\n"},
+      {{"pic", "/QX"}, 2, "FATAL: unknown option /QX\n" + usage + "\n"},
+      {{"pic", "-qn2e"}, 0, "MY PHOTO .\n"},
+      {{"missing", "/Q"}, 2, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+    RunResult r = Run(c.args);
+    EXPECT_EQ(r.exitCode, c.code);
+    if (!c.out.empty()) {
+      EXPECT_EQ(r.out, c.out);
+    }
+    EXPECT_EQ(r.err, "");
+  }
+  RunResult missing = Run({"missing", "/Q"});
+  EXPECT_EQ(missing.out.rfind("FATAL: ", 0), 0u) << missing.out;
+  EXPECT_NE(missing.out.find(usage), std::string::npos) << "before the file is open";
+
+  for (auto args : {std::vector<std::string>{}, {"/?"}, {"/Q"}, {"pic", "/h"}}) {
+    RunResult r = Run(args);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out.rfind("GRAFOUT  Version 0.3", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("    /4        interactive correction of errors [default]\n"), std::string::npos);
+    EXPECT_NE(r.out.find("  input     GEOS file (geoPaint, geoWrite, photo scrap/album)\n"), std::string::npos);
+  }
+}
+
+TEST_F(Grafout, OutputNamesAndDirectories) {
+  Scrap(EncodedScrap(1, 8)).Write(dir / "PIC.CVT");
+  ASSERT_EQ(Run({"pic", "/Q"}).exitCode, 0);
+  EXPECT_EQ(dir.Files(), (std::vector<std::string>{"PIC.CVT"})) << "no output name, no file";
+  ASSERT_EQ(Run({"pic", "/Q", "OUT"}).exitCode, 0);
+  EXPECT_TRUE(FileExists(dir / "OUT.PCX"));
+  // /F names the file after the input, without its directory, in the current one.
+  TempDir other;
+  Scrap(EncodedScrap(1, 8)).Write(other / "far.cvt");
+  ASSERT_EQ(Run({other / "far.cvt", "/QF"}).exitCode, 0);
+  EXPECT_TRUE(FileExists(dir / "far.PCX"));
+}
+
+TEST_F(Grafout, ScreenRunWithoutDisplayIsFatal) {
+  Scrap(EncodedScrap(1, 8)).Write(dir / "PIC.CVT");
+  RunResult r = RunTool("grafout", {"pic", "/N"},
+                        {.cwd = dir.path(), .env = {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}}});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.out.rfind("FATAL: ", 0), 0u) << r.out;
+  EXPECT_EQ(r.err, "");
+}
+
+}  // namespace
+}  // namespace geos::test
