@@ -104,6 +104,8 @@ std::vector<uint8_t> GetImage(int x1, int y1, int x2, int y2);
 // screen are left out. An image shorter than its header says draws what
 // it holds.
 void PutImage(int x, int y, std::span<const uint8_t> image, PutMode mode);
+// The same for the pixel lines of an image whose size is kept apart.
+void PutPlanes(int x, int y, int width, int lines, std::span<const uint8_t> planes, PutMode mode);
 
 int PixelAt(int x, int y);  // palette index, 0 outside the screen
 std::span<const uint8_t> ScreenFrame();

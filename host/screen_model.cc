@@ -88,17 +88,20 @@ std::vector<uint8_t> GetImage(int x1, int y1, int x2, int y2) {
 
 void PutImage(int x, int y, std::span<const uint8_t> image, PutMode mode) {
   if (image.size() < kPlaneImageHeader) return;
-  int width = PlaneImageWidth(image);
-  int height = PlaneImageHeight(image);
+  PutPlanes(x, y, PlaneImageWidth(image), PlaneImageHeight(image), image.subspan(kPlaneImageHeader), mode);
+}
+
+void PutPlanes(int x, int y, int width, int lines, std::span<const uint8_t> planes, PutMode mode) {
   std::size_t perPlane = PlaneImageBytesPerPlane(width);
   std::size_t perLine = 4 * perPlane;
+  if (perLine == 0 || lines <= 0) return;
   // Only whole lines that the image really holds are drawn.
-  int linesHeld = static_cast<int>((image.size() - kPlaneImageHeader) / perLine);
-  height = std::min(height, linesHeld);
-  for (int line = 0; line < height; ++line) {
+  int linesHeld = static_cast<int>(planes.size() / perLine);
+  lines = std::min(lines, linesHeld);
+  for (int line = 0; line < lines; ++line) {
     int sy = y + line;
     if (sy < 0 || sy >= kScreenHeight) continue;
-    const uint8_t* row = image.data() + kPlaneImageHeader + line * perLine;
+    const uint8_t* row = planes.data() + line * perLine;
     for (int col = 0; col < width; ++col) {
       int sx = x + col;
       if (sx < 0 || sx >= kScreenWidth) continue;

@@ -174,5 +174,14 @@ TEST_F(ScreenModel, KeysComeInOrderAndTheClosedWindowStays) {
   EXPECT_GE(log.presents, 1) << "the frame is shown before a key is awaited";
 }
 
+TEST_F(ScreenModel, TextReadsBackFromTheFrame) {
+  DrawText(0, 479, "CORRECT: $80  [Press '?' for menue]", 15);
+  DrawText(16, 100, "size=   9", 3);
+  EXPECT_EQ(TextAt(ScreenFrame(), 479), "CORRECT: $80  [Press '?' for menue]");
+  EXPECT_EQ(TextAt(ScreenFrame(), 100), "  size=   9");
+  FillRectangle(0, 0, 2, 7, 1);  // three columns of a cell: no glyph
+  EXPECT_EQ(TextAt(ScreenFrame(), 7), "~");
+}
+
 }  // namespace
 }  // namespace geos

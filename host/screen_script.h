@@ -3,12 +3,44 @@
 // closed window once the script is used up (so a test never hangs).
 #pragma once
 
+#include <algorithm>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "host/screen.h"
 
 namespace geos {
+
+// Reads back a line of 8 x 8 text whose characters' bottom is on line
+// `bottom`, by matching every cell of the frame (set = any colour but 0)
+// against the glyphs; trailing blanks are dropped, "~" stands for a cell
+// that is no glyph.
+inline std::string TextAt(std::span<const uint8_t> frame, int bottom) {
+  std::string text;
+  int top = bottom - (kGlyphSize - 1);
+  for (int cell = 0; cell < kScreenWidth / kGlyphSize; ++cell) {
+    uint8_t bits[kGlyphSize];
+    for (int line = 0; line < kGlyphSize; ++line) {
+      bits[line] = 0;
+      for (int col = 0; col < kGlyphSize; ++col) {
+        if (frame[(top + line) * kScreenWidth + cell * kGlyphSize + col] != 0) {
+          bits[line] |= static_cast<uint8_t>(0x80 >> col);
+        }
+      }
+    }
+    char found = '~';
+    // Printable ASCII first, so that a blank cell reads as a space.
+    for (int n = 0; n < 256 && found == '~'; ++n) {
+      int code = (n + 0x20) & 0xFF;
+      auto glyph = Glyph(static_cast<uint8_t>(code));
+      if (std::equal(glyph.begin(), glyph.end(), bits)) found = static_cast<char>(code);
+    }
+    text += found;
+  }
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
 
 struct ScriptLog {
   int opens = 0;
@@ -18,8 +50,8 @@ struct ScriptLog {
   bool failOpen = false;
   std::string failure = "no display";
   std::vector<uint8_t> lastFrame;
-  // The status line (lines 471 to 479) as it was at each key read.
-  std::vector<std::vector<uint8_t>> statusAtKey;
+  // The status line's text as it was shown at each key read.
+  std::vector<std::string> statusAtKey;
 };
 
 class ScriptedDisplay final : public ScreenDisplay {
@@ -45,7 +77,7 @@ class ScriptedDisplay final : public ScreenDisplay {
       return;
     }
     ++log_->keysRead;
-    log_->statusAtKey.emplace_back(log_->lastFrame.begin() + 471 * kScreenWidth, log_->lastFrame.end());
+    log_->statusAtKey.push_back(log_->lastFrame.empty() ? std::string() : TextAt(log_->lastFrame, kScreenHeight - 1));
     keys.push_back(keys_[next_++]);
   }
 
