@@ -1,0 +1,118 @@
+// FONTOUT's inner loops: drawing one point size (pixels per second, over the
+// size) and checking a size's header and index. Time per pixel should not
+// grow with the size: rows are appended in place and written once per band.
+//   fontout_bench [benchmark flags]
+//   fontout_bench --write-font PATH   the large font used here, for timing whole runs
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+#include "cvt/reader.h"
+#include "frame/output.h"
+#include "frame/run.h"
+#include "frame/text.h"
+#include "tests/support/font_builder.h"
+#include "tools/fontout/font_output.h"
+#include "tools/fontout/font_picture.h"
+#include "tools/fontout/font_size.h"
+
+namespace {
+
+using geos::test::FontBuilder;
+
+// Glyphs as wide as two thirds of the size, about half their pixels set.
+int GlyphWidth(int size) { return size * 2 / 3; }
+
+void AddSize(FontBuilder& font, int size) {
+  int width = GlyphWidth(size);
+  font.Size(size, size * 3 / 4, width);
+  for (int c = 32; c <= 126; ++c) {
+    std::vector<std::string> rows(static_cast<std::size_t>(size));
+    for (int y = 0; y < size; ++y) {
+      for (int x = 0; x < width; ++x) rows[y] += ((x * 7 + y * 3 + c) % 5 < 2) ? '#' : '.';
+    }
+    font.Glyph(size, c, rows);
+  }
+}
+
+// Sizes whose chains fit the reader's buffer: 95 glyphs of 2/3 the size.
+FontBuilder LargeFont() {
+  FontBuilder font = FontBuilder().Name("Large").Id(1000);
+  for (int size : {12, 24, 48, 80}) AddSize(font, size);
+  return font;
+}
+
+struct Loaded {
+  std::string dir;
+  std::string path;
+};
+
+// Opens a font of the one size and loads it; output goes nowhere.
+Loaded LoadSize(int size) {
+  Loaded l;
+  char pattern[] = "/tmp/fontbench.XXXXXX";
+  l.dir = mkdtemp(pattern);
+  l.path = l.dir + "/font.cvt";
+  FontBuilder font;
+  AddSize(font, size);
+  font.Write(l.path);
+  geos::StartFrame();
+  geos::StartLanguage();
+  geos::StartReader();
+  geos::StartFontSize();
+  geos::OpenConverted(l.path);
+  geos::SetOutputSink([](std::string_view) { return true; });
+  geos::OpenFontOutput("");
+  return l;
+}
+
+void Unload(const Loaded& l) {
+  geos::CloseFontOutput();
+  geos::SetOutputSink({});
+  geos::CloseConverted();
+  unlink(l.path.c_str());
+  rmdir(l.dir.c_str());
+}
+
+void BM_WriteSize(benchmark::State& state) {
+  int size = static_cast<int>(state.range(0));
+  Loaded l = LoadSize(size);
+  uint8_t n = 0;
+  if (!geos::LoadNextSize(n)) state.SkipWithError("size did not load");
+  for (auto _ : state) {
+    geos::StartDrawing();
+    geos::WriteSize("Large[1000]");
+  }
+  state.SetItemsProcessed(state.iterations() * 95 * GlyphWidth(size) * size);
+  state.counters["pixels"] = 95.0 * GlyphWidth(size) * size;
+  Unload(l);
+}
+BENCHMARK(BM_WriteSize)->Arg(12)->Arg(24)->Arg(48)->Arg(80);
+
+void BM_LoadNextSize(benchmark::State& state) {
+  int size = static_cast<int>(state.range(0));
+  Loaded l = LoadSize(size);
+  for (auto _ : state) {
+    uint8_t n = 0;
+    benchmark::DoNotOptimize(geos::LoadNextSize(n));
+  }
+  state.SetBytesProcessed(state.iterations() * geos::ChainSize(size));
+  Unload(l);
+}
+BENCHMARK(BM_LoadNextSize)->Arg(12)->Arg(80);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], "--write-font") == 0) {
+    LargeFont().Write(argv[2]);
+    return 0;
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
