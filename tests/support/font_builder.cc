@@ -9,7 +9,6 @@ namespace {
 constexpr int kFirstChar = 32;
 constexpr int kLastChar = 126;
 constexpr int kIndexWords = 96;  // characters 32..127
-constexpr int kHeaderSize = 8;
 constexpr int kFontIdOffset = 126;
 constexpr int kSizeListOffset = 128;
 constexpr int kSizeListWords = 16;
