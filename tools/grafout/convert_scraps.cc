@@ -41,7 +41,7 @@ void WritePicture(const std::string& name) {
   NormaliseFault();
   int rows = OutputRows();
   for (int r = 0; r < rows; ++r) {
-    RenderScrapRow(static_cast<uint8_t>(r));
+    RenderScrapRow(r);
     PcxWriteImage(ScrapRowImage());
   }
   PcxClose();

@@ -162,7 +162,7 @@ void NormaliseFault() {
   if (f.faultCount < 0 || f.faultCount > count) f.faultCount = count;
 }
 
-void RenderScrapRow(uint8_t r) {
+void RenderScrapRow(int r) {
   const ScrapPicture& p = state.picture;
   PlaneImage& image = state.row;
   if (p.width == 0) {

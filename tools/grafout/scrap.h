@@ -44,7 +44,8 @@ void DecodeScrap();
 // The decoder's byte reader: plain chain bytes, except that the bytes of a
 // pattern are handed out again while replays are due. False at the chain end.
 bool NextCodeByte(uint8_t& b);
-void RenderScrapRow(uint8_t r);
+// Card row r; rows past the picture show the bytes behind it (zeros past the buffer).
+void RenderScrapRow(int r);
 void NormaliseFault();
 void MakeBlackWhite();
 int OutputRows();  // rows 0 .. OutputRows() - 1 go to the PCX file

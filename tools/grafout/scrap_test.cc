@@ -213,7 +213,13 @@ TEST_F(ScrapTest, BlackWhiteOfTooHighPictureStaysInsideTheBuffer) {
   EXPECT_LE(Scrap().count, kScrapDataSize);
   int rows = OutputRows();
   EXPECT_GT(rows, 0);
-  for (int r = 0; r < rows; ++r) RenderScrapRow(uint8_t(r));
+  for (int r = 0; r < rows; ++r) RenderScrapRow(r);
+  // One card wide: more than 256 card rows, each its own.
+  Decode(BitmapBuilder(1, 0xFFFF).Build());
+  MakeBlackWhite();
+  EXPECT_EQ(OutputRows(), 8190 / 8 + 1);  // (65535 + 8191) x 1 in 16 bits
+  RenderScrapRow(300);
+  EXPECT_EQ(PixelAt(ScrapRowImage(), 0, 0), 11);  // 0xBF read as bitmap: set, dark grey
 }
 
 TEST_F(ScrapTest, OutputRows) {
