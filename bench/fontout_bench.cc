@@ -2,12 +2,15 @@
 // size) and checking a size's header and index. Time per pixel should not
 // grow with the size: rows are appended in place and written once per band.
 //   fontout_bench [benchmark flags]
-//   fontout_bench --write-font PATH   the large font used here, for timing whole runs
+//   fontout_bench --write-font PATH [SIZE...]   a font of these sizes (default
+//                                               12 24 48 80), for timing whole runs
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "cvt/reader.h"
@@ -38,10 +41,10 @@ void AddSize(FontBuilder& font, int size) {
   }
 }
 
-// Sizes whose chains fit the reader's buffer: 95 glyphs of 2/3 the size.
-FontBuilder LargeFont() {
+// Sizes up to 80 keep the chains within the reader's buffer.
+FontBuilder LargeFont(const std::vector<int>& sizes) {
   FontBuilder font = FontBuilder().Name("Large").Id(1000);
-  for (int size : {12, 24, 48, 80}) AddSize(font, size);
+  for (int size : sizes) AddSize(font, size);
   return font;
 }
 
@@ -107,8 +110,11 @@ BENCHMARK(BM_LoadNextSize)->Arg(12)->Arg(80);
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 3 && std::strcmp(argv[1], "--write-font") == 0) {
-    LargeFont().Write(argv[2]);
+  if (argc >= 3 && std::strcmp(argv[1], "--write-font") == 0) {
+    std::vector<int> sizes;
+    for (int i = 3; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
+    if (sizes.empty()) sizes = {12, 24, 48, 80};
+    LargeFont(sizes).Write(argv[2]);
     return 0;
   }
   benchmark::Initialize(&argc, argv);
