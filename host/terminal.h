@@ -28,6 +28,11 @@ int ReadKey();
 // echo and editing; from standard input it is echoed after the prompt.
 std::optional<std::string> ReadLine();
 
+// A prompt answered by a single key: the keyboard is switched to single keys
+// without echo before the prompt shows, so that a key pressed as soon as it
+// appears is not echoed. It stays so until a line is read or the run ends.
+void AskForKey(std::string_view prompt);
+
 // Text of a prompt or of the echo of an answer. It goes to the terminal when
 // standard output is redirected away from it, else with the reports.
 // Pending report output is flushed first, so the prompt follows it.

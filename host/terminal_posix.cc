@@ -1,7 +1,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -74,30 +73,26 @@ void Start() {
     return;
   }
   term.ttyFd = fd;
-  struct stat tty {}, out {};
-  term.stdoutIsTty = fstat(fd, &tty) == 0 && fstat(STDOUT_FILENO, &out) == 0 &&
-                     S_ISCHR(out.st_mode) && out.st_rdev == tty.st_rdev;
+  // /dev/tty is a device of its own; standard output is the same terminal
+  // when it is a terminal whose foreground group can be asked, which only
+  // the controlling terminal answers.
+  term.stdoutIsTty = isatty(STDOUT_FILENO) && tcgetpgrp(STDOUT_FILENO) != -1;
   savedForSignal = term.saved;
   signalTtyFd = fd;
   InstallRestorers();
 }
 
 // Key mode: no line editing and no echo; Ctrl-C still interrupts.
-class KeyMode {
- public:
-  KeyMode() {
-    termios raw = term.saved;
-    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-    raw.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IXON);
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
-    rawActive = 1;
-    tcsetattr(term.ttyFd, TCSANOW, &raw);
-  }
-  ~KeyMode() { RestoreTerminal(); }
-  KeyMode(const KeyMode&) = delete;
-  KeyMode& operator=(const KeyMode&) = delete;
-};
+void EnterKeyMode() {
+  if (term.ttyFd < 0 || rawActive) return;
+  termios raw = term.saved;
+  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+  raw.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IXON);
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  rawActive = 1;
+  tcsetattr(term.ttyFd, TCSANOW, &raw);
+}
 
 // One byte from the terminal, or -1 (hang-up, end of input).
 int TtyByte() {
@@ -171,21 +166,18 @@ std::string ReadEscapeTail() {
 
 int TtyKey() {
   for (;;) {
-    int c;
-    {
-      KeyMode mode;
-      c = TtyByte();
-      if (c != kKeyEscape) {
-        if (c == '\n') c = kKeyEnter;
-        return c;
-      }
-      std::string seq = ReadEscapeTail();
-      if (seq.empty()) return kKeyEscape;
-      for (const EscapeKey& key : kEscapeKeys) {
-        if (seq == key.sequence) {
-          term.pendingScan = key.scan;
-          return 0;
-        }
+    EnterKeyMode();
+    int c = TtyByte();
+    if (c != kKeyEscape) {
+      if (c == '\n') c = kKeyEnter;
+      return c;
+    }
+    std::string seq = ReadEscapeTail();
+    if (seq.empty()) return kKeyEscape;
+    for (const EscapeKey& key : kEscapeKeys) {
+      if (seq == key.sequence) {
+        term.pendingScan = key.scan;
+        return 0;
       }
     }
     // A sequence of a key DOS never had: it is not a key press here.
@@ -234,6 +226,7 @@ std::optional<std::string> ReadLine() {
   std::string line;
   if (term.ttyFd >= 0) {
     // The terminal's own line mode: the user edits and sees the line.
+    RestoreTerminal();
     for (;;) {
       int c = TtyByte();
       if (c < 0) {
@@ -274,6 +267,12 @@ void PromptText(std::string_view text) {
     if (n <= 0) return;  // the screen is gone; the answer decides nothing here
     text.remove_prefix(static_cast<std::size_t>(n));
   }
+}
+
+void AskForKey(std::string_view prompt) {
+  Start();
+  EnterKeyMode();
+  PromptText(prompt);
 }
 
 bool PromptsApart() {

@@ -109,7 +109,7 @@ std::unique_ptr<HostFile> CreateOutputFile(const std::string& name, const std::s
   WriteText(" -> " + target);
   char answer = 'N';
   if (options.askEach) {
-    PromptText(" (Y,n)? ");
+    AskForKey(" (Y,n)? ");
     answer = AskKey("YN", true);
     PromptText(std::string(1, answer));
     if (answer == 'N') {
@@ -121,7 +121,7 @@ std::unique_ptr<HostFile> CreateOutputFile(const std::string& name, const std::s
   }
   WriteLine();
   while (!options.overwrite && answer != 'Y' && !target.empty() && FileExists(target)) {
-    PromptText("YANK: Warning! " + target + " already exists. Overwrite (y/n/a/r)? ");
+    AskForKey("YANK: Warning! " + target + " already exists. Overwrite (y/n/a/r)? ");
     answer = AskKey("ANRY", false);
     PromptText(std::string(1, answer) + "\n");
     if (answer == 'N') return nullptr;

@@ -1,0 +1,600 @@
+// YANK run as a program: command line, messages, the files it writes, the
+// questions through a pseudo-terminal, and a check against images written by
+// cbmconvert and cc1541.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <map>
+
+#include "cvt/layout.h"
+#include "tests/support/cvt_builder.h"
+#include "tests/support/disk_builder.h"
+#include "tests/support/pty.h"
+#include "tests/support/runner.h"
+
+namespace geos::test {
+namespace {
+
+const std::string kUsageLine = "YANK [/?] image filename [options]\n";
+
+// A GEOS document of the given structure, with the block count cbmconvert
+// checks in the directory entry.
+CvtBuilder GeosDoc(std::string_view name) {
+  CvtBuilder b;
+  b.Name(name).GeosType(7).Class("Write Image V2.1");
+  return b;
+}
+
+// The data of each chain of a converted file, as its index (or its size,
+// for a sequential file) says.
+std::map<int, Bytes> ChainsOf(const Bytes& cvt) {
+  std::map<int, Bytes> chains;
+  if (cvt.size() < 508) return chains;
+  if (cvt[dir::kStructure] == 0) {
+    chains[0] = Bytes(cvt.begin() + 508, cvt.end());
+    return chains;
+  }
+  std::size_t at = 762;
+  for (int k = 0; k < 127; ++k) {
+    uint8_t count = cvt[508 + 2 * k], last = cvt[508 + 2 * k + 1];
+    if (count == 0) continue;
+    std::size_t size = (count - 1) * 254u + (last - 1u);
+    std::size_t end = std::min(cvt.size(), at + size);
+    chains[k] = Bytes(cvt.begin() + static_cast<std::ptrdiff_t>(std::min(at, cvt.size())),
+                      cvt.begin() + static_cast<std::ptrdiff_t>(end));
+    at += count * 254u;
+  }
+  return chains;
+}
+
+Bytes Range(const Bytes& b, std::size_t from, std::size_t n) {
+  return Bytes(b.begin() + static_cast<std::ptrdiff_t>(from),
+               b.begin() + static_cast<std::ptrdiff_t>(std::min(b.size(), from + n)));
+}
+
+class YankTest : public ::testing::Test {
+ protected:
+  RunResult Yank(const std::vector<std::string>& args, RunOptions options = {}) {
+    if (options.cwd.empty()) options.cwd = work.path();
+    return RunTool("yank", args, options);
+  }
+  std::string Image(const DiskBuilder& b, const std::string& name = "disk.d64") {
+    return b.Write(images / name);
+  }
+  TempDir images;
+  TempDir work;
+};
+
+TEST_F(YankTest, UsageScreen) {
+  const std::string screen =
+      "YANK  Version 0.3uk  Get files from a GEOS disk image\n"
+      "  GEOS files on the PC: converted files and disk images\n"
+      "\n" + kUsageLine + "\n"
+      "  image       disk image\n"
+      "  filename    file name selector\n"
+      "    /1 .. /9    directory page 1 .. 9\n"
+      "    /B          border directory\n"
+      "    /I          ask for each file\n"
+      "    /O          overwrite existed files\n"
+      "    /N          do not create GEOS converted files\n"
+      "    /S          create SEQ formatted GEOS files\n"
+      "    /G          german\n"
+      "    /E          english [default]\n";
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{}, {"/?"}, {"-h"}, {"/IO2"}, {"x.d64", "/?", "/X"}}) {
+    RunResult r = Yank(args);
+    EXPECT_EQ(r.exitCode, 1) << ::testing::PrintToString(args);
+    EXPECT_EQ(r.out, screen) << ::testing::PrintToString(args);
+    EXPECT_EQ(r.err, "");
+  }
+}
+
+TEST_F(YankTest, CommandLineFaults) {
+  std::string image = Image(DiskBuilder());
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;
+  };
+  const Case cases[] = {
+      {{image, "/IX"}, "FATAL: unknown option /IX\n" + kUsageLine},
+      {{"-"}, "FATAL: unknown option -\n" + kUsageLine},
+      {{"/X", "/?"}, "FATAL: unknown option /X\n" + kUsageLine},
+      {{image, "A", "B"}, "FATAL: too many arguments\n" + kUsageLine},
+      {{"nothing"}, "FATAL: open file\n" + kUsageLine},
+  };
+  for (const Case& c : cases) {
+    RunResult r = Yank(c.args);
+    EXPECT_EQ(r.exitCode, 2) << c.out;
+    EXPECT_EQ(r.out, c.out);
+  }
+}
+
+TEST_F(YankTest, ImageFaultsEndBeforeAnyFile) {
+  Bytes good = DiskBuilder().Build();
+  Bytes errorBytes = good;
+  errorBytes.resize(175531, 1);
+  Bytes noMark = good;
+  noMark[357 * 256 + 2] = 0;
+  struct Case {
+    Bytes bytes;
+    std::string out;
+  };
+  const Case cases[] = {
+      {errorBytes, "FATAL: neither c1541 nor c1571 image [size]\n" + kUsageLine},
+      {Bytes(1000, 0), "FATAL: neither c1541 nor c1571 image [size]\n" + kUsageLine},
+      {noMark, "FATAL: neither c1541 nor c1571 image [BAM]\n" + kUsageLine},
+  };
+  for (const Case& c : cases) {
+    WriteBytes(images / "bad.d64", c.bytes);
+    RunResult r = Yank({images / "bad.d64"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_TRUE(work.Files().empty());
+  }
+}
+
+TEST_F(YankTest, ImageNameGetsD64WhenItHasNone) {
+  DiskBuilder b;
+  b.Name("WORK");
+  b.Write(work / "WORK.D64");
+  b.Name("OTHER");
+  b.Write(work / "WORK.IMG");
+  RunResult r = Yank({"WORK"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, "Disk \"WORK\", 01, 2A <WORK.D64>\nno file\n");
+  r = Yank({"WORK.IMG"});
+  EXPECT_EQ(r.out, "Disk \"OTHER\", 01, 2A <WORK.IMG>\nno file\n");
+}
+
+TEST_F(YankTest, SequentialGeosFileBecomesAConvertedFile) {
+  // 3 blocks, the last with byte 1 = 100: 508 + 2 * 254 + 99 bytes.
+  Bytes data = Pattern(2 * 254 + 99, 3);
+  CvtBuilder doc = GeosDoc("Letter");
+  doc.Seq().Chain(0, data);
+  DiskBuilder b;
+  b.Geos();
+  Slot slot = b.AddConverted(doc.Build());
+  DirEntry entry;
+  std::copy(b.Entry(slot).begin(), b.Entry(slot).end(), entry.begin());
+  ASSERT_EQ(b.ChainOf({entry[1], entry[2]}).size(), 3u);
+  RunResult r = Yank({Image(b)});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, "GEOS disk \"TEST DISK\", 01, 2A <" + (images / "disk.d64") +
+                       ">\n\"Letter\" -> LETTER.CVT\n");
+  Bytes out = ReadBytes(work / "LETTER.CVT");
+  ASSERT_EQ(out.size(), 1115u);
+  EXPECT_EQ(Range(out, 0, 30), Bytes(entry.begin(), entry.end()));  // the disk's own entry
+  EXPECT_EQ(Range(out, 30, 29), BytesOf(std::string("PRG formatted GEOS file V1.0") + '\0'));
+  EXPECT_EQ(Range(out, 158, 29), BytesOf(std::string("TOLVAN GRESSBECK'S YANK V3.0") + '\0'));
+  EXPECT_EQ(Range(out, 254, 254), Range(doc.Build(), 254, 254));
+  EXPECT_EQ(Range(out, 508, 607), data);
+}
+
+TEST_F(YankTest, VlirFileKeepsCountsAndCutsOnlyTheLastChain) {
+  // Chains 0 (2 blocks, full) and 2 (1 block, last byte 10), chain 1 empty.
+  Bytes c0 = Pattern(508, 1), c2 = Pattern(9, 2);
+  CvtBuilder doc = GeosDoc("Paint");
+  doc.Chain(0, c0).RawChain(1, 0, 255, {}).Chain(2, c2);
+  DiskBuilder b;
+  b.AddConverted(doc.Build());
+  RunResult r = Yank({Image(b), "/S"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, "Disk \"TEST DISK\", 01, 2A <" + (images / "disk.d64") + ">\n\"Paint\" -> PAINT.CVT\n");
+  Bytes out = ReadBytes(work / "PAINT.CVT");
+  ASSERT_EQ(out.size(), 1279u);
+  EXPECT_EQ(Range(out, 508, 8), (Bytes{2, 255, 0, 255, 1, 10, 0, 0}));
+  EXPECT_EQ(Range(out, 30, 28), BytesOf("SEQ formatted GEOS file V1.0"));
+  EXPECT_EQ(Range(out, 762, 508), c0);
+  EXPECT_EQ(Range(out, 1270, 9), c2);
+}
+
+TEST_F(YankTest, VlirFileWhoseLastChainIsFullIsNotCut) {
+  CvtBuilder doc = GeosDoc("Full");
+  doc.Chain(0, Pattern(10)).Chain(5, Pattern(254, 9));
+  DiskBuilder b;
+  b.AddConverted(doc.Build());
+  ASSERT_EQ(Yank({Image(b)}).exitCode, 0);
+  Bytes out = ReadBytes(work / "FULL.CVT");
+  EXPECT_EQ(out.size(), 762u + 254 + 254);
+  EXPECT_EQ(Range(out, 508, 12), (Bytes{1, 11, 0, 0, 0, 0, 0, 0, 0, 0, 1, 255}));
+}
+
+TEST_F(YankTest, PlainFilesAndTheirExtensions) {
+  Bytes prg = Pattern(254 + 49, 5);
+  Bytes cvtOnDisk = GeosDoc("Inside").Seq().Chain(0, Pattern(100)).Build();
+  DiskBuilder b;
+  b.AddPlain("PROG", 0x82, prg);
+  b.AddPlain("OPEN", 0x02, Pattern(5));
+  b.AddPlain("CONVERTED", 0x81, cvtOnDisk);
+  Slot rel = b.AddPlain("RECORDS", 0x84, Pattern(30));
+  b.Entry(rel)[22] = 7;  // marked as a GEOS file, still written plain
+  b.AddPlain("ODD", 0x87, Pattern(2));
+  RunResult r = Yank({Image(b)});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, "Disk \"TEST DISK\", 01, 2A <" + (images / "disk.d64") +
+                       ">\n\"PROG\" -> PROG.PRG\n\"OPEN\" -> OPEN.PRG\n\"CONVERTED\" -> "
+                       "CONVERTE.CVT\n\"RECORDS\" -> RECORDS.REL\n\"ODD\" -> ODD.XX7\n");
+  EXPECT_EQ(ReadBytes(work / "PROG.PRG"), prg);
+  EXPECT_EQ(ReadBytes(work / "CONVERTE.CVT"), cvtOnDisk);
+  EXPECT_EQ(ReadBytes(work / "RECORDS.REL"), Pattern(30));
+
+  // Under /N nothing is recognised or converted.
+  TempDir other;
+  r = Yank({Image(b), "C*", "-n"}, {.cwd = other.path()});
+  EXPECT_EQ(r.out, "Disk \"TEST DISK\", 01, 2A <" + (images / "disk.d64") +
+                       ">\n\"CONVERTED\" -> CONVERTE.SEQ\n");
+  EXPECT_EQ(ReadBytes(other / "CONVERTE.SEQ"), cvtOnDisk);
+}
+
+TEST_F(YankTest, PlainOnlyWritesTheIndexBlockOfAVlirFile) {
+  CvtBuilder doc = GeosDoc("V");
+  doc.Chain(0, Pattern(10));
+  DiskBuilder b;
+  Slot slot = b.AddConverted(doc.Build());
+  RunResult r = Yank({Image(b), "/N"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, "Disk \"TEST DISK\", 01, 2A <" + (images / "disk.d64") +
+                       ">\n\"V\" -> V.USR\n");
+  auto index = b.Block({b.Entry(slot)[1], b.Entry(slot)[2]});
+  EXPECT_EQ(ReadBytes(work / "V.USR"), Bytes(index.begin() + 2, index.end()));
+}
+
+TEST_F(YankTest, BrokenChainsReportAndTheRunGoesOn) {
+  DiskBuilder b;
+  b.Geos();
+  Slot longChain = b.AddPlain("LONG", 0x81, Pattern(256 * 254));
+  Slot exact = b.AddPlain("EXACT", 0x81, Pattern(255 * 254, 1));
+  Slot badLast = b.AddPlain("BADLAST", 0x81, Pattern(300, 2));
+  Slot badLink = b.AddPlain("BADLINK", 0x81, Pattern(600, 3));
+  Slot loop = b.AddPlain("LOOP", 0x81, Pattern(600, 4));
+  Slot badInfo = b.AddConverted(GeosDoc("BADINFO").Seq().Chain(0, Pattern(5)).Build());
+  Slot structure = b.AddConverted(GeosDoc("STRUCT").Seq().Chain(0, Pattern(5)).Build());
+  Slot badChain = b.AddConverted(GeosDoc("BADCHAIN").Chain(0, Pattern(600)).Chain(1, Pattern(3)).Build());
+  b.AddPlain("AFTER", 0x81, Pattern(7));
+  (void)longChain;
+  (void)exact;
+  auto chainOf = [&](Slot s) { return b.ChainOf({b.Entry(s)[1], b.Entry(s)[2]}); };
+  b.Block(chainOf(badLast).back())[1] = 1;
+  b.SetLink(chainOf(badLink)[1], {18, 25});
+  b.SetLink(chainOf(loop)[2], chainOf(loop)[0]);
+  b.Entry(badInfo)[19] = 40;
+  b.Entry(structure)[21] = 2;
+  {
+    auto index = b.Block({b.Entry(badChain)[1], b.Entry(badChain)[2]});
+    Ts c0{index[2], index[3]};
+    b.SetLink(b.ChainOf(c0)[0], {0, 0});  // last block with byte 1 = 0
+  }
+  RunResult r = Yank({Image(b)});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, "GEOS disk \"TEST DISK\", 01, 2A <" + (images / "disk.d64") + ">\n"
+                   "\"LONG\" -> LONG.SEQ\nERROR: chain/file too large\n"
+                   "\"EXACT\" -> EXACT.SEQ\n"
+                   "\"BADLAST\" -> BADLAST.SEQ\nERROR: sector used byte counter wrong\n"
+                   "\"BADLINK\" -> BADLINK.SEQ\nERROR: illegal track and sector 18 25\n"
+                   "\"LOOP\" -> LOOP.SEQ\nERROR: chain/file too large\n"
+                   "\"BADINFO\" -> BADINFO.CVT\nERROR: illegal track and sector 40 " +
+                   std::to_string(b.Entry(badInfo)[20]) + "\n"
+                   "\"STRUCT\"\nERROR: neither SEQ nor VLIR\n"
+                   "\"BADCHAIN\" -> BADCHAIN.CVT\nERROR: sector used byte counter wrong\n"
+                   "\"AFTER\" -> AFTER.SEQ\n");
+  EXPECT_EQ(ReadBytes(work / "LONG.SEQ").size(), 256u * 254);
+  EXPECT_EQ(ReadBytes(work / "EXACT.SEQ"), Pattern(255 * 254, 1));
+  EXPECT_EQ(ReadBytes(work / "BADLAST.SEQ").size(), 2u * 254);  // the whole last block stays
+  EXPECT_EQ(ReadBytes(work / "BADLINK.SEQ"), Pattern(2 * 254, 3));
+  Bytes entryOnly(254, 0);
+  std::copy(b.Entry(badInfo).begin(), b.Entry(badInfo).end(), entryOnly.begin());
+  EXPECT_EQ(ReadBytes(work / "BADINFO.CVT"), entryOnly);
+  Bytes badChainOut = ReadBytes(work / "BADCHAIN.CVT");
+  EXPECT_EQ(Range(badChainOut, 30, 3), Bytes(3, 0)) << "an unfinished file has no signature";
+  EXPECT_EQ(ReadBytes(work / "AFTER.SEQ"), Pattern(7));
+  EXPECT_EQ(work.Files(), (std::vector<std::string>{"AFTER.SEQ", "BADCHAIN.CVT", "BADINFO.CVT",
+                                                    "BADLAST.SEQ", "BADLINK.SEQ", "EXACT.SEQ",
+                                                    "LONG.SEQ", "LOOP.SEQ"}));
+}
+
+
+// A disk with a border entry and two directory pages.
+DiskBuilder PagedDisk(bool geos) {
+  DiskBuilder b;
+  if (geos) {
+    b.Geos();
+    b.AddPlain("Border", 0x81, Pattern(3), DirPlace::kBorder);
+  }
+  const char* names[] = {"Paint", "Pa", "pAINT", "Pasta", "abcd", "abc", "Letter", "Notes", "Second page",
+                         "ABCDEFGHIJKLMNOP"};
+  for (const char* n : names) b.AddPlain(n, 0x81, Pattern(3));
+  return b;
+}
+
+std::vector<std::string> ExtractedNames(const std::string& out) {
+  std::vector<std::string> names;
+  std::size_t at = 0;
+  while ((at = out.find("\n\"", at)) != std::string::npos) {
+    std::size_t end = out.find('"', at + 2);
+    names.push_back(out.substr(at + 2, end - at - 2));
+    at = end;
+  }
+  return names;
+}
+
+TEST_F(YankTest, SelectorAndPages) {
+  using Names = std::vector<std::string>;
+  struct Case {
+    bool geos;
+    std::vector<std::string> args;
+    Names names;
+  };
+  const Case cases[] = {
+      {true, {"Pa*nt"}, {"Paint", "Pa", "Pasta"}},
+      {true, {"????"}, {"abcd"}},
+      {true, {"paint"}, {}},
+      {true, {"ABCDEFGHIJKLMNOPQRST"}, {"ABCDEFGHIJKLMNOP"}},
+      {true, {"*", "/2"}, {"Second page", "ABCDEFGHIJKLMNOP"}},
+      {true, {"/B"}, {"Border"}},
+      {true, {"-b1"}, {"Border", "Paint", "Pa", "pAINT", "Pasta", "abcd", "abc", "Letter", "Notes"}},
+      {false, {"/2"}, {"Paint", "Pa", "pAINT", "Pasta", "abcd", "abc", "Letter", "Notes", "Second page",
+                       "ABCDEFGHIJKLMNOP"}},
+      {false, {"/3"}, {"Paint", "Pa", "pAINT", "Pasta", "abcd", "abc", "Letter", "Notes", "Second page",
+                       "ABCDEFGHIJKLMNOP"}},
+      {true, {"/3"}, {}},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    std::vector<std::string> args{Image(PagedDisk(c.geos))};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    RunResult r = Yank(args, {.cwd = dir.path()});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(ExtractedNames(r.out), c.names) << ::testing::PrintToString(c.args) << r.out;
+    bool endsNoFile = r.out.size() >= 8 && r.out.substr(r.out.size() - 8) == "no file\n";
+    EXPECT_EQ(endsNoFile, c.names.empty()) << r.out;
+  }
+  // "/B" on a GEOS disk without a border block.
+  DiskBuilder noBorder;
+  noBorder.Geos(false);
+  noBorder.AddPlain("X", 0x81, Pattern(3));
+  RunResult r = Yank({Image(noBorder), "/B"});
+  EXPECT_EQ(r.out, "GEOS disk \"TEST DISK\", 01, 2A <" + (images / "disk.d64") + ">\nno file\n");
+}
+
+TEST_F(YankTest, HostilyNamedEntriesStayInTheCurrentDirectory) {
+  DiskBuilder b;
+  b.AddPlain("../../escape", 0x81, Pattern(3));
+  b.AddPlain("/etc/passwd", 0x81, Pattern(4));
+  b.AddPlain("..", 0x81, Pattern(5));
+  RunResult r = Yank({Image(b)});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(work.Files(), (std::vector<std::string>{"XETCXPAS.SEQ", "XX.SEQ", "XXXXXXES.SEQ"}));
+}
+
+TEST_F(YankTest, ExistingFilesAreKeptWithoutAnAnswer) {
+  DiskBuilder b;
+  b.AddPlain("ONE", 0x81, Pattern(3));
+  b.AddPlain("TWO", 0x81, Pattern(4));
+  std::string image = Image(b);
+  WriteFile(work / "one.seq", "old");  // found ignoring case, as DOS would
+  // No terminal and no standard input: the question is answered N.
+  RunResult r = Yank({image});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, "Disk \"TEST DISK\", 01, 2A <" + image + ">\n\"ONE\" -> ONE.SEQ\n"
+                   "YANK: Warning! ONE.SEQ already exists. Overwrite (y/n/a/r)? N\n"
+                   "\"TWO\" -> TWO.SEQ\n");
+  EXPECT_EQ(ReadFile(work / "one.seq"), "old");
+  // Answers from standard input when there is no terminal.
+  r = Yank({image, "ONE"}, {.input = "qy"});
+  EXPECT_EQ(r.out, "Disk \"TEST DISK\", 01, 2A <" + image + ">\n\"ONE\" -> ONE.SEQ\n"
+                   "YANK: Warning! ONE.SEQ already exists. Overwrite (y/n/a/r)? Y\n");
+  EXPECT_EQ(ReadBytes(work / "ONE.SEQ"), Pattern(3));
+  // /O replaces without a question.
+  WriteFile(work / "TWO.SEQ", "old");
+  r = Yank({image, "/O"});
+  EXPECT_EQ(r.out, "Disk \"TEST DISK\", 01, 2A <" + image + ">\n\"ONE\" -> ONE.SEQ\n\"TWO\" -> TWO.SEQ\n");
+  EXPECT_EQ(ReadBytes(work / "TWO.SEQ"), Pattern(4));
+  // /I without any input asks and takes N.
+  TempDir fresh;
+  r = Yank({image, "/I"}, {.cwd = fresh.path()});
+  EXPECT_EQ(r.out, "Disk \"TEST DISK\", 01, 2A <" + image + ">\n\"ONE\" -> ONE.SEQ (Y,n)? N\n"
+                   "\"TWO\" -> TWO.SEQ (Y,n)? N\n");
+  EXPECT_TRUE(fresh.Files().empty());
+}
+
+TEST_F(YankTest, UncreatableTargetIsReported) {
+  DiskBuilder b;
+  b.AddPlain("DIR", 0x81, Pattern(3));
+  ASSERT_EQ(mkdir((work / "DIR.SEQ").c_str(), 0755), 0);
+  RunResult r = Yank({Image(b), "/O"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, "Disk \"TEST DISK\", 01, 2A <" + (images / "disk.d64") +
+                       ">\n\"DIR\" -> DIR.SEQ\nERROR: unable to create file\n");
+}
+
+TEST_F(YankTest, DirectoryFaultsAreFatal) {
+  DiskBuilder loop;
+  loop.DirectoryBlocks(2);
+  loop.SetLink(loop.DirectoryChain()[1], loop.DirectoryChain()[0]);
+  RunResult r = Yank({Image(loop)});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.out, "Disk \"TEST DISK\", 01, 2A <" + (images / "disk.d64") +
+                       ">\nFATAL: directory too big\n");
+  DiskBuilder bad;
+  bad.SetLink({18, 1}, {36, 1});
+  r = Yank({Image(bad)});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.out, "Disk \"TEST DISK\", 01, 2A <" + (images / "disk.d64") +
+                       ">\nFATAL: illegal track and sector 36 1\n");
+}
+
+// ---- independent writers ---------------------------------------------------
+
+bool Installed(const std::string& program) {
+  return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+TEST_F(YankTest, ConvertedFilesThroughCbmconvertComeBackChainByChain) {
+  if (!Installed("cbmconvert")) GTEST_SKIP() << "cbmconvert is not installed";
+  std::vector<std::pair<std::string, Bytes>> originals;
+  auto add = [&](const std::string& host, CvtBuilder doc, int blocks) {
+    doc.Dir(28, {static_cast<uint8_t>(blocks & 0xFF), static_cast<uint8_t>(blocks >> 8)});
+    doc.Write(images / host);
+    originals.emplace_back(host, doc.Build());
+  };
+  add("LETTER.CVT", GeosDoc("Letter").Seq().Chain(0, Pattern(2 * 254 + 99, 1)), 1 + 3);
+  add("PAINT.CVT",
+      GeosDoc("Paint").Chain(0, Pattern(508, 2)).RawChain(1, 0, 255, {}).Chain(2, Pattern(9, 3)), 1 + 1 + 3);
+  add("ALBUM.CVT", GeosDoc("Album").Chain(0, Pattern(40, 4)).Chain(7, Pattern(1000, 5)).Chain(126, Pattern(254, 6)),
+      1 + 1 + 1 + 4 + 1);
+  std::string image = images / "cbm.d64";
+  std::string cmd = "cbmconvert -v0 -D4 " + image;
+  for (auto& [host, bytes] : originals) cmd += " " + images / host;
+  ASSERT_EQ(std::system((cmd + " >/dev/null 2>&1").c_str()), 0) << cmd;
+
+  RunResult r = Yank({image});
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  for (auto& [host, original] : originals) {
+    Bytes out = ReadBytes(work / host);
+    ASSERT_FALSE(out.empty()) << host << "\n" << r.out;
+    EXPECT_EQ(Range(out, 30, 28), Range(original, 30, 28)) << host;
+    EXPECT_EQ(Range(out, 3, 16), Range(original, 3, 16)) << host << ": the name";
+    EXPECT_EQ(out[dir::kStructure], original[dir::kStructure]) << host;
+    EXPECT_EQ(out[dir::kGeosType], original[dir::kGeosType]) << host;
+    EXPECT_EQ(Range(out, 254, 254), Range(original, 254, 254)) << host << ": the info block";
+    if (original[dir::kStructure] == 1) {
+      EXPECT_EQ(Range(out, 508, 254), Range(original, 508, 254)) << host << ": the index";
+    }
+    EXPECT_EQ(ChainsOf(out), ChainsOf(original)) << host;
+    EXPECT_EQ(out.size(), original.size()) << host;
+  }
+}
+
+TEST_F(YankTest, PlainFilesWrittenByCc1541ComeOutByteForByte) {
+  if (!Installed("cc1541")) GTEST_SKIP() << "cc1541 is not installed";
+  struct File {
+    std::string name, type, ext;
+    Bytes data;
+  };
+  const File files[] = {
+      {"PROGRAM", "PRG", ".PRG", Pattern(254 * 3, 1)},
+      {"NOTES", "SEQ", ".SEQ", Pattern(1, 2)},
+      {"USERDATA", "USR", ".USR", Pattern(5000, 3)},
+  };
+  std::string image = images / "cc.d64";
+  std::string cmd = "cc1541 -n plain -i \"99 2a\"";
+  for (const File& f : files) {
+    WriteBytes(images / f.name, f.data);
+    cmd += " -T " + f.type + " -f " + f.name + " -w " + images / f.name;
+  }
+  ASSERT_EQ(std::system((cmd + " " + image + " >/dev/null 2>&1").c_str()), 0) << cmd;
+  RunResult r = Yank({image});
+  ASSERT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "Disk \"PLAIN\", 99, 2A <" + image + ">");
+  for (const File& f : files) {
+    EXPECT_EQ(ReadBytes(work / (f.name + f.ext)), f.data) << f.name << "\n" << r.out;
+  }
+}
+
+// ---- the questions on a terminal ---------------------------------------------
+
+class YankTerminalTest : public YankTest {
+ protected:
+  void SetUp() override {
+    DiskBuilder b;
+    b.AddPlain("ONE", 0x81, Pattern(3, 1));
+    b.AddPlain("TWO", 0x81, Pattern(4, 2));
+    b.AddPlain("THREE", 0x81, Pattern(5, 3));
+    image = Image(b);
+  }
+  std::unique_ptr<PtySession> Start(const std::vector<std::string>& args, PtyOptions options = {}) {
+    if (options.cwd.empty()) options.cwd = work.path();
+    std::vector<std::string> all{image};
+    all.insert(all.end(), args.begin(), args.end());
+    return std::make_unique<PtySession>(ToolPath("yank"), all, options);
+  }
+  std::string image;
+};
+
+TEST_F(YankTerminalTest, AskEachWithYesNoEnterAndAnIgnoredCursorKey) {
+  auto s = Start({"/I"});
+  ASSERT_TRUE(s->WaitFor("\"ONE\" -> ONE.SEQ (Y,n)? "));
+  s->Send("\x1b[A");  // cursor up: not an answer
+  s->Send("x");       // nor is this
+  s->Send("y");
+  ASSERT_TRUE(s->WaitFor("Y\n\"TWO\" -> TWO.SEQ (Y,n)? ")) << s->Screen();
+  s->Send("n");
+  ASSERT_TRUE(s->WaitFor("N\n\"THREE\" -> THREE.SEQ (Y,n)? ")) << s->Screen();
+  s->Send("\r");
+  EXPECT_EQ(s->Wait(), 0);
+  EXPECT_EQ(s->Screen(), "Disk \"TEST DISK\", 01, 2A <" + image + ">\n"
+                         "\"ONE\" -> ONE.SEQ (Y,n)? Y\n\"TWO\" -> TWO.SEQ (Y,n)? N\n"
+                         "\"THREE\" -> THREE.SEQ (Y,n)? Y\n");
+  EXPECT_EQ(work.Files(), (std::vector<std::string>{"ONE.SEQ", "THREE.SEQ"}));
+  EXPECT_TRUE(s->LineModeWithEcho());
+}
+
+TEST_F(YankTerminalTest, AnswerAReplacesLaterFilesWithoutAsking) {
+  for (const char* f : {"ONE.SEQ", "TWO.SEQ", "THREE.SEQ"}) WriteFile(work / f, "old");
+  auto s = Start({});
+  ASSERT_TRUE(s->WaitFor("ONE.SEQ already exists. Overwrite (y/n/a/r)? "));
+  s->Send("a");
+  EXPECT_EQ(s->Wait(), 0);
+  EXPECT_EQ(s->Screen(), "Disk \"TEST DISK\", 01, 2A <" + image + ">\n\"ONE\" -> ONE.SEQ\n"
+                         "YANK: Warning! ONE.SEQ already exists. Overwrite (y/n/a/r)? A\n"
+                         "\"TWO\" -> TWO.SEQ\n\"THREE\" -> THREE.SEQ\n");
+  EXPECT_EQ(ReadBytes(work / "ONE.SEQ"), Pattern(3, 1));
+  EXPECT_EQ(ReadBytes(work / "THREE.SEQ"), Pattern(5, 3));
+}
+
+TEST_F(YankTerminalTest, AnswerRTakesANewNameAndAnEmptyLineAsksAgain) {
+  WriteFile(work / "ONE.SEQ", "old");
+  WriteFile(work / "TWO.SEQ", "old");
+  auto s = Start({"T*"});
+  ASSERT_TRUE(s->WaitFor("TWO.SEQ already exists. Overwrite (y/n/a/r)? "));
+  s->Send("r");
+  ASSERT_TRUE(s->WaitFor("R\nNew name? "));
+  s->Send("\r");  // empty: the same name is asked about again
+  ASSERT_TRUE(s->WaitFor("TWO.SEQ already exists. Overwrite (y/n/a/r)? ")) << s->Screen();
+  s->Send("r");
+  ASSERT_TRUE(s->WaitFor("New name? "));
+  s->Send("one\r");  // one.SEQ is found as ONE.SEQ: asked about in turn
+  ASSERT_TRUE(s->WaitFor("one.SEQ already exists. Overwrite (y/n/a/r)? ")) << s->Screen();
+  s->Send("r");
+  ASSERT_TRUE(s->WaitFor("New name? "));
+  s->Send("second.dat\r");
+  EXPECT_EQ(s->Wait(), 0);
+  EXPECT_EQ(ReadBytes(work / "second.dat"), Pattern(4, 2));
+  EXPECT_EQ(ReadFile(work / "TWO.SEQ"), "old");
+  EXPECT_EQ(ReadFile(work / "ONE.SEQ"), "old");
+  std::string screen = s->Screen();
+  EXPECT_NE(screen.find("New name? second.dat\n\"THREE\" -> THREE.SEQ\n"), std::string::npos) << screen;
+}
+
+TEST_F(YankTerminalTest, PromptsStayOnTheTerminalWhenTheReportIsRedirected) {
+  std::string report = images / "report.txt";
+  WriteFile(work / "TWO.SEQ", "old");
+  auto s = Start({"/I"}, {.stdoutPath = report, .stdinFromNull = true});
+  ASSERT_TRUE(s->WaitFor(" (Y,n)? "));
+  s->Send("y");
+  ASSERT_TRUE(s->WaitFor(" (Y,n)? "));
+  s->Send("y");  // Y also answers for the existing file
+  ASSERT_TRUE(s->WaitFor(" (Y,n)? "));
+  s->Send("n");
+  EXPECT_EQ(s->Wait(), 0);
+  EXPECT_EQ(s->Screen(), " (Y,n)? Y\n (Y,n)? Y\n (Y,n)? N\n");
+  EXPECT_EQ(ReadFile(report), "Disk \"TEST DISK\", 01, 2A <" + image + ">\n\"ONE\" -> ONE.SEQ\n"
+                              "\"TWO\" -> TWO.SEQ\n\"THREE\" -> THREE.SEQ\n");
+  EXPECT_EQ(ReadBytes(work / "TWO.SEQ"), Pattern(4, 2));
+}
+
+TEST_F(YankTerminalTest, TerminalIsRestoredWhenInterrupted) {
+  for (int sig : {SIGTERM, SIGINT}) {
+    auto s = Start({"/I"});
+    ASSERT_TRUE(s->WaitFor(" (Y,n)? "));
+    EXPECT_FALSE(s->LineModeWithEcho()) << "keys are read without echo";
+    s->Signal(sig);
+    EXPECT_EQ(s->Wait(), 128 + sig);
+    EXPECT_TRUE(s->LineModeWithEcho()) << "signal " << sig;
+  }
+}
+
+}  // namespace
+}  // namespace geos::test
