@@ -87,6 +87,22 @@ TEST(fontout, OutputFileNamedOrMadeFromTheInput) {
   }
 }
 
+TEST(fontout, LargeFontFileEqualsStandardOutput) {
+  // Some hundred kilobytes of picture: the file is written in pieces and
+  // must hold exactly what standard output shows.
+  FontBuilder font = FontBuilder().Size(40, 30, 20).Size(60, 45, 30);
+  for (int c = 32; c <= 126; ++c) font.Glyph(60, c, {std::string(30, '#'), "#.#", "", "..#"});
+  TempDir dir;
+  font.Write(dir / "big.cvt");
+  RunResult toStdout = RunTool("fontout", {dir / "big.cvt"});
+  RunResult toFile = RunTool("fontout", {dir / "big.cvt", dir / "big.txt"});
+  ASSERT_EQ(toStdout.exitCode, 0) << toStdout.out.substr(0, 200);
+  ASSERT_EQ(toFile.exitCode, 0) << toFile.out;
+  EXPECT_GT(toStdout.out.size(), 3u << 16);
+  EXPECT_EQ(ReadFile(dir / "big.txt"), toStdout.out);
+  EXPECT_NE(toStdout.out.find("# TESTFONT[17]  60:45\n"), std::string::npos);
+}
+
 TEST(fontout, FaultySizeEndsTheRunAfterTheSoundOnes) {
   // Sizes 1 and 3 are sound, chain 4 says it is 5 rows high, chain 6 is
   // never looked at.
