@@ -188,7 +188,9 @@ void ConvertPage(uint8_t n) {
 void ReadScrapHeader(uint8_t n) {
   std::array<uint8_t, 2> header{};
   if (ReadChainBytes(header) < header.size()) Fatal("no scrap header");
-  const uint16_t expected = static_cast<uint16_t>(ReadWord(header, 0) + 2);
+  // Counted without a 16-bit wrap: a length word of $FFFE or $FFFF declares
+  // more text than any chain holds, not an empty scrap.
+  const int32_t expected = int32_t{ReadWord(header, 0)} + 2;
   const int32_t size = ChainSize(n);
   if (size != expected && doc.verbose) {
     WriteMarkupLine("### " + Decimal(size) + " <> " + Decimal(expected));

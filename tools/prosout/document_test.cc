@@ -348,7 +348,9 @@ TEST_F(DocumentTest, ScrapLengthWordLimitsTheText) {
   const Case cases[] = {
       {EncodeTextScrap(text88, 100), "### 90 <> 102", Lines({std::string(40, 'a'), std::string(47, 'b') + "|"})},
       {EncodeTextScrap(BytesOf("abcXYZ"), 3), "### 8 <> 5", Lines({"abc|"})},
-      {EncodeTextScrap(BytesOf("abc"), 0xFFFF), "### 5 <> 1", ""},
+      // The largest length words declare more than the chain: all of it is text.
+      {EncodeTextScrap(BytesOf("abc"), 0xFFFF), "### 5 <> 65537", Lines({"abc|"})},
+      {EncodeTextScrap(BytesOf("abc"), 0xFFFE), "### 5 <> 65536", Lines({"abc|"})},
       {EncodeTextScrap(BytesOf("a\tb")), "", Lines({"a      b|"})},  // stops every 7.8 columns
       {EncodeTextScrap({}), "", ""},
   };
