@@ -96,8 +96,11 @@ void RenderCards(int cardRows, bool complete) {
   const int32_t faultCount = state.fault.faultCount;
   for (int r = 0; r < cardRows; ++r) {
     for (int c = 0; c < kPaintCards; ++c) {
+      const int first = r * kPaintBitmapSize / 2 + c * 8;
+      PlaneMask masks[4];
+      uint8_t lastColour = 0;
       for (int l = 0; l < 8; ++l) {
-        int i = r * kPaintBitmapSize / 2 + c * 8 + l;
+        int i = first + l;
         uint8_t colour;
         if (complete) {
           colour = s.data[kPaintColourOffset + r * kPaintCards + c];
@@ -106,8 +109,11 @@ void RenderCards(int cardRows, bool complete) {
                    : i < s.count  ? kAfterFaultColour
                                   : kUnreachedColour;
         }
+        if (l == 0 || colour != lastColour)
+          for (int bit = 0; bit < 4; ++bit) masks[bit] = PlaneMaskOf(colour, bit);
+        lastColour = colour;
         for (int bit = 0; bit < 4; ++bit)
-          image.PlaneRow(8 * r + l, bit)[c] = PlaneByte(s.data[i], colour, bit);
+          image.PlaneRow(8 * r + l, bit)[c] = (s.data[i] & masks[bit].keep) ^ masks[bit].flip;
       }
     }
   }

@@ -1,5 +1,6 @@
 #include "tools/grafout/pcx.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -13,6 +14,7 @@ namespace geos::grafout {
 namespace {
 
 constexpr int kLongestRun = 63;
+constexpr std::size_t kPcxBuffer = kPcxBufferSize;
 constexpr uint8_t kRunMark = 0xC0;  // count bytes are 0xC0 + n
 
 struct PcxState {
@@ -20,9 +22,7 @@ struct PcxState {
   std::unique_ptr<HostFile> file;
   std::unique_ptr<std::vector<uint8_t>> buffer;  // exists exactly while a file is open
   std::size_t fill = 0;
-  // The run encoder.
-  uint8_t value = 0;
-  int length = 0;
+  std::vector<uint8_t> line;  // the codes of one line
 } state;
 
 uint16_t Word(int offset) {
@@ -40,33 +40,54 @@ void Flush() {
   state.fill = 0;
 }
 
-void PutByte(uint8_t b) {
-  if (state.fill >= kPcxBufferSize) Flush();
-  (*state.buffer)[state.fill++] = b;
-}
-
-void EmitRun() {
-  if (state.length > 1 || state.value >= kRunMark)
-    PutByte(static_cast<uint8_t>(kRunMark + state.length));
-  PutByte(state.value);
-}
-
-void EncodeByte(uint8_t x) {
-  if (state.length == 0) {
-    state.value = x;
-    state.length = 1;
-  } else if (x == state.value) {
-    if (state.length >= kLongestRun) {
-      PutByte(0xFF);
-      PutByte(state.value);
-      state.length = 0;
-    }
-    ++state.length;
-  } else {
-    EmitRun();
-    state.value = x;
-    state.length = 1;
+// Appends bytes to the buffer, flushing whenever it is full: the file sees
+// one write per full buffer.
+void PutBytes(const uint8_t* bytes, std::size_t count) {
+  while (count > 0) {
+    if (state.fill >= kPcxBufferSize) Flush();
+    std::size_t take = std::min(count, kPcxBuffer - state.fill);
+    std::copy_n(bytes, take, state.buffer->data() + state.fill);
+    state.fill += take;
+    bytes += take;
+    count -= take;
   }
+}
+
+// Run-length codes of one line, its four plane rows in the order of the
+// colour bits, 0 first. A run is 0xC0 + n (1 to 63) and the value; a value
+// below 0xC0 that occurs once stands alone. Runs may cross from one plane
+// row into the next but end with the line. At most two bytes per input byte.
+std::size_t EncodeLine(const PlaneImage& image, int y, int bytesPerRow, uint8_t* out) {
+  std::size_t n = 0;
+  uint8_t value = 0;
+  int length = 0;
+  auto emit = [&] {
+    if (length > 1 || value >= kRunMark) out[n++] = static_cast<uint8_t>(kRunMark + length);
+    out[n++] = value;
+  };
+  for (int bit = 0; bit < 4; ++bit) {
+    const uint8_t* row = image.PlaneRow(y, bit);
+    for (int i = 0; i < bytesPerRow; ++i) {
+      uint8_t x = row[i];
+      if (length == 0) {
+        value = x;
+        length = 1;
+      } else if (x == value) {
+        if (length >= kLongestRun) {
+          out[n++] = 0xFF;
+          out[n++] = value;
+          length = 0;
+        }
+        ++length;
+      } else {
+        emit();
+        value = x;
+        length = 1;
+      }
+    }
+  }
+  emit();
+  return n;
 }
 
 }  // namespace
@@ -116,15 +137,9 @@ void PcxWriteImage(const PlaneImage& image) {
   const int bytesPerRow = Word(pcx::kBytesPerLine);
   if (image.pixels.size() < static_cast<std::size_t>(image.Lines()) * 4 * bytesPerRow)
     RaiseInternal(kRangeFault, kUnitTool, 1);
+  state.line.resize(static_cast<std::size_t>(8) * bytesPerRow);
   for (int y = 0; y < image.Lines(); ++y) {
-    state.length = 0;
-    // The planes go in the order of the colour bits, 0 first; a run may
-    // cross from one plane row into the next but never into the next line.
-    for (int bit = 0; bit < 4; ++bit) {
-      const uint8_t* row = image.PlaneRow(y, bit);
-      for (int i = 0; i < bytesPerRow; ++i) EncodeByte(row[i]);
-    }
-    EmitRun();
+    PutBytes(state.line.data(), EncodeLine(image, y, bytesPerRow, state.line.data()));
     SetWord(pcx::kYmax, static_cast<uint16_t>(Word(pcx::kYmax) + 1));
   }
 }

@@ -68,6 +68,17 @@ inline uint8_t PlaneByte(uint8_t bitmap, uint8_t colour, int bit) {
   return 0x00;
 }
 
+// The same rule as a mask pair for one colour byte and colour bit, so that a
+// card's eight lines cost one AND and one XOR each: plane = (bitmap & keep) ^ flip.
+struct PlaneMask {
+  uint8_t keep, flip;
+};
+inline PlaneMask PlaneMaskOf(uint8_t colour, int bit) {
+  bool set = (colour >> (4 + bit)) & 1;
+  bool clear = (colour >> bit) & 1;
+  return {static_cast<uint8_t>(set != clear ? 0xFF : 0x00), static_cast<uint8_t>(clear ? 0xFF : 0x00)};
+}
+
 // Levels as a run uses them: 0 becomes 1; 4 and more become 4 with the
 // screen on, 3 without it (nobody is there to correct).
 int EffectiveLevel(int level, bool screen);

@@ -1,0 +1,120 @@
+// GRAFOUT's inner loops: decoding, rendering and PCX encoding of a geoPaint
+// picture (by number of strips, to show the time grows linearly) and of a
+// 320 x 200 photo scrap, each next to a memcpy of as many bytes as were
+// decoded. The PCX output goes to /dev/null.
+//   grafout_bench [benchmark options]
+//   grafout_bench --write-painting FILE STRIPS   writes a test painting
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "cvt/reader.h"
+#include "frame/output.h"
+#include "frame/run.h"
+#include "frame/text.h"
+#include "tests/support/bitmap_builder.h"
+#include "tests/support/paint_builder.h"
+#include "tests/support/runner.h"
+#include "tools/grafout/paint.h"
+#include "tools/grafout/pcx.h"
+#include "tools/grafout/scrap.h"
+
+namespace {
+
+using namespace geos;
+using namespace geos::grafout;
+
+test::CvtBuilder Painting(int strips) {
+  test::CvtBuilder b;
+  b.Class("Paint Image V1.1").Name("BENCH");
+  for (int k = 0; k < strips; ++k)
+    b.Chain(k, test::PaintBuilder().Encode(test::PaintStripBytes(uint8_t(k + 1))).Build());
+  return b;
+}
+
+struct Workspace {
+  Workspace() {
+    StartFrame();
+    StartLanguage();
+    StartReader();
+    StartPcx();
+    std::filesystem::create_symlink("/dev/null", dir / "null.PCX");
+  }
+  std::string Sink() const { return dir / "null.PCX"; }
+  test::TempDir dir;
+};
+
+Workspace& Space() {
+  static Workspace space;
+  return space;
+}
+
+void BM_Painting(benchmark::State& state) {
+  const int strips = static_cast<int>(state.range(0));
+  Workspace& space = Space();
+  Painting(strips).Write(space.dir / "paint.cvt");
+  OpenConverted(space.dir / "paint.cvt");
+  for (auto _ : state) {
+    PcxCreate(space.Sink(), 1, kPaintWidth);
+    for (int k = 0; k < strips; ++k) {
+      LoadChain(k);
+      DecodePaintChain();
+      RenderPaintStrip();
+      PcxWriteImage(StripImage());
+    }
+    PcxClose();
+  }
+  CloseConverted();
+  state.SetBytesProcessed(state.iterations() * strips * kPaintStripSize);
+}
+BENCHMARK(BM_Painting)->Arg(16)->Arg(32)->Arg(64)->Arg(127)->Unit(benchmark::kMicrosecond);
+
+void BM_PhotoScrap(benchmark::State& state) {
+  Workspace& space = Space();
+  test::CvtBuilder()
+      .Seq()
+      .Class("Photo Scrap V1.0")
+      .Chain(0, test::BitmapBuilder(40, 200).Encode(test::ScrapStream(40, 200)).Build())
+      .Write(space.dir / "scrap.cvt");
+  OpenConverted(space.dir / "scrap.cvt");
+  LoadChain(0);
+  for (auto _ : state) {
+    DecodeScrap();
+    PcxCreate(space.Sink(), 1, Scrap().pixelWidth);
+    NormaliseFault();
+    for (int r = 0, rows = OutputRows(); r < rows; ++r) {
+      RenderScrapRow(r);
+      PcxWriteImage(ScrapRowImage());
+    }
+    PcxClose();
+  }
+  CloseConverted();
+  state.SetBytesProcessed(state.iterations() * kScrapLimit);
+}
+BENCHMARK(BM_PhotoScrap)->Unit(benchmark::kMicrosecond);
+
+// memcpy of as many bytes as the conversions above decode.
+void BM_Memcpy(benchmark::State& state) {
+  std::vector<uint8_t> from(static_cast<std::size_t>(state.range(0)), 0x5A), to(from.size());
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), from.size());
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_Memcpy)->Arg(127 * kPaintStripSize)->Arg(kScrapLimit)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "--write-painting") {
+    Painting(std::stoi(argv[3])).Write(argv[2]);
+    return 0;
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  return 0;
+}
