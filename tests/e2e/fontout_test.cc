@@ -53,7 +53,7 @@ std::string TwoSizesPicture() {
   return out + "\n";
 }
 
-TEST(fontout, SeveralSizesToStandardOutput) {
+TEST(Fontout, SeveralSizesToStandardOutput) {
   TempDir dir;
   TwoSizes().Write(dir / "TINY.CVT");
   RunResult r = RunTool("fontout", {dir / "TINY"});
@@ -62,7 +62,7 @@ TEST(fontout, SeveralSizesToStandardOutput) {
   EXPECT_EQ(r.err, "");
 }
 
-TEST(fontout, OutputFileNamedOrMadeFromTheInput) {
+TEST(Fontout, OutputFileNamedOrMadeFromTheInput) {
   struct Case {
     std::vector<std::string> args;
     std::string file;
@@ -87,7 +87,7 @@ TEST(fontout, OutputFileNamedOrMadeFromTheInput) {
   }
 }
 
-TEST(fontout, LargeFontFileEqualsStandardOutput) {
+TEST(Fontout, LargeFontFileEqualsStandardOutput) {
   // Some hundred kilobytes of picture: the file is written in pieces and
   // must hold exactly what standard output shows.
   FontBuilder font = FontBuilder().Size(40, 30, 20).Size(60, 45, 30);
@@ -103,7 +103,7 @@ TEST(fontout, LargeFontFileEqualsStandardOutput) {
   EXPECT_NE(toStdout.out.find("# TESTFONT[17]  60:45\n"), std::string::npos);
 }
 
-TEST(fontout, FaultySizeEndsTheRunAfterTheSoundOnes) {
+TEST(Fontout, FaultySizeEndsTheRunAfterTheSoundOnes) {
   // Sizes 1 and 3 are sound, chain 4 says it is 5 rows high, chain 6 is
   // never looked at.
   FontBuilder font = TwoSizes().Size(4, 2).HeaderByte(4, 3, 5).Size(6, 4).HeaderByte(6, 0, 9);
@@ -119,7 +119,7 @@ TEST(fontout, FaultySizeEndsTheRunAfterTheSoundOnes) {
   EXPECT_EQ(ReadFile(dir / "out.FNT"), TwoSizesPicture());
 }
 
-TEST(fontout, PointSizeMessages) {
+TEST(Fontout, PointSizeMessages) {
   struct Case {
     const char* what;
     FontBuilder font;
@@ -143,7 +143,7 @@ TEST(fontout, PointSizeMessages) {
   }
 }
 
-TEST(fontout, GlyphsDrawnInTheirBoxes) {
+TEST(Fontout, GlyphsDrawnInTheirBoxes) {
   // Size 9 with base line 6: 'H' is five pixels wide, the rest three.
   FontBuilder font = FontBuilder().Name("Box").Id(5).Size(9, 6, 3).Glyph(
       9, 'H', {"#...#", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"});
@@ -179,7 +179,7 @@ TEST(fontout, GlyphsDrawnInTheirBoxes) {
   }
 }
 
-TEST(fontout, NotAFontCreatesNoOutput) {
+TEST(Fontout, NotAFontCreatesNoOutput) {
   TempDir dir;
   CvtBuilder().GeosType(7).Class("Write Image V2.1").Chain(0, Pattern(100)).Write(dir / "DOC.CVT");
   RunResult r = RunTool("fontout", {"DOC", "/F"}, {.cwd = dir.path()});
@@ -188,7 +188,7 @@ TEST(fontout, NotAFontCreatesNoOutput) {
   EXPECT_EQ(dir.Files(), std::vector<std::string>{"DOC.CVT"});
 }
 
-TEST(fontout, CommandLineFaults) {
+TEST(Fontout, CommandLineFaults) {
   TempDir dir;
   TwoSizes().Write(dir / "TINY.CVT");
   struct Case {
@@ -211,7 +211,7 @@ TEST(fontout, CommandLineFaults) {
   EXPECT_EQ(dir.Files(), std::vector<std::string>{"TINY.CVT"});
 }
 
-TEST(fontout, UsageScreen) {
+TEST(Fontout, UsageScreen) {
   const std::string screen =
       "FONTOUT  Version 0.3uk  Convert GEOS font files\n"
       "  GEOS files on the PC: converted files and disk images\n"
@@ -232,7 +232,7 @@ TEST(fontout, UsageScreen) {
   }
 }
 
-TEST(fontout, GermanTableForTheTitle) {
+TEST(Fontout, GermanTableForTheTitle) {
   TempDir dir;
   FontBuilder().Name("B{r").Id(2).Size(1, 0).Write(dir / "f.cvt");
   RunResult english = RunTool("fontout", {dir / "f.cvt", "/E"});
@@ -243,7 +243,7 @@ TEST(fontout, GermanTableForTheTitle) {
   EXPECT_EQ(german.out.substr(0, 16), "#\n# B\x84r[2]  1:0\n");
 }
 
-TEST(fontout, FailedWriteToStandardOutputIsAnInternalFailure) {
+TEST(Fontout, FailedWriteToStandardOutputIsAnInternalFailure) {
   TempDir dir;
   TwoSizes().Write(dir / "f.cvt");
   RunResult r = RunTool("fontout", {dir / "f.cvt"}, {.stdoutPath = "/dev/full"});
