@@ -6,8 +6,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
+#include "tests/support/font_builder.h"
+#include "tests/support/geowrite_builder.h"
+#include "tests/support/paint_builder.h"
+#include "tests/support/bitmap_builder.h"
 #include "tests/support/runner.h"
 
 namespace geos::test {
@@ -311,6 +316,31 @@ TEST_F(Dispatch, DefaultConfigurationRoutesEveryKind) {
   RunResult r = Run({"A?", "route"});  // no configuration in the current directory
   ASSERT_EQ(r.exitCode, 0) << r.out;
   EXPECT_EQ(ReadFile(dir / "route.BAT"), expected);
+}
+
+// The same configuration run for real, with the suite's programs on the
+// search path: each file reaches its converter, the rest PEEKHEAD.
+TEST_F(Dispatch, DefaultConfigurationRunsTheConverters) {
+  FontBuilder().Size(6, 4).Write(dir / "F1.CVT");
+  TextScrapFile().Chain(0, EncodeTextScrap(BytesOf("Hello"))).Write(dir / "T1.CVT");
+  File(6, "geoCalc V1.0").Write(dir / "U1.CVT");
+  File(7, "Paint Image V1.1").Chain(0, PaintStripBytes()).Write(dir / "P1.CVT");
+  File(7, "Photo Scrap V1.0")
+      .Seq()
+      .Chain(0, BitmapBuilder(2, 16).Encode(ScrapStream(2, 16)).Build())
+      .Write(dir / "S1.CVT");
+  std::string bin = ToolPath("");
+  RunResult r = RunTool("dispatch", {"?1"},
+                        {.cwd = dir.path(), .env = {{"PATH", bin + ":" + std::getenv("PATH")}}});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_TRUE(fs::exists(dir / "F1.FNT")) << r.out;
+  EXPECT_TRUE(fs::exists(dir / "P1.PCX")) << r.out;
+  EXPECT_TRUE(fs::exists(dir / "S1.PCX")) << r.out;
+  ASSERT_TRUE(fs::exists(dir / "T1.TXT")) << r.out;
+  EXPECT_NE(ReadFile(dir / "T1.TXT").find("Hello"), std::string::npos);
+  EXPECT_EQ(r.out.find("*** F1.CVT ***\n*** P1.CVT ***\n"), 0u) << r.out;
+  EXPECT_NE(r.out.find("*** U1.CVT ***\n"), std::string::npos);
+  EXPECT_NE(r.out.find("geoCalc V1.0"), std::string::npos) << "PEEKHEAD shows the class: " << r.out;
 }
 
 }  // namespace
