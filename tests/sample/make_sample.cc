@@ -4,16 +4,145 @@
 //   make_sample large DIR     LARGE.CVT: 127 chains of 255 blocks, and
 //                             LOADABLE.CVT: 127 chains of the largest size
 //                             the reader loads (246 blocks)
+//   make_sample disk DIR      SAMPLE.D64: a GEOS disk with a geoPaint
+//                             picture, a photo scrap, a photo album, a
+//                             geoWrite letter with a picture, a font, a text
+//                             scrap and a plain program file
+#include <cmath>
 #include <cstdio>
 #include <string>
 
 #include "cvt/layout.h"
+#include "tests/support/bitmap_builder.h"
 #include "tests/support/cvt_builder.h"
+#include "tests/support/disk_builder.h"
+#include "tests/support/font_builder.h"
+#include "tests/support/geowrite_builder.h"
+#include "tests/support/paint_builder.h"
 
 namespace {
 
+using geos::test::BitmapBuilder;
+using geos::test::Bytes;
+using geos::test::BytesOf;
 using geos::test::CvtBuilder;
+using geos::test::DiskBuilder;
+using geos::test::FontBuilder;
+using geos::test::PageBuilder;
+using geos::test::PaintBuilder;
 using geos::test::Pattern;
+
+// Colours of the Commodore 64 by number.
+constexpr uint8_t kBlack = 0, kWhite = 1, kRed = 2, kCyan = 3, kBlue = 6, kYellow = 7,
+                  kLightBlue = 14;
+
+// Rings around the middle of a picture: the colour of the ring a card lies
+// in and whether a pixel is on a ring line.
+bool OnRing(int x, int y, int cx, int cy) {
+  double d = std::hypot(x - cx, (y - cy) * 1.2);
+  return static_cast<int>(d) % 16 < 3;
+}
+
+uint8_t RingColour(int x, int y, int cx, int cy) {
+  static constexpr uint8_t kRing[] = {kRed, kBlue, kYellow, kCyan, kWhite};
+  int ring = static_cast<int>(std::hypot(x - cx, (y - cy) * 1.2)) / 48;
+  return static_cast<uint8_t>(kRing[ring % 5] << 4 | kBlack);
+}
+
+// One decoded geoPaint strip of 16 lines at line y0 of a 640 x 160 picture:
+// 1280 bitmap bytes card by card, 8 zero bytes, 160 colour cards.
+Bytes PaintStrip(int y0) {
+  Bytes strip(1448, 0);
+  for (int r = 0; r < 2; ++r) {
+    for (int c = 0; c < 80; ++c) {
+      for (int l = 0; l < 8; ++l) {
+        uint8_t byte = 0;
+        for (int b = 0; b < 8; ++b) {
+          if (OnRing(c * 8 + b, y0 + r * 8 + l, 320, 80)) byte |= 0x80 >> b;
+        }
+        strip[r * 640 + c * 8 + l] = byte;
+      }
+      strip[1288 + r * 80 + c] = RingColour(c * 8 + 4, y0 + r * 8 + 4, 320, 80);
+    }
+  }
+  return strip;
+}
+
+// A compacted bitmap: the bitmap line by line, then one colour per card.
+Bytes Scrap(uint8_t cards, uint16_t height, uint8_t fg, uint8_t bg) {
+  int width = cards * 8;
+  Bytes stream;
+  for (int y = 0; y < height; ++y) {
+    for (int c = 0; c < cards; ++c) {
+      uint8_t byte = 0;
+      for (int b = 0; b < 8; ++b) {
+        int x = c * 8 + b;
+        bool frame = x == 0 || y == 0 || x == width - 1 || y == height - 1;
+        bool diagonal = std::abs(x * height - y * width) < width;
+        if (frame || diagonal || OnRing(x, y, width / 2, height / 2)) byte |= 0x80 >> b;
+      }
+      stream.push_back(byte);
+    }
+  }
+  for (int i = 0; i < cards * ((height + 7) / 8); ++i) {
+    stream.push_back(static_cast<uint8_t>(fg << 4 | bg));
+  }
+  return BitmapBuilder(cards, height).Encode(stream).Build();
+}
+
+void Disk(const std::string& dir) {
+  DiskBuilder disk;
+  disk.Name("SAMPLE DISK").Id("GT").Geos();
+
+  CvtBuilder paint;
+  paint.Name("Rings").CbmType(0x83).GeosType(7).Class("Paint Image V1.1");
+  for (int k = 0; k < 10; ++k) paint.Chain(k, PaintBuilder().Encode(PaintStrip(16 * k)).Build());
+  disk.AddConverted(paint.Build());
+
+  CvtBuilder photo;
+  photo.Seq().Name("Photo Scrap").CbmType(0x83).GeosType(3).Class("Photo Scrap V1.1");
+  photo.Chain(0, Scrap(12, 64, kBlue, kLightBlue));
+  disk.AddConverted(photo.Build());
+
+  CvtBuilder album;
+  album.Name("Photo Album").CbmType(0x83).GeosType(3).Class("photo album V1.0");
+  album.Chain(0, Scrap(4, 32, kRed, kWhite)).Chain(1, Scrap(6, 40, kBlack, kYellow));
+  disk.AddConverted(album.Build());
+
+  CvtBuilder letter = geos::test::WriteImageFile("2.0").Name("Letter").CbmType(0x83).GeosType(7);
+  letter.Chain(0, PageBuilder()
+                      .Font(0, 12)
+                      .Text("Dear reader,")
+                      .Paragraph()
+                      .Paragraph()
+                      .Text("this letter was written with geoWrite on a Commodore 64.")
+                      .Tab()
+                      .Text("Below it sits a picture that GRAFOUT turns into a PCX file.")
+                      .Paragraph()
+                      .Picture(8, 48, 64)
+                      .Paragraph()
+                      .Text("Yours, the geostools demo")
+                      .Paragraph()
+                      .Build());
+  letter.Chain(64, Scrap(8, 48, kRed, kCyan));
+  disk.AddConverted(letter.Build());
+
+  FontBuilder font;
+  font.Name("Blocky").Id(400).Size(8, 6, 6).Size(12, 9, 8);
+  const char* a8[] = {"..##..", ".#..#.", "#....#", "######", "#....#", "#....#", "", ""};
+  font.Glyph(8, 'A', std::vector<std::string>(std::begin(a8), std::end(a8)));
+  font.Glyph(8, 'B', {"#####.", "#....#", "#####.", "#....#", "#....#", "#####."});
+  font.Glyph(12, 'A', {"...##...", "..#..#..", ".#....#.", "#......#", "#......#", "########",
+                       "#......#", "#......#", "#......#"});
+  disk.AddConverted(font.Cvt().CbmType(0x83).Build());
+
+  CvtBuilder scrap = geos::test::TextScrapFile("1.0").Name("Text Scrap").CbmType(0x83).GeosType(3);
+  scrap.Chain(0, geos::test::EncodeTextScrap(BytesOf("A text scrap, cut from a page.\r")));
+  disk.AddConverted(scrap.Build());
+
+  disk.AddPlain("README", 0x82, BytesOf("\x01\x08HELLO FROM THE SAMPLE DISK"));
+  disk.Write(dir + "/SAMPLE.D64");
+}
 
 void Inspect(const std::string& dir) {
   CvtBuilder b;
@@ -45,12 +174,14 @@ void Large(const std::string& dir) {
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: make_sample inspect|large DIR\n");
+    std::fprintf(stderr, "usage: make_sample inspect|large|disk DIR\n");
     return 1;
   }
   std::string what = argv[1];
   if (what == "inspect") {
     Inspect(argv[2]);
+  } else if (what == "disk") {
+    Disk(argv[2]);
   } else if (what == "large") {
     Large(argv[2]);
   } else {
