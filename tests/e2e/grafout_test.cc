@@ -150,9 +150,10 @@ TEST_F(Grafout, PhotoAlbumOnePictureFilePerChain) {
   EXPECT_EQ(dir.Files(), (std::vector<std::string>{"ALBUM.P00", "ALBUM.P01", "ALBUM.P05", "album.cvt"}));
   EXPECT_EQ(PilCheck("ALBUM.P00", 16, 8, ScrapReference(2, 8, 1)), "ok\n");
   EXPECT_EQ(PilCheck("ALBUM.P05", 8, 24, ScrapReference(1, 24, 3)), "ok\n");
-
   // 9 lines: the partial card row has one line and no colour byte of its own
-  // in the expected size (3 x 9 + 3); it reads the byte behind the stream.
+  // in the expected size (3 x 9 + 3); it reads the zeros behind the stream.
+  EXPECT_EQ(PilCheck("ALBUM.P01", 24, 9, ScrapReference(3, 9, 2)), "ok\n");
+
   RunResult again = Run({"album", "/Q"});
   EXPECT_EQ(again.exitCode, 0);
   EXPECT_EQ(again.out, "HOLIDAY ...\n");
