@@ -1,0 +1,118 @@
+#include "host/terminal.h"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "frame/output.h"
+#include "frame/run.h"
+
+namespace geos {
+namespace {
+
+class ScriptedTerminalTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetOutputSink([this](std::string_view b) {
+      out.append(b);
+      return true;
+    });
+  }
+  void TearDown() override {
+    SetOutputSink({});
+    StartTerminal();
+  }
+  std::string out;
+};
+
+TEST_F(ScriptedTerminalTest, KeysLinesAndTheEndOfInput) {
+  UseScriptedInput("y\nname one\nlast");
+  EXPECT_EQ(ReadKey(), 'y');
+  EXPECT_EQ(ReadKey(), kKeyEnter);
+  EXPECT_EQ(ReadLine(), "name one");
+  EXPECT_EQ(ReadLine(), "last");  // a last line without its line end
+  EXPECT_EQ(ReadLine(), std::nullopt);
+  EXPECT_EQ(ReadKey(), kEndOfInput);
+  EXPECT_EQ(ReadKey(), kEndOfInput);
+  // Without a terminal the lines read are echoed with the reports.
+  EXPECT_EQ(out, "name one\nlast\n");
+}
+
+TEST_F(ScriptedTerminalTest, LongLinesAreCut) {
+  UseScriptedInput(std::string(300, 'a') + "\r\nb\n");
+  EXPECT_EQ(ReadLine(), std::string(255, 'a'));
+  EXPECT_EQ(ReadLine(), "b");
+}
+
+TEST_F(ScriptedTerminalTest, PromptsFollowTheReportsWithoutATerminal) {
+  UseScriptedInput("");
+  WriteText("report");
+  EXPECT_FALSE(PromptsApart());
+  AskForKey(" (Y,n)? ");
+  EXPECT_EQ(out, "report (Y,n)? ");  // flushed: visible before the key is read
+}
+
+// The real terminal: a child on a pseudo-terminal reads keys and a line and
+// reports the codes it got.
+std::string KeysOnATerminal(const std::vector<std::string>& typed, int keys, bool thenLine) {
+  int master = -1;
+  pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+  if (pid == 0) {
+    StartTerminal();
+    std::string codes;
+    AskForKey("?");
+    for (int i = 0; i < keys; ++i) codes += std::to_string(ReadKey()) + " ";
+    if (thenLine) codes += "[" + ReadLine().value_or("<end>") + "]";
+    RestoreTerminal();
+    codes = "<" + codes + ">";
+    ssize_t n = write(STDOUT_FILENO, codes.data(), codes.size());
+    _exit(n == static_cast<ssize_t>(codes.size()) ? 0 : 1);
+  }
+  std::string screen;
+  char buf[256];
+  // Reads what the child shows until the mark appears; gives up after 5 s.
+  auto readUntil = [&](char mark) {
+    while (screen.find(mark) == std::string::npos) {
+      pollfd p{master, POLLIN, 0};
+      if (poll(&p, 1, 5000) <= 0) return;
+      ssize_t n = read(master, buf, sizeof buf);
+      if (n <= 0) return;
+      screen.append(buf, static_cast<std::size_t>(n));
+    }
+  };
+  // Wait for the prompt: from then on keys are read without echo.
+  readUntil('?');
+  // Each key as a terminal sends it, all bytes at once, keys apart in time.
+  for (const std::string& key : typed) {
+    if (write(master, key.data(), key.size()) != static_cast<ssize_t>(key.size())) break;
+    usleep(100000);
+  }
+  readUntil('>');
+  kill(pid, SIGKILL);  // still waiting for keys only when the test fails
+  int status = 0;
+  waitpid(pid, &status, 0);
+  close(master);
+  std::size_t from = screen.find('<');
+  return from == std::string::npos ? screen : screen.substr(from);
+}
+
+TEST(TerminalKeys, CursorAndFunctionKeysArriveAsZeroAndTheScanCode) {
+  std::string got = KeysOnATerminal(
+      {"\x1b[A", "\x1bOP", "\x1b[15~", "\x1b[1;5C", "\x1b[6~", "\x1b[99~", "a", "\r", "\x1b"}, 13, false);
+  EXPECT_EQ(got, "<0 72 0 59 0 63 0 77 0 81 97 13 27 >");
+}
+
+TEST(TerminalKeys, KeysAreNotEchoedAndALineIsTypedWithEcho) {
+  std::string got = KeysOnATerminal({"y", "hello\r"}, 1, true);
+  // The line's echo comes from the terminal, then the result.
+  EXPECT_EQ(got, "<121 [hello]>");
+}
+
+}  // namespace
+}  // namespace geos
