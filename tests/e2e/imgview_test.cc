@@ -1,0 +1,160 @@
+// IMGVIEW run as a program: header line, the track and sector dialogue with
+// link following, errors that keep the dialogue going, its ends, and the
+// dialogue on a terminal.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "frame/hexdump.h"
+#include "tests/support/disk_builder.h"
+#include "tests/support/pty.h"
+#include "tests/support/runner.h"
+
+namespace geos::test {
+namespace {
+
+const std::string kUsageLine = "IMGVIEW [/?] image\n";
+const std::string kPrompt = " TR SK :";
+
+class ImgviewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    disk.Block({18, 1})[0] = 18;  // a directory of two blocks
+    disk.Block({18, 1})[1] = 4;
+    disk.Block({18, 4})[0] = 0;
+    disk.Block({18, 4})[1] = 0x77;
+    disk.Block({17, 20})[100] = 0x17;
+    image = disk.Write(dir / "work.d64");
+  }
+  RunResult View(const std::string& answers, const std::string& path = "") {
+    return RunTool("imgview", {path.empty() ? image : path}, {.input = answers});
+  }
+  // The hex dump of a block of the image as written (with its block map).
+  std::string Dump(Ts ts) {
+    Bytes built = disk.Build();
+    auto at = static_cast<std::size_t>(DiskBuilder::BlockIndex(false, ts)) * 256;
+    return HexDumpText(std::span<const uint8_t>(built.data() + at, 256), 0);
+  }
+  TempDir dir;
+  DiskBuilder disk;
+  std::string image;
+};
+
+TEST_F(ImgviewTest, UsageAndCommandLine) {
+  const std::string screen =
+      "IMGVIEW  Version 0.3  View disk images\n"
+      "  GEOS files on the PC: converted files and disk images\n\n" +
+      kUsageLine + "\n  image       disk image\n";
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{}, {"/?"}, {"-H"}, {"/hx"}}) {
+    RunResult r = RunTool("imgview", args);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, screen);
+  }
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;
+  };
+  const Case cases[] = {
+      {{"/x"}, "FATAL: unknown option /x\n" + kUsageLine},
+      {{"/"}, "FATAL: unknown option /\n" + kUsageLine},
+      {{"/G"}, "FATAL: unknown option /G\n" + kUsageLine},
+      {{dir / "none"}, "FATAL: open file\n" + kUsageLine},
+  };
+  for (const Case& c : cases) {
+    RunResult r = RunTool("imgview", c.args);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.out, c.out);
+  }
+  // Further names are ignored; the extension is added.
+  RunResult r = RunTool("imgview", {dir / "work", "other", "names"}, {.input = "-1\n"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, dir / "work.D64" + " [1541 mode]\n" + kPrompt + "-1\n");
+}
+
+TEST_F(ImgviewTest, ImageFaults) {
+  WriteBytes(dir / "short.d64", Bytes(174848 - 1, 0));
+  Bytes noMark = disk.Build();
+  noMark[357 * 256 + 166] = 'B';
+  WriteBytes(dir / "nomark.d64", noMark);
+  RunResult r = View("", dir / "short.d64");
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.out, "FATAL: neither c1541 nor c1571 image [size]\n" + kUsageLine);
+  r = View("", dir / "nomark.d64");
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.out, "FATAL: neither c1541 nor c1571 image [BAM]\n" + kUsageLine);
+}
+
+TEST_F(ImgviewTest, ZeroFollowsTheLinkFromTheHeaderBlockOn) {
+  RunResult r = View("0\n0\n0 junk\n0\n0\n");
+  EXPECT_EQ(r.exitCode, 0);
+  std::string illegal = "ERROR: illegal track and sector 0 119\n";
+  EXPECT_EQ(r.out, image + " [1541 mode]\n" + kPrompt + "0\n" + Dump({18, 0}) + kPrompt + "0\n" +
+                       Dump({18, 1}) + kPrompt + "0 junk\n" + Dump({18, 4}) + kPrompt + "0\n" + illegal +
+                       kPrompt + "0\n" + illegal + kPrompt);
+}
+
+TEST_F(ImgviewTest, TracksAndSectorsAsTyped) {
+  RunResult r = View("17 20\n18 19\n36 0\n274 1\n18\n4\n  17   20   extra\n17 -236\nx\n18 99999\n-5\n18 0\n");
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, image + " [1541 mode]\n" +
+                       kPrompt + "17 20\n" + Dump({17, 20}) +
+                       kPrompt + "18 19\nERROR: illegal track and sector 18 19\n" +
+                       kPrompt + "36 0\nERROR: illegal track and sector 36 0\n" +
+                       kPrompt + "274 1\n" + Dump({18, 1}) +  // taken modulo 256
+                       kPrompt + "18\n4\n" + Dump({18, 4}) +   // the sector on the next line
+                       kPrompt + "  17   20   extra\n" + Dump({17, 20}) +
+                       kPrompt + "17 -236\n" + Dump({17, 20}) +
+                       kPrompt + "x\nERROR: number expected\n" +
+                       kPrompt + "18 99999\nERROR: number out of range\n" +
+                       kPrompt + "-5\n");
+}
+
+TEST_F(ImgviewTest, SecondSideOfA1571) {
+  DiskBuilder d71(true);
+  d71.Block({36, 0})[7] = 0x36;
+  d71.Block({70, 16})[9] = 0x70;
+  std::string path = d71.Write(dir / "big.d64");
+  RunResult r = RunTool("imgview", {path}, {.input = "36 0\n70 16\n70 17\n71 0\n"});
+  EXPECT_EQ(r.exitCode, 0);
+  auto dump = [&](Ts ts) {
+    auto b = d71.Block(ts);
+    return HexDumpText(std::span<const uint8_t>(b.data(), b.size()), 0);
+  };
+  EXPECT_EQ(r.out, path + " [1571 mode]\n" + kPrompt + "36 0\n" + dump({36, 0}) + kPrompt + "70 16\n" +
+                       dump({70, 16}) + kPrompt + "70 17\nERROR: illegal track and sector 70 17\n" + kPrompt +
+                       "71 0\nERROR: illegal track and sector 71 0\n" + kPrompt);
+}
+
+TEST_F(ImgviewTest, ReadOnlyImageIsMarked) {
+  ASSERT_EQ(chmod(image.c_str(), 0444), 0);
+  int fd = open(image.c_str(), O_RDWR);
+  if (fd >= 0) {
+    close(fd);
+    GTEST_SKIP() << "this user may write to read-only files";
+  }
+  RunResult r = View("-1\n");
+  EXPECT_EQ(r.out, image + " [1541 mode] RO\n" + kPrompt + "-1\n");
+}
+
+TEST_F(ImgviewTest, DialogueOnATerminal) {
+  PtySession s(ToolPath("imgview"), {image});
+  ASSERT_TRUE(s.WaitFor(image + " [1541 mode]\n" + kPrompt));
+  s.Send("17 20\r");
+  ASSERT_TRUE(s.WaitFor("17 20\n" + Dump({17, 20}) + kPrompt)) << s.Screen();
+  s.Send("0\r");
+  ASSERT_TRUE(s.WaitFor(kPrompt)) << s.Screen();
+  s.Send("-1\r");
+  EXPECT_EQ(s.Wait(), 0);
+  EXPECT_EQ(s.Screen(), image + " [1541 mode]\n" + kPrompt + "17 20\n" + Dump({17, 20}) + kPrompt + "0\n" +
+                            "ERROR: illegal track and sector 0 0\n" + kPrompt + "-1\n");
+  // Ctrl-D at the prompt ends the input, and with it the dialogue.
+  PtySession eof(ToolPath("imgview"), {image});
+  ASSERT_TRUE(eof.WaitFor(kPrompt));
+  eof.Send("\x04");
+  EXPECT_EQ(eof.Wait(), 0);
+}
+
+}  // namespace
+}  // namespace geos::test
