@@ -17,7 +17,6 @@ const UsageScreen kUsage{
 void Run(const std::vector<std::string>& args) {
   StartFrame();
   InitDiskImage();
-  StartTerminal();
   std::vector<std::string> positional = ReadCommandLine(
       {.usage = &kUsage, .maxPositional = 1, .ignoreExtraPositional = true}, args);
   std::string imageName = DefaultExtension(positional[0], ".D64");

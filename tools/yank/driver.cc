@@ -73,7 +73,6 @@ void RunYank(const std::vector<std::string>& args) {
   StartLanguage();
   InitDiskImage();
   StartDiskDirectory();
-  StartTerminal();
   YankCommandLine cl = ReadYankCommandLine(args);
   StartWriter(cl.options);
   OpenDiskImage(cl.imageName);

@@ -1,0 +1,32 @@
+// Arbitrary bytes as a disk image and a dialogue: IMGVIEW opens the image
+// and answers the typed track and sector lines, following links.
+#include <cstdint>
+#include <string>
+
+#include "disk/image.h"
+#include "frame/run.h"
+#include "fuzz/disk_input.h"
+#include "fuzz/fuzz.h"
+#include "host/terminal.h"
+#include "tools/imgview/viewer.h"
+
+// The first byte is the length of the dialogue text that follows; the rest
+// is the image.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  std::size_t scriptLength = size > 0 ? std::min<std::size_t>(data[0], size - 1) : 0;
+  std::string script(reinterpret_cast<const char*>(data) + (size > 0 ? 1 : 0), scriptLength);
+  std::size_t rest = size > 0 ? 1 + scriptLength : 0;
+  std::vector<uint8_t> image = geos::fuzz::DiskImageFromInput({data + rest, size - rest});
+  std::string path = geos::fuzz::WriteInputFile(image.data(), image.size(), "view.d64");
+  geos::UseScriptedInput(script);
+  geos::fuzz::RunQuietly([&] {
+    geos::InitDiskImage();
+    geos::OpenDiskImage(path);
+    geos::FatalIfError();
+    geos::ViewerHeaderLine(path);
+    geos::RunViewerDialogue();
+  });
+  geos::CloseDiskImage();
+  geos::StartTerminal();
+  return 0;
+}
