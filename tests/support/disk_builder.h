@@ -83,7 +83,6 @@ class DiskBuilder {
   std::vector<bool> used_;
   std::vector<Ts> directory_;
   Ts border_;
-  int nextBlock_ = 0;
 };
 
 }  // namespace geos::test

@@ -36,21 +36,6 @@ bool InDosNameCharacters(unsigned char c) {
                          std::string_view::npos;
 }
 
-// Writes to the output file; a short write ends the run.
-void Put(HostFile& file, std::span<const uint8_t> bytes) {
-  try {
-    file.Write(bytes);
-  } catch (const InternalFailure&) {
-    Fatal("unable to write");
-  }
-}
-
-void CutEnd(HostFile& file, int16_t bytes) {
-  if (bytes <= 0) return;
-  if (!file.Seek(file.Size() - bytes)) Fatal("unable to write");
-  file.TruncateHere();
-}
-
 // Keys upper-cased until one of the letters (or Enter, when it counts) comes;
 // extended keys and other keys are ignored. End of input answers N, which
 // loses nothing.
@@ -79,6 +64,34 @@ bool AcceptableNewName(const std::string& line) {
 }
 
 }  // namespace
+
+OutputFile::OutputFile(std::unique_ptr<HostFile> file) : file_(std::move(file)) {
+  data_.reserve(16 * kCvtBlock);
+}
+
+OutputFile::~OutputFile() = default;
+
+void OutputFile::Append(std::span<const uint8_t> bytes) {
+  data_.insert(data_.end(), bytes.begin(), bytes.end());
+}
+
+void OutputFile::PutAt(std::size_t offset, std::span<const uint8_t> bytes) {
+  if (data_.size() < offset + bytes.size()) data_.resize(offset + bytes.size(), 0);
+  std::copy(bytes.begin(), bytes.end(), data_.begin() + static_cast<std::ptrdiff_t>(offset));
+}
+
+void OutputFile::CutEnd(std::size_t bytes) { data_.resize(data_.size() - std::min(bytes, data_.size())); }
+
+void OutputFile::Close() {
+  if (!file_) return;
+  std::unique_ptr<HostFile> file = std::move(file_);
+  try {
+    file->Write(data_);
+    file->Close();
+  } catch (const InternalFailure&) {
+    Fatal("unable to write");
+  }
+}
 
 void StartWriter(const ExtractOptions& o) { options = o; }
 const ExtractOptions& CurrentExtractOptions() { return options; }
@@ -137,9 +150,7 @@ std::unique_ptr<HostFile> CreateOutputFile(const std::string& name, const std::s
   return file;
 }
 
-int16_t CopyChain(uint8_t& track, uint8_t& sector, HostFile& file) {
-  std::vector<uint8_t> data;
-  data.reserve(16 * kCvtBlock);
+int16_t CopyChain(uint8_t& track, uint8_t& sector, OutputFile& file) {
   int count = 0;
   std::array<uint8_t, kBlockSize> block;
   bool tooLarge = false;
@@ -148,14 +159,13 @@ int16_t CopyChain(uint8_t& track, uint8_t& sector, HostFile& file) {
     if (ErrorRaised()) break;
     track = block[0];
     sector = block[1];
-    data.insert(data.end(), block.begin() + kLinkBytes, block.end());
+    file.Append(std::span(block).subspan(kLinkBytes));
     ++count;
     if (count > kMaxChainBlocks) {
       tooLarge = true;
       break;
     }
   }
-  if (!data.empty()) Put(file, data);
   if (ErrorRaised()) return 0;
   if (tooLarge) {
     ReportError("chain/file too large");
@@ -186,68 +196,67 @@ void ExportPlain(const DirEntry& entry) {
                           kCvtMarkTail.size());
     if (tail == kCvtMarkTail && (kind == "SEQ" || kind == "PRG")) extension = ".CVT";
   }
-  std::unique_ptr<HostFile> file = CreateOutputFile(DirEntryName(entry), extension);
-  if (!file) return;
-  int16_t cut = CopyChain(track, sector, *file);
-  CutEnd(*file, cut);
-  file->Close();
+  std::unique_ptr<HostFile> created = CreateOutputFile(DirEntryName(entry), extension);
+  if (!created) return;
+  OutputFile file(std::move(created));
+  int16_t cut = CopyChain(track, sector, file);
+  if (cut > 0) file.CutEnd(static_cast<std::size_t>(cut));
+  file.Close();
 }
 
 void WriteConverted(const DirEntry& entry) {
-  std::unique_ptr<HostFile> file = CreateOutputFile(DirEntryName(entry), ".CVT");
-  if (!file) return;
+  std::unique_ptr<HostFile> created = CreateOutputFile(DirEntryName(entry), ".CVT");
+  if (!created) return;
+  OutputFile file(std::move(created));
   // Block 0 carries the directory entry exactly as the disk holds it; the
   // signature goes in last, so an unfinished file is never taken for a
   // converted one.
   std::array<uint8_t, kCvtBlock> block0{};
   std::copy(entry.begin(), entry.end(), block0.begin() + cvt::kDirEntryOffset);
-  Put(*file, block0);
+  file.Append(block0);
 
   std::array<uint8_t, kBlockSize> info;
   ReadBlock(entry[dir::kInfoTrack], entry[dir::kInfoSector], info);
   if (ErrorRaised()) {
-    file->Close();
+    file.Close();
     return;
   }
-  Put(*file, std::span(info).subspan(kLinkBytes));
+  file.Append(std::span(info).subspan(kLinkBytes));
 
   int16_t cut = 0;
   uint8_t track = entry[dir::kFirstTrack], sector = entry[dir::kFirstSector];
   if (entry[dir::kStructure] == 0) {
-    cut = CopyChain(track, sector, *file);
+    cut = CopyChain(track, sector, file);
   } else {
     std::array<uint8_t, kBlockSize> index;
     ReadBlock(track, sector, index);
     if (ErrorRaised()) {
-      file->Close();
+      file.Close();
       return;
     }
-    Put(*file, std::span(index).subspan(kLinkBytes));
+    file.Append(std::span(index).subspan(kLinkBytes));
     // Each present chain follows the one before in whole blocks; its pair of
     // track and sector becomes its block count and last-byte index.
     for (int k = 0; k < kVlirPairs; ++k) {
       uint8_t& chainTrack = index[kLinkBytes + 2 * k];
       uint8_t& chainSector = index[kLinkBytes + 2 * k + 1];
       if (chainTrack == 0) continue;
-      cut = CopyChain(chainTrack, chainSector, *file);
+      cut = CopyChain(chainTrack, chainSector, file);
       if (ErrorRaised()) {
-        file->Close();
+        file.Close();
         return;
       }
     }
-    if (!file->Seek(cvt::kVlirOffset)) Fatal("unable to write");
-    Put(*file, std::span(index).subspan(kLinkBytes));
-    if (!file->Seek(file->Size())) Fatal("unable to write");
+    file.PutAt(cvt::kVlirOffset, std::span(index).subspan(kLinkBytes));
   }
-  CutEnd(*file, cut);
+  if (cut > 0) file.CutEnd(static_cast<std::size_t>(cut));
 
   std::string_view signature = cvt::kPrgSignature;
   std::copy(signature.begin(), signature.end(), block0.begin() + cvt::kSignatureOffset);
   if (options.seqLabel) std::copy_n("SEQ", 3, block0.begin() + cvt::kSignatureOffset);
   std::copy(cvt::kCreatorTag.begin(), cvt::kCreatorTag.end(), block0.begin() + cvt::kCreatorOffset);
-  if (!file->Seek(0)) Fatal("unable to write");
-  Put(*file, block0);
-  file->Close();
+  file.PutAt(0, block0);
+  file.Close();
 }
 
 void ExtractEntry(const DirEntry& entry) {

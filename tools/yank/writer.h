@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "cvt/layout.h"
 
@@ -43,10 +45,31 @@ std::string DosFileName(const std::string& name, const std::string& extension);
 // error is pending).
 std::unique_ptr<HostFile> CreateOutputFile(const std::string& name, const std::string& extension);
 
+// An output file is made in memory and written in one piece when it is
+// closed, also on the early ends after a reported error; a write that fails
+// ends the run with "unable to write".
+class OutputFile {
+ public:
+  explicit OutputFile(std::unique_ptr<HostFile> file);
+  ~OutputFile();  // without Close (a fatal end), nothing more is written
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  void Append(std::span<const uint8_t> bytes);
+  void PutAt(std::size_t offset, std::span<const uint8_t> bytes);
+  void CutEnd(std::size_t bytes);
+  std::size_t Size() const { return data_.size(); }
+  void Close();
+
+ private:
+  std::unique_ptr<HostFile> file_;
+  std::vector<uint8_t> data_;
+};
+
 // Appends the chain's data to the file. Afterwards track holds the block
 // count and sector the last-byte index; the result is the number of bytes
 // to cut from the end of the file.
-int16_t CopyChain(uint8_t& track, uint8_t& sector, HostFile& file);
+int16_t CopyChain(uint8_t& track, uint8_t& sector, OutputFile& file);
 
 void ExportPlain(const DirEntry& entry);
 void WriteConverted(const DirEntry& entry);
