@@ -118,6 +118,12 @@ char ReadCommandKey() {
 
 void WaitForKey() { ReadCommandKey(); }
 
+void WaitForAnyKey() {
+  int key = ReadScreenKey();
+  if (key == 0) key = ReadScreenKey();  // the scan code of an extended key
+  if (key == kKeyWindowClosed) WindowClosed();
+}
+
 void ShowScrap() {
   ClearScreen();
   NormaliseFault();
@@ -159,7 +165,7 @@ class GrafoutScreen final : public PictureScreen {
   void DrawStrip(int y) override { DrawImage(0, y, StripImage()); }
   void ScrollUp(int y, int d) override { ScrollRegionUp(0, 0, kScreenWidth - 1, y, d); }
   int PaintDialogue(int y) override { return grafout::PaintDialogue(kLevelCorrect, y); }
-  void WaitKey() override { WaitForKey(); }
+  void WaitKey() override { WaitForAnyKey(); }
   void Close(bool prompt) override { CloseGraphics(prompt); }
   void LeaveForFatal(const std::string& message) override { LeaveScreenForFatal(message); }
 };

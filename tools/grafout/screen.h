@@ -32,7 +32,11 @@ void DrawImage(int x, int y, const PlaneImage& image);
 void ScrollRegionUp(int x1, int y1, int x2, int y2, int d);
 // The next key with a non-zero code (an extended key's scan code is dropped).
 char ReadCommandKey();
+// Waits for one key with a non-zero code (the prompts and the error line).
 void WaitForKey();
+// Waits for one key press of any key, extended keys included (after each
+// compacted bitmap).
+void WaitForAnyKey();
 // The decoded compacted bitmap from the top, with its colour bytes below it,
 // and its name in the status line.
 void ShowScrap();

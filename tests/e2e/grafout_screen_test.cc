@@ -1,0 +1,481 @@
+// GRAFOUT on its graphics screen as a user sees it: each test starts an X
+// server of its own (Xvfb, on a display number the server picks itself),
+// runs the built grafout in its SDL window, reads the window back with
+// ImageMagick's import, decodes the status line with the screen's glyphs and
+// types keys with xdotool. PCX files are read back by Python's PIL.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <thread>
+
+#include "tests/support/bitmap_builder.h"
+#include "tests/support/paint_builder.h"
+#include "tests/support/runner.h"
+
+namespace geos::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// ---- the X server ---------------------------------------------------------------
+
+class VirtualDisplay {
+ public:
+  explicit VirtualDisplay(const std::string& size = "1024x768x24") {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      // The server goes with the test, however the test ends.
+      prctl(PR_SET_PDEATHSIG, SIGTERM);
+      dup2(fds[1], 3);
+      int null = open("/dev/null", O_WRONLY);
+      dup2(null, 1);
+      dup2(null, 2);
+      execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", size.c_str(), "-nolisten",
+            "tcp", "-noreset", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    // The server writes its display number once it accepts clients.
+    std::string number;
+    char c;
+    while (pid_ > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (!number.empty()) name_ = ":" + number;
+  }
+  ~VirtualDisplay() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    int status;
+    waitpid(pid_, &status, 0);
+  }
+  VirtualDisplay(const VirtualDisplay&) = delete;
+  VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+
+  const std::string& name() const { return name_; }  // empty when it did not start
+
+ private:
+  pid_t pid_ = -1;
+  std::string name_;
+};
+
+// ---- the screen's glyphs, as the build made them --------------------------------
+
+const std::vector<uint8_t>& Glyphs() {
+  static const std::vector<uint8_t> glyphs = [] {
+    std::ifstream in(std::string(GEOS_TOOL_DIR) + "/../host/screen_glyphs.cc");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string s = text.str();
+    std::vector<uint8_t> bytes;
+    std::size_t at = s.find("= {");
+    while (at != std::string::npos && (at = s.find("0x", at)) != std::string::npos) {
+      bytes.push_back(static_cast<uint8_t>(std::stoi(s.substr(at + 2, 2), nullptr, 16)));
+      at += 4;
+    }
+    return bytes;
+  }();
+  return glyphs;
+}
+
+// ---- screenshots ------------------------------------------------------------------
+
+struct Rgb {
+  uint8_t r, g, b;
+  bool operator==(const Rgb&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& o, const Rgb& c) {
+  return o << int(c.r) << "," << int(c.g) << "," << int(c.b);
+}
+
+// A colour of the Commodore 64 record as the screen shows it: 6 bits per
+// component (the record's value divided by 4), widened to 8 bits again.
+Rgb ShownColour(int c) {
+  const auto& v = C64Colours().at(c);
+  auto level = [](uint8_t x) { return static_cast<uint8_t>(((x / 4) << 2) | ((x / 4) >> 4)); };
+  return {level(v[0]), level(v[1]), level(v[2])};
+}
+
+struct Shot {
+  int width = 0, height = 0;
+  std::string rgb;
+  int Scale() const { return width / 640; }
+  // A pixel of the 640 x 480 screen, whatever the window's scale.
+  Rgb At(int x, int y) const {
+    std::size_t i = (static_cast<std::size_t>(y) * Scale() * width + x * Scale()) * 3;
+    return {static_cast<uint8_t>(rgb[i]), static_cast<uint8_t>(rgb[i + 1]),
+            static_cast<uint8_t>(rgb[i + 2])};
+  }
+  // The status line read back cell by cell against the glyphs.
+  std::string Status() const {
+    if (width < 640 || Glyphs().size() != 256 * 8) return "?";
+    std::string text;
+    for (int cell = 0; cell < 80; ++cell) {
+      uint8_t bits[8] = {};
+      for (int line = 0; line < 8; ++line)
+        for (int col = 0; col < 8; ++col)
+          if (!(At(cell * 8 + col, 472 + line) == Rgb{0, 0, 0})) bits[line] |= 0x80 >> col;
+      char found = '~';
+      for (int n = 0; n < 256 && found == '~'; ++n) {
+        int code = (n + 0x20) & 0xFF;
+        if (std::memcmp(bits, Glyphs().data() + code * 8, 8) == 0) found = static_cast<char>(code);
+      }
+      text += found;
+    }
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+  }
+};
+
+std::optional<Shot> ReadPpm(const std::string& path) {
+  std::string data = ReadFile(path);
+  std::istringstream in(data);
+  std::string magic;
+  int width, height, maxValue;
+  if (!(in >> magic >> width >> height >> maxValue) || magic != "P6" || maxValue != 255) return {};
+  in.get();
+  Shot shot{width, height, data.substr(static_cast<std::size_t>(in.tellg()))};
+  if (shot.rgb.size() < static_cast<std::size_t>(width) * height * 3) return {};
+  return shot;
+}
+
+// ---- the test: grafout running in the window -----------------------------------------
+
+class GrafoutScreen : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (display_.name().empty()) GTEST_SKIP() << "Xvfb did not start";
+  }
+  void TearDown() override {
+    if (runner_.joinable()) runner_.join();
+  }
+
+  RunOptions X() const { return {.env = {{"DISPLAY", display_.name()}}, .timeoutSeconds = 20}; }
+  RunResult Xdo(const std::vector<std::string>& args) {
+    return RunProgram("/usr/bin/xdotool", args, X());
+  }
+
+  // Starts grafout in the background; Finish() waits for its end.
+  void Start(const std::vector<std::string>& args) {
+    runner_ = std::thread([this, args] {
+      result_ = RunTool("grafout", args,
+                        {.cwd = dir.path(), .env = {{"DISPLAY", display_.name()}}, .timeoutSeconds = 45});
+    });
+    auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (window_.empty() && std::chrono::steady_clock::now() < deadline) {
+      RunResult r = Xdo({"search", "--onlyvisible", "--name", "^GRAFOUT$"});
+      std::istringstream ids(r.out);
+      ids >> window_;
+      if (window_.empty()) std::this_thread::sleep_for(50ms);
+    }
+    ASSERT_FALSE(window_.empty()) << "no GRAFOUT window";
+    Xdo({"mousemove", "--window", window_, "100", "100"});
+    Xdo({"windowfocus", "--sync", window_});
+  }
+  RunResult Finish() {
+    runner_.join();
+    return result_;
+  }
+
+  std::optional<Shot> TakeShot() {
+    std::string path = checks / "shot.ppm";
+    RunResult r = RunProgram("/usr/bin/import", {"-display", display_.name(), "-window", window_, "-depth", "8", "ppm:" + path}, X());
+    if (r.exitCode != 0) return {};
+    return ReadPpm(path);
+  }
+  // Waits until the status line shows the text, and returns the screen then.
+  Shot WaitForStatus(const std::string& text) {
+    auto deadline = std::chrono::steady_clock::now() + 20s;
+    std::string seen;
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (std::optional<Shot> shot = TakeShot()) {
+        seen = shot->Status();
+        if (seen == text) return *shot;
+      }
+      std::this_thread::sleep_for(50ms);
+    }
+    ADD_FAILURE() << "status line never showed \"" << text << "\"; last seen \"" << seen << "\"";
+    return {};
+  }
+  void Key(const std::string& keysym) {
+    RunResult r = Xdo({"key", "--clearmodifiers", keysym});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+  }
+
+  // PIL's view of a PCX file against the colour numbers of every pixel.
+  std::string PilCheck(const std::string& name, int width, int height, const std::vector<uint8_t>& colours) {
+    Bytes rgb;
+    for (uint8_t c : colours) {
+      const auto& v = C64Colours().at(c);
+      rgb.insert(rgb.end(), v.begin(), v.end());
+    }
+    WriteBytes(checks / "expected.rgb", rgb);
+    WriteFile(checks / "check.py", R"(
+import sys
+from PIL import Image
+pcx, raw, width, height = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
+im = Image.open(pcx)
+if im.size != (width, height):
+    print("size %dx%d" % im.size); sys.exit(0)
+got = im.convert("RGB").tobytes()
+want = open(raw, "rb").read()
+for i in range(0, len(want), 3):
+    if got[i:i+3] != want[i:i+3]:
+        p = i // 3
+        print("pixel %d,%d is %s, not %s" % (p % width, p // width, got[i:i+3].hex(), want[i:i+3].hex()))
+        sys.exit(0)
+print("ok")
+)");
+    RunResult r = RunProgram("/usr/bin/python3", {checks / "check.py", dir / name, checks / "expected.rgb",
+                                         std::to_string(width), std::to_string(height)});
+    return r.out + r.err;
+  }
+
+  VirtualDisplay display_;
+  TempDir dir;
+  TempDir checks;
+  std::thread runner_;
+  RunResult result_;
+  std::string window_;
+};
+
+// A photo scrap of 2 cards x 16 lines (36 bytes with the colours) whose
+// literal run of 36 bytes (code 0xA4 at offset 3) is damaged to a zero run;
+// the 36 bytes behind it, all 1, then read as 18 repeats of one byte.
+Bytes DamagedScrap() { return BitmapBuilder(2, 16).Raw({128}).Raw(Bytes(36, 1)).Build(); }
+
+CvtBuilder Scrap(const Bytes& chain) {
+  return CvtBuilder().Seq().Class("Photo Scrap V1.0").Name("MY PHOTO").Chain(0, chain);
+}
+
+const char kError[] = "CORRECT: ind[0] at 3 in $00  [Press '?' for menue]";
+std::string Menu(const char* value, int size) {
+  std::string s = std::to_string(size);
+  return std::string("CORRECT: <c>orrect  <+>1  <->1  <*>+16  </>-16  <d>one  <u>ndo  [") + value +
+         "]  size=" + std::string(4 - s.size(), ' ') + s;
+}
+
+TEST_F(GrafoutScreen, DamagedScrapIsCorrectedByHandThenFinishedAtLevelTwo) {
+  Scrap(DamagedScrap()).Write(dir / "PHOTO.CVT");
+  Start({"photo", "/F"});
+  WaitForStatus(kError);
+
+  Key("c");  // the search finds the literal run of 36 again
+  Shot corrected = WaitForStatus(Menu("A4", 36));
+  // Every byte is 1, colours included: white with the card's last pixel black.
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 16; ++x) {
+      ASSERT_EQ(corrected.At(x, y), ShownColour(x % 8 == 7 ? 0 : 1)) << x << "," << y;
+    }
+  }
+  Key("plus");
+  WaitForStatus(Menu("A5", 36));  // 37 bytes asked, 36 there: too short
+  Key("minus");
+  WaitForStatus(Menu("A4", 36));
+  Key("u");
+  Shot undone = WaitForStatus("<c>orrect  <l>evel  <e>rror  <d>one");
+  // The old byte again: 18 bytes decoded after the fault, light red on blue.
+  EXPECT_EQ(undone.At(7, 0), ShownColour(10));
+  EXPECT_EQ(undone.At(0, 0), ShownColour(6));
+  EXPECT_EQ(undone.At(15, 8), ShownColour(10)) << "bytes 16 and 17";
+  EXPECT_EQ(undone.At(7, 9), ShownColour(0)) << "never decoded";
+  Key("l");
+  WaitForStatus("Level: <0> back  <1> stop  <2> continue  <3> continue b/w");
+  Key("2");
+  Shot finished = WaitForStatus("*** ind[0] at 3 in $00");
+  EXPECT_EQ(finished.At(7, 8), ShownColour(10));
+  EXPECT_EQ(finished.At(639, 0), ShownColour(0));
+  Key("space");
+
+  RunResult r = Finish();
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "");
+  std::vector<uint8_t> pixels(16 * 16, 0);
+  for (int y = 0; y < 9; ++y)
+    for (int x = 0; x < 16; ++x) pixels[y * 16 + x] = x % 8 == 7 ? 10 : 6;
+  EXPECT_EQ(PilCheck("photo.PCX", 16, 16, pixels), "ok\n");
+}
+
+// The lines of the screen as a long painting leaves them: strip k is drawn
+// at y = 16k until y reaches 430; then the area from line 0 to y moves up
+// by y / 2 and the lines left behind are cleared.
+std::vector<std::optional<std::pair<int, int>>> PaintingScreen(int strips) {
+  std::vector<std::optional<std::pair<int, int>>> lines(480);
+  int y = -16;
+  for (int k = 0; k < strips; ++k) {
+    y += 16;
+    if (y >= 430) {
+      int d = y / 2;
+      for (int line = d; line <= y; ++line) lines[line - d] = lines[line];
+      for (int line = y - d; line <= y; ++line) lines[line].reset();
+      y -= d;
+    }
+    for (int l = 0; l < 16; ++l) lines[y + l] = std::pair{k, l};
+  }
+  return lines;
+}
+
+TEST_F(GrafoutScreen, LongPaintingScrollsAndTheKeyPromptEndsIt) {
+  constexpr int kStrips = 30;
+  CvtBuilder cvt;
+  cvt.Class("Paint Image V1.1").Name("BIG PAINTING");
+  std::vector<std::vector<uint8_t>> pixels;
+  for (int k = 0; k < kStrips; ++k) {
+    Bytes strip = PaintStripBytes(static_cast<uint8_t>(k + 1));
+    cvt.Chain(k, PaintBuilder().Encode(strip).Build());
+    pixels.push_back(PaintPixels(strip));
+  }
+  cvt.Write(dir / "PAINT.CVT");
+  Start({"paint", "out"});
+
+  Shot shot = WaitForStatus("<<Press a key to continue>>");
+  auto lines = PaintingScreen(kStrips);
+  ASSERT_TRUE(lines[215].has_value() && lines[215]->first == 26) << "the screen model of the test";
+  for (int y = 0; y < 471; ++y) {
+    for (int x = 0; x < 640; ++x) {
+      Rgb want = lines[y] ? ShownColour(pixels[lines[y]->first][lines[y]->second * 640 + x]) : ShownColour(0);
+      ASSERT_EQ(shot.At(x, y), want) << "screen " << x << "," << y;
+    }
+  }
+  Key("Return");
+
+  RunResult r = Finish();
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_EQ(r.out, "");
+  std::vector<uint8_t> all;
+  for (const auto& p : pixels) all.insert(all.end(), p.begin(), p.end());
+  EXPECT_EQ(PilCheck("out.PCX", 640, 16 * kStrips, all), "ok\n");
+}
+
+TEST_F(GrafoutScreen, PictureWaitsForAKeyUnlessToldNotTo) {
+  Bytes stream = ScrapStream(40, 200);
+  Scrap(BitmapBuilder(40, 200).Encode(stream).Build()).Write(dir / "PHOTO.CVT");
+  Start({"photo", "/F"});
+  Shot shot = WaitForStatus("MY PHOTO $00 DONE");
+  std::vector<uint8_t> pixels = ScrapPixels(40, 200, stream);
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 320; ++x) ASSERT_EQ(shot.At(x, y), ShownColour(pixels[y * 320 + x])) << x << "," << y;
+  Key("x");
+  RunResult r = Finish();
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_EQ(PilCheck("photo.PCX", 320, 200, pixels), "ok\n");
+
+  // With /N the window comes and goes without a key.
+  RunResult quick = RunTool("grafout", {"photo", "/N", "second"},
+                            {.cwd = dir.path(), .env = {{"DISPLAY", display_.name()}}, .timeoutSeconds = 30});
+  EXPECT_EQ(quick.exitCode, 0) << quick.out;
+  EXPECT_EQ(PilCheck("second.PCX", 320, 200, pixels), "ok\n");
+}
+
+TEST_F(GrafoutScreen, StopLevelShowsTheErrorAndWaitsBeforeTheFatalLine) {
+  Scrap(DamagedScrap()).Write(dir / "PHOTO.CVT");
+  Start({"photo", "/F", "/1"});
+  WaitForStatus("ERROR: ind[0] at 3 in $00");
+  Key("Escape");
+  RunResult r = Finish();
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.out, "FATAL: ind[0] at 3 in $00\n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_FALSE(std::filesystem::exists(dir / "photo.PCX")) << "the faulty picture is not written";
+}
+
+TEST_F(GrafoutScreen, ExtendedKeysAreNoCommandsButEndThePictureWait) {
+  Scrap(DamagedScrap()).Write(dir / "PHOTO.CVT");
+  Start({"photo"});
+  WaitForStatus(kError);
+  Key("Up");
+  Key("F1");
+  Key("question");
+  WaitForStatus("<c>orrect  <l>evel  <e>rror  <d>one");
+  Key("d");  // decoded again: still faulty, so the dialogue comes back
+  WaitForStatus(kError);
+  Key("l");
+  Key("3");
+  Shot shot = WaitForStatus("*** ind[0] at 3 in $00");
+  // Black and white: the decoded bitmap in dark grey on light grey.
+  EXPECT_EQ(shot.At(7, 0), ShownColour(11));
+  EXPECT_EQ(shot.At(0, 0), ShownColour(15));
+  Key("F1");  // any key continues after a picture
+  RunResult r = Finish();
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_EQ(r.out, "");
+}
+
+TEST_F(GrafoutScreen, WindowIsScaledByAWholeFactorOnALargeDisplay) {
+  VirtualDisplay large("1920x1080x24");
+  ASSERT_FALSE(large.name().empty());
+  Scrap(DamagedScrap()).Write(dir / "PHOTO.CVT");
+  std::string id;
+  std::thread run([&] {
+    result_ = RunTool("grafout", {"photo", "/2"},
+                      {.cwd = dir.path(), .env = {{"DISPLAY", large.name()}}, .timeoutSeconds = 60});
+  });
+  RunOptions x{.env = {{"DISPLAY", large.name()}}, .timeoutSeconds = 20};
+  for (int i = 0; i < 400 && id.empty(); ++i) {
+    std::istringstream(RunProgram("/usr/bin/xdotool", {"search", "--onlyvisible", "--name", "^GRAFOUT$"}, x).out) >> id;
+    if (id.empty()) std::this_thread::sleep_for(50ms);
+  }
+  ASSERT_FALSE(id.empty());
+  std::string geometry = RunProgram("/usr/bin/xdotool", {"getwindowgeometry", "--shell", id}, x).out;
+  RunProgram("/usr/bin/xdotool", {"mousemove", "--window", id, "10", "10"}, x);
+  RunProgram("/usr/bin/xdotool", {"windowfocus", "--sync", id}, x);
+  std::optional<Shot> shot;
+  for (int i = 0; i < 400; ++i) {
+    RunProgram("/usr/bin/import", {"-display", large.name(), "-window", id, "-depth", "8", "ppm:" + (checks / "big.ppm")}, x);
+    shot = ReadPpm(checks / "big.ppm");
+    if (shot && shot->Status() == "*** ind[0] at 3 in $00") break;
+    std::this_thread::sleep_for(50ms);
+  }
+  RunProgram("/usr/bin/xdotool", {"key", "q"}, x);
+  run.join();
+  EXPECT_NE(geometry.find("WIDTH=1280"), std::string::npos) << geometry;
+  EXPECT_NE(geometry.find("HEIGHT=960"), std::string::npos) << geometry;
+  ASSERT_TRUE(shot.has_value());
+  EXPECT_EQ(shot->Scale(), 2);
+  EXPECT_EQ(shot->Status(), "*** ind[0] at 3 in $00");
+  EXPECT_EQ(result_.exitCode, 0) << result_.out;
+}
+
+TEST(GrafoutNoDisplay, WithoutDisplayTheRunEndsWithTheReason) {
+  TempDir dir;
+  Scrap(DamagedScrap()).Write(dir / "PHOTO.CVT");
+  CvtBuilder().Class("Paint Image V1.1").Name("P").Chain(0, {}).Write(dir / "PAINT.CVT");
+  struct Case {
+    const char* input;
+    std::vector<std::string> env;  // for /usr/bin/env
+  };
+  const std::vector<std::string> noDisplay = {"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "SDL_VIDEODRIVER"};
+  // SDL's offscreen and dummy drivers open nothing a user could see.
+  const std::vector<std::string> dummy = {"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=dummy"};
+  const std::vector<std::string> offscreen = {"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY",
+                                              "SDL_VIDEODRIVER=offscreen"};
+  const Case cases[] = {{"PHOTO", noDisplay}, {"PAINT", noDisplay}, {"PHOTO", dummy}, {"PHOTO", offscreen}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.input) + " " + c.env.back());
+    std::vector<std::string> args = c.env;
+    args.insert(args.end(), {ToolPath("grafout"), c.input, "/F"});
+    RunResult r = RunProgram("/usr/bin/env", args, {.cwd = dir.path()});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.err, "") << "nothing on standard error, SDL's probes included";
+    EXPECT_EQ(r.out.rfind("FATAL: ", 0), 0u) << r.out;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+    EXPECT_EQ(dir.Files(), (std::vector<std::string>{"PAINT.CVT", "PHOTO.CVT"})) << "no PCX file";
+  }
+}
+
+}  // namespace
+}  // namespace geos::test
