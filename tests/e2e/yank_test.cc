@@ -579,7 +579,9 @@ TEST_F(YankTerminalTest, PromptsStayOnTheTerminalWhenTheReportIsRedirected) {
   ASSERT_TRUE(s->WaitFor(" (Y,n)? "));
   s->Send("n");
   EXPECT_EQ(s->Wait(), 0);
-  EXPECT_EQ(s->Screen(), " (Y,n)? Y\n (Y,n)? Y\n (Y,n)? N\n");
+  // The questions name their file, since the report lines are not on the screen.
+  EXPECT_EQ(s->Screen(), "\"ONE\" -> ONE.SEQ (Y,n)? Y\n\"TWO\" -> TWO.SEQ (Y,n)? Y\n"
+                         "\"THREE\" -> THREE.SEQ (Y,n)? N\n");
   EXPECT_EQ(ReadFile(report), "Disk \"TEST DISK\", 01, 2A <" + image + ">\n\"ONE\" -> ONE.SEQ\n"
                               "\"TWO\" -> TWO.SEQ\n\"THREE\" -> THREE.SEQ\n");
   EXPECT_EQ(ReadBytes(work / "TWO.SEQ"), Pattern(4, 2));

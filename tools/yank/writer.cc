@@ -18,6 +18,15 @@ namespace geos {
 namespace {
 
 ExtractOptions options;
+// The entry's line as printed so far. When the report goes elsewhere than
+// the terminal, the question repeats it, so that the person answering sees
+// which file it is about.
+std::string entryLine;
+
+void Report(const std::string& text) {
+  WriteText(text);
+  entryLine += text;
+}
 
 // A chain's last block holds (byte 1 - 1) data bytes; byte 1 is the index
 // of its last used byte, 2 to 255.
@@ -119,10 +128,10 @@ std::string DosFileName(const std::string& name, const std::string& extension) {
 
 std::unique_ptr<HostFile> CreateOutputFile(const std::string& name, const std::string& extension) {
   std::string target = DosFileName(name, extension);
-  WriteText(" -> " + target);
+  Report(" -> " + target);
   char answer = 'N';
   if (options.askEach) {
-    AskForKey(" (Y,n)? ");
+    AskForKey((PromptsApart() ? entryLine : "") + " (Y,n)? ");
     answer = AskKey("YN", true);
     PromptText(std::string(1, answer));
     if (answer == 'N') {
@@ -260,7 +269,8 @@ void WriteConverted(const DirEntry& entry) {
 }
 
 void ExtractEntry(const DirEntry& entry) {
-  WriteText("\"" + GeosStringToText(DirEntryName(entry)) + "\"");
+  entryLine.clear();
+  Report("\"" + GeosStringToText(DirEntryName(entry)) + "\"");
   bool plain = (entry[dir::kCbmType] & kCbmKindMask) == kCbmRelative ||
                entry[dir::kGeosType] == 0 || options.plainOnly;
   if (plain) {
