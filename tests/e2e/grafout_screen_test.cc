@@ -450,6 +450,56 @@ TEST_F(GrafoutScreen, WindowIsScaledByAWholeFactorOnALargeDisplay) {
   EXPECT_EQ(result_.exitCode, 0) << result_.out;
 }
 
+// Asks the window to close the way a window manager does when its close
+// button is pressed (the display has no window manager to do it).
+const char kCloseWindow[] = R"(
+# Asks a window to close as a window manager does: a WM_DELETE_WINDOW
+# client message of the WM_PROTOCOLS kind.
+import ctypes, sys
+x = ctypes.CDLL("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x.XInternAtom.restype = ctypes.c_ulong
+x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+class ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("l", ctypes.c_long * 5)]
+class XEvent(ctypes.Union):
+    _fields_ = [("xclient", ClientMessage), ("pad", ctypes.c_long * 24)]
+x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.POINTER(XEvent)]
+x.XFlush.argtypes = [ctypes.c_void_p]
+x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+d = x.XOpenDisplay(None)
+if not d:
+    sys.exit("no display")
+window = int(sys.argv[1])
+e = XEvent()
+e.xclient.type = 33  # ClientMessage
+e.xclient.window = window
+e.xclient.message_type = x.XInternAtom(d, b"WM_PROTOCOLS", 0)
+e.xclient.format = 32
+e.xclient.l[0] = x.XInternAtom(d, b"WM_DELETE_WINDOW", 0)
+e.xclient.l[1] = 0  # CurrentTime
+x.XSendEvent(d, window, 0, 0, ctypes.byref(e))
+x.XFlush(d)
+x.XCloseDisplay(d)
+)";
+
+TEST_F(GrafoutScreen, ClosingTheWindowEndsTheRunLikeAFatalError) {
+  Scrap(DamagedScrap()).Write(dir / "PHOTO.CVT");
+  Start({"photo", "/F"});
+  WaitForStatus(kError);
+  WriteFile(checks / "close.py", kCloseWindow);
+  RunResult closer = RunProgram("/usr/bin/python3", {checks / "close.py", window_}, X());
+  ASSERT_EQ(closer.exitCode, 0) << closer.err;
+  RunResult r = Finish();
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.out, "FATAL: window closed\n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_FALSE(std::filesystem::exists(dir / "photo.PCX"));
+}
+
 TEST(GrafoutNoDisplay, WithoutDisplayTheRunEndsWithTheReason) {
   TempDir dir;
   Scrap(DamagedScrap()).Write(dir / "PHOTO.CVT");
