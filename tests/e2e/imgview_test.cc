@@ -128,13 +128,10 @@ TEST_F(ImgviewTest, SecondSideOfA1571) {
 }
 
 TEST_F(ImgviewTest, ReadOnlyImageIsMarked) {
+  // Root may write to any file, so the viewer runs as an ordinary user.
+  ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
   ASSERT_EQ(chmod(image.c_str(), 0444), 0);
-  int fd = open(image.c_str(), O_RDWR);
-  if (fd >= 0) {
-    close(fd);
-    GTEST_SKIP() << "this user may write to read-only files";
-  }
-  RunResult r = View("-1\n");
+  RunResult r = RunTool("imgview", {image}, {.input = "-1\n", .asNobody = true});
   EXPECT_EQ(r.out, image + " [1541 mode] RO\n" + kPrompt + "-1\n");
 }
 

@@ -1,6 +1,7 @@
 #include "tests/support/runner.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -46,6 +47,10 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
     if (options.newSession) setsid();
+    if (options.asNobody && geteuid() == 0) {
+      constexpr uid_t kNobody = 65534;
+      if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(126);
+    }
     dup2(inPipe[0], 0);
     if (!options.stdoutPath.empty()) {
       int fd = open(options.stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

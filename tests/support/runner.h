@@ -18,6 +18,8 @@ struct RunOptions {
   std::string stdoutPath;         // when set, standard output goes to this file (/dev/full)
   std::vector<std::pair<std::string, std::string>> env;  // added to the environment
   bool newSession = true;         // no controlling terminal, as in CI
+  bool asNobody = false;          // when run by root: the child runs as user nobody,
+                                  // so that file permissions hold as for a user
   int timeoutSeconds = 60;
 };
 
