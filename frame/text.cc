@@ -26,13 +26,9 @@ constexpr std::array<GermanChar, 8> kGermanChars{{
     {0x7E, 0xE1},  // sharp s
 }};
 
-struct NameSplit {
-  std::string_view directory;
-  std::string_view name;
-  std::string_view extension;
-};
+}  // namespace
 
-NameSplit SplitName(std::string_view full) {
+FileNameParts SplitFileName(std::string_view full) {
   std::size_t dirEnd = full.find_last_of("/\\:");
   dirEnd = dirEnd == std::string_view::npos ? 0 : dirEnd + 1;
   std::string_view rest = full.substr(dirEnd);
@@ -40,8 +36,6 @@ NameSplit SplitName(std::string_view full) {
   if (dot == std::string_view::npos) dot = rest.size();
   return {full.substr(0, dirEnd), rest.substr(0, dot), rest.substr(dot)};
 }
-
-}  // namespace
 
 void StartLanguage() { language = DefaultLanguage(); }
 void SetLanguage(int newLanguage) { language = newLanguage == kGerman ? kGerman : kEnglish; }
@@ -92,13 +86,13 @@ void StringToBytes(std::span<uint8_t> memory, std::string_view s) {
 }
 
 std::string DefaultExtension(std::string_view name, std::string_view extension) {
-  NameSplit split = SplitName(name);
+  FileNameParts split = SplitFileName(name);
   std::string out(name);
   if (split.extension.empty()) out += extension;
   return out;
 }
 
-std::string BaseName(std::string_view name) { return std::string(SplitName(name).name); }
+std::string BaseName(std::string_view name) { return std::string(SplitFileName(name).name); }
 
 std::string FormatDecimal(int32_t value, int width) {
   std::string digits = std::to_string(value);

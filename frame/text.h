@@ -33,6 +33,12 @@ void StringToBytes(std::span<uint8_t> memory, std::string_view s);
 
 // File names split into directory part (up to the last "/", "\" or ":"),
 // name part and extension part (from the last "." of what is left).
+struct FileNameParts {
+  std::string_view directory;  // with its trailing separator
+  std::string_view name;
+  std::string_view extension;  // with its dot; empty when there is none
+};
+FileNameParts SplitFileName(std::string_view full);
 std::string DefaultExtension(std::string_view name, std::string_view extension);
 std::string BaseName(std::string_view name);
 

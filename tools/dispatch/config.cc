@@ -62,21 +62,6 @@ void ParseEntryLine(std::string_view rest, int line) {
   entries.push_back(std::move(entry));
 }
 
-struct FileNameParts {
-  std::string_view directory;  // with its trailing separator
-  std::string_view name;
-  std::string_view extension;  // with its dot
-};
-
-FileNameParts SplitFileName(std::string_view full) {
-  std::size_t dirEnd = full.find_last_of("/\\:");
-  dirEnd = dirEnd == std::string_view::npos ? 0 : dirEnd + 1;
-  std::string_view rest = full.substr(dirEnd);
-  std::size_t dot = rest.rfind('.');
-  if (dot == std::string_view::npos) dot = rest.size();
-  return {full.substr(0, dirEnd), rest.substr(0, dot), rest.substr(dot)};
-}
-
 }  // namespace
 
 void StartConfiguration() { entries.clear(); }
