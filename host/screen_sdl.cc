@@ -68,6 +68,9 @@ class SdlDisplay final : public ScreenDisplay {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl+C stays the shell's
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // The frame goes to the window's own pixels; a 3D renderer for 640 x 480
+    // in 16 colours would only cost start-up time and memory.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_LogSetOutputFunction(DropLog, nullptr);
     closed_ = false;
     QuietStandardError quiet;
