@@ -450,6 +450,43 @@ TEST_F(GrafoutScreen, WindowIsScaledByAWholeFactorOnALargeDisplay) {
   EXPECT_EQ(result_.exitCode, 0) << result_.out;
 }
 
+TEST_F(GrafoutScreen, UnwritablePictureFileIsShownOnTheScreenFirst) {
+  Bytes stream = ScrapStream(3, 16);
+  Scrap(BitmapBuilder(3, 16).Encode(stream).Build()).Write(dir / "PHOTO.CVT");
+  Start({"photo", "missing/out"});
+  WaitForStatus("ERROR: unable to create file missing/out.PCX");
+  Key("Return");
+  RunResult r = Finish();
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.out, "FATAL: unable to create file missing/out.PCX\n");
+}
+
+TEST_F(GrafoutScreen, PaintingStripWithADirtyGapIsAcceptedWithG) {
+  Bytes clean = PaintStripBytes(5);
+  Bytes dirty = clean;
+  dirty[1285] = 0x42;
+  CvtBuilder()
+      .Class("Paint Image V1.1")
+      .Name("GAPPY")
+      .Chain(0, PaintBuilder().Encode(PaintStripBytes(4)).Build())
+      .Chain(1, PaintBuilder().Encode(dirty).Build())
+      .Write(dir / "PAINT.CVT");
+  Start({"paint", "/F"});
+  Shot faulty = WaitForStatus("CORRECT: gap not null in #1  [Press '?' for menue]");
+  std::vector<uint8_t> strip = PaintPixels(clean);
+  EXPECT_EQ(faulty.At(100, 20), ShownColour(strip[4 * 640 + 100])) << "the faulty strip is shown at line 16";
+  Key("question");
+  WaitForStatus("<c>orrect  <g>ap  <l>evel  <e>rror  <d>one");
+  Key("g");
+  WaitForStatus("<<Press a key to continue>>");
+  Key("Return");
+  RunResult r = Finish();
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+  std::vector<uint8_t> all = PaintPixels(PaintStripBytes(4));
+  all.insert(all.end(), strip.begin(), strip.end());
+  EXPECT_EQ(PilCheck("paint.PCX", 640, 32, all), "ok\n");
+}
+
 // Asks the window to close the way a window manager does when its close
 // button is pressed (the display has no window manager to do it).
 const char kCloseWindow[] = R"(
