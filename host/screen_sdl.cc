@@ -80,7 +80,6 @@ class SdlDisplay final : public ScreenDisplay {
       SDL_Quit();
       return false;
     }
-    videoUp_ = true;
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver == nullptr || (std::strcmp(driver, "x11") != 0 && std::strcmp(driver, "wayland") != 0)) {
       failure = "no display";
@@ -109,11 +108,13 @@ class SdlDisplay final : public ScreenDisplay {
   void Close() override {
     if (picture_ != nullptr) SDL_FreeSurface(picture_);
     picture_ = nullptr;
-    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    if (window_ != nullptr) {
+      SDL_DestroyWindow(window_);
+      SDL_PumpEvents();  // the window is gone before any text is printed
+    }
     window_ = nullptr;
     // The video subsystem stays up until the process ends: quitting it
     // unloads the X libraries, whose own caches would then look lost.
-    videoUp_ = false;
     frame_ = {};
   }
 
@@ -223,7 +224,6 @@ class SdlDisplay final : public ScreenDisplay {
 
   SDL_Window* window_ = nullptr;
   SDL_Surface* picture_ = nullptr;
-  bool videoUp_ = false;
   bool closed_ = false;
   int scale_ = 1;
   std::span<const uint8_t> frame_;
