@@ -19,11 +19,14 @@ add_custom_command(
 
 add_library(geos_screen STATIC screen_model.cc screen_sdl.cc ${screen_glyphs})
 target_include_directories(geos_screen PUBLIC ${PROJECT_SOURCE_DIR})
+# SDL's headers only: the library is loaded when the screen opens
+# (screen_sdl.cc), so that runs without the screen start fast.
 if(TARGET SDL2::SDL2)
-  target_link_libraries(geos_screen PRIVATE SDL2::SDL2)
+  target_include_directories(geos_screen PRIVATE
+                             $<TARGET_PROPERTY:SDL2::SDL2,INTERFACE_INCLUDE_DIRECTORIES>)
 else()
   target_include_directories(geos_screen PRIVATE ${SDL2_INCLUDE_DIRS})
-  target_link_libraries(geos_screen PRIVATE ${SDL2_LIBRARIES})
 endif()
+target_link_libraries(geos_screen PRIVATE ${CMAKE_DL_LIBS})
 
 geos_test(NAME screen_test SOURCES screen_model_test.cc LIBS geos_screen)

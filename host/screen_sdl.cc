@@ -3,6 +3,7 @@
 // or Wayland display counts: SDL's offscreen and dummy drivers show nothing
 // to a user, and a program must never wait for keys that cannot come.
 #include <SDL.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -13,6 +14,65 @@
 
 namespace geos {
 namespace {
+
+// SDL is loaded when the screen opens, not when GRAFOUT starts: Debian's
+// library pulls in some fifty others (X11, Wayland, sound), which would
+// cost every quiet run (/Q, as DISPATCH starts GRAFOUT) several
+// milliseconds of start-up for nothing.
+#define GEOS_SDL_FUNCTIONS(X) \
+  X(SDL_CreateRGBSurfaceWithFormat) \
+  X(SDL_CreateWindow) \
+  X(SDL_DestroyWindow) \
+  X(SDL_FreeSurface) \
+  X(SDL_GetCurrentVideoDriver) \
+  X(SDL_GetDisplayUsableBounds) \
+  X(SDL_GetError) \
+  X(SDL_GetWindowSurface) \
+  X(SDL_InitSubSystem) \
+  X(SDL_LockSurface) \
+  X(SDL_LogSetOutputFunction) \
+  X(SDL_MapRGB) \
+  X(SDL_PollEvent) \
+  X(SDL_PumpEvents) \
+  X(SDL_Quit) \
+  X(SDL_SetHint) \
+  X(SDL_StartTextInput) \
+  X(SDL_UnlockSurface) \
+  X(SDL_UpdateWindowSurface) \
+  X(SDL_UpperBlit) \
+  X(SDL_UpperBlitScaled) \
+  X(SDL_WaitEventTimeout)
+
+struct SdlApi {
+#define GEOS_SDL_POINTER(name) decltype(&::name) name = nullptr;
+  GEOS_SDL_FUNCTIONS(GEOS_SDL_POINTER)
+#undef GEOS_SDL_POINTER
+};
+
+SdlApi sdlApi;
+bool sdlLoaded = false;
+
+bool LoadSdl(std::string& failure) {
+  if (sdlLoaded) return true;
+  void* library = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) {
+    const char* why = dlerror();
+    failure = why != nullptr ? why : "no display";
+    return false;
+  }
+#define GEOS_SDL_LOAD(name)                                                   \
+  sdlApi.name = reinterpret_cast<decltype(&::name)>(dlsym(library, #name)); \
+  if (sdlApi.name == nullptr) {                                              \
+    failure = "SDL library without " #name;                                  \
+    return false;                                                            \
+  }
+  GEOS_SDL_FUNCTIONS(GEOS_SDL_LOAD)
+#undef GEOS_SDL_LOAD
+  sdlLoaded = true;
+  return true;
+}
+
+const SdlApi& Sdl() { return sdlApi; }
 
 // SDL's probes and the X libraries write their complaints to standard error;
 // the suite writes nothing there, so it is pointed at /dev/null meanwhile.
@@ -65,52 +125,53 @@ class SdlDisplay final : public ScreenDisplay {
   ~SdlDisplay() override { Close(); }
 
   bool Open(std::string& failure) override {
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl+C stays the shell's
-    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    if (!LoadSdl(failure)) return false;
+    Sdl().SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl+C stays the shell's
+    Sdl().SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    Sdl().SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     // The frame goes to the window's own pixels; a 3D renderer for 640 x 480
     // in 16 colours would only cost start-up time and memory.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    SDL_LogSetOutputFunction(DropLog, nullptr);
+    Sdl().SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    Sdl().SDL_LogSetOutputFunction(DropLog, nullptr);
     closed_ = false;
     QuietStandardError quiet;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      failure = SDL_GetError();
+    if (Sdl().SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      failure = Sdl().SDL_GetError();
       if (failure.empty()) failure = "no display";
-      SDL_Quit();
+      Sdl().SDL_Quit();
       return false;
     }
-    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* driver = Sdl().SDL_GetCurrentVideoDriver();
     if (driver == nullptr || (std::strcmp(driver, "x11") != 0 && std::strcmp(driver, "wayland") != 0)) {
       failure = "no display";
       Close();
       return false;
     }
     scale_ = ScaleFactor();
-    window_ = SDL_CreateWindow("GRAFOUT", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+    window_ = Sdl().SDL_CreateWindow("GRAFOUT", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                kScreenWidth * scale_, kScreenHeight * scale_, SDL_WINDOW_SHOWN);
     if (window_ == nullptr) {
-      failure = SDL_GetError();
+      failure = Sdl().SDL_GetError();
       Close();
       return false;
     }
-    picture_ = SDL_CreateRGBSurfaceWithFormat(0, kScreenWidth, kScreenHeight, 32,
+    picture_ = Sdl().SDL_CreateRGBSurfaceWithFormat(0, kScreenWidth, kScreenHeight, 32,
                                               SDL_PIXELFORMAT_XRGB8888);
     if (picture_ == nullptr) {
-      failure = SDL_GetError();
+      failure = Sdl().SDL_GetError();
       Close();
       return false;
     }
-    SDL_StartTextInput();
+    Sdl().SDL_StartTextInput();
     return true;
   }
 
   void Close() override {
-    if (picture_ != nullptr) SDL_FreeSurface(picture_);
+    if (picture_ != nullptr) Sdl().SDL_FreeSurface(picture_);
     picture_ = nullptr;
     if (window_ != nullptr) {
-      SDL_DestroyWindow(window_);
-      SDL_PumpEvents();  // the window is gone before any text is printed
+      Sdl().SDL_DestroyWindow(window_);
+      Sdl().SDL_PumpEvents();  // the window is gone before any text is printed
     }
     window_ = nullptr;
     // The video subsystem stays up until the process ends: quitting it
@@ -126,7 +187,7 @@ class SdlDisplay final : public ScreenDisplay {
 
   bool Poll(std::deque<int>& keys) override {
     SDL_Event event;
-    while (SDL_PollEvent(&event)) Handle(event, keys);
+    while (Sdl().SDL_PollEvent(&event)) Handle(event, keys);
     return !closed_;
   }
 
@@ -138,14 +199,14 @@ class SdlDisplay final : public ScreenDisplay {
         return;
       }
       SDL_Event event;
-      if (SDL_WaitEventTimeout(&event, 200)) Handle(event, keys);
+      if (Sdl().SDL_WaitEventTimeout(&event, 200)) Handle(event, keys);
     }
   }
 
  private:
   int ScaleFactor() {
     SDL_Rect bounds;
-    if (SDL_GetDisplayUsableBounds(0, &bounds) != 0) return 1;
+    if (Sdl().SDL_GetDisplayUsableBounds(0, &bounds) != 0) return 1;
     int factor = std::min(bounds.w / kScreenWidth, bounds.h / kScreenHeight);
     return std::clamp(factor, 1, 8);
   }
@@ -154,25 +215,25 @@ class SdlDisplay final : public ScreenDisplay {
     if (window_ == nullptr || picture_ == nullptr || frame_.size() < kScreenWidth * kScreenHeight) return;
     uint32_t mapped[kScreenColours];
     for (int i = 0; i < kScreenColours; ++i) {
-      mapped[i] = SDL_MapRGB(picture_->format, DisplayLevel(colours_[i].r),
+      mapped[i] = Sdl().SDL_MapRGB(picture_->format, DisplayLevel(colours_[i].r),
                              DisplayLevel(colours_[i].g), DisplayLevel(colours_[i].b));
     }
-    if (SDL_LockSurface(picture_) != 0) return;
+    if (Sdl().SDL_LockSurface(picture_) != 0) return;
     for (int y = 0; y < kScreenHeight; ++y) {
       auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(picture_->pixels) + y * picture_->pitch);
       const uint8_t* source = frame_.data() + y * kScreenWidth;
       for (int x = 0; x < kScreenWidth; ++x) row[x] = mapped[source[x] & 15];
     }
-    SDL_UnlockSurface(picture_);
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    Sdl().SDL_UnlockSurface(picture_);
+    SDL_Surface* surface = Sdl().SDL_GetWindowSurface(window_);
     if (surface == nullptr) return;
     SDL_Rect target{0, 0, kScreenWidth * scale_, kScreenHeight * scale_};
     if (scale_ == 1) {
-      SDL_BlitSurface(picture_, nullptr, surface, &target);
+      Sdl().SDL_UpperBlit(picture_, nullptr, surface, &target);
     } else {
-      SDL_BlitScaled(picture_, nullptr, surface, &target);
+      Sdl().SDL_UpperBlitScaled(picture_, nullptr, surface, &target);
     }
-    SDL_UpdateWindowSurface(window_);
+    Sdl().SDL_UpdateWindowSurface(window_);
   }
 
   void Handle(const SDL_Event& event, std::deque<int>& keys) {
