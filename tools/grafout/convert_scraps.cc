@@ -97,14 +97,11 @@ void EndScraps() {
 
 std::string PictureFileName(const std::string& output, uint8_t chain) {
   if (output.empty()) return {};
-  std::size_t nameStart = output.find_last_of("/\\:");
-  nameStart = nameStart == std::string::npos ? 0 : nameStart + 1;
-  // The extension begins at the last dot of the name part.
-  std::size_t dot = output.rfind('.');
-  if (dot != std::string::npos && dot < nameStart) dot = std::string::npos;
-  std::string stem = dot == std::string::npos ? output : output.substr(0, dot);
-  char letter = dot != std::string::npos && dot + 1 < output.size() ? output[dot + 1] : 'P';
-  return stem + "." + letter + FormatHex(chain, 2);
+  // The new extension keeps the first letter of the old one, then the chain in hex.
+  FileNameParts parts = SplitFileName(output);
+  char letter = parts.extension.size() > 1 ? parts.extension[1] : 'P';
+  return std::string(parts.directory) + std::string(parts.name) + "." + letter +
+         FormatHex(chain, 2);
 }
 
 }  // namespace geos::grafout
