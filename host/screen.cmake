@@ -17,8 +17,11 @@ add_custom_command(
   DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/screen_font.py ${GEOS_SCREEN_FONT}
   COMMENT "Screen glyphs from ${GEOS_SCREEN_FONT}")
 
-add_library(geos_screen STATIC screen_model.cc screen_sdl.cc ${screen_glyphs})
+# The glyph table alone, also used by the demo's sample font.
+add_library(geos_screen_glyphs STATIC ${screen_glyphs})
+add_library(geos_screen STATIC screen_model.cc screen_sdl.cc)
 target_include_directories(geos_screen PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(geos_screen PUBLIC geos_screen_glyphs)
 # SDL's headers only: the library is loaded when the screen opens
 # (screen_sdl.cc), so that runs without the screen start fast.
 if(TARGET SDL2::SDL2)

@@ -20,6 +20,11 @@
 #include "tests/support/geowrite_builder.h"
 #include "tests/support/paint_builder.h"
 
+namespace geos {
+// The code page 437 glyphs of the screen's text, made at build time.
+extern const uint8_t kScreenGlyphs[256][8];
+}  // namespace geos
+
 namespace {
 
 using geos::test::BitmapBuilder;
@@ -127,13 +132,25 @@ void Disk(const std::string& dir) {
   letter.Chain(64, Scrap(8, 48, kRed, kCyan));
   disk.AddConverted(letter.Build());
 
+  // A font drawn from the PC's own 8 x 8 characters, in two sizes: as
+  // they are, and twice as high and wide.
   FontBuilder font;
-  font.Name("Blocky").Id(400).Size(8, 6, 6).Size(12, 9, 8);
-  const char* a8[] = {"..##..", ".#..#.", "#....#", "######", "#....#", "#....#", "", ""};
-  font.Glyph(8, 'A', std::vector<std::string>(std::begin(a8), std::end(a8)));
-  font.Glyph(8, 'B', {"#####.", "#....#", "#####.", "#....#", "#....#", "#####."});
-  font.Glyph(12, 'A', {"...##...", "..#..#..", ".#....#.", "#......#", "#......#", "########",
-                       "#......#", "#......#", "#......#"});
+  font.Name("PC Eight").Id(400).Size(8, 6, 8).Size(16, 13, 16);
+  for (int c = 33; c <= 126; ++c) {
+    std::vector<std::string> small, large;
+    for (int line = 0; line < 8; ++line) {
+      std::string row, wide;
+      for (int bit = 7; bit >= 0; --bit) {
+        bool set = (geos::kScreenGlyphs[c][line] >> bit) & 1;
+        row += set ? '#' : '.';
+        wide += set ? "##" : "..";
+      }
+      small.push_back(row);
+      large.push_back(wide);
+      large.push_back(wide);
+    }
+    font.Glyph(8, c, small).Glyph(16, c, large);
+  }
   disk.AddConverted(font.Cvt().CbmType(0x83).Build());
 
   CvtBuilder scrap = geos::test::TextScrapFile("1.0").Name("Text Scrap").CbmType(0x83).GeosType(3);
