@@ -21,6 +21,7 @@
 
 #include "tests/support/bitmap_builder.h"
 #include "tests/support/paint_builder.h"
+#include "tests/support/pcx_check.h"
 #include "tests/support/runner.h"
 
 namespace geos::test {
@@ -217,31 +218,7 @@ class GrafoutScreen : public ::testing::Test {
 
   // PIL's view of a PCX file against the colour numbers of every pixel.
   std::string PilCheck(const std::string& name, int width, int height, const std::vector<uint8_t>& colours) {
-    Bytes rgb;
-    for (uint8_t c : colours) {
-      const auto& v = C64Colours().at(c);
-      rgb.insert(rgb.end(), v.begin(), v.end());
-    }
-    WriteBytes(checks / "expected.rgb", rgb);
-    WriteFile(checks / "check.py", R"(
-import sys
-from PIL import Image
-pcx, raw, width, height = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
-im = Image.open(pcx)
-if im.size != (width, height):
-    print("size %dx%d" % im.size); sys.exit(0)
-got = im.convert("RGB").tobytes()
-want = open(raw, "rb").read()
-for i in range(0, len(want), 3):
-    if got[i:i+3] != want[i:i+3]:
-        p = i // 3
-        print("pixel %d,%d is %s, not %s" % (p % width, p // width, got[i:i+3].hex(), want[i:i+3].hex()))
-        sys.exit(0)
-print("ok")
-)");
-    RunResult r = RunProgram("/usr/bin/python3", {checks / "check.py", dir / name, checks / "expected.rgb",
-                                         std::to_string(width), std::to_string(height)});
-    return r.out + r.err;
+    return test::PilCheck(dir / name, width, height, colours);
   }
 
   VirtualDisplay display_;
