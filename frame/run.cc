@@ -109,6 +109,7 @@ std::vector<std::string> ReadCommandLine(const CommandLineSpec& spec,
     if (!IsOptionArgument(arg)) {
       if (positional.size() < spec.maxPositional) {
         positional.push_back(arg);
+        if (spec.operand) spec.operand(positional.size() - 1, arg);
       } else if (!spec.ignoreExtraPositional) {
         Fatal("too many arguments");
       }

@@ -52,6 +52,9 @@ struct CommandLineSpec {
   bool ignoreExtraPositional = false;  // IMGVIEW
   // A tool's own option letter (upper case); false when the tool has no such letter.
   std::function<bool(char)> option;
+  // Called with each accepted positional argument (0 the first) when it is
+  // read, so that a refused operand ends the tool before the arguments after it.
+  std::function<void(std::size_t, const std::string&)> operand;
 };
 
 // True when the argument is an option group: begins with "/" or "-", except

@@ -83,6 +83,12 @@ TEST_F(Chainout, CommandLineMessages) {
       {{"photo", "1", "2"}, 2, "FATAL: too many arguments\n" + usage},
       {{"photo", "/G"}, 2, "FATAL: unknown option /G\n" + usage},
       {{"missing", "0"}, 2, "FATAL: unable to open file\n" + usage},
+      // The number is refused when it is read, before the arguments after it.
+      {{"photo", "127", "/X"}, 2, "FATAL: number out of range\n" + usage},
+      {{"photo", "12a", "/?"}, 2, "FATAL: no number\n" + usage},
+      {{"photo", "12a", "3"}, 2, "FATAL: no number\n" + usage},
+      {{"photo", "/X", "127"}, 2, "FATAL: unknown option /X\n" + usage},
+      {{"missing", "127"}, 2, "FATAL: number out of range\n" + usage},
   };
   for (const Case& c : cases) {
     RunResult r = Run(c.args);

@@ -49,6 +49,7 @@ void Run(const std::vector<std::string>& args) {
   StartLanguage();
   StartReader();
   bool dump = false;
+  ChainSelect select;
   std::vector<std::string> positional = ReadCommandLine(
       {.usage = &kUsage,
        .maxPositional = 2,
@@ -57,10 +58,13 @@ void Run(const std::vector<std::string>& args) {
              if (letter != 'D') return false;
              dump = true;
              return true;
+           },
+       .operand =
+           [&](std::size_t index, const std::string& arg) {
+             if (index == 1) select = SelectPart(arg);
            }},
       args);
   if (positional.size() < 2) ShowUsage();
-  ChainSelect select = SelectPart(positional[1]);
   OpenConverted(positional[0]);
   ClearUsageLine();
   std::vector<uint8_t> bytes = SelectedBytes(select);
