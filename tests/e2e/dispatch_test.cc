@@ -213,6 +213,11 @@ TEST_F(Dispatch, FileNamesNeverChangeWhatACommandDoes) {
             "IF ERRORLEVEL 1 GOTO 1-1\r\n"
             "cat \"x; touch HACKED1.CVT\" > /dev/null && ./step \"x; touch HACKED1\" 0 \"x; touch HACKED1.CVT\"\r\n"
             ":1-1\r\n");
+  // A line break cannot be quoted on a batch line: that file gets no section.
+  r = Run({"new*", "conv"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, "*** new\nline; touch HACKED6.CVT ***\nname cannot go into a batch file [line break]\n");
+  EXPECT_EQ(ReadFile(dir / "conv.BAT"), "@ECHO=OFF\r\n");
 }
 
 TEST_F(Dispatch, BatchFileForOneAndSeveralFiles) {

@@ -31,6 +31,10 @@ void CreateBatch(const std::string& name, bool verbose) {
 }
 
 void WriteBatchSection(std::string command, const std::string& fileName) {
+  if (fileName.find_first_of("\r\n") != std::string::npos) {
+    Message("name cannot go into a batch file [line break]");
+    return;
+  }
   // The name is shown by the interpreter, quoted like the commands' values
   // so that nothing in it is taken as a command of its own.
   if (!batchVerbose) WriteBatchLine("ECHO " + QuoteValue(fileName, QuoteStyle::kBatch) + ":");

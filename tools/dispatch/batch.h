@@ -15,6 +15,10 @@ void CreateBatch(const std::string& name, bool verbose);
 
 // One file's section, from its first command on (the others come from
 // NextCommand); its labels carry the current BatchLabel, which then grows.
+// A name holding a line break cannot be quoted on one batch line (the
+// interpreter would run the rest of the name as a command of its own): such
+// a file gets the message "name cannot go into a batch file [line break]"
+// and no section.
 void WriteBatchSection(std::string command, const std::string& fileName);
 
 void CloseBatch();

@@ -78,6 +78,19 @@ TEST_F(BatchTest, NamesAreQuotedForTheInterpreter) {
             "@ECHO=OFF\r\nECHO \"a&b %%PATH%%.CVT\":\r\nconv \"a&b %%PATH%%.CVT\" /F\r\n");
 }
 
+TEST_F(BatchTest, NameWithALineBreakGetsNoSection) {
+  // The interpreter ends a line at either byte; the rest of the name would
+  // be a command of its own.
+  Configure("* \"\" conv %F /F\n");
+  for (const char* name : {"x\ntouch HACKED.CVT", "x\r\ntouch HACKED.CVT", "x\rtouch HACKED.CVT"}) {
+    out.clear();
+    EXPECT_EQ(Batch({{"", name}, {"", "ok.CVT"}}, false),
+              "@ECHO=OFF\r\nECHO ok.CVT:\r\nconv ok.CVT /F\r\n");
+    EXPECT_EQ(out, "name cannot go into a batch file [line break]\n");
+    EXPECT_EQ(BatchLabel(), 2u) << "the refused file uses no label number";
+  }
+}
+
 TEST_F(BatchTest, UncreatableFileIsFatal) {
   SetUsageLine("DISPATCH [/?] filename [batch] [options]");
   std::string path = dir / "missing/out.bat";
