@@ -12,29 +12,33 @@ struct Tool {
   const char* program;
   const char* firstLine;
   const char* usageLine;
+  int languageColumn;  // where "german" and "english" stand; 0: no language lines
 };
 
 const Tool kTools[] = {
     {"grafout", "GRAFOUT  Version 0.3uk  Convert GEOS graphic files",
-     "GRAFOUT [/?] input [output] [options]"},
+     "GRAFOUT [/?] input [output] [options]", 14},
     {"prosout", "PROSOUT  Version 0.3uk  Convert GEOS text files",
-     "PROSOUT [/?] input [output] [options]"},
+     "PROSOUT [/?] input [output] [options]", 16},
     {"yank", "YANK  Version 0.3uk  Get files from a GEOS disk image",
-     "YANK [/?] image filename [options]"},
+     "YANK [/?] image filename [options]", 16},
     {"dispatch", "DISPATCH  Version 0.3uk  Convert GEOS files",
-     "DISPATCH [/?] filename [batch] [options]"},
+     "DISPATCH [/?] filename [batch] [options]", 16},
     {"fontout", "FONTOUT  Version 0.3uk  Convert GEOS font files",
-     "FONTOUT [/?] filename [output] [options]"},
+     "FONTOUT [/?] filename [output] [options]", 14},
     {"peekhead", "PEEKHEAD  Version 0.3uk  Show the info chain of a GEOS file",
-     "PEEKHEAD [/?] filename [options]"},
+     "PEEKHEAD [/?] filename [options]", 16},
     {"chainout", "CHAINOUT  Version 0.3  Output a chain of a GEOS file",
-     "CHAINOUT [/?] filename number [options]"},
-    {"imgview", "IMGVIEW  Version 0.3  View disk images", "IMGVIEW [/?] image"},
+     "CHAINOUT [/?] filename number [options]", 0},
+    {"imgview", "IMGVIEW  Version 0.3  View disk images", "IMGVIEW [/?] image", 0},
     {"chainmap", "CHAINMAP  Version 0.3  Show the map of used chains of a GEOS file",
-     "CHAINMAP [/?] filename"},
+     "CHAINMAP [/?] filename", 0},
     {"chainlen", "CHAINLEN  Version 0.3  Show the chain sizes of a GEOS file",
-     "CHAINLEN [/?] filename"},
+     "CHAINLEN [/?] filename", 0},
 };
+
+// The fixed second line of every usage screen.
+const char kSecondLine[] = "  GEOS files on the PC: converted files and disk images";
 
 void PrintTo(const Tool& tool, std::ostream* os) { *os << tool.program; }
 
@@ -59,14 +63,17 @@ TEST_P(Baseline, UsageScreenLayout) {
     auto lines = Lines(r.out);
     ASSERT_GE(lines.size(), 6u) << r.out;
     EXPECT_EQ(lines[0], t.firstLine);
-    EXPECT_FALSE(lines[1].empty()) << "the suite's second line";
+    EXPECT_EQ(lines[1], kSecondLine) << "the same in all ten tools";
     EXPECT_EQ(lines[2], "");
     EXPECT_EQ(lines[3], t.usageLine);
     EXPECT_EQ(lines[4], "");
-    bool language = std::string(t.firstLine).find("uk  ") != std::string::npos;
-    if (language) {
-      EXPECT_NE(lines[lines.size() - 2].find("/G"), std::string::npos);
-      EXPECT_EQ(lines.back().substr(lines.back().size() - 17), "english [default]");
+    if (t.languageColumn != 0) {
+      std::string gap(t.languageColumn - 6, ' ');
+      EXPECT_EQ(lines[lines.size() - 2], "    /G" + gap + "german");
+      EXPECT_EQ(lines.back(), "    /E" + gap + "english [default]");
+    } else {
+      EXPECT_EQ(std::string(t.firstLine).find("uk  "), std::string::npos);
+      EXPECT_EQ(r.out.find("    /G "), std::string::npos) << "no language lines";
     }
   }
 }
