@@ -37,11 +37,12 @@ char CellCharacter(bool set, bool edgeRow, bool edgeColumn) {
 void DrawGlyph(int c) {
   std::optional<Glyph> glyph = GlyphMetrics(c);
   if (!glyph) return;
-  // A character as wide as a whole band starts one of its own, but an empty
-  // band is never written.
-  if (drawing.bandWidth > 0 && drawing.bandWidth + glyph->width + 1 >= kBandColumns) {
-    FlushGlyphRows();
-  }
+  // A new band starts before the character that would bring the band to 80
+  // columns, whether or not the band holds anything yet: a character of 79
+  // pixels or more always stands in a band of its own, and when it is the
+  // first of its size, an empty band (its rows and the closing line) comes
+  // before it.
+  if (drawing.bandWidth + glyph->width + 1 >= kBandColumns) FlushGlyphRows();
   int rows = Rows();
   for (int y = 0; y < rows; ++y) {
     std::string& row = drawing.glyphRows[y];

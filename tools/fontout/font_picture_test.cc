@@ -116,7 +116,7 @@ TEST_F(FontPictureTest, ExactlyEightyColumnsStartANewBand) {
   EXPECT_EQ(BandWidth(), 2);
 }
 
-TEST_F(FontPictureTest, WideCharacterGetsABandOfItsOwnAndNoEmptyBand) {
+TEST_F(FontPictureTest, WideCharacterGetsABandOfItsOwn) {
   FontBuilder font = FontBuilder().Size(2, 0, 2).Width(2, '!', 79).Width(2, '#', 90);
   Load(font);
   DrawGlyph(' ');
@@ -130,11 +130,24 @@ TEST_F(FontPictureTest, WideCharacterGetsABandOfItsOwnAndNoEmptyBand) {
                            wide90 + "\n" + wide90 + "\n\n");
 }
 
-TEST_F(FontPictureTest, FirstCharacterWiderThanABandWritesNoEmptyBand) {
-  Load(FontBuilder().Size(1, 0, 1).Width(1, ' ', 85));
-  DrawGlyph(' ');
-  EXPECT_EQ(Written(), "");
-  EXPECT_EQ(BandWidth(), 86);
+TEST_F(FontPictureTest, FirstCharacterAsWideAsABandFollowsAnEmptyBand) {
+  // 78 columns and its blank stay under 80; 79 reach it, and the band is
+  // written before the character although nothing is in it yet.
+  struct Case {
+    int width;
+    std::string written;  // by the first character
+  };
+  const Case cases[] = {{78, ""}, {79, "\n\n\n"}, {85, "\n\n\n"}};
+  for (const Case& c : cases) {
+    out.clear();
+    if (ConvertedOpen()) CloseConverted();
+    StartDrawing();
+    Load(FontBuilder().Size(2, 0, 1).Width(2, ' ', c.width));
+    DrawGlyph(' ');
+    EXPECT_EQ(Written(), c.written) << c.width;
+    EXPECT_EQ(BandWidth(), c.width + 1);
+    EXPECT_EQ(GlyphRow(0), "+" + std::string(c.width - 2, '-') + "+ ") << c.width;
+  }
 }
 
 TEST_F(FontPictureTest, RowsAreCutAtTheTextLength) {
