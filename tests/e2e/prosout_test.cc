@@ -142,19 +142,17 @@ TEST_F(Prosout, CommandLineErrors) {
 TEST_F(Prosout, UsageScreen) {
   RunResult r = Run({"/v", "-?"});
   EXPECT_EQ(r.exitCode, 1);
-  std::string second = r.out.substr(r.out.find('\n') + 1);
-  second = second.substr(0, second.find('\n'));
-  EXPECT_EQ(r.out, "PROSOUT  Version 0.3uk  Convert GEOS text files\n" + second +
-                       "\n"
-                       "\n"
-                       "PROSOUT [/?] input [output] [options]\n"
-                       "\n"
-                       "  input       GEOS text file\n"
-                       "  output      text output file\n"
-                       "    /V          verbose\n"
-                       "    /F          create output file\n"
-                       "    /G          german\n"
-                       "    /E          english [default]\n");
+  EXPECT_EQ(r.out, "PROSOUT  Version 0.3uk  Convert GEOS text files\n"
+                   "  GEOS files on the PC: converted files and disk images\n"
+                   "\n"
+                   "PROSOUT [/?] input [output] [options]\n"
+                   "\n"
+                   "  input       GEOS text file\n"
+                   "  output      text output file\n"
+                   "    /V          verbose\n"
+                   "    /F          create output file\n"
+                   "    /G          german\n"
+                   "    /E          english [default]\n");
   EXPECT_EQ(Run({"-V"}).exitCode, 1) << "options only: no input";
 }
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <string>
+
 #include "frame/text.h"
 
 namespace geos {
@@ -41,6 +44,44 @@ TEST(FontTable, SelectFontNamesTheFontAndSetsItsLanguage) {
     SelectFont(c.id);
     EXPECT_EQ(CurrentFontName(), c.name) << c.id;
     EXPECT_EQ(CurrentLanguage(), c.language) << c.id;
+  }
+}
+
+TEST(FontTable, EveryRowOfTheTable) {
+  struct Row {
+    uint16_t id;
+    int language;
+    std::string name;
+  };
+  // All known fonts in table order; the ids between them are unknown.
+  const Row rows[] = {
+      {0, kEnglish, "BSW"}, {1, kEnglish, "University"}, {2, kEnglish, "California"},
+      {3, kEnglish, "Roma"}, {4, kEnglish, "Dwinelle"}, {5, kEnglish, "Cory"},
+      {6, kEnglish, "Tolman"}, {7, kEnglish, "Bubble"}, {8, kEnglish, "Fontknox"},
+      {9, kEnglish, "Harmon"}, {10, kEnglish, "Mykonos"}, {11, kEnglish, "Boalt"},
+      {12, kEnglish, "Stadium"}, {13, kEnglish, "Tilden"}, {14, kEnglish, "Evans"},
+      {15, kEnglish, "Durant"}, {16, kEnglish, "Telegraph"}, {17, kEnglish, "Superb"},
+      {18, kEnglish, "Bowditch"}, {19, kEnglish, "Ormond"}, {20, kEnglish, "Elmwood"},
+      {21, kEnglish, "Hearst"}, {22, kEnglish, "Brennens"}, {23, kEnglish, "Channing"},
+      {24, kEnglish, "Putnam"}, {25, kEnglish, "LeConte"}, {56, kGerman, "University_GE"},
+      {57, kGerman, "California_GE"}, {64, kGerman, "Roma_GE"}, {65, kGerman, "Dwinelle_GE"},
+      {66, kGerman, "Cory_GE"}, {88, kGerman, "LW_Roma_GE"}, {89, kGerman, "LW_Cal_GE"},
+      {91, kGerman, "LW_Barrows_GE"}, {128, kGerman, "BSW_GE"},
+  };
+  ASSERT_EQ(std::size(rows), 35u);
+  uint16_t next = 0;
+  for (const Row& row : rows) {
+    for (; next < row.id; ++next) {
+      SetLanguage(DefaultLanguage() == kGerman ? kEnglish : kGerman);
+      SelectFont(next);
+      EXPECT_EQ(CurrentFontName(), "#" + std::to_string(next) + "#");
+      EXPECT_EQ(CurrentLanguage(), DefaultLanguage()) << next;
+    }
+    SetLanguage(row.language == kGerman ? kEnglish : kGerman);
+    SelectFont(row.id);
+    EXPECT_EQ(CurrentFontName(), row.name) << row.id;
+    EXPECT_EQ(CurrentLanguage(), row.language) << row.id;
+    next = static_cast<uint16_t>(row.id + 1);
   }
 }
 
