@@ -386,6 +386,14 @@ TEST_F(YankTest, ExistingFilesAreKeptWithoutAnAnswer) {
   EXPECT_EQ(r.out, "Disk \"TEST DISK\", 01, 2A <" + image + ">\n\"ONE\" -> ONE.SEQ\n"
                    "YANK: Warning! ONE.SEQ already exists. Overwrite (y/n/a/r)? Y\n");
   EXPECT_EQ(ReadBytes(work / "ONE.SEQ"), Pattern(3));
+  // R when no new name can come: the same name is asked about again, on a
+  // line of its own, and the end of input answers N.
+  WriteFile(work / "ONE.SEQ", "kept");
+  r = Yank({image, "ONE"}, {.input = "r"});
+  EXPECT_EQ(r.out, "Disk \"TEST DISK\", 01, 2A <" + image + ">\n\"ONE\" -> ONE.SEQ\n"
+                   "YANK: Warning! ONE.SEQ already exists. Overwrite (y/n/a/r)? R\nNew name? \n"
+                   "YANK: Warning! ONE.SEQ already exists. Overwrite (y/n/a/r)? N\n");
+  EXPECT_EQ(ReadFile(work / "ONE.SEQ"), "kept");
   // /O replaces without a question.
   WriteFile(work / "TWO.SEQ", "old");
   r = Yank({image, "/O"});

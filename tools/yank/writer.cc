@@ -151,6 +151,9 @@ std::unique_ptr<HostFile> CreateOutputFile(const std::string& name, const std::s
     if (answer == 'R') {
       PromptText("New name? ");
       std::optional<std::string> line = ReadLine();
+      // When no line can come, nothing ended the prompt's line; the question
+      // that follows starts one of its own.
+      if (!line) PromptText("\n");
       if (line && AcceptableNewName(*line)) target = DefaultExtension(*line, extension);
     }
   }
