@@ -72,6 +72,13 @@ class VirtualDisplay {
   std::string name_;
 };
 
+// The environment of a program on that display. SDL is held to its X11
+// driver: a Wayland session or an SDL_VIDEODRIVER of the developer's own
+// environment would otherwise open the window somewhere else.
+std::vector<std::pair<std::string, std::string>> OnDisplay(const std::string& name) {
+  return {{"DISPLAY", name}, {"SDL_VIDEODRIVER", "x11"}};
+}
+
 // ---- the screen's glyphs, as the build made them --------------------------------
 
 const std::vector<uint8_t>& Glyphs() {
@@ -158,13 +165,15 @@ std::optional<Shot> ReadPpm(const std::string& path) {
 class GrafoutScreen : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (display_.name().empty()) GTEST_SKIP() << "Xvfb did not start";
+    if (!std::filesystem::exists("/usr/bin/Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+    // Installed but not started is a fault of the run, not a reason to skip.
+    ASSERT_FALSE(display_.name().empty()) << "Xvfb did not start";
   }
   void TearDown() override {
     if (runner_.joinable()) runner_.join();
   }
 
-  RunOptions X() const { return {.env = {{"DISPLAY", display_.name()}}, .timeoutSeconds = 20}; }
+  RunOptions X() const { return {.env = OnDisplay(display_.name()), .timeoutSeconds = 20}; }
   RunResult Xdo(const std::vector<std::string>& args) {
     return RunProgram("/usr/bin/xdotool", args, X());
   }
@@ -173,7 +182,7 @@ class GrafoutScreen : public ::testing::Test {
   void Start(const std::vector<std::string>& args) {
     runner_ = std::thread([this, args] {
       result_ = RunTool("grafout", args,
-                        {.cwd = dir.path(), .env = {{"DISPLAY", display_.name()}}, .timeoutSeconds = 45});
+                        {.cwd = dir.path(), .env = OnDisplay(display_.name()), .timeoutSeconds = 45});
     });
     auto deadline = std::chrono::steady_clock::now() + 20s;
     while (window_.empty() && std::chrono::steady_clock::now() < deadline) {
@@ -353,9 +362,37 @@ TEST_F(GrafoutScreen, PictureWaitsForAKeyUnlessToldNotTo) {
 
   // With /N the window comes and goes without a key.
   RunResult quick = RunTool("grafout", {"photo", "/N", "second"},
-                            {.cwd = dir.path(), .env = {{"DISPLAY", display_.name()}}, .timeoutSeconds = 30});
+                            {.cwd = dir.path(), .env = OnDisplay(display_.name()), .timeoutSeconds = 30});
   EXPECT_EQ(quick.exitCode, 0) << quick.out;
   EXPECT_EQ(PilCheck("second.PCX", 320, 200, pixels), "ok\n");
+}
+
+TEST_F(GrafoutScreen, AlbumShowsEachPictureUnderItsChainInOneWindow) {
+  Bytes first = ScrapStream(3, 16, 2);
+  Bytes second = ScrapStream(2, 8, 3);
+  CvtBuilder()
+      .Class("photo album V1.0")
+      .Name("HOLIDAY")
+      .Chain(0, BitmapBuilder(3, 16).Encode(first).Build())
+      .Chain(0x1C, BitmapBuilder(2, 8).Encode(second).Build())
+      .Write(dir / "ALBUM.CVT");
+  Start({"album", "PICS"});
+  Shot one = WaitForStatus("HOLIDAY $00 DONE");
+  std::vector<uint8_t> pixels = ScrapPixels(3, 16, first);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 24; ++x) ASSERT_EQ(one.At(x, y), ShownColour(pixels[y * 24 + x])) << x << "," << y;
+  Key("space");
+  Shot two = WaitForStatus("HOLIDAY $1C DONE");
+  pixels = ScrapPixels(2, 8, second);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 16; ++x) ASSERT_EQ(two.At(x, y), ShownColour(pixels[y * 16 + x])) << x << "," << y;
+  EXPECT_EQ(two.At(20, 10), ShownColour(0)) << "the first picture is gone";
+  Key("Return");
+  RunResult r = Finish();
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(PilCheck("PICS.P00", 24, 16, ScrapPixels(3, 16, first)), "ok\n");
+  EXPECT_EQ(PilCheck("PICS.P1C", 16, 8, pixels), "ok\n");
 }
 
 TEST_F(GrafoutScreen, StopLevelShowsTheErrorAndWaitsBeforeTheFatalLine) {
@@ -399,9 +436,9 @@ TEST_F(GrafoutScreen, WindowIsScaledByAWholeFactorOnALargeDisplay) {
   std::string id;
   std::thread run([&] {
     result_ = RunTool("grafout", {"photo", "/2"},
-                      {.cwd = dir.path(), .env = {{"DISPLAY", large.name()}}, .timeoutSeconds = 60});
+                      {.cwd = dir.path(), .env = OnDisplay(large.name()), .timeoutSeconds = 60});
   });
-  RunOptions x{.env = {{"DISPLAY", large.name()}}, .timeoutSeconds = 20};
+  RunOptions x{.env = OnDisplay(large.name()), .timeoutSeconds = 20};
   for (int i = 0; i < 400 && id.empty(); ++i) {
     std::istringstream(RunProgram("/usr/bin/xdotool", {"search", "--onlyvisible", "--name", "^GRAFOUT$"}, x).out) >> id;
     if (id.empty()) std::this_thread::sleep_for(50ms);

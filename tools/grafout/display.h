@@ -38,8 +38,7 @@ class PictureScreen {
   virtual void LeaveForFatal(const std::string& message) = 0;
 };
 
-// The process's screen, opened by the caller's Begin. A build without a
-// screen ends the run with a fatal message that points to /Q.
+// The process's screen, opened by the caller's Begin.
 PictureScreen& GraphicsScreen();
 
 // The way every unit of GRAFOUT ends on an error of its own: leaves an open
