@@ -265,6 +265,24 @@ TEST_F(Grafout, FaultyStripByLevel) {
   EXPECT_EQ(PilCheck("bad.PCX", 640, 48, level3), "ok\n");
 }
 
+TEST_F(Grafout, HarmlessRepeatZeroInAStripByLevel) {
+  // A repeat code 128 in front of an otherwise correct strip: the strip is
+  // complete and carries its own colours; only its message is set.
+  Bytes strip = PaintStripBytes(9);
+  Painting({{0, PaintBuilder().Raw({128, 0x55}).Encode(strip).Build()}}).Write(dir / "rep.cvt");
+  std::vector<uint8_t> pixels = PaintPixels(strip);
+
+  RunResult r = Run({"rep", "/Q2", "/F"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, "MONA .\n");
+  EXPECT_EQ(PilCheck("rep.PCX", 640, 16, pixels), "ok\n");
+
+  r = Run({"rep", "/Q1", "/F"});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.out, "MONA .FATAL: rep[0] at 0 in #0\n");
+  EXPECT_EQ(PilCheck("rep.PCX", 640, 16, pixels), "ok\n") << "the faulty strip ends the file";
+}
+
 TEST_F(Grafout, PaintingFaults) {
   Painting({}).Write(dir / "none.cvt");
   RunResult r = Run({"none", "/Q", "/F"});
