@@ -29,6 +29,10 @@ struct Terminal {
   std::string input;         // buffered bytes of standard input or the script
   std::size_t inputPos = 0;
   bool inputEnded = false;
+  // Answers piped in come a line each ("y", line end, "n", line end): the
+  // line end after a key ends that answer and is not a key of its own
+  // (which would answer the next question with Enter).
+  bool keyLineOpen = false;
 };
 Terminal term;
 
@@ -108,6 +112,20 @@ int TtyByte() {
 bool TtyByteWaiting() {
   pollfd p{term.ttyFd, POLLIN, 0};
   return ::poll(&p, 1, kEscapeWaitMs) > 0 && (p.revents & POLLIN);
+}
+
+int InputByte();
+
+// The next byte of input after a key: the rest of the key's line is its
+// line end, which is passed over.
+int InputByteAfterKey() {
+  int c = InputByte();
+  if (term.keyLineOpen) {
+    term.keyLineOpen = false;
+    if (c == '\r') c = InputByte();
+    if (c == '\n') c = InputByte();
+  }
+  return c;
 }
 
 // One byte of standard input (or of the script), or -1 at its end.
@@ -214,8 +232,15 @@ int ReadKey() {
     return scan;
   }
   if (term.ttyFd >= 0) return TtyKey();
-  int c = InputByte();
-  if (c == '\n' || c == '\r') return kKeyEnter;
+  int c = InputByteAfterKey();
+  if (c == '\n' || c == '\r') {
+    // An empty line: Enter. "\r\n" is one Enter.
+    if (c == '\r' && term.inputPos < term.input.size() && term.input[term.inputPos] == '\n') {
+      ++term.inputPos;
+    }
+    return kKeyEnter;
+  }
+  if (c >= 0) term.keyLineOpen = true;
   return c;
 }
 
@@ -238,8 +263,7 @@ std::optional<std::string> ReadLine() {
     }
     return CutLine(std::move(line));
   }
-  for (;;) {
-    int c = InputByte();
+  for (int c = InputByteAfterKey();; c = InputByte()) {
     if (c < 0) {
       if (line.empty()) return std::nullopt;
       break;

@@ -32,9 +32,12 @@ class ScriptedTerminalTest : public ::testing::Test {
 };
 
 TEST_F(ScriptedTerminalTest, KeysLinesAndTheEndOfInput) {
-  UseScriptedInput("y\nname one\nlast");
+  // Piped answers come a line each: the line end after a key belongs to it,
+  // an empty line is Enter, and a line typed after a key is read whole.
+  UseScriptedInput("y\n\nr\r\nname one\nlast");
   EXPECT_EQ(ReadKey(), 'y');
   EXPECT_EQ(ReadKey(), kKeyEnter);
+  EXPECT_EQ(ReadKey(), 'r');
   EXPECT_EQ(ReadLine(), "name one");
   EXPECT_EQ(ReadLine(), "last");  // a last line without its line end
   EXPECT_EQ(ReadLine(), std::nullopt);
@@ -42,6 +45,26 @@ TEST_F(ScriptedTerminalTest, KeysLinesAndTheEndOfInput) {
   EXPECT_EQ(ReadKey(), kEndOfInput);
   // Without a terminal the lines read are echoed with the reports.
   EXPECT_EQ(out, "name one\nlast\n");
+}
+
+TEST_F(ScriptedTerminalTest, AnswersALineEachOrAllInOneLine) {
+  struct Case {
+    std::string input;
+    std::vector<int> keys;
+  };
+  const Case cases[] = {
+      {"y\nn\ny\n", {'y', 'n', 'y', kEndOfInput}},
+      {"y\r\nn\r\n", {'y', 'n', kEndOfInput}},
+      {"qy", {'q', 'y', kEndOfInput}},
+      {"\n\n", {kKeyEnter, kKeyEnter, kEndOfInput}},
+      {"a\n\nb", {'a', kKeyEnter, 'b', kEndOfInput}},
+  };
+  for (const Case& c : cases) {
+    UseScriptedInput(c.input);
+    std::vector<int> keys;
+    for (std::size_t i = 0; i < c.keys.size(); ++i) keys.push_back(ReadKey());
+    EXPECT_EQ(keys, c.keys);
+  }
 }
 
 TEST_F(ScriptedTerminalTest, LongLinesAreCut) {

@@ -405,6 +405,12 @@ TEST_F(YankTest, ExistingFilesAreKeptWithoutAnAnswer) {
   EXPECT_EQ(r.out, "Disk \"TEST DISK\", 01, 2A <" + image + ">\n\"ONE\" -> ONE.SEQ (Y,n)? N\n"
                    "\"TWO\" -> TWO.SEQ (Y,n)? N\n");
   EXPECT_TRUE(fresh.Files().empty());
+  // Answers piped a line each go to the file they were typed for: the line
+  // end after "y" is no Enter (a Y) for the next file.
+  r = Yank({image, "/I"}, {.cwd = fresh.path(), .input = "y\nn\n"});
+  EXPECT_EQ(r.out, "Disk \"TEST DISK\", 01, 2A <" + image + ">\n\"ONE\" -> ONE.SEQ (Y,n)? Y\n"
+                   "\"TWO\" -> TWO.SEQ (Y,n)? N\n");
+  EXPECT_EQ(fresh.Files(), std::vector<std::string>{"ONE.SEQ"});
 }
 
 TEST_F(YankTest, UncreatableTargetIsReported) {
