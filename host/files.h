@@ -21,7 +21,9 @@ class HostFile {
   static std::unique_ptr<HostFile> OpenForReading(const std::string& name);
   // Read and write, falling back to reading only (ReadOnly() then tells).
   static std::unique_ptr<HostFile> OpenForUpdate(const std::string& name);
-  // Creates or truncates the file of exactly this name.
+  // Creates or truncates the file of exactly this name. A file this process
+  // has open for reading is never truncated (null, as for any failure), so
+  // an output named like the input cannot destroy the input.
   static std::unique_ptr<HostFile> Create(const std::string& name);
 
   ~HostFile();
@@ -42,10 +44,14 @@ class HostFile {
   const std::string& Name() const { return name_; }
 
  private:
-  HostFile(int fd, std::string name, bool readOnly);
+  HostFile(int fd, std::string name, bool readOnly, bool input);
+  void Forget();
   int fd_;
   std::string name_;
   bool readOnly_;
+  bool input_;          // opened for reading: protected from Create
+  uint64_t device_ = 0;  // identity of the file while it is an input
+  uint64_t inode_ = 0;
 };
 
 // The name an existing file is found under (exact, else case-blind), or

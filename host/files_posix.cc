@@ -20,6 +20,17 @@ struct Fault {
 };
 std::map<FileOp, Fault> faults;
 
+// The files open for reading, by device and inode, with how often each is
+// open. Never destroyed: files held in static objects close after it.
+std::map<std::pair<uint64_t, uint64_t>, int>& inputs =
+    *new std::map<std::pair<uint64_t, uint64_t>, int>;
+
+bool IsOpenInput(const std::string& name) {
+  struct stat st;
+  if (::stat(name.c_str(), &st) != 0) return false;
+  return inputs.count({static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)}) != 0;
+}
+
 // True when an injected fault hits this call (errno is then set).
 bool Injected(FileOp op) {
   auto it = faults.find(op);
@@ -90,10 +101,27 @@ bool FileExists(const std::string& name) { return FindFile(name).has_value(); }
 
 bool RemoveFile(const std::string& name) { return ::unlink(name.c_str()) == 0; }
 
-HostFile::HostFile(int fd, std::string name, bool readOnly)
-    : fd_(fd), name_(std::move(name)), readOnly_(readOnly) {}
+HostFile::HostFile(int fd, std::string name, bool readOnly, bool input)
+    : fd_(fd), name_(std::move(name)), readOnly_(readOnly), input_(input) {
+  struct stat st;
+  if (input_ && ::fstat(fd_, &st) == 0) {
+    device_ = static_cast<uint64_t>(st.st_dev);
+    inode_ = static_cast<uint64_t>(st.st_ino);
+    ++inputs[{device_, inode_}];
+  } else {
+    input_ = false;
+  }
+}
+
+void HostFile::Forget() {
+  if (!input_) return;
+  input_ = false;
+  auto it = inputs.find({device_, inode_});
+  if (it != inputs.end() && --it->second == 0) inputs.erase(it);
+}
 
 HostFile::~HostFile() {
+  Forget();
   if (fd_ >= 0) ::close(fd_);
 }
 
@@ -102,7 +130,7 @@ std::unique_ptr<HostFile> HostFile::OpenForReading(const std::string& name) {
   if (!found) return nullptr;
   int fd = OpenFd(*found, O_RDONLY);
   if (fd < 0) return nullptr;
-  return std::unique_ptr<HostFile>(new HostFile(fd, *found, true));
+  return std::unique_ptr<HostFile>(new HostFile(fd, *found, true, true));
 }
 
 std::unique_ptr<HostFile> HostFile::OpenForUpdate(const std::string& name) {
@@ -115,13 +143,17 @@ std::unique_ptr<HostFile> HostFile::OpenForUpdate(const std::string& name) {
     readOnly = true;
   }
   if (fd < 0) return nullptr;
-  return std::unique_ptr<HostFile>(new HostFile(fd, *found, readOnly));
+  return std::unique_ptr<HostFile>(new HostFile(fd, *found, readOnly, true));
 }
 
 std::unique_ptr<HostFile> HostFile::Create(const std::string& name) {
+  if (IsOpenInput(name)) {
+    errno = EBUSY;
+    return nullptr;
+  }
   int fd = OpenFd(name, O_RDWR | O_CREAT | O_TRUNC, 0666);
   if (fd < 0) return nullptr;
-  return std::unique_ptr<HostFile>(new HostFile(fd, name, false));
+  return std::unique_ptr<HostFile>(new HostFile(fd, name, false, false));
 }
 
 std::size_t HostFile::Read(std::span<uint8_t> bytes) {
@@ -177,6 +209,7 @@ void HostFile::TruncateHere() {
 }
 
 void HostFile::Close() {
+  Forget();
   if (fd_ < 0) return;
   int fd = fd_;
   fd_ = -1;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cerrno>
 
 #include "frame/failure.h"
@@ -41,6 +43,23 @@ TEST(files, CreateWriteSeekTruncate) {
   f->Close();
   EXPECT_EQ(test::ReadFile(dir / "out.bin"), std::string("\x01\x02", 2));
   EXPECT_FALSE(HostFile::Create(dir / "no/such/dir/x"));
+}
+
+TEST(files, CreateNeverTruncatesAnOpenInput) {
+  test::TempDir dir;
+  test::WriteFile(dir / "IN.CVT", "input");
+  auto input = HostFile::OpenForReading(dir / "in.cvt");
+  ASSERT_TRUE(input);
+  // By its own name, another letter case of it does not exist, and by a
+  // second link to the same file.
+  ASSERT_EQ(link((dir / "IN.CVT").c_str(), (dir / "other").c_str()), 0);
+  EXPECT_FALSE(HostFile::Create(dir / "IN.CVT"));
+  EXPECT_FALSE(HostFile::Create(dir / "other"));
+  EXPECT_EQ(test::ReadFile(dir / "IN.CVT"), "input");
+  auto output = HostFile::Create(dir / "out.txt");
+  EXPECT_TRUE(output);
+  input->Close();
+  EXPECT_TRUE(HostFile::Create(dir / "other")) << "closed, it is no input any more";
 }
 
 TEST(files, InjectedFaultsBecomeInternalFailures) {

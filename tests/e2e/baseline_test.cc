@@ -3,6 +3,9 @@
 // standard error.
 #include <gtest/gtest.h>
 
+#include "tests/support/bitmap_builder.h"
+#include "tests/support/font_builder.h"
+#include "tests/support/geowrite_builder.h"
 #include "tests/support/runner.h"
 
 namespace geos::test {
@@ -99,6 +102,40 @@ TEST_P(Baseline, UnwritableStandardOutputIsAnInternalFailure) {
   RunResult r = RunTool(GetParam().program, {"/?"}, {.stdoutPath = "/dev/full"});
   EXPECT_EQ(r.exitCode, 3);
   EXPECT_EQ(r.err, "");
+}
+
+// A converter told to write its output over its own input refuses to
+// create the file, and the input stays whole.
+TEST(Converters, OutputNamedLikeTheInputLeavesTheInputWhole) {
+  struct Case {
+    const char* program;
+    Bytes input;
+    std::vector<std::string> options;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"prosout",
+       TextScrapFile().Chain(0, EncodeTextScrap(BytesOf("text"))).Build(),
+       {},
+       "FATAL: unable to create file IN.CVT\n"},
+      {"fontout", FontBuilder().Size(8, 6).Build(), {},
+       "FATAL: unable to open output\nFONTOUT [/?] filename [output] [options]\n"},
+      {"grafout",
+       CvtBuilder().Seq().Class("Photo Scrap V1.1").Name("PIC")
+           .Chain(0, BitmapBuilder(1, 8).Encode(ScrapStream(1, 8)).Build()).Build(),
+       {"/Q"},
+       "PIC FATAL: unable to create file IN.CVT\n"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    WriteBytes(dir / "IN.CVT", c.input);
+    std::vector<std::string> args{"in", "IN.CVT"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    RunResult r = RunTool(c.program, args, {.cwd = dir.path()});
+    EXPECT_EQ(r.exitCode, 2) << c.program;
+    EXPECT_EQ(r.out, c.message) << c.program;
+    EXPECT_EQ(ReadBytes(dir / "IN.CVT"), c.input) << c.program;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(AllTools, Baseline, ::testing::ValuesIn(kTools),
