@@ -6,6 +6,7 @@
 #include "frame/run.h"
 #include "frame/text.h"
 #include "tests/support/runner.h"
+#include "tests/support/capture.h"
 
 namespace geos {
 namespace {
@@ -20,10 +21,7 @@ class ReaderTest : public ::testing::Test {
     StartFrame();
     StartLanguage();
     StartReader();
-    SetOutputSink([this](std::string_view b) {
-      out.append(b);
-      return true;
-    });
+    test::CaptureOutput(out);
   }
   void TearDown() override {
     SetOutputSink({});

@@ -8,6 +8,7 @@
 #include "frame/text.h"
 #include "tests/support/disk_builder.h"
 #include "tests/support/runner.h"
+#include "tests/support/capture.h"
 
 namespace geos {
 namespace {
@@ -29,10 +30,7 @@ class DirectoryTest : public ::testing::Test {
     StartLanguage();
     InitDiskImage();
     StartDiskDirectory();
-    SetOutputSink([this](std::string_view b) {
-      out.append(b);
-      return true;
-    });
+    test::CaptureOutput(out);
   }
   void TearDown() override {
     SetOutputSink({});

@@ -10,6 +10,7 @@
 #include "host/files.h"
 #include "tests/support/disk_builder.h"
 #include "tests/support/runner.h"
+#include "tests/support/capture.h"
 
 namespace geos {
 namespace {
@@ -24,10 +25,7 @@ class DiskImageTest : public ::testing::Test {
     StartLanguage();
     InitDiskImage();
     ClearFileFaults();
-    SetOutputSink([this](std::string_view b) {
-      out.append(b);
-      return true;
-    });
+    test::CaptureOutput(out);
   }
   void TearDown() override {
     SetOutputSink({});

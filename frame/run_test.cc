@@ -7,6 +7,7 @@
 
 #include "frame/output.h"
 #include "frame/text.h"
+#include "tests/support/capture.h"
 
 namespace geos {
 namespace {
@@ -35,10 +36,7 @@ struct Outcome {
 Outcome RunFrame(const std::vector<std::string>& args, const UsageScreen& usage = kLanguageUsage,
             std::size_t maxPositional = 1, const std::function<void()>& after = {}) {
   Outcome o{};
-  SetOutputSink([&](std::string_view bytes) {
-    o.out.append(bytes);
-    return true;
-  });
+  test::CaptureOutput(o.out);
   StartFrame();
   StartLanguage();
   o.code = RunTool([&] {
@@ -187,10 +185,7 @@ TEST(run, FailedWriteToStandardOutputIsInternal) {
 
 TEST(run, LeaveHookRunsBeforeTheLastWords) {
   std::string out;
-  SetOutputSink([&](std::string_view bytes) {
-    out.append(bytes);
-    return true;
-  });
+  test::CaptureOutput(out);
   StartFrame();
   std::string seenAtLeave = "unset";
   int code = RunTool([&] {

@@ -12,6 +12,7 @@
 
 #include "frame/output.h"
 #include "frame/run.h"
+#include "tests/support/capture.h"
 
 namespace geos {
 namespace {
@@ -19,10 +20,7 @@ namespace {
 class ScriptedTerminalTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetOutputSink([this](std::string_view b) {
-      out.append(b);
-      return true;
-    });
+    test::CaptureOutput(out);
   }
   void TearDown() override {
     SetOutputSink({});

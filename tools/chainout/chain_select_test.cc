@@ -4,6 +4,7 @@
 
 #include "frame/output.h"
 #include "frame/run.h"
+#include "tests/support/capture.h"
 
 namespace geos {
 namespace {
@@ -45,10 +46,7 @@ TEST(chain_select, Arguments) {
   };
   for (const Case& c : cases) {
     std::string out;
-    SetOutputSink([&](std::string_view b) {
-      out.append(b);
-      return true;
-    });
+    test::CaptureOutput(out);
     StartFrame();
     ChainSelect got;
     int code = RunTool([&] { got = SelectPart(c.arg); });

@@ -7,6 +7,7 @@
 #include "frame/text.h"
 #include "tests/support/runner.h"
 #include "tools/dispatch/dispatcher.h"
+#include "tests/support/capture.h"
 
 namespace geos {
 namespace {
@@ -16,10 +17,7 @@ using test::CvtBuilder;
 class BatchTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetOutputSink([this](std::string_view b) {
-      out.append(b);
-      return true;
-    });
+    test::CaptureOutput(out);
     StartFrame();
     StartLanguage();
     SetCommandQuoting(QuoteStyle::kBatch);

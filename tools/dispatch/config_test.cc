@@ -7,6 +7,7 @@
 #include "frame/run.h"
 #include "frame/text.h"
 #include "tests/support/runner.h"
+#include "tests/support/capture.h"
 
 namespace geos {
 
@@ -24,10 +25,7 @@ struct Outcome {
 // Runs body in the frame with standard output captured.
 Outcome InFrame(const std::function<void()>& body) {
   Outcome o{};
-  SetOutputSink([&](std::string_view bytes) {
-    o.out.append(bytes);
-    return true;
-  });
+  test::CaptureOutput(o.out);
   StartFrame();
   StartLanguage();
   o.code = RunTool(body);

@@ -11,6 +11,7 @@
 #include "host/files.h"
 #include "host/process.h"
 #include "tests/support/runner.h"
+#include "tests/support/capture.h"
 
 namespace geos {
 namespace {
@@ -20,10 +21,7 @@ using test::CvtBuilder;
 class DispatcherTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetOutputSink([this](std::string_view b) {
-      out.append(b);
-      return true;
-    });
+    test::CaptureOutput(out);
     StartFrame();
     StartLanguage();
     StartConfiguration();

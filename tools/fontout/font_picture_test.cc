@@ -9,6 +9,7 @@
 #include "tests/support/font_builder.h"
 #include "tests/support/runner.h"
 #include "tools/fontout/font_output.h"
+#include "tests/support/capture.h"
 
 namespace geos {
 namespace {
@@ -26,10 +27,7 @@ class FontPictureTest : public ::testing::Test {
     StartReader();
     StartFontSize();
     StartDrawing();
-    SetOutputSink([this](std::string_view b) {
-      out.append(b);
-      return true;
-    });
+    test::CaptureOutput(out);
     ASSERT_TRUE(OpenFontOutput(""));
   }
   void TearDown() override {

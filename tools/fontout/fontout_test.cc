@@ -11,6 +11,7 @@
 #include "host/files.h"
 #include "tests/support/font_builder.h"
 #include "tests/support/runner.h"
+#include "tests/support/capture.h"
 
 namespace geos {
 namespace {
@@ -25,10 +26,7 @@ struct Outcome {
 // The whole tool in-process, standard output captured.
 Outcome RunInProcess(const std::vector<std::string>& args) {
   Outcome o{};
-  SetOutputSink([&](std::string_view b) {
-    o.out.append(b);
-    return true;
-  });
+  test::CaptureOutput(o.out);
   o.code = RunTool([&] { RunFontout(args); });
   FlushOutput();
   SetOutputSink({});

@@ -12,6 +12,7 @@
 #include "frame/text.h"
 #include "tests/support/runner.h"
 #include "tools/grafout/picture.h"
+#include "tests/support/capture.h"
 
 namespace geos::grafout {
 
@@ -21,10 +22,7 @@ class GrafoutTest : public ::testing::Test {
     StartFrame();
     StartLanguage();
     StartReader();
-    SetOutputSink([this](std::string_view b) {
-      out.append(b);
-      return true;
-    });
+    test::CaptureOutput(out);
   }
   void TearDown() override {
     SetOutputSink({});

@@ -11,6 +11,7 @@
 #include "host/terminal.h"
 #include "tests/support/disk_builder.h"
 #include "tests/support/runner.h"
+#include "tests/support/capture.h"
 
 namespace geos {
 namespace {
@@ -20,10 +21,7 @@ class ViewerTest : public ::testing::Test {
   void SetUp() override {
     StartFrame();
     InitDiskImage();
-    SetOutputSink([this](std::string_view b) {
-      out.append(b);
-      return true;
-    });
+    test::CaptureOutput(out);
   }
   void TearDown() override {
     SetOutputSink({});

@@ -13,6 +13,7 @@
 #include "tests/support/runner.h"
 #include "tools/prosout/font_table.h"
 #include "tools/prosout/text_layout.h"
+#include "tests/support/capture.h"
 
 namespace geos {
 namespace {
@@ -39,10 +40,7 @@ class DocumentTest : public ::testing::Test {
     InitCurrentFont();
     ResetLayout();
     ResetDocument();
-    SetOutputSink([this](std::string_view b) {
-      out.append(b);
-      return true;
-    });
+    test::CaptureOutput(out);
   }
   void TearDown() override {
     AbandonTextOutput();

@@ -8,6 +8,7 @@
 #include "frame/run.h"
 #include "host/files.h"
 #include "tests/support/runner.h"
+#include "tests/support/capture.h"
 
 namespace geos {
 namespace {
@@ -24,10 +25,7 @@ class TextLayoutTest : public ::testing::Test {
   void SetUp() override {
     StartFrame();
     ResetLayout();
-    SetOutputSink([this](std::string_view b) {
-      out.append(b);
-      return true;
-    });
+    test::CaptureOutput(out);
     CreateTextOutput("");
   }
   void TearDown() override {

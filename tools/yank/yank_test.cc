@@ -15,6 +15,7 @@
 #include "tools/yank/driver.h"
 #include "tools/yank/selector.h"
 #include "tools/yank/writer.h"
+#include "tests/support/capture.h"
 
 namespace geos {
 namespace {
@@ -81,10 +82,7 @@ class WriterTest : public ::testing::Test {
     InitDiskImage();
     StartDiskDirectory();
     UseScriptedInput("");
-    SetOutputSink([this](std::string_view b) {
-      out.append(b);
-      return true;
-    });
+    test::CaptureOutput(out);
   }
   void TearDown() override {
     SetOutputSink({});

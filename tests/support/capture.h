@@ -1,0 +1,12 @@
+// In-process tests read what a unit writes to standard output: the frame's
+// output sink appends to a string of the test's.
+#pragma once
+
+#include <string>
+
+namespace geos::test {
+
+// Until SetOutputSink({}) (or the next capture), every byte written goes to `into`.
+void CaptureOutput(std::string& into);
+
+}  // namespace geos::test
