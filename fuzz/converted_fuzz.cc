@@ -5,13 +5,10 @@
 #include "cvt/reader.h"
 #include "frame/text.h"
 #include "fuzz/fuzz.h"
+#include "fuzz/reader_once.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  static bool started = false;
-  if (!started) {
-    geos::StartReader();
-    started = true;
-  }
+  geos::fuzz::StartReaderOnce();
   std::string path = geos::fuzz::WriteInputFile(data, size, "input.cvt");
   geos::fuzz::RunQuietly([&] {
     geos::StartLanguage();

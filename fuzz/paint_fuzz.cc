@@ -14,6 +14,7 @@
 #include "tools/grafout/convert_paint.h"
 #include "tools/grafout/paint.h"
 #include "tools/grafout/pcx.h"
+#include "fuzz/reader_once.h"
 
 namespace {
 
@@ -38,11 +39,7 @@ std::vector<geos::test::Bytes> Chains(const uint8_t* data, std::size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   using namespace geos::grafout;
-  static bool started = false;
-  if (!started) {
-    geos::StartReader();
-    started = true;
-  }
+  geos::fuzz::StartReaderOnce();
   std::vector<geos::test::Bytes> chains = Chains(data, size);
   geos::test::CvtBuilder builder;
   builder.Class("Paint Image V1.1");

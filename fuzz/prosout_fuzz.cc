@@ -15,6 +15,7 @@
 #include "tools/prosout/document.h"
 #include "tools/prosout/font_table.h"
 #include "tools/prosout/text_layout.h"
+#include "fuzz/reader_once.h"
 
 namespace {
 
@@ -103,11 +104,7 @@ void RunLayout(std::span<const uint8_t> ops) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  static bool started = false;
-  if (!started) {
-    geos::StartReader();
-    started = true;
-  }
+  geos::fuzz::StartReaderOnce();
   if (size == 0) return 0;
   const uint8_t mode = data[0];
   geos::StartLanguage();

@@ -12,6 +12,7 @@
 #include "tools/grafout/driver.h"
 #include "tools/grafout/pcx.h"
 #include "tools/grafout/scrap.h"
+#include "fuzz/reader_once.h"
 
 namespace {
 
@@ -30,11 +31,7 @@ void RenderAll() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   using namespace geos::grafout;
-  static bool started = false;
-  if (!started) {
-    geos::StartReader();
-    started = true;
-  }
+  geos::fuzz::StartReaderOnce();
   geos::test::Bytes chain(data, data + std::min(size, kMaxChain));
   geos::test::Bytes file =
       geos::test::CvtBuilder().Seq().Class("Photo Scrap V1.0").Chain(0, chain).Build();

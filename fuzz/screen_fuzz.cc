@@ -20,6 +20,7 @@
 #include "tools/grafout/driver.h"
 #include "tools/grafout/pcx.h"
 #include "tools/grafout/screen.h"
+#include "fuzz/reader_once.h"
 
 namespace {
 
@@ -32,11 +33,7 @@ constexpr char kKeys[] = "CDELG0123?+-*/Ux\r";
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   using namespace geos::grafout;
-  static bool started = false;
-  if (!started) {
-    geos::StartReader();
-    started = true;
-  }
+  geos::fuzz::StartReaderOnce();
   if (size < 2) return 0;
   const bool paint = data[0] & 1;
   std::size_t keyCount = std::min<std::size_t>(data[1], kMaxKeys);
