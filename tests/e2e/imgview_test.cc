@@ -128,11 +128,15 @@ TEST_F(ImgviewTest, SecondSideOfA1571) {
 }
 
 TEST_F(ImgviewTest, ReadOnlyImageIsMarked) {
-  // Root may write to any file, so the viewer runs as an ordinary user.
-  ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
-  ASSERT_EQ(chmod(image.c_str(), 0444), 0);
-  RunResult r = RunTool("imgview", {image}, {.input = "-1\n", .asNobody = true});
-  EXPECT_EQ(r.out, image + " [1541 mode] RO\n" + kPrompt + "-1\n");
+  // Root may write to any file, so the viewer runs as an ordinary user, on
+  // a copy of the image in a folder that user can enter.
+  TempDir open(TempDir::Access::Everyone);
+  std::string shared = open / "work.d64";
+  WriteBytes(shared, ReadBytes(image));
+  ASSERT_EQ(chmod(shared.c_str(), 0444), 0);
+  RunResult r = RunTool("imgview", {shared}, {.input = "-1\n", .asNobody = true});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, shared + " [1541 mode] RO\n" + kPrompt + "-1\n");
 }
 
 TEST_F(ImgviewTest, DialogueOnATerminal) {

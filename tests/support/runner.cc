@@ -4,6 +4,7 @@
 #include <grp.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
@@ -30,8 +32,29 @@ std::string ToolPath(const std::string& name) {
   return std::string(dir) + "/" + name;
 }
 
-RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+namespace {
+
+// Another user cannot reach a program inside a checkout whose folders only
+// their owner may enter, so a run as nobody starts a copy in an open folder.
+struct ProgramFor {
+  ProgramFor(const std::string& program, bool otherUser) : path(program) {
+    if (!otherUser) return;
+    open.emplace(TempDir::Access::Everyone);
+    path = *open / fs::path(program).filename().string();
+    fs::copy_file(program, path);
+    fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+  }
+  std::optional<TempDir> open;
+  std::string path;
+};
+
+}  // namespace
+
+RunResult RunProgram(const std::string& programPath, const std::vector<std::string>& args,
                      const RunOptions& options) {
+  ProgramFor copy(programPath, options.asNobody && geteuid() == 0);
+  const std::string& program = copy.path;
   int inPipe[2], outPipe[2], errPipe[2];
   if (pipe2(inPipe, O_CLOEXEC) != 0 || pipe2(outPipe, O_CLOEXEC) != 0 ||
       pipe2(errPipe, O_CLOEXEC) != 0) {
@@ -129,10 +152,14 @@ RunResult RunTool(const std::string& tool, const std::vector<std::string>& args,
   return RunProgram(ToolPath(tool), args, options);
 }
 
-TempDir::TempDir() {
-  std::string pattern = (fs::temp_directory_path() / "geostest.XXXXXX").string();
+TempDir::TempDir(Access access) {
+  // /tmp is open to every user on any Linux system; TMPDIR may lie in a
+  // folder that only its owner may enter.
+  fs::path base = access == Access::Everyone ? fs::path("/tmp") : fs::temp_directory_path();
+  std::string pattern = (base / "geostest.XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   path_ = pattern;
+  if (access == Access::Everyone && chmod(path_.c_str(), 0755) != 0) throw std::runtime_error("chmod failed");
 }
 
 TempDir::~TempDir() {

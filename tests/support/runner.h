@@ -19,7 +19,8 @@ struct RunOptions {
   std::vector<std::pair<std::string, std::string>> env;  // added to the environment
   bool newSession = true;         // no controlling terminal, as in CI
   bool asNobody = false;          // when run by root: the child runs as user nobody,
-                                  // so that file permissions hold as for a user
+                                  // so that file permissions hold as for a user; the
+                                  // program is run from a copy that nobody can reach
   int timeoutSeconds = 60;
 };
 
@@ -37,7 +38,11 @@ RunResult RunTool(const std::string& tool, const std::vector<std::string>& args,
 
 class TempDir {
  public:
-  TempDir();
+  // Owner: a private folder in the temporary directory. Everyone: a folder
+  // every user may enter, in /tmp whatever TMPDIR says, for files that a
+  // test hands to another user (RunOptions::asNobody).
+  enum class Access { Owner, Everyone };
+  explicit TempDir(Access access = Access::Owner);
   ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
