@@ -9,6 +9,8 @@
 #include <span>
 #include <string_view>
 
+#include "frame/bytes.h"
+
 namespace geos {
 
 // A disk block holds 256 bytes of which the first two link to the next
@@ -85,13 +87,5 @@ inline constexpr std::array<std::string_view, 16> kGeosTypeNames{
     "FONT", "PRT", "IN",  "DISK", "STRT", "TMP", "SELF", "MOUS"};
 inline constexpr std::array<std::string_view, 8> kCbmTypeNames{
     "DEL", "SEQ", "PRG", "USR", "REL", "?05", "?06", "?07"};
-
-inline uint16_t ReadWord(std::span<const uint8_t> bytes, std::size_t at) {
-  return static_cast<uint16_t>(bytes[at] | (bytes[at + 1] << 8));
-}
-inline void PutWord(std::span<uint8_t> bytes, std::size_t at, uint16_t value) {
-  bytes[at] = static_cast<uint8_t>(value & 0xFF);
-  bytes[at + 1] = static_cast<uint8_t>(value >> 8);
-}
 
 }  // namespace geos

@@ -59,22 +59,8 @@ void BuildVlirTable(const VlirIndex& index, int64_t fileSize) {
   }
 }
 
-}  // namespace
-
-void StartReader() {
-  reader.file.reset();
-  reader.name.clear();
-  reader.chains.fill({});
-  reader.buffer.assign(kChainBufferSize, 0);
-  ForgetChain();
-}
-
-void OpenConverted(const std::string& given) {
-  std::string name = DefaultExtension(given, ".CVT");
-  reader.file = HostFile::OpenForReading(name);
-  if (!reader.file) Fatal("unable to open file");
-  reader.name = name;
-
+// Checks the signature and builds the chain table of the file just opened.
+void ReadLayout() {
   std::array<uint8_t, kCvtBlock> block0{};
   if (!ReadBlock(block0)) Fatal("not a converted file [size]");
   std::string_view signature(reinterpret_cast<const char*>(block0.data()) + cvt::kSignatureOffset,
@@ -98,6 +84,30 @@ void OpenConverted(const std::string& given) {
     BuildVlirTable(index, fileSize);
   }
   ForgetChain();
+}
+
+}  // namespace
+
+void StartReader() {
+  reader.file.reset();
+  reader.name.clear();
+  reader.chains.fill({});
+  reader.buffer.assign(kChainBufferSize, 0);
+  ForgetChain();
+}
+
+void OpenConverted(const std::string& given) {
+  std::string name = DefaultExtension(given, ".CVT");
+  reader.file = HostFile::OpenForReading(name);
+  if (!reader.file) Fatal("unable to open file");
+  reader.name = name;
+  ReadLayout();
+}
+
+void OpenConvertedBytes(const std::string& name, std::vector<uint8_t> bytes) {
+  reader.file = HostFile::InMemory(name, std::move(bytes), true);
+  reader.name = name;
+  ReadLayout();
 }
 
 void CloseConverted() {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "cvt/layout.h"
 
@@ -18,6 +19,9 @@ inline constexpr int kChainBufferSize = 62720;
 
 void StartReader();  // allocates the chain buffer, forgets any open file
 void OpenConverted(const std::string& name);  // DefaultExtension ".CVT" applied here
+// The same checks and chain table for the bytes of a converted file held in
+// memory (tests, fuzz targets); the name is what ConvertedFileName gives.
+void OpenConvertedBytes(const std::string& name, std::vector<uint8_t> bytes);
 void CloseConverted();
 bool ConvertedOpen();
 const std::string& ConvertedFileName();  // the name as opened, extension added

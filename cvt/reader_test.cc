@@ -27,14 +27,18 @@ class ReaderTest : public ::testing::Test {
     SetOutputSink({});
     if (ConvertedOpen()) CloseConverted();
   }
-  // Opens the file in the frame; returns the exit code (0 when it opened).
-  int Open(const CvtBuilder& builder, const std::string& name = "f.cvt") {
-    builder.Write(dir / name);
-    return Open(dir / name);
+  // Opens the bytes in the frame; returns the exit code (0 when it opened).
+  int Open(const CvtBuilder& builder) {
+    Bytes bytes = builder.Build();
+    return InFrame([&] { OpenConvertedBytes("f.cvt", bytes); });
   }
+  // Opens the file of that name from the host file system.
   int Open(const std::string& path) {
+    return InFrame([&] { OpenConverted(path); });
+  }
+  int InFrame(const std::function<void()>& body) {
     out.clear();
-    int code = RunTool([&] { OpenConverted(path); });
+    int code = RunTool(body);
     FlushOutput();
     return code;
   }
@@ -57,6 +61,24 @@ TEST_F(ReaderTest, VlirChainsLieWhereTheIndexSays) {
   LoadChain(1);
   EXPECT_EQ(LoadedChainSize(), -1);
   EXPECT_TRUE(AtChainEnd());
+}
+
+TEST_F(ReaderTest, AFileAndTheSameBytesInMemoryOpenAlike) {
+  CvtBuilder b;
+  b.Name("TWIN").Chain(0, Pattern(300, 3)).Chain(5, Pattern(7, 4));
+  b.Write(dir / "twin.cvt");
+  ASSERT_EQ(Open(dir / "twin"), 0) << out;
+  std::vector<int32_t> fromFile;
+  for (int k = 0; k < 127; ++k) fromFile.push_back(ChainSize(k));
+  VlirIndex indexFromFile = ReadVlirIndex();
+  CloseConverted();
+  ASSERT_EQ(Open(b), 0) << out;
+  for (int k = 0; k < 127; ++k) EXPECT_EQ(ChainSize(k), fromFile[k]) << k;
+  EXPECT_EQ(ReadVlirIndex(), indexFromFile);
+  EXPECT_EQ(ReadGeosFileName(), "TWIN");
+  EXPECT_EQ(ConvertedFileName(), "f.cvt");
+  LoadChain(5);
+  EXPECT_EQ(Bytes(ChainBuffer().begin(), ChainBuffer().begin() + 7), Pattern(7, 4));
 }
 
 TEST_F(ReaderTest, SeqFileOfExactly508BytesHasEmptyChainZero) {

@@ -48,17 +48,8 @@ bool HeaderMarksPresent(std::span<const uint8_t> block) {
          block[header::kDosTypeMark + 1] == 'A';
 }
 
-}  // namespace
-
-void InitDiskImage() {
-  Forget();
-  image.doubleSided = false;
-  image.readOnly = true;
-}
-
-void OpenDiskImage(const std::string& name) {
-  Forget();
-  image.file = HostFile::OpenForUpdate(DefaultExtension(name, ".d64"));
+// Checks the size and the header marks of the image just opened, and loads it.
+void CheckOpenedImage() {
   if (!image.file) {
     image.readOnly = true;
     ReportError("open file");
@@ -80,6 +71,26 @@ void OpenDiskImage(const std::string& name) {
     Forget();
     ReportError("neither c1541 nor c1571 image [BAM]");
   }
+}
+
+}  // namespace
+
+void InitDiskImage() {
+  Forget();
+  image.doubleSided = false;
+  image.readOnly = true;
+}
+
+void OpenDiskImage(const std::string& name) {
+  Forget();
+  image.file = HostFile::OpenForUpdate(DefaultExtension(name, ".d64"));
+  CheckOpenedImage();
+}
+
+void OpenDiskImageBytes(const std::string& name, std::vector<uint8_t> bytes, bool readOnly) {
+  Forget();
+  image.file = HostFile::InMemory(name, std::move(bytes), readOnly);
+  CheckOpenedImage();
 }
 
 void CloseDiskImage() { Forget(); }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "disk/geometry.h"
 
@@ -25,6 +26,8 @@ void InitDiskImage();  // closed, not double-sided, read-only
 // Opens and checks the image; on failure the file stays closed and the reason
 // is the pending error ("open file", "neither c1541 nor c1571 image [...]").
 void OpenDiskImage(const std::string& name);
+// The same for the bytes of an image held in memory (tests, fuzz targets).
+void OpenDiskImageBytes(const std::string& name, std::vector<uint8_t> bytes, bool readOnly = false);
 void CloseDiskImage();
 bool DiskImageOpen();
 bool IsDoubleSided();

@@ -34,14 +34,16 @@ class DiskImageTest : public ::testing::Test {
   }
   // Opens the image as a tool does (FatalIfError right after); returns the
   // exit code and leaves the printed text in out.
-  int Open(const Bytes& bytes, const std::string& name = "work.d64") {
-    test::WriteBytes(dir / name, bytes);
-    return OpenPath(dir / name);
+  int Open(const Bytes& bytes) {
+    return InFrame([&] { OpenDiskImageBytes("work.d64", bytes); });
   }
   int OpenPath(const std::string& path) {
+    return InFrame([&] { OpenDiskImage(path); });
+  }
+  int InFrame(const std::function<void()>& open) {
     out.clear();
     int code = RunTool([&] {
-      OpenDiskImage(path);
+      open();
       FatalIfError();
     });
     FlushOutput();
@@ -162,6 +164,9 @@ TEST_F(DiskImageTest, ReadOnlyFlag) {
   InjectFileFault(FileOp::kOpen, EACCES);  // the system refuses writing
   ASSERT_EQ(OpenPath(dir / "w.d64"), 0) << out;
   EXPECT_TRUE(IsReadOnly());
+  CloseDiskImage();
+  ASSERT_EQ(InFrame([] { OpenDiskImageBytes("m.d64", DiskBuilder().Build(), true); }), 0) << out;
+  EXPECT_TRUE(IsReadOnly()) << "bytes in memory opened for reading only";
 }
 
 TEST_F(DiskImageTest, ReadFailureIsFatalRead) {

@@ -1,8 +1,10 @@
 // Host files, our stand-in for the DOS file services: open for reading with
 // the case-blind fallback (DOS names ignore case), open for update, create,
-// read, write, seek, size, truncate, close. Every failure is checked: the
-// operations whose failure a tool reports return false or null, all others
-// raise an internal failure. No OS types cross this header.
+// read, write, seek, size, truncate, close. A file may also be bytes in
+// memory, so that readers of outside data run in tests and fuzz targets
+// without touching the disk. Every failure is checked: the operations whose
+// failure a tool reports return false or null, all others raise an internal
+// failure. No OS types cross this header.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +27,10 @@ class HostFile {
   // has open for reading is never truncated (null, as for any failure), so
   // an output named like the input cannot destroy the input.
   static std::unique_ptr<HostFile> Create(const std::string& name);
+  // A file held in memory under a name: reads, writes, seeks and sizes work
+  // on the bytes as on a host file, and MemoryBytes() gives them back.
+  static std::unique_ptr<HostFile> InMemory(const std::string& name, std::vector<uint8_t> bytes = {},
+                                            bool readOnly = false);
 
   ~HostFile();
   HostFile(const HostFile&) = delete;
@@ -42,11 +48,15 @@ class HostFile {
 
   bool ReadOnly() const { return readOnly_; }
   const std::string& Name() const { return name_; }
+  const std::vector<uint8_t>& MemoryBytes() const { return memory_; }
 
  private:
   HostFile(int fd, std::string name, bool readOnly, bool input);
   void Forget();
   int fd_;
+  bool inMemory_ = false;
+  std::vector<uint8_t> memory_;
+  std::size_t memoryPosition_ = 0;
   std::string name_;
   bool readOnly_;
   bool input_;          // opened for reading: protected from Create

@@ -156,7 +156,23 @@ std::unique_ptr<HostFile> HostFile::Create(const std::string& name) {
   return std::unique_ptr<HostFile>(new HostFile(fd, name, false, false));
 }
 
+std::unique_ptr<HostFile> HostFile::InMemory(const std::string& name, std::vector<uint8_t> bytes,
+                                             bool readOnly) {
+  std::unique_ptr<HostFile> file(new HostFile(-1, name, readOnly, false));
+  file->inMemory_ = true;
+  file->memory_ = std::move(bytes);
+  return file;
+}
+
 std::size_t HostFile::Read(std::span<uint8_t> bytes) {
+  if (inMemory_) {
+    if (Injected(FileOp::kRead)) Fail(kReadFault);
+    std::size_t from = std::min(memoryPosition_, memory_.size());
+    std::size_t got = std::min(bytes.size(), memory_.size() - from);
+    std::copy_n(memory_.begin() + static_cast<std::ptrdiff_t>(from), got, bytes.begin());
+    memoryPosition_ += got;
+    return got;
+  }
   if (fd_ < 0) RaiseInternal(kFileNotOpen, kUnitFiles, 0);
   std::size_t done = 0;
   while (done < bytes.size()) {
@@ -171,6 +187,14 @@ std::size_t HostFile::Read(std::span<uint8_t> bytes) {
 }
 
 void HostFile::Write(std::span<const uint8_t> bytes) {
+  if (inMemory_) {
+    if (readOnly_) RaiseInternal(kFileNotOpen, kUnitFiles, 0);
+    if (Injected(FileOp::kWrite)) Fail(kWriteFault);
+    if (memory_.size() < memoryPosition_ + bytes.size()) memory_.resize(memoryPosition_ + bytes.size());
+    std::copy(bytes.begin(), bytes.end(), memory_.begin() + static_cast<std::ptrdiff_t>(memoryPosition_));
+    memoryPosition_ += bytes.size();
+    return;
+  }
   if (fd_ < 0) RaiseInternal(kFileNotOpen, kUnitFiles, 0);
   std::size_t done = 0;
   while (done < bytes.size()) {
@@ -186,17 +210,26 @@ void HostFile::Write(std::span<const uint8_t> bytes) {
 }
 
 bool HostFile::Seek(int64_t position) {
+  if (inMemory_ && position >= 0 && !Injected(FileOp::kSeek)) {
+    memoryPosition_ = static_cast<std::size_t>(position);
+    return true;
+  }
   if (fd_ < 0 || position < 0 || Injected(FileOp::kSeek)) return false;
   return ::lseek(fd_, static_cast<off_t>(position), SEEK_SET) == position;
 }
 
 int64_t HostFile::Position() {
+  if (inMemory_) return static_cast<int64_t>(memoryPosition_);
   off_t at = ::lseek(fd_, 0, SEEK_CUR);
   if (at < 0) Fail(kReadFault);
   return at;
 }
 
 int64_t HostFile::Size() {
+  if (inMemory_) {
+    if (Injected(FileOp::kSize)) Fail(kReadFault);
+    return static_cast<int64_t>(memory_.size());
+  }
   struct stat st;
   if (fd_ < 0 || Injected(FileOp::kSize) || ::fstat(fd_, &st) != 0) Fail(kReadFault);
   return st.st_size;
@@ -204,12 +237,20 @@ int64_t HostFile::Size() {
 
 void HostFile::TruncateHere() {
   if (Injected(FileOp::kTruncate)) Fail(kWriteFault);
+  if (inMemory_) {
+    memory_.resize(std::min(memoryPosition_, memory_.size()));
+    return;
+  }
   off_t at = ::lseek(fd_, 0, SEEK_CUR);
   if (at < 0 || ::ftruncate(fd_, at) != 0) Fail(kWriteFault);
 }
 
 void HostFile::Close() {
   Forget();
+  if (inMemory_) {
+    if (Injected(FileOp::kClose)) Fail(kWriteFault);
+    return;
+  }
   if (fd_ < 0) return;
   int fd = fd_;
   fd_ = -1;

@@ -45,6 +45,32 @@ TEST(files, CreateWriteSeekTruncate) {
   EXPECT_FALSE(HostFile::Create(dir / "no/such/dir/x"));
 }
 
+TEST(files, InMemoryFileReadsWritesSeeksAndTruncates) {
+  auto f = HostFile::InMemory("mem.bin", {9, 8, 7});
+  EXPECT_EQ(f->Name(), "mem.bin");
+  EXPECT_EQ(f->Size(), 3);
+  uint8_t buf[8] = {};
+  EXPECT_EQ(f->Read(buf), 3u) << "fewer bytes only at the end";
+  EXPECT_EQ(buf[2], 7);
+  EXPECT_EQ(f->Read(buf), 0u);
+  ASSERT_TRUE(f->Seek(5));
+  EXPECT_EQ(f->Read(buf), 0u) << "beyond the end";
+  const uint8_t data[] = {1, 2};
+  f->Write(data);  // at 5: the gap is filled with zeros
+  EXPECT_EQ(f->MemoryBytes(), (std::vector<uint8_t>{9, 8, 7, 0, 0, 1, 2}));
+  ASSERT_TRUE(f->Seek(1));
+  EXPECT_EQ(f->Position(), 1);
+  f->TruncateHere();
+  EXPECT_EQ(f->MemoryBytes(), (std::vector<uint8_t>{9}));
+  EXPECT_FALSE(f->Seek(-1));
+  InjectFileFault(FileOp::kRead, EIO);
+  EXPECT_THROW(f->Read(buf), InternalFailure) << "the fault seam holds for memory too";
+  auto readOnly = HostFile::InMemory("ro.bin", {1}, true);
+  EXPECT_TRUE(readOnly->ReadOnly());
+  EXPECT_THROW(readOnly->Write(data), InternalFailure);
+  ClearFileFaults();
+}
+
 TEST(files, CreateNeverTruncatesAnOpenInput) {
   test::TempDir dir;
   test::WriteFile(dir / "IN.CVT", "input");

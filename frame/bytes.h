@@ -1,0 +1,21 @@
+// Little-endian words in byte buffers: the one place the suite reads and
+// writes the 16-bit values of GEOS records, converted files, disk blocks and
+// PC picture headers. Never a cast of a byte pointer.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace geos {
+
+inline uint16_t ReadWord(std::span<const uint8_t> bytes, std::size_t at) {
+  return static_cast<uint16_t>(bytes[at] | (bytes[at + 1] << 8));
+}
+
+inline void PutWord(std::span<uint8_t> bytes, std::size_t at, uint16_t value) {
+  bytes[at] = static_cast<uint8_t>(value & 0xFF);
+  bytes[at + 1] = static_cast<uint8_t>(value >> 8);
+}
+
+}  // namespace geos
