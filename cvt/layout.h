@@ -1,7 +1,9 @@
 // The converted-file layout: 254-byte blocks holding the directory entry
 // with the signature, the info block, the VLIR index and the chains. Named
-// offsets for every field, the type name tables and little-endian helpers.
-// Reading and writing files is elsewhere (cvt/reader, YANK's writer).
+// offsets for every field and the type name tables; the 16-bit fields are
+// read and put with frame/bytes.h. The functions over the layout lie beside
+// it: the signature and the class (signature.h), reading (reader.h) and
+// writing (writer.h).
 #pragma once
 
 #include <array>
@@ -16,7 +18,6 @@ namespace geos {
 // A disk block holds 256 bytes of which the first two link to the next
 // block; converted files keep the other 254.
 inline constexpr int kCvtBlock = 254;
-inline constexpr int kDiskBlock = 256;
 
 using DirEntry = std::array<uint8_t, 30>;
 using InfoBlock = std::array<uint8_t, 254>;

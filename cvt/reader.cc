@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <memory>
 #include <vector>
 
@@ -63,11 +62,7 @@ void BuildVlirTable(const VlirIndex& index, int64_t fileSize) {
 void ReadLayout() {
   std::array<uint8_t, kCvtBlock> block0{};
   if (!ReadBlock(block0)) Fatal("not a converted file [size]");
-  std::string_view signature(reinterpret_cast<const char*>(block0.data()) + cvt::kSignatureOffset,
-                             cvt::kSignatureLength);
-  if (signature != cvt::kSeqSignature && signature != cvt::kPrgSignature) {
-    Fatal("not a coverted file [magic]");
-  }
+  if (!HasCvtSignature(block0)) Fatal("not a coverted file [magic]");
   std::copy_n(block0.begin(), reader.dirEntry.size(), reader.dirEntry.begin());
   if (!ReadBlock(reader.infoBlock)) Fatal("corrupted converted file [size]");
 
@@ -171,29 +166,7 @@ void SetChainLimit(int32_t limit) {
   reader.chainEnd = limit;
 }
 
-ClassName SplitClassName(const std::string& s) {
-  ClassName out{s, 0};
-  // A version tail: a blank, "V", a digit, ".", a digit, as in "Paint Image V1.1".
-  int length = static_cast<int>(s.size());
-  int a = length - 4;  // 1-based position of the blank
-  if (a <= 0) return out;
-  auto digit = [](char c) { return c >= '0' && c <= '9'; };
-  auto t = [&](int i) { return s[i - 1]; };  // the i-th character, counting from 1
-  if (t(a) == ' ' && t(a + 1) == 'V' && digit(t(a + 2)) && t(a + 3) == '.' && digit(t(length))) {
-    out.version = 10 * (t(a + 2) - '0') + (t(length) - '0');
-    std::string name = s.substr(0, s.size() - 5);
-    while (!name.empty() && name.back() == ' ') name.pop_back();
-    out.name = name;
-  }
-  return out;
-}
-
-ClassName ReadClassName() {
-  std::string cls = CutAtChar(
-      BytesToString(std::span(reader.infoBlock).subspan(info::kClass, info::kTextFieldLength)),
-      '\0');
-  return SplitClassName(cls);
-}
+ClassName ReadClassName() { return SplitClassName(InfoBlockClass(reader.infoBlock)); }
 
 std::string ReadGeosFileName() {
   std::string name =

@@ -1,7 +1,7 @@
 // The converted-file reader: opens and checks one converted file, works out
 // where its chains lie and loads one chain at a time into the fixed chain
 // buffer, from which tools read bytes. One open file per process; the layout
-// itself is cvt/layout.h.
+// itself is cvt/layout.h, the signature and class rules cvt/signature.h.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cvt/layout.h"
+#include "cvt/signature.h"
 
 namespace geos {
 
@@ -38,12 +39,7 @@ std::optional<uint8_t> ReadChainByte();
 bool AtChainEnd();
 void SetChainLimit(int32_t limit);
 
-struct ClassName {
-  std::string name;  // in the GEOS character set
-  int version = 0;   // 10 * major + minor from a " Vm.n" tail, else 0
-};
-ClassName ReadClassName();
-ClassName SplitClassName(const std::string& cls);  // the rule of ReadClassName
+ClassName ReadClassName();  // the info block's class, split as SplitClassName does
 std::string ReadGeosFileName();
 InfoBlock GetInfoBlock();
 DirEntry GetDirEntry();
