@@ -24,7 +24,7 @@ std::string RawText(int offset, int length) {
 
 }  // namespace
 
-void StartDiskDirectory() {
+void ResetDiskDirectory() {
   diskHeader = DiskHeader{};
   walk = DirectoryWalk{};
 }

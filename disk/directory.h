@@ -46,10 +46,13 @@ struct DiskHeader {
   uint8_t borderSector = 0;
 };
 
-void StartDiskDirectory();  // initial header and walk
+void ResetDiskDirectory();  // start-up: the header and the walk as before any image
 void ReadDiskHeader();      // fatal when the header block cannot be read
 const DiskHeader& CurrentDiskHeader();
 
+// Begins a walk at the first directory block: the border block (page 0) on
+// a GEOS disk that has one, else the header's first block (page 1). Fatal
+// when that block cannot be read.
 void StartDirectory();
 // The next slot, empty ones included; false when the walk is over. Fatal for
 // an illegal link and for "directory too big".

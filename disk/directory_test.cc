@@ -7,7 +7,6 @@
 #include "frame/run.h"
 #include "frame/text.h"
 #include "tests/support/disk_builder.h"
-#include "tests/support/runner.h"
 #include "tests/support/capture.h"
 
 namespace geos {
@@ -29,7 +28,7 @@ class DirectoryTest : public ::testing::Test {
     StartFrame();
     StartLanguage();
     InitDiskImage();
-    StartDiskDirectory();
+    ResetDiskDirectory();
     test::CaptureOutput(out);
   }
   void TearDown() override {
@@ -39,10 +38,10 @@ class DirectoryTest : public ::testing::Test {
   // Opens the image, reads the header and walks every slot; returns the exit
   // code of that run (2 for a fatal end) with the entries seen until then.
   int Walk(const DiskBuilder& builder, std::vector<Walked>& seen, bool emptyToo = false) {
-    builder.Write(dir / "w.d64");
+    Bytes bytes = builder.Build();
     out.clear();
     int code = RunTool([&] {
-      OpenDiskImage(dir / "w.d64");
+      OpenDiskImageBytes("w.d64", bytes);
       FatalIfError();
       ReadDiskHeader();
       StartDirectory();
@@ -56,7 +55,6 @@ class DirectoryTest : public ::testing::Test {
     FlushOutput();
     return code;
   }
-  test::TempDir dir;
   std::string out;
 };
 

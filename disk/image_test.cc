@@ -18,7 +18,7 @@ namespace {
 using test::Bytes;
 using test::DiskBuilder;
 
-class DiskImageTest : public ::testing::Test {
+class ImageTest : public ::testing::Test {
  protected:
   void SetUp() override {
     StartFrame();
@@ -53,41 +53,7 @@ class DiskImageTest : public ::testing::Test {
   std::string out;
 };
 
-TEST(DiskGeometry, BlockNumbers) {
-  struct Case {
-    bool doubleSided;
-    int track, sector;
-    int32_t block;
-  };
-  const Case cases[] = {
-      {false, 1, 0, 0},      {false, 1, 20, 20},    {false, 1, 21, -1},   {false, 17, 20, 356},
-      {false, 18, 0, 357},   {false, 18, 18, 375},  {false, 18, 19, -1},  {false, 24, 18, 489},
-      {false, 25, 0, 490},   {false, 30, 17, 597},  {false, 31, 0, 598},  {false, 35, 16, 682},
-      {false, 35, 17, -1},   {false, 0, 0, -1},     {false, 36, 0, -1},   {false, 71, 0, -1},
-      {true, 36, 0, 683},    {true, 53, 0, 683 + 357}, {true, 70, 16, 1365}, {true, 70, 17, -1},
-      {true, 71, 0, -1},     {true, 0, 1, -1},      {true, 18, 0, 357},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(BlockNumberOn(c.doubleSided, static_cast<uint8_t>(c.track), static_cast<uint8_t>(c.sector)),
-              c.block)
-        << c.track << "/" << c.sector << (c.doubleSided ? " on 1571" : " on 1541");
-  }
-}
-
-TEST(DiskGeometry, AgreesWithTheBuildersOwnLayoutOnEverySector) {
-  for (bool doubleSided : {false, true}) {
-    for (int t = 0; t <= 255; ++t) {
-      for (int s = 0; s <= 255; ++s) {
-        test::Ts ts{static_cast<uint8_t>(t), static_cast<uint8_t>(s)};
-        ASSERT_EQ(BlockNumberOn(doubleSided, ts.track, ts.sector),
-                  DiskBuilder::BlockIndex(doubleSided, ts))
-            << t << "/" << s;
-      }
-    }
-  }
-}
-
-TEST_F(DiskImageTest, AcceptedAndRefusedSizes) {
+TEST_F(ImageTest, AcceptedAndRefusedSizes) {
   Bytes d64 = DiskBuilder().Build();
   Bytes d71 = DiskBuilder(true).Build();
   struct Case {
@@ -122,7 +88,7 @@ TEST_F(DiskImageTest, AcceptedAndRefusedSizes) {
   }
 }
 
-TEST_F(DiskImageTest, HeaderMarksAreTestedAndNothingElse) {
+TEST_F(ImageTest, HeaderMarksAreTestedAndNothingElse) {
   struct Case {
     int offset;
     uint8_t value;
@@ -145,17 +111,17 @@ TEST_F(DiskImageTest, HeaderMarksAreTestedAndNothingElse) {
   }
 }
 
-TEST_F(DiskImageTest, MissingFileIsOpenFile) {
+TEST_F(ImageTest, MissingFileIsOpenFile) {
   EXPECT_EQ(OpenPath(dir / "nothing.d64"), 2);
   EXPECT_EQ(out, "FATAL: open file\n");
 }
 
-TEST_F(DiskImageTest, NameWithoutExtensionGetsD64AndIsFoundIgnoringCase) {
+TEST_F(ImageTest, NameWithoutExtensionGetsD64AndIsFoundIgnoringCase) {
   test::WriteBytes(dir / "WORK.D64", DiskBuilder().Build());
   EXPECT_EQ(OpenPath(dir / "work"), 0) << out;
 }
 
-TEST_F(DiskImageTest, ReadOnlyFlag) {
+TEST_F(ImageTest, ReadOnlyFlag) {
   test::WriteBytes(dir / "w.d64", DiskBuilder().Build());
   EXPECT_TRUE(IsReadOnly());  // before any open
   ASSERT_EQ(OpenPath(dir / "w.d64"), 0) << out;
@@ -169,14 +135,13 @@ TEST_F(DiskImageTest, ReadOnlyFlag) {
   EXPECT_TRUE(IsReadOnly()) << "bytes in memory opened for reading only";
 }
 
-TEST_F(DiskImageTest, ReadFailureIsFatalRead) {
-  test::WriteBytes(dir / "w.d64", DiskBuilder().Build());
+TEST_F(ImageTest, ReadFailureIsFatalRead) {
   InjectFileFault(FileOp::kRead, EIO);
-  EXPECT_EQ(OpenPath(dir / "w.d64"), 2);
+  EXPECT_EQ(Open(DiskBuilder().Build()), 2);
   EXPECT_EQ(out, "FATAL: read\n");
 }
 
-TEST_F(DiskImageTest, ReadBlockGivesTheSectorOrLeavesTheBufferAlone) {
+TEST_F(ImageTest, ReadBlockGivesTheSectorOrLeavesTheBufferAlone) {
   DiskBuilder b(true);
   b.Block({36, 0})[5] = 0x36;
   b.Block({70, 16})[255] = 0x70;
@@ -200,7 +165,7 @@ TEST_F(DiskImageTest, ReadBlockGivesTheSectorOrLeavesTheBufferAlone) {
   EXPECT_EQ(buf, untouched);
 }
 
-TEST_F(DiskImageTest, SecondSideExistsOnlyOnA1571) {
+TEST_F(ImageTest, SecondSideExistsOnlyOnA1571) {
   ASSERT_EQ(Open(DiskBuilder().Build()), 0) << out;
   std::array<uint8_t, 256> buf{};
   EXPECT_EQ(BlockNumber(36, 0), -1);

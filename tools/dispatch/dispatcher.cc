@@ -1,8 +1,9 @@
 #include "tools/dispatch/dispatcher.h"
 
+#include <array>
 #include <memory>
-#include <span>
 
+#include "cvt/signature.h"
 #include "frame/output.h"
 #include "frame/run.h"
 #include "frame/text.h"
@@ -23,10 +24,15 @@ struct DispatchState {
 };
 DispatchState state;
 
-bool HasSignature(std::span<const uint8_t> block0) {
-  std::string_view signature(reinterpret_cast<const char*>(block0.data()) + cvt::kSignatureOffset,
-                             cvt::kSignatureLength);
-  return signature == cvt::kPrgSignature || signature == cvt::kSeqSignature;
+// What is wrong with the first two blocks of the file, or nothing when they
+// are sound and block 1 is in info.
+const char* HeaderFault(HostFile& file, InfoBlock& info) {
+  std::array<uint8_t, kCvtBlock> block0{};
+  if (file.Read(block0) < block0.size() || !HasCvtSignature(block0)) {
+    return "not a formatted GEOS file V1.0";
+  }
+  if (file.Read(info) < info.size()) return "file too short";
+  return nullptr;
 }
 
 }  // namespace
@@ -37,25 +43,19 @@ bool ReadConvertedHeader(const std::string& fileName, InfoBlock& info) {
     Message("unable to open file ");
     return false;
   }
-  std::array<uint8_t, kCvtBlock> block0{};
-  if (file->Read(block0) < block0.size() || !HasSignature(block0)) {
-    file->Close();
-    Message("not a formatted GEOS file V1.0");
-    return false;
-  }
-  std::size_t got = file->Read(info);
+  const char* fault = HeaderFault(*file, info);
   file->Close();
-  if (got < info.size()) {
-    Message("file too short");
-    return false;
-  }
-  return true;
+  if (fault != nullptr) Message(fault);
+  return fault == nullptr;
 }
 
-std::string FileClassOf(const InfoBlock& info) {
-  std::span<const uint8_t> bytes(info.data() + info::kClass, info::kTextFieldLength);
-  return GeosStringToText(CutAtChar(BytesToString(bytes), '\0'));
+bool ReadConvertedHeader(HostFile& file, InfoBlock& info) {
+  const char* fault = HeaderFault(file, info);
+  if (fault != nullptr) Message(fault);
+  return fault == nullptr;
 }
+
+std::string FileClassOf(const InfoBlock& info) { return GeosStringToText(InfoBlockClass(info)); }
 
 bool EntryMatches(const ConfigEntry& entry, int fileType, std::string_view fileClass) {
   return (entry.geosType == kAnyGeosType || entry.geosType == fileType) &&

@@ -14,13 +14,18 @@
 
 namespace geos {
 
+class HostFile;
+
 // Checks blocks 0 and 1 of fileName and hands out block 1. On a fault it
 // writes its message ("unable to open file ", "not a formatted GEOS file
 // V1.0", "file too short") and returns false.
 bool ReadConvertedHeader(const std::string& fileName, InfoBlock& info);
+// The same checks on a file open for reading from its start, a file of
+// bytes in memory too; the caller closes it.
+bool ReadConvertedHeader(HostFile& file, InfoBlock& info);
 
-// The class of the info block as host text in the current language: the
-// 20 bytes from offset 75, cut before the first zero byte.
+// The class of the info block (cvt/signature.h) as host text in the current
+// language.
 std::string FileClassOf(const InfoBlock& info);
 
 bool EntryMatches(const ConfigEntry& entry, int fileType, std::string_view fileClass);

@@ -65,17 +65,18 @@ class DispatcherTest : public ::testing::Test {
 };
 
 TEST_F(DispatcherTest, HeaderChecks) {
-  const std::string prg(cvt::kPrgSignature), seq(cvt::kSeqSignature);
+  const std::string seq(cvt::kSeqSignature);
   struct Case {
     std::string name;
-    test::Bytes bytes;  // empty: the file is not there
+    test::Bytes bytes;
     bool ok;
     std::string message;
   };
-  test::Bytes good = CvtBuilder().Build();
+  CvtBuilder paint = CvtBuilder().Class("Paint Image V1.1");
+  test::Bytes good = paint.Build();
   auto cut = [&](std::size_t n) { return test::Bytes(good.begin(), good.begin() + n); };
   const Case cases[] = {
-      {"missing.cvt", {}, false, "unable to open file \n"},
+      {"empty.cvt", {}, false, "not a formatted GEOS file V1.0\n"},
       {"tiny.cvt", cut(100), false, "not a formatted GEOS file V1.0\n"},
       {"block0.cvt", cut(253), false, "not a formatted GEOS file V1.0\n"},
       {"short.cvt", cut(254), false, "file too short\n"},
@@ -85,18 +86,26 @@ TEST_F(DispatcherTest, HeaderChecks) {
       {"lower.cvt", CvtBuilder().Signature("prg formatted GEOS file V1.0").Build(), false,
        "not a formatted GEOS file V1.0\n"},
       {"plain.txt", test::Bytes(600, 'x'), false, "not a formatted GEOS file V1.0\n"},
-      {"good.cvt", CvtBuilder().Class("Paint Image V1.1").Build(), true, ""},
+      {"good.cvt", good, true, ""},
   };
   for (const Case& c : cases) {
-    if (!c.bytes.empty()) test::WriteBytes(dir / c.name, c.bytes);
     InfoBlock info{};
     bool ok = false;
-    EXPECT_EQ(InFrame([&] { ok = ReadConvertedHeader(dir / c.name, info); }), kExitDone);
+    auto file = HostFile::InMemory(c.name, c.bytes, true);
+    EXPECT_EQ(InFrame([&] { ok = ReadConvertedHeader(*file, info); }), kExitDone);
     EXPECT_EQ(ok, c.ok) << c.name;
     EXPECT_EQ(out, c.message) << c.name;
   }
+  // By name: the file is opened, read and closed.
   InfoBlock info{};
-  ASSERT_EQ(InFrame([&] { ReadConvertedHeader(dir / "good.cvt", info); }), kExitDone);
+  bool ok = true;
+  EXPECT_EQ(InFrame([&] { ok = ReadConvertedHeader(dir / "missing.cvt", info); }), kExitDone);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(out, "unable to open file \n");
+  test::WriteBytes(dir / "good.cvt", good);
+  ASSERT_EQ(InFrame([&] { ok = ReadConvertedHeader(dir / "good.cvt", info); }), kExitDone);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(info, paint.infoBlock);
   EXPECT_EQ(FileClassOf(info), "Paint Image V1.1");
 }
 

@@ -72,7 +72,7 @@ void RunYank(const std::vector<std::string>& args) {
   StartFrame();
   StartLanguage();
   InitDiskImage();
-  StartDiskDirectory();
+  ResetDiskDirectory();
   YankCommandLine cl = ReadYankCommandLine(args);
   StartWriter(cl.options);
   OpenDiskImage(cl.imageName);

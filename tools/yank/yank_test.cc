@@ -80,7 +80,7 @@ class WriterTest : public ::testing::Test {
     StartFrame();
     StartLanguage();
     InitDiskImage();
-    StartDiskDirectory();
+    ResetDiskDirectory();
     UseScriptedInput("");
     test::CaptureOutput(out);
   }
