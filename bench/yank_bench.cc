@@ -18,7 +18,7 @@
 #include "tests/support/disk_builder.h"
 #include "tools/yank/driver.h"
 #include "tools/yank/selector.h"
-#include "tools/yank/writer.h"
+#include "tools/yank/geos_name.h"
 
 namespace {
 

@@ -61,8 +61,9 @@ void WalkAndExtract(const YankCommandLine& cl) {
   int16_t page;
   while (NextDirEntry(entry, page)) {
     if (entry[dir::kCbmType] == 0 || !PageSelected(pages, page)) continue;
-    if (!SelectorMatches(GeosStringToText(DirEntryName(entry)), cl.selector)) continue;
-    ExtractEntry(entry);
+    GeosName name = DecodeGeosName(entry);
+    if (!SelectorMatches(name.text, cl.selector)) continue;
+    ExtractEntry(entry, name);
     found = true;
   }
   if (!found) Message("no file");

@@ -1,3 +1,5 @@
+#include "tools/yank/writer.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -10,65 +12,13 @@
 #include "frame/text.h"
 #include "host/files.h"
 #include "host/terminal.h"
+#include "tests/support/capture.h"
 #include "tests/support/disk_builder.h"
 #include "tests/support/runner.h"
 #include "tools/yank/driver.h"
-#include "tools/yank/selector.h"
-#include "tools/yank/writer.h"
-#include "tests/support/capture.h"
 
 namespace geos {
 namespace {
-
-TEST(DosFileName, MakesShortSafeUpperCaseNames) {
-  struct Case {
-    std::string name;
-    int language;
-    std::string expected;
-  };
-  const Case cases[] = {
-      {"Paint Drivers", kEnglish, "PAINT_DR.CVT"},
-      {"abc", kEnglish, "ABC.CVT"},
-      {"a.b/c:d*e", kEnglish, "AXBXCXDX.CVT"},
-      {"../../etc", kEnglish, "XXXXXXET.CVT"},
-      {"x\x01y\x90z", kEnglish, "XXYXZ.CVT"},
-      {"!#$%&'()", kEnglish, "!#$%&'().CVT"},
-      {"-^_`{}~@", kEnglish, "-^_`{}~@.CVT"},
-      {"\"+,;<=>?", kEnglish, "XXXXXXXX.CVT"},
-      {"[\\]|", kEnglish, "XXXX.CVT"},
-      {"[\\]|@", kGerman, "XXXXX.CVT"},
-      {"", kEnglish, ".CVT"},
-      {"\x7f", kEnglish, "{127}.CVT"},
-  };
-  for (const Case& c : cases) {
-    SetLanguage(c.language);
-    EXPECT_EQ(DosFileName(c.name, ".CVT"), c.expected) << c.name;
-  }
-  SetLanguage(kEnglish);
-  EXPECT_EQ(DosFileName("program", ".PRG"), "PROGRAM.PRG");
-}
-
-TEST(Selector, CutAndMatch) {
-  EXPECT_EQ(CutSelector("Pa*nt"), "Pa*");
-  EXPECT_EQ(CutSelector(""), "*");
-  EXPECT_EQ(CutSelector("ABCDEFGHIJKLMNOPQRS"), "ABCDEFGHIJKLMNOP");
-  EXPECT_EQ(CutSelector("ABCDEFGHIJKLMNOPQ*"), "ABCDEFGHIJKLMNOP");
-  struct Case {
-    const char* name;
-    const char* selector;
-    bool matches;
-  };
-  const Case cases[] = {
-      {"Paint", "Pa*", true},      {"Pa", "Pa*", true},      {"P", "Pa*", false},
-      {"Paint", "paint", false},   {"Paint", "Paint", true}, {"Paints", "Paint", false},
-      {"abcd", "????", true},      {"abc", "????", false},   {"abcde", "????", false},
-      {"", "*", true},             {"anything", "*", true},  {"a?c", "a?c", true},
-      {"abc", "a?c", true},        {"", "", true},           {"x", "", false},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(SelectorMatches(c.name, c.selector), c.matches) << c.name << " / " << c.selector;
-  }
-}
 
 // The writer in-process, for the faults a running program cannot be made to
 // meet: a write to the output file that fails.

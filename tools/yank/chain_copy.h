@@ -1,0 +1,33 @@
+// YANK's copy of a chain of disk blocks: follows the links from the first
+// block, hands the data of each block on in order, and works out the pair
+// a converted file keeps for the chain. Reads the disk only through
+// disk/image.h; what becomes of the data is the caller's.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+
+#include "disk/geometry.h"
+
+namespace geos {
+
+// The two bytes of a block that link it to the next, and its data after them.
+inline constexpr int kLinkBytes = 2;
+using BlockData = std::span<const uint8_t, kBlockSize - kLinkBytes>;
+
+struct CopiedChain {
+  uint8_t blocks = 0;    // the block count
+  uint8_t lastByte = 0;  // the last block holds lastByte - 1 data bytes
+  // The bytes of the last block after its data, for the caller to cut.
+  std::size_t unused() const { return blocks == 0 ? 0 : 255u - lastByte; }
+};
+
+// Copies the chain that starts at track and sector (track 0: no block).
+// Faults are pending errors: a sector that cannot be read ends the copy
+// there, so does "chain/file too large" after 255 blocks; both give an
+// empty pair. "sector used byte counter wrong" keeps the whole last block
+// (last-byte index 255).
+CopiedChain CopyChain(uint8_t track, uint8_t sector, const std::function<void(BlockData)>& take);
+
+}  // namespace geos

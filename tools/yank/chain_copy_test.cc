@@ -1,0 +1,108 @@
+#include "tools/yank/chain_copy.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "disk/image.h"
+#include "frame/run.h"
+#include "tests/support/disk_builder.h"
+
+namespace geos {
+namespace {
+
+using test::Bytes;
+using test::DiskBuilder;
+using test::Pattern;
+using test::Ts;
+
+class ChainCopyTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    StartFrame();
+    InitDiskImage();
+  }
+  void TearDown() override { CloseDiskImage(); }
+  // Copies the chain from first on the image built by b; the data of every
+  // block handed on is in copied.
+  CopiedChain Copy(const DiskBuilder& b, Ts first) {
+    OpenDiskImageBytes("chain.d64", b.Build(), true);
+    EXPECT_TRUE(DiskImageOpen());
+    copied.clear();
+    return CopyChain(first.track, first.sector, [this](BlockData block) {
+      copied.insert(copied.end(), block.begin(), block.end());
+    });
+  }
+  Bytes copied;
+};
+
+TEST_F(ChainCopyTest, SoundChainsGiveTheirPairAndTheUnusedTail) {
+  struct Case {
+    std::size_t size;
+    uint8_t blocks, lastByte;
+    std::size_t unused;
+  };
+  const Case cases[] = {
+      {1, 1, 2, 253}, {253, 1, 254, 1}, {254, 1, 255, 0}, {300, 2, 47, 208}, {255 * 254, 255, 255, 0},
+  };
+  for (const Case& c : cases) {
+    DiskBuilder b;
+    Bytes data = Pattern(c.size, 3);
+    Ts first = b.WriteChain(data);
+    CopiedChain chain = Copy(b, first);
+    EXPECT_FALSE(ErrorRaised()) << c.size;
+    EXPECT_EQ(chain.blocks, c.blocks) << c.size;
+    EXPECT_EQ(chain.lastByte, c.lastByte) << c.size;
+    EXPECT_EQ(chain.unused(), c.unused) << c.size;
+    ASSERT_EQ(copied.size(), std::size_t{c.blocks} * 254) << c.size;
+    EXPECT_EQ(Bytes(copied.begin(), copied.begin() + static_cast<std::ptrdiff_t>(c.size)), data);
+    CloseDiskImage();
+  }
+}
+
+TEST_F(ChainCopyTest, NoFirstBlockIsAnEmptyChain) {
+  CopiedChain chain = Copy(DiskBuilder(), {0, 5});
+  EXPECT_FALSE(ErrorRaised());
+  EXPECT_EQ(chain.blocks, 0);
+  EXPECT_EQ(chain.unused(), 0u);
+  EXPECT_TRUE(copied.empty());
+}
+
+TEST_F(ChainCopyTest, FaultsArePendingErrors) {
+  struct Case {
+    const char* what;
+    std::size_t size;
+    std::function<void(DiskBuilder&, const std::vector<Ts>&)> damage;
+    std::string error;
+    std::size_t blocksHanded;
+    uint8_t blocks, lastByte;
+  };
+  const Case cases[] = {
+      {"256 blocks", 256 * 254, [](DiskBuilder&, const std::vector<Ts>&) {},
+       "ERROR: chain/file too large", 256, 0, 0},
+      {"a loop", 600, [](DiskBuilder& b, const std::vector<Ts>& c) { b.SetLink(c[2], c[0]); },
+       "ERROR: chain/file too large", 256, 0, 0},
+      {"a link to no block", 600, [](DiskBuilder& b, const std::vector<Ts>& c) { b.SetLink(c[1], {18, 25}); },
+       "ERROR: illegal track and sector 18 25", 2, 0, 0},
+      {"last byte 1", 300, [](DiskBuilder& b, const std::vector<Ts>& c) { b.Block(c[1])[1] = 1; },
+       "ERROR: sector used byte counter wrong", 2, 2, 255},
+      {"last byte 0", 300, [](DiskBuilder& b, const std::vector<Ts>& c) { b.Block(c[1])[1] = 0; },
+       "ERROR: sector used byte counter wrong", 2, 2, 255},
+  };
+  for (const Case& c : cases) {
+    DiskBuilder b;
+    Ts first = b.WriteChain(Pattern(c.size));
+    c.damage(b, b.ChainOf(first));
+    CopiedChain chain = Copy(b, first);
+    ASSERT_TRUE(ErrorRaised()) << c.what;
+    EXPECT_EQ(TakeErrorText(), c.error) << c.what;
+    EXPECT_EQ(copied.size(), c.blocksHanded * 254) << c.what;
+    EXPECT_EQ(chain.blocks, c.blocks) << c.what;
+    EXPECT_EQ(chain.lastByte, c.lastByte) << c.what;
+    EXPECT_EQ(chain.unused(), 0u) << c.what << ": the whole last block stays";
+    CloseDiskImage();
+  }
+}
+
+}  // namespace
+}  // namespace geos

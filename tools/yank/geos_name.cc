@@ -1,0 +1,53 @@
+#include "tools/yank/geos_name.h"
+
+#include <cctype>
+#include <string_view>
+
+#include "disk/directory.h"
+#include "frame/text.h"
+
+namespace geos {
+namespace {
+
+constexpr std::size_t kMaxDosName = 8;
+
+bool InDosNameCharacters(unsigned char c) {
+  if (std::isalnum(c) && c < 0x80) return true;
+  return c == '@' || std::string_view("!#$%&'()-^_`{}~").find(static_cast<char>(c)) !=
+                         std::string_view::npos;
+}
+
+}  // namespace
+
+GeosName DecodeGeosName(const DirEntry& entry) {
+  GeosName name;
+  name.raw = DirEntryName(entry);
+  name.text = GeosStringToText(name.raw);
+  name.hostBase = DosFileName(name.raw, "");
+  return name;
+}
+
+std::string DosFileName(const std::string& raw, const std::string& extension) {
+  // Control codes and codes above 0x7F would turn into several characters
+  // of host text; each stands as one X instead.
+  std::string safe = raw;
+  for (char& ch : safe) {
+    auto c = static_cast<unsigned char>(ch);
+    if (c < 0x20 || c > 0x7F) ch = 'X';
+  }
+  std::string text = GeosStringToText(safe);
+  if (text.size() > kMaxDosName) text.resize(kMaxDosName);
+  for (char& ch : text) {
+    auto c = static_cast<unsigned char>(ch);
+    if (c == ' ') {
+      ch = '_';
+    } else if (InDosNameCharacters(c)) {
+      ch = static_cast<char>(std::toupper(c));
+    } else {
+      ch = 'X';
+    }
+  }
+  return text + extension;
+}
+
+}  // namespace geos

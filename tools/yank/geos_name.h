@@ -1,0 +1,25 @@
+// The name of a directory entry as YANK uses it, decoded once per entry:
+// the GEOS characters, the host text that is shown and matched against the
+// selector, and the base of the host file name. Reading the name out of the
+// entry is disk/directory.h's.
+#pragma once
+
+#include <string>
+
+#include "cvt/layout.h"
+
+namespace geos {
+
+struct GeosName {
+  std::string raw;       // GEOS characters, shifted letters folded (DirEntryName)
+  std::string text;      // host text in the current language
+  std::string hostBase;  // the host file name without its extension
+};
+
+GeosName DecodeGeosName(const DirEntry& entry);
+
+// The host name of a GEOS name (raw characters): at most eight characters
+// of a safe set, upper-cased, blanks as "_", then the extension.
+std::string DosFileName(const std::string& raw, const std::string& extension);
+
+}  // namespace geos
