@@ -1,7 +1,10 @@
 #include "frame/charset.h"
 
 #include <array>
+#include <bit>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 
 namespace geos {
 namespace {
@@ -49,53 +52,35 @@ constexpr std::array<char16_t, 256> kCodePoints = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
-struct Utf8Char {
-  std::array<char, 3> bytes{};  // every code point above is below U+10000
-  uint8_t length = 0;
-};
-
-constexpr Utf8Char Encode(char16_t cp, uint8_t byte) {
-  Utf8Char c;
-  if (cp == 0) {  // a control code: the byte itself
-    c.bytes[0] = static_cast<char>(byte);
-    c.length = 1;
-  } else if (cp < 0x80) {
-    c.bytes[0] = static_cast<char>(cp);
-    c.length = 1;
-  } else if (cp < 0x800) {
-    c.bytes[0] = static_cast<char>(0xC0 | (cp >> 6));
-    c.bytes[1] = static_cast<char>(0x80 | (cp & 0x3F));
-    c.length = 2;
-  } else {
-    c.bytes[0] = static_cast<char>(0xE0 | (cp >> 12));
-    c.bytes[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    c.bytes[2] = static_cast<char>(0x80 | (cp & 0x3F));
-    c.length = 3;
-  }
-  return c;
+// A character's UTF-8 bytes packed into one word, first byte lowest, with
+// its length in the top byte: copying the whole word and moving on by the
+// length converts a byte without a branch.
+constexpr uint32_t Pack(char16_t cp, uint8_t byte) {
+  uint32_t c = cp;
+  if (cp == 0) return byte | 1u << 24;  // a control code: the byte itself
+  if (cp < 0x80) return c | 1u << 24;
+  if (cp < 0x800) return (0xC0 | c >> 6) | (0x80 | (c & 0x3F)) << 8 | 2u << 24;
+  return (0xE0 | c >> 12) | (0x80 | ((c >> 6) & 0x3F)) << 8 | (0x80 | (c & 0x3F)) << 16 |
+         3u << 24;
 }
 
-constexpr std::array<Utf8Char, 256> MakeTable() {
-  std::array<Utf8Char, 256> table{};
+constexpr std::array<uint32_t, 256> MakeTable() {
+  std::array<uint32_t, 256> table{};
   for (std::size_t b = 0; b < table.size(); ++b) {
-    table[b] = Encode(kCodePoints[b], static_cast<uint8_t>(b));
+    table[b] = Pack(kCodePoints[b], static_cast<uint8_t>(b));
   }
   return table;
 }
 
-constexpr std::array<Utf8Char, 256> kUtf8 = MakeTable();
+constexpr std::array<uint32_t, 256> kUtf8 = MakeTable();
+constexpr std::size_t kMaxUtf8Length = 3;  // every code point above is below U+10000
 
-// True for the bytes that come out as they went in: printable ASCII and
-// the kept control codes. Most text is made of them alone.
-constexpr std::array<bool, 256> MakeUnchanged() {
-  std::array<bool, 256> unchanged{};
-  for (std::size_t b = 0; b < unchanged.size(); ++b) {
-    unchanged[b] = kUtf8[b].length == 1 && static_cast<uint8_t>(kUtf8[b].bytes[0]) == b;
-  }
-  return unchanged;
-}
+std::size_t LengthOf(uint32_t packed) { return packed >> 24; }
+static_assert(std::endian::native == std::endian::little, "a packed word is copied as bytes");
 
-constexpr std::array<bool, 256> kUnchanged = MakeUnchanged();
+// Where text is converted before it is appended; grows to the largest text.
+std::unique_ptr<char[]> scratch;
+std::size_t scratchSize = 0;
 
 bool SameLetters(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -109,8 +94,12 @@ bool SameLetters(std::string_view a, std::string_view b) {
 }  // namespace
 
 std::string_view Cp437CharToUtf8(uint8_t byte) {
-  const Utf8Char& c = kUtf8[byte];
-  return {c.bytes.data(), c.length};
+  static const std::array<std::array<char, 4>, 256> kBytes = [] {
+    std::array<std::array<char, 4>, 256> bytes{};
+    for (std::size_t b = 0; b < bytes.size(); ++b) std::memcpy(bytes[b].data(), &kUtf8[b], 4);
+    return bytes;
+  }();
+  return {kBytes[byte].data(), LengthOf(kUtf8[byte])};
 }
 
 void AppendInCharset(std::string& out, std::string_view text, Charset charset) {
@@ -118,16 +107,19 @@ void AppendInCharset(std::string& out, std::string_view text, Charset charset) {
     out.append(text);
     return;
   }
-  std::size_t runStart = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    uint8_t b = static_cast<uint8_t>(text[i]);
-    if (kUnchanged[b]) continue;
-    out.append(text.substr(runStart, i - runStart));
-    const Utf8Char& c = kUtf8[b];
-    out.append(c.bytes.data(), c.length);
-    runStart = i + 1;
+  // One word more than the longest result: the last copy writes a whole word.
+  std::size_t need = text.size() * kMaxUtf8Length + sizeof(uint32_t);
+  if (scratchSize < need) {
+    scratch = std::make_unique_for_overwrite<char[]>(need);
+    scratchSize = need;
   }
-  out.append(text.substr(runStart));
+  char* to = scratch.get();
+  for (char ch : text) {
+    uint32_t packed = kUtf8[static_cast<uint8_t>(ch)];
+    std::memcpy(to, &packed, sizeof packed);
+    to += LengthOf(packed);
+  }
+  out.append(scratch.get(), static_cast<std::size_t>(to - scratch.get()));
 }
 
 std::string Cp437ToUtf8(std::string_view text) {
