@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
-#include <regex>
 #include <set>
 
 #include "tests/support/runner.h"
@@ -40,10 +40,12 @@ std::string Rendered(const std::string& page) {
 // The options a usage screen lists: each "/" and letter, digit or "?".
 std::set<std::string> UsageOptions(const std::string& screen) {
   std::set<std::string> options;
-  static const std::regex kOption("(^|[ \\[])(/[A-Za-z0-9?])");
-  for (auto it = std::sregex_iterator(screen.begin(), screen.end(), kOption);
-       it != std::sregex_iterator(); ++it) {
-    options.insert((*it)[2].str());
+  for (std::size_t at = 0; (at = screen.find('/', at)) != std::string::npos; ++at) {
+    bool starts = at == 0 || screen[at - 1] == ' ' || screen[at - 1] == '[' || screen[at - 1] == '\n';
+    char letter = at + 1 < screen.size() ? screen[at + 1] : ' ';
+    if (starts && (std::isalnum(static_cast<unsigned char>(letter)) || letter == '?')) {
+      options.insert(screen.substr(at, 2));
+    }
   }
   return options;
 }
