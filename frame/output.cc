@@ -2,15 +2,20 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "frame/failure.h"
+#include "host/locale.h"
 
 namespace geos {
 namespace {
 
 OutputSink sink;
 std::string pending;
+// The character set of text on standard output, decided when the first
+// text goes out; a sink of a test gets the bytes as composed.
+std::optional<Charset> textCharset;
 constexpr std::size_t kFlushAt = 1 << 16;
 
 bool WriteToStdout(std::string_view bytes) {
@@ -19,23 +24,36 @@ bool WriteToStdout(std::string_view bytes) {
   return std::fflush(stdout) == 0;
 }
 
+Charset StandardOutputCharset() {
+  bool terminal = StandardOutputIsTerminal();
+  return ChooseCharset(CharsetChoice(), terminal, terminal && LocaleUsesUtf8());
+}
+
 void Append(std::string_view bytes) {
   pending.append(bytes);
   if (pending.size() >= kFlushAt) FlushOutput();
 }
 
+void AppendText(std::string_view text) {
+  if (!textCharset) textCharset = sink ? Charset::kCp437 : StandardOutputCharset();
+  AppendInCharset(pending, text, *textCharset);
+  if (pending.size() >= kFlushAt) FlushOutput();
+}
+
 }  // namespace
 
-void WriteText(std::string_view text) { Append(text); }
+void WriteText(std::string_view text) { AppendText(text); }
 
 void WriteLine(std::string_view text) {
-  Append(text);
+  AppendText(text);
   Append("\n");
 }
 
 void WriteBytes(std::span<const uint8_t> bytes) {
   Append(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
+
+void SetOutputCharset(Charset charset) { textCharset = charset; }
 
 void FlushOutput() {
   if (pending.empty()) return;
@@ -53,6 +71,7 @@ void FlushOutput() {
 void SetOutputSink(OutputSink newSink) {
   pending.clear();
   sink = std::move(newSink);
+  textCharset.reset();
 }
 
 void DiscardPendingOutput() { pending.clear(); }

@@ -1,6 +1,8 @@
 // Checked writing to standard output, where every message, usage screen and
 // report of the suite goes. A failed write is an internal failure; the sink
 // can be replaced so that tests capture the output or make it fail.
+// Text is composed in code page 437 and leaves in the character set that
+// frame/charset.h chooses for standard output; bytes leave as they are.
 #pragma once
 
 #include <cstdint>
@@ -9,17 +11,22 @@
 #include <string>
 #include <string_view>
 
+#include "frame/charset.h"
+
 namespace geos {
 
 void WriteText(std::string_view text);   // no line end
 void WriteLine(std::string_view text = {});  // text and "\n"
-void WriteBytes(std::span<const uint8_t> bytes);
+void WriteBytes(std::span<const uint8_t> bytes);  // binary: never converted
 void FlushOutput();  // raises an internal failure when the bytes cannot be written
 
 // The sink takes bytes and returns false when it cannot write them (errno
 // set). The default writes to file descriptor 1 through a buffer.
 using OutputSink = std::function<bool(std::string_view)>;
 void SetOutputSink(OutputSink sink);  // empty: back to standard output
+// The set of the text written from now on, instead of the one chosen at the
+// first text (replacing the sink chooses again; a test's sink: code page 437).
+void SetOutputCharset(Charset charset);
 void DiscardPendingOutput();          // after a failed write, before the last words
 
 }  // namespace geos

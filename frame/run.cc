@@ -70,28 +70,46 @@ std::string SecondUsageLine() {
   return "  GEOS files on the PC: converted files and disk images";
 }
 
-void ShowUsage() {
-  std::string out;
-  if (usageScreen != nullptr) {
-    const UsageScreen& u = *usageScreen;
-    out += u.versionText + (u.languageMark ? LanguageMark() : "") + u.description + "\n";
-    out += SecondUsageLine() + "\n\n";
-    out += u.usageLine + "\n\n";
-    for (const std::string& line : u.lines) out += line + "\n";
-    if (u.languageMark) {
-      auto languageLine = [&](const char* letter, const char* word, int language) {
-        std::string line = std::string("    ") + letter;
-        line.resize(u.languageColumn, ' ');
-        line += word;
-        if (DefaultLanguage() == language) line += " [default]";
-        return line + "\n";
-      };
-      out += languageLine("/G", "german", kGerman);
-      out += languageLine("/E", "english", kEnglish);
-    }
-  }
-  throw ToolExit{kExitUsage, out};
+namespace {
+
+std::string FirstLineOf(const UsageScreen& u) {
+  return u.versionText + (u.languageMark ? LanguageMark() : "") + u.description;
 }
+
+std::string UsageScreenText() {
+  std::string out;
+  if (usageScreen == nullptr) return out;
+  const UsageScreen& u = *usageScreen;
+  out += FirstLineOf(u) + "\n";
+  out += SecondUsageLine() + "\n\n";
+  out += u.usageLine + "\n\n";
+  for (const std::string& line : u.lines) out += line + "\n";
+  if (u.languageMark) {
+    auto languageLine = [&](const char* letter, const char* word, int language) {
+      std::string line = std::string("    ") + letter;
+      line.resize(u.languageColumn, ' ');
+      line += word;
+      if (DefaultLanguage() == language) line += " [default]";
+      return line + "\n";
+    };
+    out += languageLine("/G", "german", kGerman);
+    out += languageLine("/E", "english", kEnglish);
+  }
+  return out;
+}
+
+// The two words every Linux program answers, asked for on purpose: the
+// usage screen or its first line, and a normal end.
+void AnswerLongOption(std::string_view arg) {
+  if (arg == kHelpArgument) throw ToolExit{kExitDone, UsageScreenText()};
+  if (arg == kVersionArgument) {
+    throw ToolExit{kExitDone, usageScreen != nullptr ? FirstLineOf(*usageScreen) + "\n" : ""};
+  }
+}
+
+}  // namespace
+
+void ShowUsage() { throw ToolExit{kExitUsage, UsageScreenText()}; }
 
 bool IsOptionArgument(std::string_view arg) {
   if (arg.empty() || (arg[0] != '/' && arg[0] != '-')) return false;
@@ -106,6 +124,7 @@ std::vector<std::string> ReadCommandLine(const CommandLineSpec& spec,
   if (args.empty()) ShowUsage();
   std::vector<std::string> positional;
   for (const std::string& arg : args) {
+    AnswerLongOption(arg);
     if (!IsOptionArgument(arg)) {
       if (positional.size() < spec.maxPositional) {
         positional.push_back(arg);

@@ -44,6 +44,12 @@ struct UsageScreen {
 [[noreturn]] void ShowUsage();
 std::string SecondUsageLine();
 
+// Read like any other argument, in its turn: "--help" shows the usage screen
+// and "--version" its first line, both ending with exit code 0. Only these
+// exact words; "--HELP" or "--he" are option groups as before.
+inline constexpr std::string_view kHelpArgument = "--help";
+inline constexpr std::string_view kVersionArgument = "--version";
+
 // ---- command line --------------------------------------------------------
 struct CommandLineSpec {
   const UsageScreen* usage = nullptr;

@@ -69,6 +69,8 @@ class HostFile {
 std::optional<std::string> FindFile(const std::string& name);
 bool FileExists(const std::string& name);  // exact or case-blind
 bool RemoveFile(const std::string& name);
+// Lets whoever may read the file also run it (a shell script DISPATCH wrote).
+bool MakeExecutable(const std::string& name);
 
 // Test seam: the next `count`-th call of the operation fails with errnum.
 enum class FileOp { kOpen, kCreate, kRead, kWrite, kSeek, kSize, kTruncate, kClose };

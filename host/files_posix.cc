@@ -101,6 +101,13 @@ bool FileExists(const std::string& name) { return FindFile(name).has_value(); }
 
 bool RemoveFile(const std::string& name) { return ::unlink(name.c_str()) == 0; }
 
+bool MakeExecutable(const std::string& name) {
+  struct stat st;
+  if (::stat(name.c_str(), &st) != 0) return false;
+  mode_t readers = st.st_mode & (S_IRUSR | S_IRGRP | S_IROTH);
+  return ::chmod(name.c_str(), (st.st_mode & 07777) | (readers >> 2)) == 0;
+}
+
 HostFile::HostFile(int fd, std::string name, bool readOnly, bool input)
     : fd_(fd), name_(std::move(name)), readOnly_(readOnly), input_(input) {
   struct stat st;

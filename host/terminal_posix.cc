@@ -9,7 +9,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "frame/charset.h"
 #include "frame/output.h"
+#include "host/locale.h"
 #include "host/terminal.h"
 
 namespace geos {
@@ -23,6 +25,7 @@ struct Terminal {
   bool started = false;
   int ttyFd = -1;            // the controlling terminal, or -1
   bool stdoutIsTty = false;  // reports and prompts share the screen
+  Charset ttyCharset = Charset::kCp437;  // of prompts written to the terminal itself
   termios saved{};
   int pendingScan = -1;      // second code of an extended key
   bool scripted = false;
@@ -81,6 +84,7 @@ void Start() {
   // when it is a terminal whose foreground group can be asked, which only
   // the controlling terminal answers.
   term.stdoutIsTty = isatty(STDOUT_FILENO) && tcgetpgrp(STDOUT_FILENO) != -1;
+  term.ttyCharset = ChooseCharset(CharsetChoice(), true, LocaleUsesUtf8());
   savedForSignal = term.saved;
   signalTtyFd = fd;
   InstallRestorers();
@@ -285,6 +289,9 @@ void PromptText(std::string_view text) {
     FlushOutput();
     return;
   }
+  std::string shown;
+  AppendInCharset(shown, text, term.ttyCharset);
+  text = shown;
   while (!text.empty()) {
     ssize_t n = ::write(term.ttyFd, text.data(), text.size());
     if (n < 0 && errno == EINTR) continue;

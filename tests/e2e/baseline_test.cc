@@ -45,7 +45,7 @@ const char kSecondLine[] = "  GEOS files on the PC: converted files and disk ima
 
 void PrintTo(const Tool& tool, std::ostream* os) { *os << tool.program; }
 
-class Baseline : public ::testing::TestWithParam<Tool> {};
+class BaselineTest : public ::testing::TestWithParam<Tool> {};
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -56,7 +56,7 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-TEST_P(Baseline, UsageScreenLayout) {
+TEST_P(BaselineTest, UsageScreenLayout) {
   const Tool& t = GetParam();
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{}, {"/?"}, {"-h"}, {"/H", "/X"}}) {
@@ -81,7 +81,7 @@ TEST_P(Baseline, UsageScreenLayout) {
   }
 }
 
-TEST_P(Baseline, UnknownOptionNamesTheWholeArgument) {
+TEST_P(BaselineTest, UnknownOptionNamesTheWholeArgument) {
   const Tool& t = GetParam();
   for (const char* arg : {"/X", "-x", "/?X"}) {
     RunResult r = RunTool(t.program, {arg, "file"});
@@ -98,10 +98,46 @@ TEST_P(Baseline, UnknownOptionNamesTheWholeArgument) {
   EXPECT_EQ(lone.out, std::string("FATAL: unknown option -\n") + t.usageLine + "\n");
 }
 
-TEST_P(Baseline, UnwritableStandardOutputIsAnInternalFailure) {
-  RunResult r = RunTool(GetParam().program, {"/?"}, {.stdoutPath = "/dev/full"});
-  EXPECT_EQ(r.exitCode, 3);
-  EXPECT_EQ(r.err, "");
+TEST_P(BaselineTest, HelpAndVersionEndWithZero) {
+  const Tool& t = GetParam();
+  RunResult usage = RunTool(t.program, {"/?"});
+  ASSERT_EQ(usage.exitCode, 1);
+  // Read in their turn like any argument: also after a file name, which is
+  // then not opened.
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--help"}, {"nofile", "--help"}, {"--help", "/X"}}) {
+    RunResult help = RunTool(t.program, args);
+    EXPECT_EQ(help.exitCode, 0) << args.size();
+    EXPECT_EQ(help.out, usage.out) << "the usage screen";
+    EXPECT_EQ(help.err, "");
+  }
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--version"}, {"nofile", "--version", "--help"}}) {
+    RunResult version = RunTool(t.program, args);
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, std::string(t.firstLine) + "\n");
+    EXPECT_EQ(version.err, "");
+  }
+  RunResult before = RunTool(t.program, {"/X", "--version"});
+  EXPECT_EQ(before.exitCode, 2) << "an unknown option before it comes first";
+  EXPECT_EQ(before.out, std::string("FATAL: unknown option /X\n") + t.usageLine + "\n");
+}
+
+TEST_P(BaselineTest, OnlyTheExactLongWords) {
+  const Tool& t = GetParam();
+  for (const char* arg : {"--HELP", "--Version", "--he", "--versions", "---help", "--"}) {
+    RunResult r = RunTool(t.program, {"file", arg});
+    EXPECT_EQ(r.exitCode, 2) << arg;
+    EXPECT_EQ(r.out, std::string("FATAL: unknown option ") + arg + "\n" + t.usageLine + "\n");
+  }
+}
+
+TEST_P(BaselineTest, UnwritableStandardOutputIsAnInternalFailure) {
+  for (const char* arg : {"/?", "--help", "--version"}) {
+    RunResult r = RunTool(GetParam().program, {arg}, {.stdoutPath = "/dev/full"});
+    EXPECT_EQ(r.exitCode, 3) << arg;
+    EXPECT_EQ(r.err, "");
+  }
 }
 
 // A converter told to write its output over its own input refuses to
@@ -138,7 +174,7 @@ TEST(Converters, OutputNamedLikeTheInputLeavesTheInputWhole) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(AllTools, Baseline, ::testing::ValuesIn(kTools),
+INSTANTIATE_TEST_SUITE_P(AllTools, BaselineTest, ::testing::ValuesIn(kTools),
                          [](const auto& info) { return std::string(info.param.program); });
 
 }  // namespace

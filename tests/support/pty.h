@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <sys/types.h>
+#include <utility>
 #include <vector>
 
 namespace geos::test {
@@ -15,6 +16,7 @@ struct PtyOptions {
   std::string cwd;          // empty: the test's own
   std::string stdoutPath;   // when set, standard output goes to this file instead
   bool stdinFromNull = false;  // standard input /dev/null; the terminal stays controlling
+  std::vector<std::pair<std::string, std::string>> env;  // set in the program's environment
 };
 
 class PtySession {

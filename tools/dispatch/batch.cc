@@ -2,74 +2,160 @@
 
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "frame/run.h"
+#include "frame/text.h"
 #include "host/files.h"
 #include "tools/dispatch/dispatcher.h"
-#include "tools/dispatch/quote.h"
 
 namespace geos {
 namespace {
 
-std::unique_ptr<HostFile> batchFile;
-bool batchVerbose = false;
-uint32_t batchLabel = 0;
+enum class BatchKind { kDos, kShell };
+
+struct Batch {
+  std::unique_ptr<HostFile> file;
+  BatchKind kind = BatchKind::kDos;
+  bool verbose = false;
+  uint32_t label = 0;
+};
+Batch batch;
 
 void WriteBatchLine(const std::string& text) {
-  std::string line = text + "\r\n";
-  batchFile->Write(std::span(reinterpret_cast<const uint8_t*>(line.data()), line.size()));
+  std::string line = text + (batch.kind == BatchKind::kShell ? "\n" : "\r\n");
+  batch.file->Write(std::span(reinterpret_cast<const uint8_t*>(line.data()), line.size()));
 }
 
-}  // namespace
+// The commands of one file's section, entry by entry, in the order the
+// dispatcher would try them: an entry's commands while each succeeds, the
+// next matching entry's when one fails.
+using SectionEntries = std::vector<std::vector<std::string>>;
 
-void CreateBatch(const std::string& name, bool verbose) {
-  batchFile = HostFile::Create(name);
-  if (!batchFile) Fatal("unable to create file " + name);
-  batchVerbose = verbose;
-  batchLabel = 1;
-  if (!verbose) WriteBatchLine("@ECHO=OFF");
-}
-
-void WriteBatchSection(std::string command, const std::string& fileName) {
-  if (fileName.find_first_of("\r\n") != std::string::npos) {
-    Message("name cannot go into a batch file [line break]");
-    return;
-  }
-  // The name is shown by the interpreter, quoted like the commands' values
-  // so that nothing in it is taken as a command of its own.
-  if (!batchVerbose) WriteBatchLine("ECHO " + QuoteValue(fileName, QuoteStyle::kBatch) + ":");
-  const std::string label = std::to_string(batchLabel);
-  int n = 1;
-  bool endUsed = false;
+SectionEntries CollectEntries(std::string command) {
+  SectionEntries entries;
   while (!command.empty()) {
-    bool jumped = false;
+    entries.emplace_back();
     while (!command.empty()) {
-      WriteBatchLine(command);
+      entries.back().push_back(command);
       command = NextCommand(0);
-      if (!command.empty()) {
-        WriteBatchLine("IF ERRORLEVEL 1 GOTO " + label + "-" + std::to_string(n));
-        jumped = true;
-      }
     }
     command = NextCommand(1);
-    if (!command.empty()) {
+  }
+  return entries;
+}
+
+// Before each command of an entry but its first, "IF ERRORLEVEL 1 GOTO L-n"
+// (a failure jumps to the label before the next entry); after an entry that
+// has a next one, "IF NOT ERRORLEVEL 1 GOTO endL" (its last command
+// succeeded: the file is done). The name is shown by the interpreter,
+// quoted like the commands' values so that nothing in it is taken as a
+// command of its own.
+void WriteDosSection(const SectionEntries& entries, const std::string& fileName) {
+  if (!batch.verbose) WriteBatchLine("ECHO " + QuoteValue(fileName, QuoteStyle::kBatch) + ":");
+  const std::string label = std::to_string(batch.label);
+  int n = 1;
+  bool endUsed = false;
+  for (std::size_t e = 0; e < entries.size(); ++e) {
+    const std::vector<std::string>& commands = entries[e];
+    for (std::size_t c = 0; c < commands.size(); ++c) {
+      if (c > 0) WriteBatchLine("IF ERRORLEVEL 1 GOTO " + label + "-" + std::to_string(n));
+      WriteBatchLine(commands[c]);
+    }
+    if (e + 1 < entries.size()) {
       WriteBatchLine("IF NOT ERRORLEVEL 1 GOTO end" + label);
       endUsed = true;
     }
-    if (jumped) {
+    if (commands.size() > 1) {
       WriteBatchLine(":" + label + "-" + std::to_string(n));
       ++n;
     }
   }
   if (endUsed) WriteBatchLine(":end" + label);
-  ++batchLabel;
+}
+
+// Each command runs in a subshell, as the dispatcher runs it in a shell of
+// its own: an exit, a cd or an operator of its own stays inside it. The
+// closing parenthesis goes on a line of its own after a "#", which would
+// otherwise make it part of a comment.
+std::string ShellCommand(const std::string& command) {
+  return "( " + command + (command.find('#') == std::string::npos ? " )" : "\n)");
+}
+
+// Entries of one command list each:   ( A ) &&
+//                                     ( B )
+// and of several entries, each in braces and joined by ||, so that a
+// failing command moves on to the next entry and a succeeding last command
+// ends the file:                      {
+//                                       ( A ) &&
+//                                       ( B )
+//                                     } || {
+//                                       ( C )
+//                                     }
+void WriteShellSection(const SectionEntries& entries, const std::string& fileName) {
+  WriteBatchLine("");
+  if (!batch.verbose) WriteBatchLine("printf '%s\\n' " + QuoteValue(fileName + ":", QuoteStyle::kShell));
+  const bool grouped = entries.size() > 1;
+  const std::string indent = grouped ? "  " : "";
+  for (std::size_t e = 0; e < entries.size(); ++e) {
+    if (grouped) WriteBatchLine(e == 0 ? "{" : "} || {");
+    const std::vector<std::string>& commands = entries[e];
+    for (std::size_t c = 0; c < commands.size(); ++c) {
+      WriteBatchLine(indent + ShellCommand(commands[c]) + (c + 1 < commands.size() ? " &&" : ""));
+    }
+  }
+  if (grouped) WriteBatchLine("}");
+}
+
+}  // namespace
+
+bool IsShellScriptName(std::string_view name) {
+  std::string_view extension = SplitFileName(name).extension;
+  return extension.size() == 3 && extension[0] == '.' && (extension[1] | 0x20) == 's' &&
+         (extension[2] | 0x20) == 'h';
+}
+
+void CreateBatch(const std::string& name, bool verbose) {
+  batch = Batch{};
+  batch.file = HostFile::Create(name);
+  if (!batch.file) Fatal("unable to create file " + name);
+  batch.kind = IsShellScriptName(name) ? BatchKind::kShell : BatchKind::kDos;
+  batch.verbose = verbose;
+  batch.label = 1;
+  if (batch.kind == BatchKind::kDos) {
+    if (!verbose) WriteBatchLine("@ECHO=OFF");
+    return;
+  }
+  if (!MakeExecutable(name)) Fatal("unable to create file " + name);
+  WriteBatchLine("#!/bin/sh");
+  WriteBatchLine("# Written by DISPATCH. Each command runs in a shell of its own; when one");
+  WriteBatchLine("# fails, the commands of the next matching entry run instead.");
+  if (verbose) WriteBatchLine("set -x");
+}
+
+QuoteStyle BatchQuoting() {
+  return batch.kind == BatchKind::kShell ? QuoteStyle::kShell : QuoteStyle::kBatch;
+}
+
+void WriteBatchSection(std::string command, const std::string& fileName) {
+  if (batch.kind == BatchKind::kDos && fileName.find_first_of("\r\n") != std::string::npos) {
+    Message("name cannot go into a batch file [line break]");
+    return;
+  }
+  SectionEntries entries = CollectEntries(std::move(command));
+  if (batch.kind == BatchKind::kShell) {
+    WriteShellSection(entries, fileName);
+  } else {
+    WriteDosSection(entries, fileName);
+  }
+  ++batch.label;
 }
 
 void CloseBatch() {
-  if (batchFile) batchFile->Close();
-  batchFile.reset();
+  if (batch.file) batch.file->Close();
+  batch.file.reset();
 }
 
-uint32_t BatchLabel() { return batchLabel; }
+uint32_t BatchLabel() { return batch.label; }
 
 }  // namespace geos

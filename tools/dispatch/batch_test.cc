@@ -1,6 +1,7 @@
 #include "tools/dispatch/batch.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "frame/output.h"
 #include "frame/run.h"
@@ -33,8 +34,13 @@ class BatchTest : public ::testing::Test {
   // returns its text.
   std::string Batch(const std::vector<std::pair<std::string, std::string>>& files, bool verbose) {
     std::string path = dir / "out.bat";
+    return Write(path, files, verbose);
+  }
+  std::string Write(const std::string& path,
+                    const std::vector<std::pair<std::string, std::string>>& files, bool verbose) {
     int code = RunTool([&] {
       CreateBatch(path, verbose);
+      SetCommandQuoting(BatchQuoting());
       for (const auto& [cls, name] : files) {
         std::string command = FirstCommand(CvtBuilder().Class(cls).infoBlock, name);
         if (!command.empty()) WriteBatchSection(command, name);
@@ -87,6 +93,65 @@ TEST_F(BatchTest, NameWithALineBreakGetsNoSection) {
     EXPECT_EQ(out, "name cannot go into a batch file [line break]\n");
     EXPECT_EQ(BatchLabel(), 2u) << "the refused file uses no label number";
   }
+}
+
+TEST_F(BatchTest, ShellScriptNames) {
+  struct Case {
+    const char* name;
+    bool script;
+  };
+  const Case cases[] = {
+      {"convert.sh", true},   {"CONVERT.SH", true}, {"c.Sh", true},     {"dir/.sh", true},
+      {"convert.bat", false}, {"convert", false},   {"sh", false},      {"c.shx", false},
+      {"dir.sh/c", false},    {"c.sh.bat", false},  {"c.s", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsShellScriptName(c.name), c.script) << c.name;
+}
+
+TEST_F(BatchTest, ShellScriptSectionsFollowTheEntries) {
+  Configure("* \"one\" single %F\n* \"two\" A; B\n* \"two\" C\n* \"three\" D\n* \"three\" E; F\n"
+            "* \"three\" G\n* \"none\"\n");
+  const std::string head =
+      "#!/bin/sh\n"
+      "# Written by DISPATCH. Each command runs in a shell of its own; when one\n"
+      "# fails, the commands of the next matching entry run instead.\n";
+  EXPECT_EQ(Write(dir / "out.sh", {{"one", "W.CVT"}, {"none", "N.CVT"}, {"two", "X.CVT"},
+                                   {"three", "Y.CVT"}}, false),
+            head +
+                "\nprintf '%s\\n' 'W.CVT:'\n( single W.CVT )\n"
+                "\nprintf '%s\\n' 'X.CVT:'\n{\n  ( A ) &&\n  ( B )\n} || {\n  ( C )\n}\n"
+                "\nprintf '%s\\n' 'Y.CVT:'\n{\n  ( D )\n} || {\n  ( E ) &&\n  ( F )\n} || {\n"
+                "  ( G )\n}\n");
+  EXPECT_EQ(BatchLabel(), 4u);
+  struct stat st {};
+  ASSERT_EQ(stat((dir / "out.sh").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0100, 0100u) << "the owner may run it";
+}
+
+TEST_F(BatchTest, ShellScriptVerboseShowsTheCommands) {
+  Configure("* \"\" A %F; B\n* \"\" C\n");
+  EXPECT_EQ(Write(dir / "out.SH", {{"", "Z.CVT"}}, true),
+            "#!/bin/sh\n"
+            "# Written by DISPATCH. Each command runs in a shell of its own; when one\n"
+            "# fails, the commands of the next matching entry run instead.\n"
+            "set -x\n"
+            "\n{\n  ( A Z.CVT ) &&\n  ( B )\n} || {\n  ( C )\n}\n");
+}
+
+TEST_F(BatchTest, ShellScriptQuotesNamesInSingleQuotes) {
+  // A line break is safe inside single quotes; a "#" in a command must not
+  // swallow the closing parenthesis.
+  Configure("* \"\" conv %F /F # note\n");
+  std::string script = Write(dir / "out.sh",
+                             {{"", "it's $(id) `id` \"x\".CVT"}, {"", "a\nb.CVT"}, {"", "50%PATH%.CVT"}},
+                             false);
+  EXPECT_EQ(script.substr(script.find("\n\n") + 1),
+            "\nprintf '%s\\n' 'it'\\''s $(id) `id` \"x\".CVT:'\n"
+            "( conv 'it'\\''s $(id) `id` \"x\".CVT' /F # note\n)\n"
+            "\nprintf '%s\\n' 'a\nb.CVT:'\n( conv 'a\nb.CVT' /F # note\n)\n"
+            "\nprintf '%s\\n' '50%PATH%.CVT:'\n( conv '50%PATH%.CVT' /F # note\n)\n");
+  EXPECT_EQ(out, "") << "no name is refused";
+  EXPECT_EQ(script.find('\r'), std::string::npos);
 }
 
 TEST_F(BatchTest, UncreatableFileIsFatal) {

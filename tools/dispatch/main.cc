@@ -71,7 +71,7 @@ void Run(const std::string& argv0, const std::vector<std::string>& args) {
   std::string namePattern = pattern.substr(directory.size());
   if (batchMode) {
     CreateBatch(DefaultExtension(positional[1], ".BAT"), verbose);
-    SetCommandQuoting(QuoteStyle::kBatch);
+    SetCommandQuoting(BatchQuoting());
   }
   ClearUsageLine();
   std::vector<std::string> found = SearchDirectory(directory, namePattern);

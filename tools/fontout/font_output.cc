@@ -4,6 +4,7 @@
 #include <memory>
 #include <span>
 
+#include "frame/charset.h"
 #include "frame/output.h"
 #include "host/files.h"
 
@@ -24,8 +25,9 @@ FontOutput output;
 
 void WritePending() {
   if (!output.file || output.pending.empty()) return;
-  output.file->Write(std::span(reinterpret_cast<const uint8_t*>(output.pending.data()),
-                               output.pending.size()));
+  std::string text;
+  AppendInCharset(text, output.pending, TextFileCharset());
+  output.file->Write(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
   output.pending.clear();
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <span>
 
+#include "frame/charset.h"
 #include "frame/output.h"
 #include "frame/run.h"
 #include "host/files.h"
@@ -39,8 +40,9 @@ TextLayout layout;
 
 void FlushFile() {
   if (!layout.file || layout.pending.empty()) return;
-  std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(layout.pending.data()),
-                                 layout.pending.size());
+  std::string text;
+  AppendInCharset(text, layout.pending, TextFileCharset());
+  std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
   layout.file->Write(bytes);  // a failed write is an internal failure
   layout.pending.clear();
 }

@@ -1,0 +1,44 @@
+// The character set of the text the tools write. Text is composed in code
+// page 437, the PC screen's set; this unit turns it into UTF-8 for places
+// that show UTF-8, and decides from the facts a caller gives (is it a
+// terminal, does the locale use UTF-8, what GEOS_CHARSET says) which set a
+// place gets. Where the text goes, and binary output, are not its business.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace geos {
+
+enum class Charset : uint8_t { kCp437, kUtf8 };
+
+// The environment variable that overrides the choice for every tool.
+inline constexpr const char* kCharsetVariable = "GEOS_CHARSET";
+
+// One code page 437 byte in UTF-8: its character on the PC screen (blocks,
+// box drawing, letters, the symbols of the control positions), except the
+// control codes that text uses as controls (NUL, bell, backspace, tab, line
+// feed, carriage return, escape), which stay as they are.
+std::string_view Cp437CharToUtf8(uint8_t byte);
+
+std::string Cp437ToUtf8(std::string_view text);
+// Appends text in the given set (code page 437: unchanged).
+void AppendInCharset(std::string& out, std::string_view text, Charset charset);
+
+// A GEOS_CHARSET value: "utf-8" or "cp437", letter case ignored. Anything
+// else is no choice, as if the variable were unset.
+std::optional<Charset> CharsetNamed(std::string_view value);
+// The choice GEOS_CHARSET makes in this process's environment.
+std::optional<Charset> CharsetChoice();
+
+// A stream of text: the choice when there is one; else UTF-8 on a terminal
+// whose locale uses it, code page 437 everywhere else (files, pipes).
+Charset ChooseCharset(std::optional<Charset> choice, bool toTerminal, bool localeUtf8);
+
+// The text files PROSOUT and FONTOUT write: UTF-8 only when GEOS_CHARSET
+// asks for it.
+Charset TextFileCharset();
+
+}  // namespace geos
