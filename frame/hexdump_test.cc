@@ -16,20 +16,20 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-TEST(hexdump, FullLine) {
+TEST(HexDumpTest, FullLine) {
   std::vector<uint8_t> data(16);
   std::iota(data.begin(), data.end(), 0);
   EXPECT_EQ(HexDumpText(data, 0),
             "0000 - 00 01 02 03 04 05 06 07 . 08 09 0A 0B 0C 0D 0E 0F   ................\n");
 }
 
-TEST(hexdump, UnfinishedLineIsPaddedToTheCharacterColumn) {
+TEST(HexDumpTest, UnfinishedLineIsPaddedToTheCharacterColumn) {
   const uint8_t data[] = {0x41, 0x42, 0x0D, 0xFF};
   std::string expected = "0010 - 41 42 0D FF " + std::string(38, ' ') + "  AB..\n";
   EXPECT_EQ(HexDumpText(data, 0x10), expected);
 }
 
-TEST(hexdump, LineCountsAndColumns) {
+TEST(HexDumpTest, LineCountsAndColumns) {
   struct Case {
     std::size_t count;
     std::size_t lines;
@@ -49,13 +49,13 @@ TEST(hexdump, LineCountsAndColumns) {
   EXPECT_EQ(Lines(HexDumpText(eight, 0))[0].substr(7, 26), "00 00 00 00 00 00 00 00 . ");
 }
 
-TEST(hexdump, ShownCharacters) {
+TEST(HexDumpTest, ShownCharacters) {
   const uint8_t data[] = {0x7F, 0xFF, 0x80, 0xFE, 0x1F, 0x20, 0x7E};
   std::string line = HexDumpText(data, 0);
   EXPECT_EQ(line.substr(59), "..\x80\xFE. ~\n");
 }
 
-TEST(hexdump, AddressWrapsAfterFFF0) {
+TEST(HexDumpTest, AddressWrapsAfterFFF0) {
   std::vector<uint8_t> data(32, 0);
   auto lines = Lines(HexDumpText(data, 0xFFF0));
   EXPECT_EQ(lines[1].substr(0, 4), "0000");

@@ -117,19 +117,19 @@ bool IsOptionArgument(std::string_view arg) {
   return true;
 }
 
-std::vector<std::string> ReadCommandLine(const CommandLineSpec& spec,
+std::vector<std::string> ReadCommandLine(const CommandLineForm& form,
                                          std::span<const std::string> args) {
-  usageScreen = spec.usage;
-  SetUsageLine(spec.usage != nullptr ? spec.usage->usageLine : "");
+  usageScreen = form.usage;
+  SetUsageLine(form.usage != nullptr ? form.usage->usageLine : "");
   if (args.empty()) ShowUsage();
   std::vector<std::string> positional;
   for (const std::string& arg : args) {
     AnswerLongOption(arg);
     if (!IsOptionArgument(arg)) {
-      if (positional.size() < spec.maxPositional) {
+      if (positional.size() < form.maxPositional) {
         positional.push_back(arg);
-        if (spec.operand) spec.operand(positional.size() - 1, arg);
-      } else if (!spec.ignoreExtraPositional) {
+        if (form.operand) form.operand(positional.size() - 1, arg);
+      } else if (!form.ignoreExtraPositional) {
         Fatal("too many arguments");
       }
       continue;
@@ -138,9 +138,9 @@ std::vector<std::string> ReadCommandLine(const CommandLineSpec& spec,
     for (std::size_t i = 1; i < arg.size(); ++i) {
       char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(arg[i])));
       if (letter == '?' || letter == 'H') ShowUsage();
-      if (spec.languageOptions && (letter == 'E' || letter == 'G')) {
+      if (form.languageOptions && (letter == 'E' || letter == 'G')) {
         SetLanguage(letter == 'G' ? kGerman : kEnglish);
-      } else if (!spec.option || !spec.option(letter)) {
+      } else if (!form.option || !form.option(letter)) {
         Fatal("unknown option " + arg);
       }
     }

@@ -51,7 +51,9 @@ inline constexpr std::string_view kHelpArgument = "--help";
 inline constexpr std::string_view kVersionArgument = "--version";
 
 // ---- command line --------------------------------------------------------
-struct CommandLineSpec {
+// The form of a tool's command line: which options and how many positional
+// arguments it takes.
+struct CommandLineForm {
   const UsageScreen* usage = nullptr;
   bool languageOptions = false;  // /E and /G
   std::size_t maxPositional = 1;
@@ -70,7 +72,7 @@ bool IsOptionArgument(std::string_view arg);
 // Reads the arguments left to right as the frame's pattern says and returns
 // the positional ones as typed. Arms the usage line first; shows the usage
 // screen for no arguments, /? and /H and when no positional argument came.
-std::vector<std::string> ReadCommandLine(const CommandLineSpec& spec,
+std::vector<std::string> ReadCommandLine(const CommandLineForm& form,
                                          std::span<const std::string> args);
 
 // ---- start and end --------------------------------------------------------

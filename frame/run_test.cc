@@ -52,7 +52,7 @@ Outcome RunFrame(const std::vector<std::string>& args, const UsageScreen& usage 
   return o;
 }
 
-TEST(run, UsageScreenLayoutWithLanguageLines) {
+TEST(RunTest, UsageScreenLayoutWithLanguageLines) {
   Outcome o = RunFrame({"/?"});
   EXPECT_EQ(o.code, kExitUsage);
   EXPECT_EQ(o.out,
@@ -61,7 +61,7 @@ TEST(run, UsageScreenLayoutWithLanguageLines) {
                 "    /G          german\n    /E          english [default]\n");
 }
 
-TEST(run, UsageScreenWithoutLanguage) {
+TEST(RunTest, UsageScreenWithoutLanguage) {
   Outcome o = RunFrame({"-h"}, kPlainUsage);
   EXPECT_EQ(o.code, kExitUsage);
   EXPECT_EQ(o.out, "CHAINOUT  Version 0.3  Output a chain of a GEOS file\n" + SecondUsageLine() +
@@ -69,7 +69,7 @@ TEST(run, UsageScreenWithoutLanguage) {
                        "  filename    GEOS file\n    /D          output an dump\n");
 }
 
-TEST(run, CommandLineOutcomes) {
+TEST(RunTest, CommandLineOutcomes) {
   struct Case {
     std::vector<std::string> args;
     int code;
@@ -101,7 +101,7 @@ TEST(run, CommandLineOutcomes) {
   }
 }
 
-TEST(run, HostPathsArePositional) {
+TEST(RunTest, HostPathsArePositional) {
   struct Case {
     std::string arg;
     bool option;
@@ -117,7 +117,7 @@ TEST(run, HostPathsArePositional) {
   EXPECT_EQ(o.positional[0], "/tmp/photo.cvt");
 }
 
-TEST(run, LanguageOptionsActInOrder) {
+TEST(RunTest, LanguageOptionsActInOrder) {
   int language = -1;
   RunFrame({"/gE", "f"}, kLanguageUsage, 1, [&] { language = CurrentLanguage(); });
   EXPECT_EQ(language, kEnglish);
@@ -125,7 +125,7 @@ TEST(run, LanguageOptionsActInOrder) {
   EXPECT_EQ(language, kGerman);
 }
 
-TEST(run, FatalPrintsUsageLineOnlyWhileArmed) {
+TEST(RunTest, FatalPrintsUsageLineOnlyWhileArmed) {
   Outcome before = RunFrame({"f"}, kLanguageUsage, 1, [] { Fatal("unable to open file"); });
   EXPECT_EQ(before.code, kExitFatal);
   EXPECT_EQ(before.out, "FATAL: unable to open file\nPEEKHEAD [/?] filename [options]\n");
@@ -136,7 +136,7 @@ TEST(run, FatalPrintsUsageLineOnlyWhileArmed) {
   EXPECT_EQ(after.out, "FATAL: read\n");
 }
 
-TEST(run, PendingErrors) {
+TEST(RunTest, PendingErrors) {
   Outcome o = RunFrame({"f"}, kLanguageUsage, 1, [] {
     ClearUsageLine();
     EXPECT_FALSE(ErrorRaised());
@@ -155,7 +155,7 @@ TEST(run, PendingErrors) {
   EXPECT_EQ(o.out, "ERROR: second\nERROR: \nplain\nFATAL: bad size\n");
 }
 
-TEST(run, LongMessagesAreCut) {
+TEST(RunTest, LongMessagesAreCut) {
   Outcome o = RunFrame({"f"}, kLanguageUsage, 1, [] {
     ClearUsageLine();
     Fatal(std::string(400, 'x'));
@@ -163,7 +163,7 @@ TEST(run, LongMessagesAreCut) {
   EXPECT_EQ(o.out, "FATAL: " + std::string(255, 'x') + "\n");
 }
 
-TEST(run, InternalFailuresAndHeap) {
+TEST(RunTest, InternalFailuresAndHeap) {
   Outcome o = RunFrame({"f"}, kLanguageUsage, 1, [] { RaiseInternal(100, 0x0001, 0x02A3); });
   EXPECT_EQ(o.code, kExitInternal);
   EXPECT_EQ(o.out, "FATAL: INTERN [Run-time error 100 at 0001:02A3]\n");
@@ -172,7 +172,7 @@ TEST(run, InternalFailuresAndHeap) {
   EXPECT_EQ(heap.out, "FATAL: Heap overflow\n");
 }
 
-TEST(run, FailedWriteToStandardOutputIsInternal) {
+TEST(RunTest, FailedWriteToStandardOutputIsInternal) {
   SetOutputSink([](std::string_view) {
     errno = ENOSPC;
     return false;
@@ -183,7 +183,7 @@ TEST(run, FailedWriteToStandardOutputIsInternal) {
   EXPECT_EQ(code, kExitInternal);
 }
 
-TEST(run, LeaveHookRunsBeforeTheLastWords) {
+TEST(RunTest, LeaveHookRunsBeforeTheLastWords) {
   std::string out;
   test::CaptureOutput(out);
   StartFrame();

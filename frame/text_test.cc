@@ -11,7 +11,7 @@ struct CharCase {
   std::string expected;
 };
 
-TEST(text, GeosCharToTextTable) {
+TEST(TextTest, GeosCharToTextTable) {
   const CharCase cases[] = {
       {0x5B, kEnglish, "["},        {0x5B, kGerman, "\x8E"},   {0x40, kGerman, "\x15"},
       {0x5C, kGerman, "\x99"},      {0x5D, kGerman, "\x9A"},   {0x7B, kGerman, "\x84"},
@@ -29,7 +29,7 @@ TEST(text, GeosCharToTextTable) {
   EXPECT_EQ(CurrentLanguage(), kEnglish);
 }
 
-TEST(text, GeosStringToTextFollowsLanguageAndCuts) {
+TEST(TextTest, GeosStringToTextFollowsLanguageAndCuts) {
   SetLanguage(kEnglish);
   EXPECT_EQ(GeosStringToText("A\x7EZ"), "A~Z");
   SetLanguage(kGerman);
@@ -39,7 +39,7 @@ TEST(text, GeosStringToTextFollowsLanguageAndCuts) {
   EXPECT_EQ(GeosStringToText(many).size(), kMaxText);
 }
 
-TEST(text, CutAtChar) {
+TEST(TextTest, CutAtChar) {
   EXPECT_EQ(CutAtChar("NAME\xA0\xA0", '\xA0'), "NAME");
   EXPECT_EQ(CutAtChar("NAME", '\xA0'), "NAME");
   EXPECT_EQ(CutAtChar("\xA0NAME", '\xA0'), "");
@@ -51,7 +51,7 @@ struct NameCase {
   std::string base;
 };
 
-TEST(text, DefaultExtensionAndBaseName) {
+TEST(TextTest, DefaultExtensionAndBaseName) {
   const NameCase cases[] = {
       {"photo", "photo.CVT", "photo"},
       {"photo.cvt", "photo.cvt", "photo"},
@@ -71,7 +71,7 @@ TEST(text, DefaultExtensionAndBaseName) {
   }
 }
 
-TEST(text, NumberFormats) {
+TEST(TextTest, NumberFormats) {
   EXPECT_EQ(FormatHex(0, 2), "00");
   EXPECT_EQ(FormatHex(0x1A3, 2), "1A3");
   EXPECT_EQ(FormatHex(0xFFFFFFFF, 4), "FFFFFFFF");
@@ -85,7 +85,7 @@ TEST(text, NumberFormats) {
   EXPECT_EQ(FormatReal(2, 5, 1), "  2.0");
 }
 
-TEST(text, BytesAndStrings) {
+TEST(TextTest, BytesAndStrings) {
   const uint8_t bytes[] = {'A', 0, 'B'};
   EXPECT_EQ(BytesToString(bytes), std::string("A\0B", 3));
   uint8_t memory[4] = {9, 9, 9, 9};

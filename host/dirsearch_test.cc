@@ -9,7 +9,7 @@
 namespace geos {
 namespace {
 
-TEST(dirsearch, DosWildcards) {
+TEST(DirSearchTest, DosWildcards) {
   struct Case {
     const char* pattern;
     const char* name;
@@ -45,7 +45,7 @@ TEST(dirsearch, DosWildcards) {
   }
 }
 
-TEST(dirsearch, RegularFilesInByteOrder) {
+TEST(DirSearchTest, RegularFilesInByteOrder) {
   test::TempDir dir;
   for (const char* name : {"b.cvt", "A.CVT", "a.cvt", ".hidden.cvt", "c.pcx", "Z.Cvt"}) {
     test::WriteFile(dir / name, "x");
@@ -61,7 +61,7 @@ TEST(dirsearch, RegularFilesInByteOrder) {
   EXPECT_TRUE(SearchDirectory(dir / "missing", "*.*").empty());
 }
 
-TEST(dirsearch, EmptyDirectoryIsTheCurrentOne) {
+TEST(DirSearchTest, EmptyDirectoryIsTheCurrentOne) {
   test::TempDir dir;
   test::WriteFile(dir / "one.cvt", "x");
   char old[4096];

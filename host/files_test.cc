@@ -12,7 +12,7 @@
 namespace geos {
 namespace {
 
-TEST(files, OpenForReadingFallsBackToCaseBlindName) {
+TEST(FilesTest, OpenForReadingFallsBackToCaseBlindName) {
   test::TempDir dir;
   test::WriteFile(dir / "PHOTO.CVT", "abc");
   test::WriteFile(dir / "Photo.cvt", "def");
@@ -29,7 +29,7 @@ TEST(files, OpenForReadingFallsBackToCaseBlindName) {
   EXPECT_FALSE(HostFile::OpenForReading(dir.path())) << "a directory is not a file";
 }
 
-TEST(files, CreateWriteSeekTruncate) {
+TEST(FilesTest, CreateWriteSeekTruncate) {
   test::TempDir dir;
   auto f = HostFile::Create(dir / "out.bin");
   ASSERT_TRUE(f);
@@ -45,7 +45,7 @@ TEST(files, CreateWriteSeekTruncate) {
   EXPECT_FALSE(HostFile::Create(dir / "no/such/dir/x"));
 }
 
-TEST(files, InMemoryFileReadsWritesSeeksAndTruncates) {
+TEST(FilesTest, InMemoryFileReadsWritesSeeksAndTruncates) {
   auto f = HostFile::InMemory("mem.bin", {9, 8, 7});
   EXPECT_EQ(f->Name(), "mem.bin");
   EXPECT_EQ(f->Size(), 3);
@@ -71,7 +71,7 @@ TEST(files, InMemoryFileReadsWritesSeeksAndTruncates) {
   ClearFileFaults();
 }
 
-TEST(files, CreateNeverTruncatesAnOpenInput) {
+TEST(FilesTest, CreateNeverTruncatesAnOpenInput) {
   test::TempDir dir;
   test::WriteFile(dir / "IN.CVT", "input");
   auto input = HostFile::OpenForReading(dir / "in.cvt");
@@ -88,7 +88,7 @@ TEST(files, CreateNeverTruncatesAnOpenInput) {
   EXPECT_TRUE(HostFile::Create(dir / "other")) << "closed, it is no input any more";
 }
 
-TEST(files, InjectedFaultsBecomeInternalFailures) {
+TEST(FilesTest, InjectedFaultsBecomeInternalFailures) {
   test::TempDir dir;
   auto f = HostFile::Create(dir / "x");
   ASSERT_TRUE(f);
@@ -112,7 +112,7 @@ TEST(files, InjectedFaultsBecomeInternalFailures) {
   EXPECT_TRUE(HostFile::OpenForReading(dir / "x"));
 }
 
-TEST(files, FullDiskIsAWriteFault) {
+TEST(FilesTest, FullDiskIsAWriteFault) {
   auto f = HostFile::OpenForUpdate("/dev/full");
   if (!f) GTEST_SKIP() << "no /dev/full";
   const uint8_t data[] = {1};

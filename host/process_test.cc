@@ -11,7 +11,7 @@
 namespace geos {
 namespace {
 
-TEST(process, StatusOfTheChild) {
+TEST(ProcessTest, StatusOfTheChild) {
   struct Case {
     const char* command;
     uint16_t status;
@@ -31,7 +31,7 @@ TEST(process, StatusOfTheChild) {
   }
 }
 
-TEST(process, CommandRunsThroughTheShellInTheCurrentDirectory) {
+TEST(ProcessTest, CommandRunsThroughTheShellInTheCurrentDirectory) {
   test::TempDir dir;
   char old[4096];
   ASSERT_NE(::getcwd(old, sizeof old), nullptr);
@@ -42,7 +42,7 @@ TEST(process, CommandRunsThroughTheShellInTheCurrentDirectory) {
   EXPECT_EQ(test::ReadFile(dir / "out.txt"), "42\n");
 }
 
-TEST(process, InterpreterThatCannotStart) {
+TEST(ProcessTest, InterpreterThatCannotStart) {
   SetCommandInterpreter("/nonexistent/sh");
   CommandOutcome o = RunCommandLine("exit 0");
   SetCommandInterpreter("");
@@ -50,7 +50,7 @@ TEST(process, InterpreterThatCannotStart) {
   EXPECT_EQ(o.error, ENOENT);
 }
 
-TEST(process, ProgramPathIsThisTest) {
+TEST(ProcessTest, ProgramPathIsThisTest) {
   std::string path = ProgramPath();
   ASSERT_FALSE(path.empty());
   EXPECT_EQ(path.substr(path.rfind('/') + 1), "host_test");

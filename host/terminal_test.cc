@@ -17,7 +17,7 @@
 namespace geos {
 namespace {
 
-class ScriptedTerminalTest : public ::testing::Test {
+class TerminalTest : public ::testing::Test {
  protected:
   void SetUp() override {
     test::CaptureOutput(out);
@@ -29,7 +29,7 @@ class ScriptedTerminalTest : public ::testing::Test {
   std::string out;
 };
 
-TEST_F(ScriptedTerminalTest, KeysLinesAndTheEndOfInput) {
+TEST_F(TerminalTest, KeysLinesAndTheEndOfInput) {
   // Piped answers come a line each: the line end after a key belongs to it,
   // an empty line is Enter, and a line typed after a key is read whole.
   UseScriptedInput("y\n\nr\r\nname one\nlast");
@@ -45,7 +45,7 @@ TEST_F(ScriptedTerminalTest, KeysLinesAndTheEndOfInput) {
   EXPECT_EQ(out, "name one\nlast\n");
 }
 
-TEST_F(ScriptedTerminalTest, AnswersALineEachOrAllInOneLine) {
+TEST_F(TerminalTest, AnswersALineEachOrAllInOneLine) {
   struct Case {
     std::string input;
     std::vector<int> keys;
@@ -65,13 +65,13 @@ TEST_F(ScriptedTerminalTest, AnswersALineEachOrAllInOneLine) {
   }
 }
 
-TEST_F(ScriptedTerminalTest, LongLinesAreCut) {
+TEST_F(TerminalTest, LongLinesAreCut) {
   UseScriptedInput(std::string(300, 'a') + "\r\nb\n");
   EXPECT_EQ(ReadLine(), std::string(255, 'a'));
   EXPECT_EQ(ReadLine(), "b");
 }
 
-TEST_F(ScriptedTerminalTest, PromptsFollowTheReportsWithoutATerminal) {
+TEST_F(TerminalTest, PromptsFollowTheReportsWithoutATerminal) {
   UseScriptedInput("");
   WriteText("report");
   EXPECT_FALSE(PromptsApart());
@@ -123,13 +123,13 @@ std::string KeysOnATerminal(const std::vector<std::string>& typed, int keys, boo
   return from == std::string::npos ? screen : screen.substr(from);
 }
 
-TEST(TerminalKeys, CursorAndFunctionKeysArriveAsZeroAndTheScanCode) {
+TEST_F(TerminalTest, CursorAndFunctionKeysArriveAsZeroAndTheScanCode) {
   std::string got = KeysOnATerminal(
       {"\x1b[A", "\x1bOP", "\x1b[15~", "\x1b[1;5C", "\x1b[6~", "\x1b[99~", "a", "\r", "\x1b"}, 13, false);
   EXPECT_EQ(got, "<0 72 0 59 0 63 0 77 0 81 97 13 27 >");
 }
 
-TEST(TerminalKeys, KeysAreNotEchoedAndALineIsTypedWithEcho) {
+TEST_F(TerminalTest, KeysAreNotEchoedAndALineIsTypedWithEcho) {
   std::string got = KeysOnATerminal({"y", "hello\r"}, 1, true);
   // The line's echo comes from the terminal, then the result.
   EXPECT_EQ(got, "<121 [hello]>");

@@ -13,71 +13,137 @@ namespace {
 
 struct Tool {
   const char* program;
-  const char* firstLine;
   const char* usageLine;
-  int languageColumn;  // where "german" and "english" stand; 0: no language lines
+  const char* usageScreen;  // the whole screen, as /? shows it
 };
 
+// The usage screens, whole: the title with the language mark "uk" where the
+// tool reads /G and /E, the line every tool shares, the usage line, then the
+// arguments and options in the tool's own columns.
 const Tool kTools[] = {
-    {"grafout", "GRAFOUT  Version 0.3uk  Convert GEOS graphic files",
-     "GRAFOUT [/?] input [output] [options]", 14},
-    {"prosout", "PROSOUT  Version 0.3uk  Convert GEOS text files",
-     "PROSOUT [/?] input [output] [options]", 16},
-    {"yank", "YANK  Version 0.3uk  Get files from a GEOS disk image",
-     "YANK [/?] image filename [options]", 16},
-    {"dispatch", "DISPATCH  Version 0.3uk  Convert GEOS files",
-     "DISPATCH [/?] filename [batch] [options]", 16},
-    {"fontout", "FONTOUT  Version 0.3uk  Convert GEOS font files",
-     "FONTOUT [/?] filename [output] [options]", 14},
-    {"peekhead", "PEEKHEAD  Version 0.3uk  Show the info chain of a GEOS file",
-     "PEEKHEAD [/?] filename [options]", 16},
-    {"chainout", "CHAINOUT  Version 0.3  Output a chain of a GEOS file",
-     "CHAINOUT [/?] filename number [options]", 0},
-    {"imgview", "IMGVIEW  Version 0.3  View disk images", "IMGVIEW [/?] image", 0},
-    {"chainmap", "CHAINMAP  Version 0.3  Show the map of used chains of a GEOS file",
-     "CHAINMAP [/?] filename", 0},
-    {"chainlen", "CHAINLEN  Version 0.3  Show the chain sizes of a GEOS file",
-     "CHAINLEN [/?] filename", 0},
+    {"grafout", "GRAFOUT [/?] input [output] [options]",
+     "GRAFOUT  Version 0.3uk  Convert GEOS graphic files\n"
+     "  GEOS files on the PC: converted files and disk images\n"
+     "\n"
+     "GRAFOUT [/?] input [output] [options]\n"
+     "\n"
+     "  input     GEOS file (geoPaint, geoWrite, photo scrap/album)\n"
+     "  output    PCX output file\n"
+     "    /F        create output file\n"
+     "    /Q        quiet translation\n"
+     "    /1        stop on error\n"
+     "    /2        continue on error\n"
+     "    /3        black/white on error\n"
+     "    /4        interactive correction of errors [default]\n"
+     "    /N        don't wait for key\n"
+     "    /G        german\n"
+     "    /E        english [default]\n"},
+    {"prosout", "PROSOUT [/?] input [output] [options]",
+     "PROSOUT  Version 0.3uk  Convert GEOS text files\n"
+     "  GEOS files on the PC: converted files and disk images\n"
+     "\n"
+     "PROSOUT [/?] input [output] [options]\n"
+     "\n"
+     "  input       GEOS text file\n"
+     "  output      text output file\n"
+     "    /V          verbose\n"
+     "    /F          create output file\n"
+     "    /G          german\n"
+     "    /E          english [default]\n"},
+    {"yank", "YANK [/?] image filename [options]",
+     "YANK  Version 0.3uk  Get files from a GEOS disk image\n"
+     "  GEOS files on the PC: converted files and disk images\n"
+     "\n"
+     "YANK [/?] image filename [options]\n"
+     "\n"
+     "  image       disk image\n"
+     "  filename    file name selector\n"
+     "    /1 .. /9    directory page 1 .. 9\n"
+     "    /B          border directory\n"
+     "    /I          ask for each file\n"
+     "    /O          overwrite existed files\n"
+     "    /N          do not create GEOS converted files\n"
+     "    /S          create SEQ formatted GEOS files\n"
+     "    /G          german\n"
+     "    /E          english [default]\n"},
+    {"dispatch", "DISPATCH [/?] filename [batch] [options]",
+     "DISPATCH  Version 0.3uk  Convert GEOS files\n"
+     "  GEOS files on the PC: converted files and disk images\n"
+     "\n"
+     "DISPATCH [/?] filename [batch] [options]\n"
+     "\n"
+     "  filename    convert this file(s)\n"
+     "  batch       create coverting .BAT file\n"
+     "    /V          verbose running commands\n"
+     "    /G          german\n"
+     "    /E          english [default]\n"},
+    {"fontout", "FONTOUT [/?] filename [output] [options]",
+     "FONTOUT  Version 0.3uk  Convert GEOS font files\n"
+     "  GEOS files on the PC: converted files and disk images\n"
+     "\n"
+     "FONTOUT [/?] filename [output] [options]\n"
+     "\n"
+     "  filename  GEOS file\n"
+     "  output    output file\n"
+     "    /F        create output file\n"
+     "    /G        german\n"
+     "    /E        english [default]\n"},
+    {"peekhead", "PEEKHEAD [/?] filename [options]",
+     "PEEKHEAD  Version 0.3uk  Show the info chain of a GEOS file\n"
+     "  GEOS files on the PC: converted files and disk images\n"
+     "\n"
+     "PEEKHEAD [/?] filename [options]\n"
+     "\n"
+     "  filename    GEOS file\n"
+     "    /G          german\n"
+     "    /E          english [default]\n"},
+    {"chainout", "CHAINOUT [/?] filename number [options]",
+     "CHAINOUT  Version 0.3  Output a chain of a GEOS file\n"
+     "  GEOS files on the PC: converted files and disk images\n"
+     "\n"
+     "CHAINOUT [/?] filename number [options]\n"
+     "\n"
+     "  filename    GEOS file\n"
+     "  number      chain number (0-126)\n"
+     "    I           number for info record\n"
+     "    D           number for directory record\n"
+     "    V           number for `VLIR' record\n"
+     "    /D          output an dump\n"},
+    {"imgview", "IMGVIEW [/?] image",
+     "IMGVIEW  Version 0.3  View disk images\n"
+     "  GEOS files on the PC: converted files and disk images\n"
+     "\n"
+     "IMGVIEW [/?] image\n"
+     "\n"
+     "  image       disk image\n"},
+    {"chainmap", "CHAINMAP [/?] filename",
+     "CHAINMAP  Version 0.3  Show the map of used chains of a GEOS file\n"
+     "  GEOS files on the PC: converted files and disk images\n"
+     "\n"
+     "CHAINMAP [/?] filename\n"
+     "\n"
+     "  filename    GEOS file\n"},
+    {"chainlen", "CHAINLEN [/?] filename",
+     "CHAINLEN  Version 0.3  Show the chain sizes of a GEOS file\n"
+     "  GEOS files on the PC: converted files and disk images\n"
+     "\n"
+     "CHAINLEN [/?] filename\n"
+     "\n"
+     "  filename    GEOS file\n"},
 };
-
-// The fixed second line of every usage screen.
-const char kSecondLine[] = "  GEOS files on the PC: converted files and disk images";
 
 void PrintTo(const Tool& tool, std::ostream* os) { *os << tool.program; }
 
 class BaselineTest : public ::testing::TestWithParam<Tool> {};
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1) {
-    lines.push_back(text.substr(start, nl - start));
-  }
-  return lines;
-}
 
 TEST_P(BaselineTest, UsageScreenLayout) {
   const Tool& t = GetParam();
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{}, {"/?"}, {"-h"}, {"/H", "/X"}}) {
     RunResult r = RunTool(t.program, args);
-    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.exitCode, 1) << ::testing::PrintToString(args);
+    EXPECT_EQ(r.out, t.usageScreen) << ::testing::PrintToString(args);
     EXPECT_EQ(r.err, "");
-    auto lines = Lines(r.out);
-    ASSERT_GE(lines.size(), 6u) << r.out;
-    EXPECT_EQ(lines[0], t.firstLine);
-    EXPECT_EQ(lines[1], kSecondLine) << "the same in all ten tools";
-    EXPECT_EQ(lines[2], "");
-    EXPECT_EQ(lines[3], t.usageLine);
-    EXPECT_EQ(lines[4], "");
-    if (t.languageColumn != 0) {
-      std::string gap(t.languageColumn - 6, ' ');
-      EXPECT_EQ(lines[lines.size() - 2], "    /G" + gap + "german");
-      EXPECT_EQ(lines.back(), "    /E" + gap + "english [default]");
-    } else {
-      EXPECT_EQ(std::string(t.firstLine).find("uk  "), std::string::npos);
-      EXPECT_EQ(r.out.find("    /G "), std::string::npos) << "no language lines";
-    }
   }
 }
 
@@ -115,7 +181,8 @@ TEST_P(BaselineTest, HelpAndVersionEndWithZero) {
        {std::vector<std::string>{"--version"}, {"nofile", "--version", "--help"}}) {
     RunResult version = RunTool(t.program, args);
     EXPECT_EQ(version.exitCode, 0);
-    EXPECT_EQ(version.out, std::string(t.firstLine) + "\n");
+    std::string screen = t.usageScreen;
+    EXPECT_EQ(version.out, screen.substr(0, screen.find('\n') + 1)) << "the first line";
     EXPECT_EQ(version.err, "");
   }
   RunResult before = RunTool(t.program, {"/X", "--version"});
@@ -142,7 +209,7 @@ TEST_P(BaselineTest, UnwritableStandardOutputIsAnInternalFailure) {
 
 // A converter told to write its output over its own input refuses to
 // create the file, and the input stays whole.
-TEST(Converters, OutputNamedLikeTheInputLeavesTheInputWhole) {
+TEST(BaselineTest, OutputNamedLikeTheInputLeavesTheInputWhole) {
   struct Case {
     const char* program;
     Bytes input;

@@ -6,7 +6,7 @@
 namespace geos::test {
 namespace {
 
-class ChainTools : public ::testing::Test {
+class ChainmapTest : public ::testing::Test {
  protected:
   RunResult Run(const std::string& tool, const std::vector<std::string>& args) {
     return RunTool(tool, args, {.cwd = dir.path()});
@@ -35,7 +35,7 @@ CvtBuilder PaintFile() {
       .Chain(64, Pattern(1200));
 }
 
-TEST_F(ChainTools, MapOfPresentChains) {
+TEST_F(ChainmapTest, MapOfPresentChains) {
   PaintFile().Write(dir / "PAINT.CVT");
   RunResult r = Run("chainmap", {"paint"});
   EXPECT_EQ(r.exitCode, 0);
@@ -43,14 +43,14 @@ TEST_F(ChainTools, MapOfPresentChains) {
   EXPECT_EQ(r.err, "");
 }
 
-TEST_F(ChainTools, SizeList) {
+TEST_F(ChainmapTest, SizeList) {
   PaintFile().Write(dir / "PAINT.CVT");
   RunResult r = Run("chainlen", {"paint"});
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.out, "paint:\n  0: 4128\n  1: 508\n  2: 97\n 64: 1200\n");
 }
 
-TEST_F(ChainTools, NumberColumnsAndEmptyFiles) {
+TEST_F(ChainmapTest, NumberColumnsAndEmptyFiles) {
   CvtBuilder().Chain(9, {1}).Chain(10, {}).Chain(100, Pattern(3)).Chain(126, {7}).Write(dir / "w.cvt");
   RunResult r = Run("chainlen", {"w.cvt"});
   EXPECT_EQ(r.out, "w.cvt:\n  9: 1\n 10: 0\n100: 3\n126: 1\n");
@@ -70,12 +70,12 @@ TEST_F(ChainTools, NumberColumnsAndEmptyFiles) {
   EXPECT_NE(r.out.find("\n0 *...............\n1 ................\n"), std::string::npos);
 }
 
-TEST_F(ChainTools, SeqChainIsTheRestOfTheFile) {
+TEST_F(ChainmapTest, SeqChainIsTheRestOfTheFile) {
   CvtBuilder().Seq().Chain(0, Pattern(1000)).Write(dir / "s.cvt");
   EXPECT_EQ(Run("chainlen", {"s.cvt"}).out, "s.cvt:\n  0: 1000\n");
 }
 
-TEST_F(ChainTools, FailedOpenPrintsOnlyTheMessageAndUsageLine) {
+TEST_F(ChainmapTest, FailedOpenPrintsOnlyTheMessageAndUsageLine) {
   struct Case {
     CvtBuilder file;
     std::string message;

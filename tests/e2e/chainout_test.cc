@@ -8,7 +8,7 @@
 namespace geos::test {
 namespace {
 
-class Chainout : public ::testing::Test {
+class ChainoutTest : public ::testing::Test {
  protected:
   void SetUp() override {
     chain0 = Pattern(600, 9);
@@ -26,7 +26,7 @@ class Chainout : public ::testing::Test {
   Bytes chain0;
 };
 
-TEST_F(Chainout, RawBytesUnchanged) {
+TEST_F(ChainoutTest, RawBytesUnchanged) {
   RunResult r = Run({"photo", "0"});
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(Bytes(r.out.begin(), r.out.end()), chain0);
@@ -34,7 +34,7 @@ TEST_F(Chainout, RawBytesUnchanged) {
   EXPECT_EQ(Run({"photo", "+16"}).out, "sixteen");
 }
 
-TEST_F(Chainout, Records) {
+TEST_F(ChainoutTest, Records) {
   RunResult r = Run({"photo", "info"});
   EXPECT_EQ(Bytes(r.out.begin(), r.out.end()), Bytes(file.infoBlock.begin(), file.infoBlock.end()));
   r = Run({"photo", "D"});
@@ -48,7 +48,7 @@ TEST_F(Chainout, Records) {
   EXPECT_EQ(r.out, std::string(254, '\0'));
 }
 
-TEST_F(Chainout, DumpOfTheDirectoryRecord) {
+TEST_F(ChainoutTest, DumpOfTheDirectoryRecord) {
   RunResult a = Run({"photo", "d", "/D"});
   RunResult b = Run({"/d", "photo", "dir"});
   EXPECT_EQ(a.exitCode, 0);
@@ -59,7 +59,7 @@ TEST_F(Chainout, DumpOfTheDirectoryRecord) {
   EXPECT_EQ(a.out.size(), 76u + 74u) << "75 characters, then 14 bytes padded to the column";
 }
 
-TEST_F(Chainout, AbsentAndEmptyChainsWriteNothing) {
+TEST_F(ChainoutTest, AbsentAndEmptyChainsWriteNothing) {
   for (const char* n : {"1", "3", "126"}) {
     RunResult r = Run({"photo", n});
     EXPECT_EQ(r.exitCode, 0) << n;
@@ -69,7 +69,7 @@ TEST_F(Chainout, AbsentAndEmptyChainsWriteNothing) {
   }
 }
 
-TEST_F(Chainout, CommandLineMessages) {
+TEST_F(ChainoutTest, CommandLineMessages) {
   const std::string usage = "CHAINOUT [/?] filename number [options]\n";
   struct Case {
     std::vector<std::string> args;
@@ -97,18 +97,17 @@ TEST_F(Chainout, CommandLineMessages) {
   }
   RunResult r = Run({"photo"});
   EXPECT_EQ(r.exitCode, 1) << "a file name alone shows the usage screen";
-  EXPECT_NE(r.out.find("    V           number for `VLIR' record\n    /D          output an dump\n"),
-            std::string::npos);
+  EXPECT_EQ(r.out, Run({"/?"}).out);
 }
 
-TEST_F(Chainout, ChainLargerThanTheBufferIsRefused) {
+TEST_F(ChainoutTest, ChainLargerThanTheBufferIsRefused) {
   CvtBuilder().Chain(0, Pattern(255 * 254)).Write(dir / "big.cvt");
   RunResult r = Run({"big", "0"});
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_EQ(r.out, "FATAL: read\n");
 }
 
-TEST_F(Chainout, FailedWriteIsAnInternalFailure) {
+TEST_F(ChainoutTest, FailedWriteIsAnInternalFailure) {
   RunResult r = RunTool("chainout", {"photo", "0"}, {.cwd = dir.path(), .stdoutPath = "/dev/full"});
   EXPECT_EQ(r.exitCode, 3);
   EXPECT_EQ(r.err, "");

@@ -162,7 +162,7 @@ std::optional<Shot> ReadPpm(const std::string& path) {
 
 // ---- the test: grafout running in the window -----------------------------------------
 
-class GrafoutScreen : public ::testing::Test {
+class GrafoutScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!std::filesystem::exists("/usr/bin/Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
@@ -254,7 +254,7 @@ std::string Menu(const char* value, int size) {
          "]  size=" + std::string(4 - s.size(), ' ') + s;
 }
 
-TEST_F(GrafoutScreen, DamagedScrapIsCorrectedByHandThenFinishedAtLevelTwo) {
+TEST_F(GrafoutScreenTest, DamagedScrapIsCorrectedByHandThenFinishedAtLevelTwo) {
   Scrap(DamagedScrap()).Write(dir / "PHOTO.CVT");
   Start({"photo", "/F"});
   WaitForStatus(kError);
@@ -315,7 +315,7 @@ std::vector<std::optional<std::pair<int, int>>> PaintingScreen(int strips) {
   return lines;
 }
 
-TEST_F(GrafoutScreen, LongPaintingScrollsAndTheKeyPromptEndsIt) {
+TEST_F(GrafoutScreenTest, LongPaintingScrollsAndTheKeyPromptEndsIt) {
   constexpr int kStrips = 30;
   CvtBuilder cvt;
   cvt.Class("Paint Image V1.1").Name("BIG PAINTING");
@@ -347,7 +347,7 @@ TEST_F(GrafoutScreen, LongPaintingScrollsAndTheKeyPromptEndsIt) {
   EXPECT_EQ(PilCheck("out.PCX", 640, 16 * kStrips, all), "ok\n");
 }
 
-TEST_F(GrafoutScreen, PictureWaitsForAKeyUnlessToldNotTo) {
+TEST_F(GrafoutScreenTest, PictureWaitsForAKeyUnlessToldNotTo) {
   Bytes stream = ScrapStream(40, 200);
   Scrap(BitmapBuilder(40, 200).Encode(stream).Build()).Write(dir / "PHOTO.CVT");
   Start({"photo", "/F"});
@@ -367,7 +367,7 @@ TEST_F(GrafoutScreen, PictureWaitsForAKeyUnlessToldNotTo) {
   EXPECT_EQ(PilCheck("second.PCX", 320, 200, pixels), "ok\n");
 }
 
-TEST_F(GrafoutScreen, AlbumShowsEachPictureUnderItsChainInOneWindow) {
+TEST_F(GrafoutScreenTest, AlbumShowsEachPictureUnderItsChainInOneWindow) {
   Bytes first = ScrapStream(3, 16, 2);
   Bytes second = ScrapStream(2, 8, 3);
   CvtBuilder()
@@ -395,7 +395,7 @@ TEST_F(GrafoutScreen, AlbumShowsEachPictureUnderItsChainInOneWindow) {
   EXPECT_EQ(PilCheck("PICS.P1C", 16, 8, pixels), "ok\n");
 }
 
-TEST_F(GrafoutScreen, StopLevelShowsTheErrorAndWaitsBeforeTheFatalLine) {
+TEST_F(GrafoutScreenTest, StopLevelShowsTheErrorAndWaitsBeforeTheFatalLine) {
   Scrap(DamagedScrap()).Write(dir / "PHOTO.CVT");
   Start({"photo", "/F", "/1"});
   WaitForStatus("ERROR: ind[0] at 3 in $00");
@@ -407,7 +407,7 @@ TEST_F(GrafoutScreen, StopLevelShowsTheErrorAndWaitsBeforeTheFatalLine) {
   EXPECT_FALSE(std::filesystem::exists(dir / "photo.PCX")) << "the faulty picture is not written";
 }
 
-TEST_F(GrafoutScreen, ExtendedKeysAreNoCommandsButEndThePictureWait) {
+TEST_F(GrafoutScreenTest, ExtendedKeysAreNoCommandsButEndThePictureWait) {
   Scrap(DamagedScrap()).Write(dir / "PHOTO.CVT");
   Start({"photo"});
   WaitForStatus(kError);
@@ -429,7 +429,7 @@ TEST_F(GrafoutScreen, ExtendedKeysAreNoCommandsButEndThePictureWait) {
   EXPECT_EQ(r.out, "");
 }
 
-TEST_F(GrafoutScreen, WindowIsScaledByAWholeFactorOnALargeDisplay) {
+TEST_F(GrafoutScreenTest, WindowIsScaledByAWholeFactorOnALargeDisplay) {
   VirtualDisplay large("1920x1080x24");
   ASSERT_FALSE(large.name().empty());
   Scrap(DamagedScrap()).Write(dir / "PHOTO.CVT");
@@ -464,7 +464,7 @@ TEST_F(GrafoutScreen, WindowIsScaledByAWholeFactorOnALargeDisplay) {
   EXPECT_EQ(result_.exitCode, 0) << result_.out;
 }
 
-TEST_F(GrafoutScreen, UnwritablePictureFileIsShownOnTheScreenFirst) {
+TEST_F(GrafoutScreenTest, UnwritablePictureFileIsShownOnTheScreenFirst) {
   Bytes stream = ScrapStream(3, 16);
   Scrap(BitmapBuilder(3, 16).Encode(stream).Build()).Write(dir / "PHOTO.CVT");
   Start({"photo", "missing/out"});
@@ -475,7 +475,7 @@ TEST_F(GrafoutScreen, UnwritablePictureFileIsShownOnTheScreenFirst) {
   EXPECT_EQ(r.out, "FATAL: unable to create file missing/out.PCX\n");
 }
 
-TEST_F(GrafoutScreen, PaintingStripWithADirtyGapIsAcceptedWithG) {
+TEST_F(GrafoutScreenTest, PaintingStripWithADirtyGapIsAcceptedWithG) {
   Bytes clean = PaintStripBytes(5);
   Bytes dirty = clean;
   dirty[1285] = 0x42;
@@ -537,7 +537,7 @@ x.XFlush(d)
 x.XCloseDisplay(d)
 )";
 
-TEST_F(GrafoutScreen, ClosingTheWindowEndsTheRunLikeAFatalError) {
+TEST_F(GrafoutScreenTest, ClosingTheWindowEndsTheRunLikeAFatalError) {
   Scrap(DamagedScrap()).Write(dir / "PHOTO.CVT");
   Start({"photo", "/F"});
   WaitForStatus(kError);
@@ -551,7 +551,7 @@ TEST_F(GrafoutScreen, ClosingTheWindowEndsTheRunLikeAFatalError) {
   EXPECT_FALSE(std::filesystem::exists(dir / "photo.PCX"));
 }
 
-TEST(GrafoutNoDisplay, WithoutDisplayTheRunEndsWithTheReason) {
+TEST(GrafoutNoDisplayTest, WithoutDisplayTheRunEndsWithTheReason) {
   TempDir dir;
   Scrap(DamagedScrap()).Write(dir / "PHOTO.CVT");
   CvtBuilder().Class("Paint Image V1.1").Name("P").Chain(0, {}).Write(dir / "PAINT.CVT");

@@ -6,7 +6,7 @@
 namespace geos::test {
 namespace {
 
-TEST(peekhead, ReportOfAnApplication) {
+TEST(PeekheadTest, ReportOfAnApplication) {
   TempDir dir;
   CvtBuilder b;
   b.Name("geoPaint").CbmType(0x82).GeosType(6).Class("geoPaint    V2.0").Author("Author@").InfoText("Two\rlines");
@@ -32,15 +32,10 @@ TEST(peekhead, ReportOfAnApplication) {
   EXPECT_EQ(r.out, expected);
 }
 
-TEST(peekhead, UsageAndErrors) {
+// The usage screen is checked in the baseline suite.
+TEST(PeekheadTest, CommandLineErrors) {
   TempDir dir;
-  RunResult r = RunTool("peekhead", {"/?"});
-  EXPECT_EQ(r.exitCode, 1);
-  EXPECT_EQ(r.out.substr(0, r.out.find('\n')),
-            "PEEKHEAD  Version 0.3uk  Show the info chain of a GEOS file");
-  EXPECT_NE(r.out.find("\n    /G          german\n    /E          english [default]\n"),
-            std::string::npos);
-  r = RunTool("peekhead", {"a", "b"}, {.cwd = dir.path()});
+  RunResult r = RunTool("peekhead", {"a", "b"}, {.cwd = dir.path()});
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_EQ(r.out, "FATAL: too many arguments\nPEEKHEAD [/?] filename [options]\n");
   r = RunTool("peekhead", {"nothing"}, {.cwd = dir.path()});

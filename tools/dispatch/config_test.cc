@@ -34,8 +34,20 @@ Outcome InFrame(const std::function<void()>& body) {
   return o;
 }
 
+// Runs in an empty current directory, with a program directory beside it.
+class ConfigTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(::getcwd(old_, sizeof old_), nullptr);
+    ASSERT_EQ(::chdir(cwd.path().c_str()), 0);
+  }
+  void TearDown() override { ASSERT_EQ(::chdir(old_), 0); }
+  test::TempDir cwd;
+  test::TempDir programDir;
+  char old_[4096];
+};
 
-TEST(config, LinesGiveEntries) {
+TEST_F(ConfigTest, LinesGiveEntries) {
   struct Case {
     std::string text;
     std::vector<ConfigEntry> entries;
@@ -59,7 +71,7 @@ TEST(config, LinesGiveEntries) {
   }
 }
 
-TEST(config, OnlyTheFirst255CharactersOfALineCount) {
+TEST_F(ConfigTest, OnlyTheFirst255CharactersOfALineCount) {
   std::string line = "* \"\" " + std::string(300, 'x');
   Outcome o = InFrame([&] { ParseConfiguration(line + "\nAPPL \"a\" b\n"); });
   ASSERT_EQ(o.code, kExitDone);
@@ -70,7 +82,7 @@ TEST(config, OnlyTheFirst255CharactersOfALineCount) {
   EXPECT_EQ(o.out, "FATAL: no closing quotes at line 1\n");
 }
 
-TEST(config, FaultsNameTheirLine) {
+TEST_F(ConfigTest, FaultsNameTheirLine) {
   struct Case {
     std::string text;
     std::string message;
@@ -91,7 +103,7 @@ TEST(config, FaultsNameTheirLine) {
   }
 }
 
-TEST(config, TwentyNineEntriesAtMost) {
+TEST_F(ConfigTest, TwentyNineEntriesAtMost) {
   std::string text;
   for (int i = 0; i < 29; ++i) text += "* \"c" + std::to_string(i) + "\" cmd\n# between\n";
   Outcome o = InFrame([&] { ParseConfiguration(text); });
@@ -102,7 +114,7 @@ TEST(config, TwentyNineEntriesAtMost) {
   EXPECT_EQ(o.out, "FATAL: entry array overflow\n");
 }
 
-TEST(config, TakeCommandWalksTheList) {
+TEST_F(ConfigTest, TakeCommandWalksTheList) {
   struct Case {
     std::string list;
     std::vector<std::string> commands;  // until the first empty one
@@ -127,7 +139,7 @@ TEST(config, TakeCommandWalksTheList) {
   }
 }
 
-TEST(config, ExpandCommandEscapes) {
+TEST_F(ConfigTest, ExpandCommandEscapes) {
   struct Case {
     std::string command;
     std::string fileName;
@@ -155,12 +167,12 @@ TEST(config, ExpandCommandEscapes) {
             "conv \"a b.CVT\" > \"a b\".txt");
 }
 
-TEST(config, ExpandedCommandsAreNotCut) {
+TEST_F(ConfigTest, ExpandedCommandsAreNotCut) {
   std::string name = std::string(240, 'd') + "/" + std::string(40, 'n') + ".CVT";
   EXPECT_EQ(ExpandCommand("grafout %F /Q", name), "grafout " + name + " /Q");
 }
 
-TEST(config, FileNameFromTheProgramName) {
+TEST_F(ConfigTest, FileNameFromTheProgramName) {
   struct Case {
     const char* program;
     const char* file;
@@ -176,19 +188,7 @@ TEST(config, FileNameFromTheProgramName) {
   for (const Case& c : cases) EXPECT_EQ(ConfigurationFileName(c.program), c.file) << c.program;
 }
 
-class ConfigFileTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_NE(::getcwd(old_, sizeof old_), nullptr);
-    ASSERT_EQ(::chdir(cwd.path().c_str()), 0);
-  }
-  void TearDown() override { ASSERT_EQ(::chdir(old_), 0); }
-  test::TempDir cwd;
-  test::TempDir programDir;
-  char old_[4096];
-};
-
-TEST_F(ConfigFileTest, CurrentDirectoryFirstThenProgramDirectory) {
+TEST_F(ConfigTest, CurrentDirectoryFirstThenProgramDirectory) {
   test::WriteFile(programDir / "conv.CFG", "* \"\" from program dir\n");
   Outcome o = InFrame([&] { ReadConfiguration("/x/conv", programDir.path()); });
   ASSERT_EQ(o.code, kExitDone) << o.out;
@@ -202,7 +202,7 @@ TEST_F(ConfigFileTest, CurrentDirectoryFirstThenProgramDirectory) {
   EXPECT_EQ(ConfigEntries()[0].commands, "from cwd");
 }
 
-TEST_F(ConfigFileTest, MissingFileIsFatalWithTheUsageLine) {
+TEST_F(ConfigTest, MissingFileIsFatalWithTheUsageLine) {
   test::WriteFile(programDir / "other.CFG", "* \"\" x\n");
   Outcome o = InFrame([&] {
     SetUsageLine("DISPATCH [/?] filename [batch] [options]");

@@ -5,7 +5,7 @@
 namespace geos {
 namespace {
 
-TEST(quote, ValuesForShellAndBatch) {
+TEST(QuoteTest, ValuesForShellAndBatch) {
   struct Case {
     std::string value;
     std::string shell;

@@ -96,7 +96,7 @@ void StartGrafout() {
 
 GraphicsOptions ReadGraphicsOptions(std::span<const std::string> args) {
   GraphicsOptions options;
-  CommandLineSpec spec{
+  CommandLineForm form{
       .usage = &kUsage,
       .languageOptions = true,
       .maxPositional = 2,
@@ -111,7 +111,7 @@ GraphicsOptions ReadGraphicsOptions(std::span<const std::string> args) {
             }
           },
   };
-  std::vector<std::string> names = ReadCommandLine(spec, args);
+  std::vector<std::string> names = ReadCommandLine(form, args);
   options.input = DefaultExtension(names[0], ".CVT");
   if (names.size() > 1) options.output = DefaultExtension(names[1], ".PCX");
   if (options.createOutput) {

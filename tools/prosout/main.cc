@@ -34,14 +34,14 @@ void Run(const std::vector<std::string>& args) {
 
   bool verbose = false;
   bool create = false;
-  CommandLineSpec spec{.usage = &kUsage, .languageOptions = true, .maxPositional = 2};
-  spec.option = [&](char letter) {
+  CommandLineForm form{.usage = &kUsage, .languageOptions = true, .maxPositional = 2};
+  form.option = [&](char letter) {
     if (letter == 'V') verbose = true;
     else if (letter == 'F') create = true;
     else return false;
     return true;
   };
-  std::vector<std::string> names = ReadCommandLine(spec, args);
+  std::vector<std::string> names = ReadCommandLine(form, args);
   const std::string input = DefaultExtension(names[0], ".CVT");
   std::string output = names.size() > 1 ? DefaultExtension(names[1], ".TXT") : "";
   if (create) {
