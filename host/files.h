@@ -1,10 +1,11 @@
 // Host files, our stand-in for the DOS file services: open for reading with
 // the case-blind fallback (DOS names ignore case), open for update, create,
-// read, write, seek, size, truncate, close. A file may also be bytes in
-// memory, so that readers of outside data run in tests and fuzz targets
-// without touching the disk. Every failure is checked: the operations whose
-// failure a tool reports return false or null, all others raise an internal
-// failure. No OS types cross this header.
+// read, write, seek, size, truncate, close; and output files that appear
+// whole or not at all. A file may also be bytes in memory, so that readers
+// of outside data run in tests and fuzz targets without touching the disk.
+// Every failure is checked: the operations whose failure a tool reports
+// return false or null, all others raise an internal failure. No OS types
+// cross this header.
 #pragma once
 
 #include <cstdint>
@@ -51,6 +52,7 @@ class HostFile {
   const std::vector<uint8_t>& MemoryBytes() const { return memory_; }
 
  private:
+  friend class OutputFile;
   HostFile(int fd, std::string name, bool readOnly, bool input);
   void Forget();
   int fd_;
@@ -64,10 +66,50 @@ class HostFile {
   uint64_t inode_ = 0;
 };
 
+// An output file that appears whole or not at all. It is written under a
+// temporary name in the directory of its target, and Commit renames it onto
+// the target once it is complete and closed; until then the target stays as
+// it was (absent, or the old file). An output that is never committed (a
+// failed write, a run that ends early) is removed again by the destructor,
+// so that no half-written file is ever taken for a whole one.
+class OutputFile {
+ public:
+  enum class Mode {
+    kReplace,  // an existing target is replaced at Commit, its permissions kept
+    kNew,      // the target must not exist: its name is taken at once, atomically
+  };
+  // Null (errno set) when the temporary file cannot be made, when the target
+  // is a directory, a file that may not be written or a file this process
+  // has open for reading, and under kNew when the target exists (EEXIST).
+  static std::unique_ptr<OutputFile> Create(const std::string& target, Mode mode = Mode::kReplace);
+  ~OutputFile();
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  HostFile& File() { return *file_; }  // named like the target
+  // Closes the file and puts it in the target's place. When either fails the
+  // temporary file is removed and an internal failure raised.
+  void Commit();
+
+ private:
+  OutputFile() = default;
+  void Discard();
+  std::unique_ptr<HostFile> file_;
+  std::string temporary_;
+  std::string destination_;  // the target, its symbolic links followed
+  bool reserved_ = false;    // kNew: the target's name is held by an empty file of ours
+  uint64_t reservedDevice_ = 0;
+  uint64_t reservedInode_ = 0;
+  bool committed_ = false;
+};
+
 // The name an existing file is found under (exact, else case-blind), or
 // nothing when there is none.
 std::optional<std::string> FindFile(const std::string& name);
 bool FileExists(const std::string& name);  // exact or case-blind
+// True when an entry of exactly this name exists: one look, no search of
+// the directory (what an output's name is tested with before it is made).
+bool EntryExists(const std::string& name);
 bool RemoveFile(const std::string& name);
 // Lets whoever may read the file also run it (a shell script DISPATCH wrote).
 bool MakeExecutable(const std::string& name);

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cctype>
+#include <climits>
+#include <cstdlib>
 #include <map>
 
 #include "frame/failure.h"
@@ -98,6 +100,11 @@ std::optional<std::string> FindFile(const std::string& name) {
 }
 
 bool FileExists(const std::string& name) { return FindFile(name).has_value(); }
+
+bool EntryExists(const std::string& name) {
+  struct stat st;
+  return ::lstat(name.c_str(), &st) == 0;
+}
 
 bool RemoveFile(const std::string& name) { return ::unlink(name.c_str()) == 0; }
 
@@ -262,6 +269,119 @@ void HostFile::Close() {
   int fd = fd_;
   fd_ = -1;
   if (Injected(FileOp::kClose) || ::close(fd) != 0) Fail(kWriteFault);
+}
+
+// ---- output files -------------------------------------------------------
+
+namespace {
+
+// Where the bytes of an output go in the end: the target, or the file a
+// symbolic link of that name leads to (writing through a link, as a plain
+// create would).
+std::string DestinationOf(const std::string& target) {
+  struct stat st;
+  if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return target;
+  char resolved[PATH_MAX];
+  if (::realpath(target.c_str(), resolved) == nullptr) return target;  // a dangling link is replaced
+  return resolved;
+}
+
+// The temporary file beside the destination: hidden, so that a wildcard of
+// the user's never names it, and unique to this process.
+int CreateTemporary(const std::string& destination, std::string& temporary) {
+  static unsigned serial = 0;
+  std::size_t slash = destination.rfind('/');
+  std::string dir = slash == std::string::npos ? "" : destination.substr(0, slash + 1);
+  std::string base = slash == std::string::npos ? destination : destination.substr(slash + 1);
+  constexpr std::size_t kKeptBase = 200;  // room for the suffix within a name's 255 bytes
+  if (base.size() > kKeptBase) base.resize(kKeptBase);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temporary = dir + "." + base + "." + std::to_string(::getpid()) + "-" + std::to_string(serial++) +
+                ".tmp";
+    int fd;
+    do {
+      fd = ::open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+}  // namespace
+
+std::unique_ptr<OutputFile> OutputFile::Create(const std::string& target, Mode mode) {
+  if (Injected(FileOp::kCreate)) return nullptr;
+  if (IsOpenInput(target)) {
+    errno = EBUSY;
+    return nullptr;
+  }
+  std::unique_ptr<OutputFile> out(new OutputFile);
+  out->destination_ = DestinationOf(target);
+  const char* destination = out->destination_.c_str();
+  struct stat old;
+  bool exists = ::stat(destination, &old) == 0;
+  if (exists && S_ISDIR(old.st_mode)) {
+    errno = EISDIR;
+    return nullptr;
+  }
+  // What a create that truncates would refuse, this one refuses too.
+  if (exists && ::access(destination, W_OK) != 0) return nullptr;
+  if (mode == Mode::kNew) {
+    int held = ::open(destination, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (held < 0) return nullptr;
+    struct stat st;
+    if (::fstat(held, &st) == 0) {
+      out->reserved_ = true;
+      out->reservedDevice_ = static_cast<uint64_t>(st.st_dev);
+      out->reservedInode_ = static_cast<uint64_t>(st.st_ino);
+    }
+    ::close(held);
+    exists = false;
+  }
+  int fd = CreateTemporary(out->destination_, out->temporary_);
+  if (fd < 0) {
+    int err = errno;
+    out->Discard();
+    errno = err;
+    return nullptr;
+  }
+  if (exists) (void)::fchmod(fd, old.st_mode & 07777);
+  out->file_.reset(new HostFile(fd, target, false, false));
+  return out;
+}
+
+OutputFile::~OutputFile() {
+  if (!committed_) Discard();
+}
+
+void OutputFile::Discard() {
+  file_.reset();  // closes without a word: the file is dropped anyway
+  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  temporary_.clear();
+  struct stat st;
+  if (reserved_ && ::lstat(destination_.c_str(), &st) == 0 &&
+      static_cast<uint64_t>(st.st_dev) == reservedDevice_ &&
+      static_cast<uint64_t>(st.st_ino) == reservedInode_) {
+    ::unlink(destination_.c_str());
+  }
+  reserved_ = false;
+}
+
+void OutputFile::Commit() {
+  if (committed_ || !file_) return;
+  try {
+    file_->Close();
+  } catch (const InternalFailure&) {
+    Discard();
+    throw;
+  }
+  if (::rename(temporary_.c_str(), destination_.c_str()) != 0) {
+    int err = errno;
+    Discard();
+    errno = err;
+    Fail(kWriteFault);
+  }
+  committed_ = true;
 }
 
 void InjectFileFault(FileOp op, int errnum, int skip) { faults[op] = {errnum, skip}; }

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 
 #include "frame/failure.h"
 #include "tests/support/runner.h"
@@ -110,6 +112,146 @@ TEST(FilesTest, InjectedFaultsBecomeInternalFailures) {
   EXPECT_FALSE(HostFile::OpenForReading(dir / "x"));
   ClearFileFaults();
   EXPECT_TRUE(HostFile::OpenForReading(dir / "x"));
+}
+
+// ---- output files ---------------------------------------------------------
+
+void WriteText(HostFile& file, std::string_view text) {
+  file.Write(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+}
+
+TEST(FilesTest, OutputAppearsOnlyWhenCommitted) {
+  test::TempDir dir;
+  auto out = OutputFile::Create(dir / "OUT.PCX");
+  ASSERT_TRUE(out);
+  EXPECT_EQ(out->File().Name(), dir / "OUT.PCX");
+  WriteText(out->File(), "whole");
+  EXPECT_FALSE(EntryExists(dir / "OUT.PCX")) << "not there while it is written";
+  std::vector<std::string> during = dir.Files();
+  ASSERT_EQ(during.size(), 1u);
+  EXPECT_EQ(during[0].rfind(".OUT.PCX.", 0), 0u) << "a hidden name beside the target: " << during[0];
+  out->Commit();
+  EXPECT_EQ(dir.Files(), std::vector<std::string>{"OUT.PCX"});
+  EXPECT_EQ(test::ReadFile(dir / "OUT.PCX"), "whole");
+  out.reset();
+  EXPECT_EQ(test::ReadFile(dir / "OUT.PCX"), "whole") << "a committed file stays";
+}
+
+TEST(FilesTest, OutputNotCommittedLeavesTheTargetAsItWas) {
+  test::TempDir dir;
+  test::WriteFile(dir / "old.txt", "old text");
+  ASSERT_EQ(chmod((dir / "old.txt").c_str(), 0640), 0);
+  {
+    auto out = OutputFile::Create(dir / "old.txt");
+    ASSERT_TRUE(out);
+    WriteText(out->File(), "new text, unfinished");
+  }
+  {
+    auto fresh = OutputFile::Create(dir / "new.txt");
+    ASSERT_TRUE(fresh);
+    WriteText(fresh->File(), "unfinished");
+  }
+  EXPECT_EQ(dir.Files(), std::vector<std::string>{"old.txt"}) << "no temporary file is left";
+  EXPECT_EQ(test::ReadFile(dir / "old.txt"), "old text");
+
+  auto out = OutputFile::Create(dir / "old.txt");
+  ASSERT_TRUE(out);
+  WriteText(out->File(), "replaced");
+  out->Commit();
+  EXPECT_EQ(test::ReadFile(dir / "old.txt"), "replaced");
+  struct stat st;
+  ASSERT_EQ(stat((dir / "old.txt").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u) << "the replaced file's permissions are kept";
+}
+
+TEST(FilesTest, FailedWriteOrCloseOfAnOutputLeavesNothing) {
+  struct Case {
+    FileOp op;
+    bool atCommit;
+  };
+  for (const Case& c : {Case{FileOp::kWrite, false}, Case{FileOp::kClose, true}}) {
+    test::TempDir dir;
+    test::WriteFile(dir / "keep.cvt", "the old file");
+    auto out = OutputFile::Create(dir / "keep.cvt");
+    ASSERT_TRUE(out);
+    InjectFileFault(c.op, ENOSPC);
+    try {
+      WriteText(out->File(), "the new file");
+      out->Commit();
+      FAIL() << "no failure";
+    } catch (const InternalFailure& failure) {
+      EXPECT_EQ(failure.number, kWriteFault);
+      EXPECT_EQ(failure.offset, ENOSPC);
+    }
+    if (!c.atCommit) out.reset();
+    EXPECT_EQ(dir.Files(), std::vector<std::string>{"keep.cvt"});
+    EXPECT_EQ(test::ReadFile(dir / "keep.cvt"), "the old file");
+    ClearFileFaults();
+  }
+}
+
+TEST(FilesTest, NewOutputTakesItsNameAtOnce) {
+  test::TempDir dir;
+  test::WriteFile(dir / "THERE.SEQ", "x");
+  errno = 0;
+  EXPECT_FALSE(OutputFile::Create(dir / "THERE.SEQ", OutputFile::Mode::kNew));
+  EXPECT_EQ(errno, EEXIST);
+  EXPECT_EQ(test::ReadFile(dir / "THERE.SEQ"), "x");
+
+  auto first = OutputFile::Create(dir / "NEW.SEQ", OutputFile::Mode::kNew);
+  ASSERT_TRUE(first);
+  EXPECT_TRUE(EntryExists(dir / "NEW.SEQ")) << "the name is held while the file is written";
+  EXPECT_FALSE(OutputFile::Create(dir / "NEW.SEQ", OutputFile::Mode::kNew))
+      << "a second writer finds it taken";
+  first.reset();
+  EXPECT_FALSE(EntryExists(dir / "NEW.SEQ")) << "given up with the output";
+
+  auto second = OutputFile::Create(dir / "NEW.SEQ", OutputFile::Mode::kNew);
+  ASSERT_TRUE(second);
+  WriteText(second->File(), "data");
+  second->Commit();
+  EXPECT_EQ(test::ReadFile(dir / "NEW.SEQ"), "data");
+  EXPECT_EQ(dir.Files(), (std::vector<std::string>{"NEW.SEQ", "THERE.SEQ"}));
+}
+
+TEST(FilesTest, OutputsThatCannotBeMade) {
+  test::TempDir dir;
+  test::WriteFile(dir / "IN.CVT", "input");
+  auto input = HostFile::OpenForReading(dir / "IN.CVT");
+  ASSERT_TRUE(input);
+  std::filesystem::create_directory(dir / "sub");
+  EXPECT_FALSE(OutputFile::Create(dir / "IN.CVT")) << "an open input";
+  EXPECT_FALSE(OutputFile::Create(dir / "sub")) << "a directory";
+  EXPECT_FALSE(OutputFile::Create(dir / "no/such/dir/x"));
+  InjectFileFault(FileOp::kCreate, EACCES);
+  EXPECT_FALSE(OutputFile::Create(dir / "refused"));
+  ClearFileFaults();
+  EXPECT_EQ(test::ReadFile(dir / "IN.CVT"), "input");
+  EXPECT_EQ(dir.Files(), (std::vector<std::string>{"IN.CVT", "sub"}));
+}
+
+TEST(FilesTest, OutputThroughASymbolicLinkReplacesTheFileItNames) {
+  test::TempDir dir;
+  std::filesystem::create_directory(dir / "real");
+  test::WriteFile(dir / "real/data.txt", "old");
+  std::filesystem::create_symlink(dir / "real/data.txt", dir / "link.txt");
+  auto out = OutputFile::Create(dir / "link.txt");
+  ASSERT_TRUE(out);
+  WriteText(out->File(), "new");
+  out->Commit();
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.txt"));
+  EXPECT_EQ(test::ReadFile(dir / "real/data.txt"), "new");
+}
+
+TEST(FilesTest, EntryExistsLooksForTheExactNameOnly) {
+  test::TempDir dir;
+  test::WriteFile(dir / "ONE.SEQ", "x");
+  std::filesystem::create_symlink(dir / "nowhere", dir / "dangling");
+  EXPECT_TRUE(EntryExists(dir / "ONE.SEQ"));
+  EXPECT_FALSE(EntryExists(dir / "one.SEQ")) << "another letter case is another name";
+  EXPECT_TRUE(FileExists(dir / "one.SEQ")) << "while inputs are still found ignoring case";
+  EXPECT_TRUE(EntryExists(dir / "dangling")) << "a link takes the name even when it leads nowhere";
+  EXPECT_FALSE(EntryExists(dir / "other"));
 }
 
 TEST(FilesTest, FullDiskIsAWriteFault) {
