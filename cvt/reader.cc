@@ -105,6 +105,15 @@ void OpenConvertedBytes(const std::string& name, std::vector<uint8_t> bytes) {
   ReadLayout();
 }
 
+bool HoldsConvertedFile(const std::string& name) {
+  if (!EntryExists(name)) return false;
+  std::unique_ptr<HostFile> file = HostFile::OpenForReading(name);
+  if (!file) return false;
+  std::array<uint8_t, kCvtBlock> block0{};
+  std::size_t got = file->Read(block0);
+  return HasCvtSignature(std::span(block0).first(got));
+}
+
 void CloseConverted() {
   ForgetChain();
   if (reader.file) {

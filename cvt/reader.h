@@ -25,6 +25,10 @@ void OpenConverted(const std::string& name);  // DefaultExtension ".CVT" applied
 void OpenConvertedBytes(const std::string& name, std::vector<uint8_t> bytes);
 void CloseConverted();
 bool ConvertedOpen();
+// True when a file of exactly this name exists and carries the signature:
+// an output of the converters never replaces a converted file (a wildcard
+// of the shell can make one the output's name). The open file is not touched.
+bool HoldsConvertedFile(const std::string& name);
 const std::string& ConvertedFileName();  // the name as opened, extension added
 
 int32_t ChainSize(int chain);  // -1 when absent or beyond 126

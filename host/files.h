@@ -45,6 +45,8 @@ class HostFile {
   int64_t Position();
   int64_t Size();
   void TruncateHere();
+  // Lets whoever may read the file also run it (a shell script DISPATCH wrote).
+  bool MakeExecutable();
   void Close();  // also done by the destructor, which cannot report
 
   bool ReadOnly() const { return readOnly_; }
@@ -78,9 +80,11 @@ class OutputFile {
     kReplace,  // an existing target is replaced at Commit, its permissions kept
     kNew,      // the target must not exist: its name is taken at once, atomically
   };
-  // Null (errno set) when the temporary file cannot be made, when the target
-  // is a directory, a file that may not be written or a file this process
-  // has open for reading, and under kNew when the target exists (EEXIST).
+  // A target that exists and is no regular file (a device, a pipe) is
+  // written directly. Null (errno set) when the temporary file cannot be
+  // made, when the target is a directory, a file that may not be written or
+  // a file this process has open for reading, and under kNew when the
+  // target exists (EEXIST).
   static std::unique_ptr<OutputFile> Create(const std::string& target, Mode mode = Mode::kReplace);
   ~OutputFile();
   OutputFile(const OutputFile&) = delete;
@@ -100,6 +104,7 @@ class OutputFile {
   bool reserved_ = false;    // kNew: the target's name is held by an empty file of ours
   uint64_t reservedDevice_ = 0;
   uint64_t reservedInode_ = 0;
+  bool direct_ = false;      // a device or pipe, written in place
   bool committed_ = false;
 };
 
@@ -111,8 +116,7 @@ bool FileExists(const std::string& name);  // exact or case-blind
 // the directory (what an output's name is tested with before it is made).
 bool EntryExists(const std::string& name);
 bool RemoveFile(const std::string& name);
-// Lets whoever may read the file also run it (a shell script DISPATCH wrote).
-bool MakeExecutable(const std::string& name);
+
 
 // Test seam: the next `count`-th call of the operation fails with errnum.
 enum class FileOp { kOpen, kCreate, kRead, kWrite, kSeek, kSize, kTruncate, kClose };

@@ -108,12 +108,6 @@ bool EntryExists(const std::string& name) {
 
 bool RemoveFile(const std::string& name) { return ::unlink(name.c_str()) == 0; }
 
-bool MakeExecutable(const std::string& name) {
-  struct stat st;
-  if (::stat(name.c_str(), &st) != 0) return false;
-  mode_t readers = st.st_mode & (S_IRUSR | S_IRGRP | S_IROTH);
-  return ::chmod(name.c_str(), (st.st_mode & 07777) | (readers >> 2)) == 0;
-}
 
 HostFile::HostFile(int fd, std::string name, bool readOnly, bool input)
     : fd_(fd), name_(std::move(name)), readOnly_(readOnly), input_(input) {
@@ -259,6 +253,14 @@ void HostFile::TruncateHere() {
   if (at < 0 || ::ftruncate(fd_, at) != 0) Fail(kWriteFault);
 }
 
+bool HostFile::MakeExecutable() {
+  if (inMemory_) return true;
+  struct stat st;
+  if (fd_ < 0 || ::fstat(fd_, &st) != 0) return false;
+  mode_t readers = st.st_mode & (S_IRUSR | S_IRGRP | S_IROTH);
+  return ::fchmod(fd_, (st.st_mode & 07777) | (readers >> 2)) == 0;
+}
+
 void HostFile::Close() {
   Forget();
   if (inMemory_) {
@@ -326,6 +328,15 @@ std::unique_ptr<OutputFile> OutputFile::Create(const std::string& target, Mode m
   }
   // What a create that truncates would refuse, this one refuses too.
   if (exists && ::access(destination, W_OK) != 0) return nullptr;
+  if (exists && !S_ISREG(old.st_mode)) {
+    // A device or a pipe is written as it is: it cannot be replaced, nor
+    // left half-written on a disk.
+    int fd = OpenFd(out->destination_, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    if (fd < 0) return nullptr;
+    out->file_.reset(new HostFile(fd, target, false, false));
+    out->direct_ = true;
+    return out;
+  }
   if (mode == Mode::kNew) {
     int held = ::open(destination, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (held < 0) return nullptr;
@@ -356,6 +367,7 @@ OutputFile::~OutputFile() {
 
 void OutputFile::Discard() {
   file_.reset();  // closes without a word: the file is dropped anyway
+  if (direct_) return;
   if (!temporary_.empty()) ::unlink(temporary_.c_str());
   temporary_.clear();
   struct stat st;
@@ -375,7 +387,7 @@ void OutputFile::Commit() {
     Discard();
     throw;
   }
-  if (::rename(temporary_.c_str(), destination_.c_str()) != 0) {
+  if (!direct_ && ::rename(temporary_.c_str(), destination_.c_str()) != 0) {
     int err = errno;
     Discard();
     errno = err;

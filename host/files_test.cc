@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -241,6 +242,25 @@ TEST(FilesTest, OutputThroughASymbolicLinkReplacesTheFileItNames) {
   out->Commit();
   EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.txt"));
   EXPECT_EQ(test::ReadFile(dir / "real/data.txt"), "new");
+}
+
+TEST(FilesTest, OutputToAPipeIsWrittenInPlace) {
+  test::TempDir dir;
+  ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+  int reader = open((dir / "pipe").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  auto out = OutputFile::Create(dir / "pipe");
+  ASSERT_TRUE(out);
+  WriteText(out->File(), "through");
+  out->Commit();
+  char got[16] = {};
+  EXPECT_EQ(read(reader, got, sizeof got), 7);
+  EXPECT_STREQ(got, "through");
+  close(reader);
+  struct stat st;
+  ASSERT_EQ(lstat((dir / "pipe").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "not replaced by a file";
+  EXPECT_EQ(dir.Files(), std::vector<std::string>{"pipe"});
 }
 
 TEST(FilesTest, EntryExistsLooksForTheExactNameOnly) {

@@ -361,14 +361,22 @@ TEST_F(YankTest, ExistingFilesAreKeptWithoutAnAnswer) {
   b.AddPlain("ONE", 0x81, Pattern(3));
   b.AddPlain("TWO", 0x81, Pattern(4));
   std::string image = Image(b);
-  WriteFile(work / "one.seq", "old");  // found ignoring case, as DOS would
+  // Another letter case is another file here: the name is tested exactly
+  // as it will be created, and nothing is asked.
+  WriteFile(work / "one.seq", "old");
+  RunResult r = Yank({image, "ONE"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, "Disk \"TEST DISK\", 01, 2A <" + image + ">\n\"ONE\" -> ONE.SEQ\n");
+  EXPECT_EQ(ReadFile(work / "one.seq"), "old");
+  EXPECT_EQ(ReadBytes(work / "ONE.SEQ"), Pattern(3));
   // No terminal and no standard input: the question is answered N.
-  RunResult r = Yank({image});
+  WriteFile(work / "ONE.SEQ", "old");
+  r = Yank({image});
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.out, "Disk \"TEST DISK\", 01, 2A <" + image + ">\n\"ONE\" -> ONE.SEQ\n"
                    "YANK: Warning! ONE.SEQ already exists. Overwrite (y/n/a/r)? N\n"
                    "\"TWO\" -> TWO.SEQ\n");
-  EXPECT_EQ(ReadFile(work / "one.seq"), "old");
+  EXPECT_EQ(ReadFile(work / "ONE.SEQ"), "old");
   // Answers from standard input when there is no terminal.
   r = Yank({image, "ONE"}, {.input = "qy"});
   EXPECT_EQ(r.out, "Disk \"TEST DISK\", 01, 2A <" + image + ">\n\"ONE\" -> ONE.SEQ\n"
@@ -557,17 +565,17 @@ TEST_F(YankTerminalTest, AnswerRTakesANewNameAndAnEmptyLineAsksAgain) {
   ASSERT_TRUE(s->WaitFor("TWO.SEQ already exists. Overwrite (y/n/a/r)? ")) << s->Screen();
   s->Send("r");
   ASSERT_TRUE(s->WaitFor("New name? "));
-  s->Send("one\r");  // one.SEQ is found as ONE.SEQ: asked about in turn
-  ASSERT_TRUE(s->WaitFor("one.SEQ already exists. Overwrite (y/n/a/r)? ")) << s->Screen();
+  s->Send("ONE\r");  // ONE.SEQ exists too: asked about in turn
+  ASSERT_TRUE(s->WaitFor("ONE.SEQ already exists. Overwrite (y/n/a/r)? ")) << s->Screen();
   s->Send("r");
   ASSERT_TRUE(s->WaitFor("New name? "));
-  s->Send("second.dat\r");
+  s->Send("one\r");  // another letter case is another name: created as typed
   EXPECT_EQ(s->Wait(), 0);
-  EXPECT_EQ(ReadBytes(work / "second.dat"), Pattern(4, 2));
+  EXPECT_EQ(ReadBytes(work / "one.SEQ"), Pattern(4, 2));
   EXPECT_EQ(ReadFile(work / "TWO.SEQ"), "old");
   EXPECT_EQ(ReadFile(work / "ONE.SEQ"), "old");
   std::string screen = s->Screen();
-  EXPECT_NE(screen.find("New name? second.dat\n\"THREE\" -> THREE.SEQ\n"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("New name? one\n\"THREE\" -> THREE.SEQ\n"), std::string::npos) << screen;
 }
 
 TEST_F(YankTerminalTest, PromptsStayOnTheTerminalWhenTheReportIsRedirected) {

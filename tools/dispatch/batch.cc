@@ -15,7 +15,7 @@ namespace {
 enum class BatchKind { kDos, kShell };
 
 struct Batch {
-  std::unique_ptr<HostFile> file;
+  std::unique_ptr<OutputFile> file;
   BatchKind kind = BatchKind::kDos;
   bool verbose = false;
   uint32_t label = 0;
@@ -24,7 +24,7 @@ Batch batch;
 
 void WriteBatchLine(const std::string& text) {
   std::string line = text + (batch.kind == BatchKind::kShell ? "\n" : "\r\n");
-  batch.file->Write(std::span(reinterpret_cast<const uint8_t*>(line.data()), line.size()));
+  batch.file->File().Write(std::span(reinterpret_cast<const uint8_t*>(line.data()), line.size()));
 }
 
 // The commands of one file's section, entry by entry, in the order the
@@ -117,7 +117,7 @@ bool IsShellScriptName(std::string_view name) {
 
 void CreateBatch(const std::string& name, bool verbose) {
   batch = Batch{};
-  batch.file = HostFile::Create(name);
+  batch.file = OutputFile::Create(name);
   if (!batch.file) Fatal("unable to create file " + name);
   batch.kind = IsShellScriptName(name) ? BatchKind::kShell : BatchKind::kDos;
   batch.verbose = verbose;
@@ -126,7 +126,7 @@ void CreateBatch(const std::string& name, bool verbose) {
     if (!verbose) WriteBatchLine("@ECHO=OFF");
     return;
   }
-  if (!MakeExecutable(name)) Fatal("unable to create file " + name);
+  if (!batch.file->File().MakeExecutable()) Fatal("unable to create file " + name);
   WriteBatchLine("#!/bin/sh");
   WriteBatchLine("# Written by DISPATCH. Each command runs in a shell of its own; when one");
   WriteBatchLine("# fails, the commands of the next matching entry run instead.");
@@ -152,9 +152,11 @@ void WriteBatchSection(std::string command, const std::string& fileName) {
 }
 
 void CloseBatch() {
-  if (batch.file) batch.file->Close();
-  batch.file.reset();
+  std::unique_ptr<OutputFile> file = std::move(batch.file);
+  if (file) file->Commit();
 }
+
+void DiscardBatch() { batch.file.reset(); }
 
 uint32_t BatchLabel() { return batch.label; }
 

@@ -18,7 +18,8 @@ namespace geos {
 // True for a name whose extension is ".sh" in any letter case.
 bool IsShellScriptName(std::string_view name);
 
-// Creates (or replaces) the file; fatal "unable to create file " + name.
+// Creates the file, which replaces one of its name when it is closed whole;
+// fatal "unable to create file " + name.
 // A batch file unless verbose turns the echo off in its first line; a shell
 // script begins with "#!/bin/sh", is made executable and, when verbose, has
 // the shell show each command ("set -x"). BatchLabel := 1.
@@ -38,6 +39,8 @@ QuoteStyle BatchQuoting();
 void WriteBatchSection(std::string command, const std::string& fileName);
 
 void CloseBatch();
+// After a failure: no batch file is left, an old one of its name stays.
+void DiscardBatch();
 
 uint32_t BatchLabel();
 

@@ -74,10 +74,16 @@ void Run(const std::string& argv0, const std::vector<std::string>& args) {
     SetCommandQuoting(BatchQuoting());
   }
   ClearUsageLine();
-  std::vector<std::string> found = SearchDirectory(directory, namePattern);
-  if (found.empty()) Fatal("no file found");
-  for (const std::string& name : found) DispatchFile(directory + name, batchMode, verbose);
-  if (batchMode) CloseBatch();
+  try {
+    std::vector<std::string> found = SearchDirectory(directory, namePattern);
+    if (found.empty()) Fatal("no file found");
+    for (const std::string& name : found) DispatchFile(directory + name, batchMode, verbose);
+    if (batchMode) CloseBatch();
+  } catch (...) {
+    // A run that ends early leaves no batch file: an old one stays as it was.
+    if (batchMode) DiscardBatch();
+    throw;
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <memory>
 #include <span>
 
+#include "cvt/reader.h"
 #include "frame/charset.h"
 #include "frame/output.h"
 #include "host/files.h"
@@ -17,7 +18,7 @@ constexpr std::size_t kFileBuffer = 1 << 16;
 
 struct FontOutput {
   bool open = false;
-  std::unique_ptr<HostFile> file;  // null: standard output
+  std::unique_ptr<OutputFile> file;  // null: standard output
   std::string pending;
 };
 
@@ -27,7 +28,7 @@ void WritePending() {
   if (!output.file || output.pending.empty()) return;
   std::string text;
   AppendInCharset(text, output.pending, TextFileCharset());
-  output.file->Write(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+  output.file->File().Write(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
   output.pending.clear();
 }
 
@@ -36,7 +37,8 @@ void WritePending() {
 bool OpenFontOutput(const std::string& name) {
   output = FontOutput{};
   if (!name.empty()) {
-    output.file = HostFile::Create(name);
+    if (HoldsConvertedFile(name)) return false;
+    output.file = OutputFile::Create(name);
     if (!output.file) return false;
   }
   output.open = true;
@@ -61,6 +63,8 @@ void FlushFontOutput() {
   }
 }
 
+void DiscardFontOutput() { output = FontOutput{}; }
+
 void CloseFontOutput() {
   if (!output.open) return;
   output.open = false;
@@ -68,9 +72,14 @@ void CloseFontOutput() {
     FlushOutput();
     return;
   }
-  WritePending();
-  auto file = std::move(output.file);
-  file->Close();
+  try {
+    WritePending();
+    output.file->Commit();
+  } catch (...) {
+    DiscardFontOutput();
+    throw;
+  }
+  output.file.reset();
 }
 
 bool FontOutputOpen() { return output.open; }

@@ -8,7 +8,9 @@
 
 namespace geos {
 
-// An empty name means standard output. False when the file cannot be created.
+// An empty name means standard output. False when the file cannot be
+// created, or when the name is that of a converted file. The file appears
+// under its name when it is closed.
 bool OpenFontOutput(const std::string& name);
 void WriteFontLine(std::string_view text = {});
 // Hands the lines written so far on, so that a complete block stays in the
@@ -16,6 +18,8 @@ void WriteFontLine(std::string_view text = {});
 void FlushFontOutput();
 // Writes what is buffered and closes the file; standard output is flushed.
 void CloseFontOutput();
+// After a failure of the output: the file is removed, whatever it holds.
+void DiscardFontOutput();
 bool FontOutputOpen();
 
 }  // namespace geos

@@ -69,16 +69,25 @@ void RunFontout(const std::vector<std::string>& args) {
   if (!OpenFontOutput(names.output)) Fatal("unable to open output");
   ClearUsageLine();
 
-  uint8_t n = 0;
-  while (LoadNextSize(n)) {
-    WriteSize(title);
-    ForgetSize();
-    StartDrawing();
-    ++n;
-  }
   // The sizes before a faulty one are complete in the output before the
-  // run ends with its message.
-  CloseFontOutput();
+  // run ends with its message, also when the fault ends the run at once; an
+  // output that cannot be written whole is not left behind.
+  try {
+    uint8_t n = 0;
+    while (LoadNextSize(n)) {
+      WriteSize(title);
+      ForgetSize();
+      StartDrawing();
+      ++n;
+    }
+    CloseFontOutput();
+  } catch (const ToolExit&) {
+    CloseFontOutput();
+    throw;
+  } catch (...) {
+    DiscardFontOutput();
+    throw;
+  }
   FatalIfError();
   CloseConverted();
 }

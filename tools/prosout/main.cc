@@ -19,11 +19,6 @@ const UsageScreen kUsage{
               "    /V          verbose", "    /F          create output file"},
 };
 
-// A fatal error leaves the output as far as it was written, unfinished.
-struct OutputGuard {
-  ~OutputGuard() { AbandonTextOutput(); }
-};
-
 void Run(const std::vector<std::string>& args) {
   StartFrame();
   StartLanguage();
@@ -51,13 +46,22 @@ void Run(const std::vector<std::string>& args) {
 
   OpenConverted(input);
   ClearUsageLine();
-  OutputGuard guard;
-  StartDocument(output, verbose);
-  // Chains run 0 to 126; a last chain beyond 127 means there is nothing to convert.
-  if (LastChain() <= 127) {
-    for (int n = 0; n <= LastChain(); ++n) ConvertChain(static_cast<uint8_t>(n));
+  try {
+    StartDocument(output, verbose);
+    // Chains run 0 to 126; a last chain beyond 127 means there is nothing to convert.
+    if (LastChain() <= 127) {
+      for (int n = 0; n <= LastChain(); ++n) ConvertChain(static_cast<uint8_t>(n));
+    }
+    EndDocument();
+  } catch (const ToolExit&) {
+    // A fatal error in the document leaves the output as far as it was
+    // written, unfinished; a failure of the output itself leaves none.
+    AbandonTextOutput();
+    throw;
+  } catch (...) {
+    DiscardTextOutput();
+    throw;
   }
-  EndDocument();
   CloseConverted();
 }
 

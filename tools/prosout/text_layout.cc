@@ -5,6 +5,7 @@
 #include <memory>
 #include <span>
 
+#include "cvt/reader.h"
 #include "frame/charset.h"
 #include "frame/output.h"
 #include "frame/run.h"
@@ -20,7 +21,7 @@ constexpr std::size_t kFileBuffer = 1 << 16;
 
 struct TextLayout {
   bool open = false;
-  std::unique_ptr<HostFile> file;  // null: standard output
+  std::unique_ptr<OutputFile> file;  // null: standard output
   std::string pending;             // bytes not yet handed to the file
   uint16_t indent = 0;
   uint16_t paragraphIndent = 0;
@@ -43,7 +44,7 @@ void FlushFile() {
   std::string text;
   AppendInCharset(text, layout.pending, TextFileCharset());
   std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
-  layout.file->Write(bytes);  // a failed write is an internal failure
+  layout.file->File().Write(bytes);  // a failed write is an internal failure
   layout.pending.clear();
 }
 
@@ -162,7 +163,7 @@ void CreateTextOutput(const std::string& name) {
   layout.file.reset();
   layout.pending.clear();
   if (!name.empty()) {
-    layout.file = HostFile::Create(name);
+    if (!HoldsConvertedFile(name)) layout.file = OutputFile::Create(name);
     if (!layout.file) Fatal("unable to create file " + name);
   }
   layout.open = true;
@@ -176,7 +177,7 @@ void CloseTextOutput() {
   FlushFile();
   if (layout.file) {
     auto file = std::move(layout.file);
-    file->Close();
+    file->Commit();
   }
   layout.open = false;
 }
@@ -187,10 +188,17 @@ void AbandonTextOutput() {
   if (!layout.file) return;
   try {
     FlushFile();
-    layout.file->Close();
+    layout.file->Commit();
   } catch (...) {
-    // The run is ending with its own message; a second fault adds nothing.
+    // The run is ending with its own message; a second fault adds nothing,
+    // and the file it left unwritten is removed with it.
   }
+  layout.file.reset();
+  layout.pending.clear();
+}
+
+void DiscardTextOutput() {
+  layout.open = false;
   layout.file.reset();
   layout.pending.clear();
 }

@@ -17,12 +17,17 @@ inline constexpr int kMaxTabStops = 8;
 enum Alignment : uint8_t { kFlushLeft = 0, kCenter = 1, kFlushRight = 2, kBlock = 3 };
 
 void ResetLayout();
-// Standard output when name is empty; "unable to create file" when it fails.
+// Standard output when name is empty; "unable to create file" when it fails
+// or when the name is that of a converted file. The file appears under its
+// name when it is closed, whole.
 void CreateTextOutput(const std::string& name);
 void CloseTextOutput();
-// After a fatal error: writes out what was already laid out, closes the
-// file without finishing it. Never fails.
+// After a fatal error: writes out what was already laid out and puts the
+// file in place without finishing it. Never fails: a file that cannot be
+// written whole is removed.
 void AbandonTextOutput();
+// After an internal failure: the file is removed, whatever it holds.
+void DiscardTextOutput();
 bool TextOutputOpen();
 
 void SetLayout(uint8_t left, uint8_t paragraph, uint8_t right, uint8_t alignment);

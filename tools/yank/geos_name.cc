@@ -1,5 +1,6 @@
 #include "tools/yank/geos_name.h"
 
+#include <algorithm>
 #include <cctype>
 #include <string_view>
 
@@ -48,6 +49,11 @@ std::string DosFileName(const std::string& raw, const std::string& extension) {
     }
   }
   return text + extension;
+}
+
+std::string NumberedHostBase(const std::string& hostBase, int number) {
+  std::string digits = std::to_string(number);
+  return hostBase.substr(0, hostBase.size() - std::min(digits.size(), hostBase.size())) + digits;
 }
 
 }  // namespace geos

@@ -22,4 +22,9 @@ GeosName DecodeGeosName(const DirEntry& entry);
 // of a safe set, upper-cased, blanks as "_", then the extension.
 std::string DosFileName(const std::string& raw, const std::string& extension);
 
+// Another host name for a name part already used in this run: the number
+// (1 and up) in place of the last characters, so that the name keeps its
+// length: PAINT_DR with 1 gives PAINT_D1, with 12 PAINT_12.
+std::string NumberedHostBase(const std::string& hostBase, int number);
+
 }  // namespace geos

@@ -64,5 +64,18 @@ TEST(GeosNameTest, DecodedOnceWithItsHostForms) {
   SetLanguage(kEnglish);
 }
 
+TEST(GeosNameTest, NumberedNamesKeepTheirLength) {
+  struct Case {
+    std::string base;
+    int number;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"PAINT_DR", 1, "PAINT_D1"}, {"PAINT_DR", 9, "PAINT_D9"}, {"PAINT_DR", 10, "PAINT_10"},
+      {"AB", 3, "A3"},             {"A", 12, "12"},             {"", 1, "1"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(NumberedHostBase(c.base, c.number), c.expected) << c.base;
+}
+
 }  // namespace
 }  // namespace geos

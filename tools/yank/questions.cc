@@ -31,12 +31,6 @@ void EndPromptLine() {
   if (PromptsApart()) PromptText("\n");
 }
 
-// A name typed at the R answer: used as typed, extension added, but only in
-// the current directory.
-bool AcceptableNewName(const std::string& line) {
-  return !line.empty() && line.find('/') == std::string::npos && line != "." && line != "..";
-}
-
 }  // namespace
 
 bool AskTakeEntry(const std::string& entryLine) {
@@ -47,14 +41,16 @@ bool AskTakeEntry(const std::string& entryLine) {
   return answer == 'Y';
 }
 
-std::optional<std::string> AskOverwrite(std::string target, const std::string& extension,
-                                        bool& overwriteAll) {
-  while (!overwriteAll && FileExists(target)) {
+std::optional<OverwriteAnswer> AskOverwrite(std::string target, const std::string& extension,
+                                            bool& overwriteAll) {
+  // The name is tested as it will be created: exactly, with one look. A file
+  // that differs only in letter case is another file on this host.
+  while (!overwriteAll && EntryExists(target)) {
     AskForKey("YANK: Warning! " + target + " already exists. Overwrite (y/n/a/r)? ");
     char answer = AskKey("ANRY", false);
     PromptText(std::string(1, answer) + "\n");
     if (answer == 'N') return std::nullopt;
-    if (answer == 'Y') break;
+    if (answer == 'Y') return OverwriteAnswer{target, true};
     if (answer == 'A') overwriteAll = true;
     if (answer == 'R') {
       PromptText("New name? ");
@@ -62,10 +58,10 @@ std::optional<std::string> AskOverwrite(std::string target, const std::string& e
       // When no line can come, nothing ended the prompt's line; the question
       // that follows starts one of its own.
       if (!line) PromptText("\n");
-      if (line && AcceptableNewName(*line)) target = DefaultExtension(*line, extension);
+      if (line && !line->empty()) target = DefaultExtension(*line, extension);
     }
   }
-  return target;
+  return OverwriteAnswer{target, overwriteAll};
 }
 
 }  // namespace geos

@@ -14,11 +14,19 @@ namespace geos {
 // skip it. The prompt's line is ended either way.
 bool AskTakeEntry(const std::string& entryLine);
 
-// While target exists and overwriteAll is off: "Overwrite (y/n/a/r)?". Y
-// and A (which sets overwriteAll) give the target, R asks for a new name in
-// the current directory (extension added) and asks again when that exists
-// too, N or the end of input give nothing.
-std::optional<std::string> AskOverwrite(std::string target, const std::string& extension,
-                                        bool& overwriteAll);
+// The name to create, and whether what exists under it may be replaced.
+struct OverwriteAnswer {
+  std::string target;
+  bool replace = false;  // the answer Y or A, or overwriteAll; else the name was free
+  bool operator==(const OverwriteAnswer&) const = default;
+};
+
+// While a file of exactly the target's name exists and overwriteAll is off:
+// "Overwrite (y/n/a/r)?". Y and A (which sets overwriteAll) give the target,
+// R asks for a new name, used as typed with the extension added when it has
+// none, and asks again when that exists too (an empty line: about the same
+// name); N or the end of input give nothing.
+std::optional<OverwriteAnswer> AskOverwrite(std::string target, const std::string& extension,
+                                            bool& overwriteAll);
 
 }  // namespace geos

@@ -61,34 +61,40 @@ TEST_F(QuestionsTest, TakeEntryWithYesEnterOrNo) {
 }
 
 TEST_F(QuestionsTest, OverwriteAnswers) {
+  using Answer = OverwriteAnswer;
   struct Case {
     const char* what;
     std::string target;
     bool overwriteAll;
     std::string keys;
-    std::optional<std::string> chosen;
+    std::optional<Answer> chosen;
     bool overwriteAllAfter;
     std::string shown;
   };
   const Case cases[] = {
-      {"not there", "NEW.SEQ", false, "n", "NEW.SEQ", false, ""},
-      {"all of them already", "ONE.SEQ", true, "n", "ONE.SEQ", true, ""},
-      {"yes", "ONE.SEQ", false, "y", "ONE.SEQ", false, kAboutOne + "Y\n"},
+      {"not there", "NEW.SEQ", false, "n", Answer{"NEW.SEQ", false}, false, ""},
+      {"another letter case is another file", "one.SEQ", false, "n", Answer{"one.SEQ", false},
+       false, ""},
+      {"all of them already", "ONE.SEQ", true, "n", Answer{"ONE.SEQ", true}, true, ""},
+      {"yes", "ONE.SEQ", false, "y", Answer{"ONE.SEQ", true}, false, kAboutOne + "Y\n"},
       {"no", "ONE.SEQ", false, "n", std::nullopt, false, kAboutOne + "N\n"},
-      {"all", "ONE.SEQ", false, "a", "ONE.SEQ", true, kAboutOne + "A\n"},
+      {"all", "ONE.SEQ", false, "a", Answer{"ONE.SEQ", true}, true, kAboutOne + "A\n"},
       {"end of input", "ONE.SEQ", false, "", std::nullopt, false, kAboutOne + "N\n"},
-      {"Enter counts for nothing", "ONE.SEQ", false, "\rxy", "ONE.SEQ", false, kAboutOne + "Y\n"},
-      {"new name", "ONE.SEQ", false, "r\nthree\n", "three.SEQ", false,
+      {"Enter counts for nothing", "ONE.SEQ", false, "\rxy", Answer{"ONE.SEQ", true}, false,
+       kAboutOne + "Y\n"},
+      {"new name", "ONE.SEQ", false, "r\nthree\n", Answer{"three.SEQ", false}, false,
        kAboutOne + "R\nNew name? three\n"},
-      {"new name with its own extension", "ONE.SEQ", false, "r\nthree.txt\n", "three.txt", false,
-       kAboutOne + "R\nNew name? three.txt\n"},
-      {"new name that exists too", "ONE.SEQ", false, "r\nTWO\ny", "TWO.SEQ", false,
+      {"new name with its own extension", "ONE.SEQ", false, "r\nthree.txt\n",
+       Answer{"three.txt", false}, false, kAboutOne + "R\nNew name? three.txt\n"},
+      {"new name that exists too", "ONE.SEQ", false, "r\nTWO\ny", Answer{"TWO.SEQ", true}, false,
        kAboutOne + "R\nNew name? TWO\n" +
            "YANK: Warning! TWO.SEQ already exists. Overwrite (y/n/a/r)? Y\n"},
+      {"new name in another letter case", "ONE.SEQ", false, "r\ntwo\n", Answer{"two.SEQ", false},
+       false, kAboutOne + "R\nNew name? two\n"},
       {"empty line asks again", "ONE.SEQ", false, "r\n\nn", std::nullopt, false,
        kAboutOne + "R\nNew name? \n" + kAboutOne + "N\n"},
-      {"no name elsewhere", "ONE.SEQ", false, "r\n../x\nr\n..\nn", std::nullopt, false,
-       kAboutOne + "R\nNew name? ../x\n" + kAboutOne + "R\nNew name? ..\n" + kAboutOne + "N\n"},
+      {"a name elsewhere, as typed", "ONE.SEQ", false, "r\n../x\n", Answer{"../x.SEQ", false},
+       false, kAboutOne + "R\nNew name? ../x\n"},
       {"no line comes", "ONE.SEQ", false, "r", std::nullopt, false,
        kAboutOne + "R\nNew name? \n" + kAboutOne + "N\n"},
   };

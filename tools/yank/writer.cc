@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <memory>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -28,6 +30,9 @@ constexpr uint8_t kCbmKindMask = 0x07;
 constexpr uint8_t kCbmRelative = 4;
 
 ExtractOptions options;
+// The files this run wrote, by the names they were created under: none of
+// them is replaced later in the run, with or without /O.
+std::set<std::string> written;
 // The entry's line as printed so far. When the report goes elsewhere than
 // the terminal, the question repeats it, so that the person answering sees
 // which file it is about.
@@ -38,11 +43,22 @@ void Report(const std::string& text) {
   entryLine += text;
 }
 
+// The entry's host name, or, when this run already wrote a file of that
+// name (two GEOS names that make the same host name), the first numbered
+// one it did not write.
+std::string UnwrittenTarget(const GeosName& name, const std::string& extension) {
+  std::string target = name.hostBase + extension;
+  for (int n = 1; written.count(target) != 0; ++n) {
+    target = NumberedHostBase(name.hostBase, n) + extension;
+  }
+  return target;
+}
+
 // Names the target, asks where the options say so and creates the file;
 // nothing when the entry is skipped or the file cannot be created (then the
 // error is pending).
-std::unique_ptr<HostFile> CreateOutputFile(const GeosName& name, const std::string& extension) {
-  std::string target = name.hostBase + extension;
+std::unique_ptr<OutputFile> CreateOutputFile(const GeosName& name, const std::string& extension) {
+  std::string target = UnwrittenTarget(name, extension);
   Report(" -> " + target);
   bool taken = false;
   if (options.askEach) {
@@ -53,26 +69,38 @@ std::unique_ptr<HostFile> CreateOutputFile(const GeosName& name, const std::stri
     }
   }
   WriteLine();
-  // An entry taken at the question is written over what exists.
-  if (!taken) {
-    std::optional<std::string> chosen = AskOverwrite(target, extension, options.overwrite);
-    if (!chosen) return nullptr;
-    target = *chosen;
+  for (;;) {
+    // An entry taken at the question is written over what exists.
+    OverwriteAnswer answer{target, true};
+    if (!taken) {
+      std::optional<OverwriteAnswer> asked = AskOverwrite(target, extension, options.overwrite);
+      if (!asked) return nullptr;
+      answer = *asked;
+    }
+    // A name found free is taken only if it still is: a file another
+    // process made in the meantime exists, and is asked about.
+    auto mode = answer.replace ? OutputFile::Mode::kReplace : OutputFile::Mode::kNew;
+    std::unique_ptr<OutputFile> file = OutputFile::Create(answer.target, mode);
+    if (!file && mode == OutputFile::Mode::kNew && errno == EEXIST) {
+      target = answer.target;
+      continue;
+    }
+    if (!file) ReportError("unable to create file");
+    return file;
   }
-  std::unique_ptr<HostFile> file = HostFile::Create(target);
-  if (!file) ReportError("unable to create file");
-  return file;
 }
 
 // The file is made in memory and written in one piece, also on the early
-// ends after a reported error; a write that fails ends the run.
-void WriteOutput(HostFile& file, std::span<const uint8_t> bytes) {
+// ends after a reported error; a write that fails ends the run, and the
+// file is not left behind.
+void WriteOutput(std::unique_ptr<OutputFile> file, std::span<const uint8_t> bytes) {
   try {
-    file.Write(bytes);
-    file.Close();
+    file->File().Write(bytes);
+    file->Commit();
   } catch (const InternalFailure&) {
     Fatal("unable to write");
   }
+  written.insert(file->File().Name());
 }
 
 void ExportPlain(const DirEntry& entry, const GeosName& name) {
@@ -88,7 +116,7 @@ void ExportPlain(const DirEntry& entry, const GeosName& name) {
     // A converted file kept on a Commodore disk is already what YANK makes.
     if (HasCvtSignature(std::span(first).subspan<kLinkBytes>())) extension = ".CVT";
   }
-  std::unique_ptr<HostFile> file = CreateOutputFile(name, extension);
+  std::unique_ptr<OutputFile> file = CreateOutputFile(name, extension);
   if (!file) return;
   std::vector<uint8_t> data;
   data.reserve(16 * kCvtBlock);
@@ -96,7 +124,7 @@ void ExportPlain(const DirEntry& entry, const GeosName& name) {
     data.insert(data.end(), block.begin(), block.end());
   });
   data.resize(data.size() - std::min(chain.unused(), data.size()));
-  WriteOutput(*file, data);
+  WriteOutput(std::move(file), data);
 }
 
 // Reads the block at track and sector into what follows its link; false,
@@ -140,18 +168,21 @@ bool CopyParts(const DirEntry& entry, ConvertedWriter& writer) {
 }
 
 void WriteConverted(const DirEntry& entry, const GeosName& name) {
-  std::unique_ptr<HostFile> file = CreateOutputFile(name, ".CVT");
+  std::unique_ptr<OutputFile> file = CreateOutputFile(name, ".CVT");
   if (!file) return;
   ConvertedWriter writer(entry);
   if (CopyParts(entry, writer)) {
     writer.Finish(options.seqLabel ? CvtSignature::kSeq : CvtSignature::kPrg);
   }
-  WriteOutput(*file, writer.Bytes());
+  WriteOutput(std::move(file), writer.Bytes());
 }
 
 }  // namespace
 
-void StartWriter(const ExtractOptions& o) { options = o; }
+void StartWriter(const ExtractOptions& o) {
+  options = o;
+  written.clear();
+}
 
 void ExtractEntry(const DirEntry& entry, const GeosName& name) {
   entryLine.clear();
