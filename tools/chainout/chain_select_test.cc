@@ -9,7 +9,7 @@
 namespace geos {
 namespace {
 
-TEST(chain_select, Arguments) {
+TEST(ChainSelectTest, Arguments) {
   struct Case {
     std::string arg;
     int code;              // 0 accepted, 2 refused

@@ -22,7 +22,7 @@ std::vector<std::string> Lines(const std::string& text) {
 
 const std::string kBlankIcon(26, ' ');
 
-TEST(info_view, ZeroInfoBlock) {
+TEST(InfoViewTest, ZeroInfoBlock) {
   StartLanguage();
   InfoBlock info{};
   auto lines = Lines(InfoReport(info, "NAME", "name"));
@@ -44,7 +44,7 @@ TEST(info_view, ZeroInfoBlock) {
   EXPECT_EQ(lines, expected);
 }
 
-TEST(info_view, IconHalfBlocks) {
+TEST(InfoViewTest, IconHalfBlocks) {
   InfoBlock info{};
   // Rows 0 and 1: first byte 0b11001010 over 0b10100110.
   info[3] = 0xCA;
@@ -59,7 +59,7 @@ TEST(info_view, IconHalfBlocks) {
   EXPECT_EQ(lines[11].size(), 26u);
 }
 
-TEST(info_view, TypesAddressesAndFields) {
+TEST(InfoViewTest, TypesAddressesAndFields) {
   StartLanguage();
   InfoBlock info{};
   info[66] = 0x82;  // PRG, closed
@@ -86,7 +86,7 @@ TEST(info_view, TypesAddressesAndFields) {
   EXPECT_EQ(Lines(InfoReport(info, "", ""))[2].substr(26), "Type: PRG,??14,??07");
 }
 
-TEST(info_view, FontIdAndSizes) {
+TEST(InfoViewTest, FontIdAndSizes) {
   InfoBlock info{};
   info[67] = kGeosTypeFont;
   info[126] = 0x34, info[127] = 0x12;
@@ -103,7 +103,7 @@ TEST(info_view, FontIdAndSizes) {
   EXPECT_EQ(Lines(InfoReport(info, "", ""))[7].substr(26), "Sizes      : 1 2 3");
 }
 
-TEST(info_view, InfoTextLineEndsAndLanguage) {
+TEST(InfoViewTest, InfoTextLineEndsAndLanguage) {
   InfoBlock info{};
   std::string text = "ab\rcd[\r";
   std::copy(text.begin(), text.end(), info.begin() + 158);
