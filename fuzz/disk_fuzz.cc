@@ -20,7 +20,7 @@
 
 namespace {
 
-// The directory YANK writes into; emptied before each input.
+// The directory YANK writes into: made empty, and emptied after each input.
 const std::string& OutputDirectory() {
   static std::string dir = [] {
     const char* base = getenv("TMPDIR");
@@ -46,7 +46,6 @@ void EmptyDirectory(const std::string& dir) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   std::vector<uint8_t> image = geos::fuzz::DiskImageFromInput({data, size});
   const std::string& out = OutputDirectory();
-  EmptyDirectory(out);
   char old[4096];
   if (getcwd(old, sizeof old) == nullptr || chdir(out.c_str()) != 0) return 0;
   static const char* const kOptions[] = {"/O", "/ON", "/OS", "/I"};

@@ -52,5 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   });
   std::string_view pattern = text.substr(0, text.find('\n'));
   for (const char* name : kNames) geos::MatchesDosPattern(pattern, name);
+  // The entries of this input go with it: memory still held at the end of
+  // an input makes libFuzzer run the input again to look for a leak.
+  geos::StartConfiguration();
   return 0;
 }
