@@ -6,10 +6,9 @@
 #include "frame/output.h"
 #include "frame/run.h"
 #include "frame/text.h"
-#include "tests/support/font_builder.h"
-#include "tests/support/runner.h"
-#include "tools/fontout/font_output.h"
 #include "tests/support/capture.h"
+#include "tests/support/font_builder.h"
+#include "tools/fontout/font_output.h"
 
 namespace geos {
 namespace {
@@ -37,7 +36,7 @@ class FontPictureTest : public ::testing::Test {
   }
   // Opens the font and loads its first size.
   void Load(const FontBuilder& font) {
-    OpenConverted(font.Write(dir / "font.cvt"));
+    OpenConvertedBytes("FONT.CVT", font.Build());
     uint8_t n = 0;
     ASSERT_TRUE(LoadNextSize(n)) << TakeErrorText();
   }
@@ -45,11 +44,10 @@ class FontPictureTest : public ::testing::Test {
     FlushFontOutput();
     return out;
   }
-  test::TempDir dir;
   std::string out;
 };
 
-TEST(font_picture, CellCharacters) {
+TEST_F(FontPictureTest, CellCharacters) {
   struct Case {
     bool set, edgeRow, edgeColumn;
     char cell;

@@ -6,7 +6,6 @@
 #include "frame/run.h"
 #include "frame/text.h"
 #include "tests/support/font_builder.h"
-#include "tests/support/runner.h"
 
 namespace geos {
 namespace {
@@ -25,9 +24,7 @@ class FontSizeTest : public ::testing::Test {
   void TearDown() override {
     if (ConvertedOpen()) CloseConverted();
   }
-  void Open(const FontBuilder& font) {
-    OpenConverted(font.Write(dir / "font.cvt"));
-  }
+  void Open(const FontBuilder& font) { OpenConvertedBytes("FONT.CVT", font.Build()); }
   // The pending message after the first size that fails, or "" when every
   // size loads.
   std::string FirstFault(const FontBuilder& font) {
@@ -36,10 +33,9 @@ class FontSizeTest : public ::testing::Test {
     while (LoadNextSize(n)) ++n;
     return ErrorRaised() ? TakeErrorText() : "";
   }
-  test::TempDir dir;
 };
 
-TEST(font_size, LittleEndianHeaderOffsetsMatchTheFormat) {
+TEST_F(FontSizeTest, LittleEndianHeaderOffsetsMatchTheFormat) {
   Bytes chain = FontBuilder().Size(9, 6, 3).SizeChain(9);
   ASSERT_GE(chain.size(), 8u);
   EXPECT_EQ(chain[font::kBaseline], 6);

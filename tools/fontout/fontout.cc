@@ -63,10 +63,14 @@ void RunFontout(const std::vector<std::string>& args) {
   StartDrawing();
   Names names = ReadFontCommandLine(args);
   OpenConverted(names.input);
+  ConvertFont(names.output);
+}
+
+void ConvertFont(const std::string& outputName) {
   if (GetInfoBlock()[info::kGeosType] != kGeosTypeFont) Fatal("not a font");
   std::string title = FontTitle();
   StartDrawing();
-  if (!OpenFontOutput(names.output)) Fatal("unable to open output");
+  if (!OpenFontOutput(outputName)) Fatal("unable to open output");
   ClearUsageLine();
 
   uint8_t n = 0;
