@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   geos::fuzz::RunQuietly([&] {
     geos::StartLanguage();
     geos::InitDiskImage();
-    geos::StartDiskDirectory();
+    geos::ResetDiskDirectory();
     geos::YankCommandLine cl = geos::ReadYankCommandLine({"INPUT.D64", options});
     geos::StartWriter(cl.options);
     geos::OpenDiskImageBytes(cl.imageName, std::move(image));

@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "fuzz/fuzz.h"
 #include "host/dirsearch.h"
+#include "host/files.h"
 #include "tools/dispatch/config.h"
 #include "tools/dispatch/dispatcher.h"
 
@@ -39,6 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     ExpandAll(geos::QuoteStyle::kShell);
     ExpandAll(geos::QuoteStyle::kBatch);
   });
+  // The header check of a found file, on the same bytes.
+  auto file = geos::HostFile::InMemory("in.cvt", std::vector<uint8_t>(data, data + size), true);
+  geos::InfoBlock checked{};
+  geos::fuzz::RunQuietly([&] { geos::ReadConvertedHeader(*file, checked); });
   // The info block is where a converted file keeps it, whatever the
   // signature says, so that every input reaches the matching.
   geos::InfoBlock info{};
