@@ -107,9 +107,7 @@ void RunDocument(benchmark::State& state, int pages, std::size_t paragraphChars)
   int64_t chars = static_cast<int64_t>(pages) * paragraphs * static_cast<int64_t>(paragraphChars);
   for (auto _ : state) {
     geos::StartLanguage();
-    geos::InitCurrentFont();
-    geos::ResetLayout();
-    geos::ResetDocument();
+    geos::StartProsout();
     int code = geos::RunTool([&] {
       geos::OpenConverted(path);
       geos::StartDocument("", true);

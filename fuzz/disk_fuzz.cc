@@ -17,6 +17,7 @@
 #include "fuzz/fuzz.h"
 #include "host/terminal.h"
 #include "tools/yank/driver.h"
+#include "tools/common/clean_slate.h"
 
 namespace {
 
@@ -54,16 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   geos::UseScriptedInput(std::string("y\x00Hnarnew\nr\nyy", 15));
   // YANK's run with the image opened from memory instead of by its name.
   geos::fuzz::RunQuietly([&] {
-    geos::StartLanguage();
-    geos::InitDiskImage();
-    geos::ResetDiskDirectory();
+    geos::StartCleanSlate();
     geos::YankCommandLine cl = geos::ReadYankCommandLine({"INPUT.D64", options});
-    geos::StartWriter(cl.options);
-    geos::OpenDiskImageBytes(cl.imageName, std::move(image));
-    geos::FatalIfError();
-    geos::ClearUsageLine();
-    geos::ReadDiskHeader();
-    geos::WalkAndExtract(cl);
+    geos::YankImage(cl, [&] { geos::OpenDiskImageBytes(cl.imageName, std::move(image)); });
   });
   geos::CloseDiskImage();
   geos::StartTerminal();

@@ -10,6 +10,7 @@
 #include "fuzz/fuzz.h"
 #include "host/terminal.h"
 #include "tools/imgview/viewer.h"
+#include "tools/common/clean_slate.h"
 
 // The first byte is the length of the dialogue text that follows; the rest
 // is the image. Its last byte, when odd, opens the image read-only.
@@ -21,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   bool readOnly = size > 0 && (data[size - 1] & 1);
   geos::UseScriptedInput(script);
   geos::fuzz::RunQuietly([&] {
-    geos::InitDiskImage();
+    geos::StartCleanSlate();
     geos::OpenDiskImageBytes("VIEW.D64", std::move(image), readOnly);
     geos::FatalIfError();
     geos::ViewerHeaderLine("VIEW.D64");

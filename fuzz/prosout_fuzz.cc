@@ -107,9 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const uint8_t mode = data[0];
   geos::StartLanguage();
   if (mode & geos::fuzz::kProsoutGerman) geos::SetLanguage(geos::kGerman);
-  geos::InitCurrentFont();
-  geos::ResetLayout();
-  geos::ResetDocument();
+  geos::StartProsout();
   std::span<const uint8_t> rest(data + 1, size - 1);
   if ((mode & 7) >= geos::fuzz::kProsoutLayoutMode) {
     RunLayout(rest);

@@ -9,6 +9,7 @@
 #include "tests/support/capture.h"
 #include "tests/support/font_builder.h"
 #include "tools/fontout/font_output.h"
+#include "tests/support/clean_slate_test.h"
 
 namespace geos {
 namespace {
@@ -18,21 +19,17 @@ using test::FontBuilder;
 const std::string kSet = "\xB2";
 const std::string kDot = "\xF9";
 
-class FontPictureTest : public ::testing::Test {
+class FontPictureTest : public test::CleanSlateTest {
  protected:
   void SetUp() override {
-    StartFrame();
-    StartLanguage();
-    StartReader();
+    CleanSlateTest::SetUp();
     StartFontSize();
     StartDrawing();
-    test::CaptureOutput(out);
     ASSERT_TRUE(OpenFontOutput(""));
   }
   void TearDown() override {
     CloseFontOutput();
-    SetOutputSink({});
-    if (ConvertedOpen()) CloseConverted();
+    CleanSlateTest::TearDown();
   }
   // Opens the font and loads its first size.
   void Load(const FontBuilder& font) {
@@ -44,7 +41,6 @@ class FontPictureTest : public ::testing::Test {
     FlushFontOutput();
     return out;
   }
-  std::string out;
 };
 
 TEST_F(FontPictureTest, CellCharacters) {

@@ -6,6 +6,7 @@
 #include "frame/run.h"
 #include "frame/text.h"
 #include "tests/support/font_builder.h"
+#include "tests/support/clean_slate_test.h"
 
 namespace geos {
 namespace {
@@ -13,16 +14,11 @@ namespace {
 using test::Bytes;
 using test::FontBuilder;
 
-class FontSizeTest : public ::testing::Test {
+class FontSizeTest : public test::CleanSlateTest {
  protected:
   void SetUp() override {
-    StartFrame();
-    StartLanguage();
-    StartReader();
+    CleanSlateTest::SetUp();
     StartFontSize();
-  }
-  void TearDown() override {
-    if (ConvertedOpen()) CloseConverted();
   }
   void Open(const FontBuilder& font) { OpenConvertedBytes("FONT.CVT", font.Build()); }
   // The pending message after the first size that fails, or "" when every
@@ -112,8 +108,7 @@ TEST_F(FontSizeTest, HeaderAndIndexFaultsInTheirOrder) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    StartFrame();
-    StartReader();
+    StartCleanSlate();
     EXPECT_EQ(FirstFault(c.font), c.message);
     EXPECT_EQ(CurrentSize().size, -1);
     CloseConverted();
@@ -135,8 +130,7 @@ TEST_F(FontSizeTest, SoundEdgesOfTheChecksAreAccepted) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    StartFrame();
-    StartReader();
+    StartCleanSlate();
     EXPECT_EQ(FirstFault(c.font), "");
     CloseConverted();
   }

@@ -7,6 +7,7 @@
 #include "tools/fontout/font_output.h"
 #include "tools/fontout/font_picture.h"
 #include "tools/fontout/font_size.h"
+#include "tools/common/clean_slate.h"
 
 namespace geos {
 namespace {
@@ -56,9 +57,7 @@ std::string FontTitle() {
 }
 
 void RunFontout(const std::vector<std::string>& args) {
-  StartFrame();
-  StartLanguage();
-  StartReader();
+  StartCleanSlate();
   StartFontSize();
   StartDrawing();
   Names names = ReadFontCommandLine(args);

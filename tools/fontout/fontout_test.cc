@@ -12,6 +12,7 @@
 #include "tests/support/font_builder.h"
 #include "tests/support/runner.h"
 #include "tests/support/capture.h"
+#include "tools/common/clean_slate.h"
 
 namespace geos {
 namespace {
@@ -42,8 +43,7 @@ TEST(FontoutTest, TitleIsFileNameAndFontIdInTheCurrentLanguage) {
   };
   const Case cases[] = {{kEnglish, "Ba[ern~[65535]"}, {kGerman, "Ba\x8E" "ern\xE1[65535]"}};
   for (const Case& c : cases) {
-    StartFrame();
-    StartReader();
+    StartCleanSlate();
     SetLanguage(c.language);
     OpenConvertedBytes("F.CVT", font);
     EXPECT_EQ(FontTitle(), c.title);

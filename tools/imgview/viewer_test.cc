@@ -8,23 +8,17 @@
 #include "host/terminal.h"
 #include "tests/support/capture.h"
 #include "tests/support/disk_builder.h"
+#include "tests/support/clean_slate_test.h"
 
 namespace geos {
 namespace {
 
-class ViewerTest : public ::testing::Test {
+class ViewerTest : public test::CleanSlateTest {
  protected:
-  void SetUp() override {
-    StartFrame();
-    InitDiskImage();
-    test::CaptureOutput(out);
-  }
   void TearDown() override {
-    SetOutputSink({});
-    CloseDiskImage();
+    CleanSlateTest::TearDown();
     StartTerminal();
   }
-  std::string out;
 };
 
 TEST_F(ViewerTest, HeaderLineMarksAReadOnlyImage) {

@@ -14,6 +14,7 @@
 #include "tools/prosout/font_table.h"
 #include "tools/prosout/text_layout.h"
 #include "tests/support/capture.h"
+#include "tests/support/clean_slate_test.h"
 
 namespace geos {
 namespace {
@@ -31,26 +32,19 @@ std::string Lines(std::initializer_list<std::string> lines) {
   return out;
 }
 
-class DocumentTest : public ::testing::Test {
+class DocumentTest : public test::CleanSlateTest {
  protected:
   void SetUp() override {
-    StartFrame();
-    StartLanguage();
-    StartReader();
-    InitCurrentFont();
-    ResetLayout();
-    ResetDocument();
-    test::CaptureOutput(out);
+    CleanSlateTest::SetUp();
+    StartProsout();
   }
   void TearDown() override {
     AbandonTextOutput();
-    if (ConvertedOpen()) CloseConverted();
-    SetOutputSink({});
+    CleanSlateTest::TearDown();
   }
   // The whole conversion as the driver runs it; returns the exit code.
   int Convert(const CvtBuilder& builder, bool verbose, const std::string& output = "") {
-    out.clear();
-    int code = RunTool([&] {
+    int code = InFrame([&] {
       OpenConvertedBytes("DOC.CVT", builder.Build());
       StartDocument(output, verbose);
       for (int n = 0; n <= LastChain(); ++n) ConvertChain(static_cast<uint8_t>(n));
@@ -58,7 +52,6 @@ class DocumentTest : public ::testing::Test {
       CloseConverted();
     });
     AbandonTextOutput();
-    FlushOutput();
     return code;
   }
   // True when the output holds this line whole.
@@ -66,7 +59,6 @@ class DocumentTest : public ::testing::Test {
     return ("\r\n" + out).find("\r\n" + line + "\r\n") != std::string::npos;
   }
   test::TempDir dir;
-  std::string out;
 };
 
 TEST_F(DocumentTest, ClassAndVersionDecideWhatIsConverted) {
