@@ -189,8 +189,10 @@ TEST_F(ReaderTest, FileNamesAndDefaultExtension) {
   EXPECT_EQ(ReadGeosFileName(), "SIXTEEN CHARS!!!");
   EXPECT_EQ(ConvertedFileName(), dir / "PHOTO.CVT");
   ASSERT_EQ(Open(dir / "photo"), 0) << "found ignoring case";
-  CvtBuilder().Name("A@B").Write(dir / "point.");
-  ASSERT_EQ(Open(dir / "point."), 0);
+  // A name that ends in a single "." gets no extension and means the name
+  // without it, as on DOS.
+  CvtBuilder().Name("A@B").Write(dir / "point");
+  ASSERT_EQ(Open(dir / "point."), 0) << out;
   SetLanguage(kGerman);
   EXPECT_EQ(ReadGeosFileName(), "A\x15" "B");
 }

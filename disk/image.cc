@@ -49,13 +49,13 @@ bool HeaderMarksPresent(std::span<const uint8_t> block) {
 }
 
 // Checks the size and the header marks of the image just opened, and loads it.
-void CheckOpenedImage() {
+void CheckOpenedImage(bool readOnly) {
   if (!image.file) {
     image.readOnly = true;
     ReportError("open file");
     return;
   }
-  image.readOnly = image.file->ReadOnly();
+  image.readOnly = readOnly;
   int64_t count = image.file->Size() / kBlockSize;
   image.doubleSided = count == kBlocks1571;
   if (!image.doubleSided && count != kBlocks1541) {
@@ -83,14 +83,15 @@ void InitDiskImage() {
 
 void OpenDiskImage(const std::string& name) {
   Forget();
-  image.file = HostFile::OpenForUpdate(DefaultExtension(name, ".d64"));
-  CheckOpenedImage();
+  // An image is only ever read; " RO" says what its permissions say.
+  image.file = HostFile::OpenForReading(DefaultExtension(name, ".d64"));
+  CheckOpenedImage(image.file && !MayBeWritten(image.file->Name()));
 }
 
 void OpenDiskImageBytes(const std::string& name, std::vector<uint8_t> bytes, bool readOnly) {
   Forget();
   image.file = HostFile::InMemory(name, std::move(bytes), readOnly);
-  CheckOpenedImage();
+  CheckOpenedImage(readOnly);
 }
 
 void CloseDiskImage() { Forget(); }

@@ -112,7 +112,7 @@ TEST_F(ImageTest, ReadOnlyFlag) {
   ASSERT_EQ(OpenPath(dir / "w.d64"), 0) << out;
   EXPECT_FALSE(IsReadOnly());
   CloseDiskImage();
-  InjectFileFault(FileOp::kOpen, EACCES);  // the system refuses writing
+  InjectFileFault(FileOp::kAccess, EACCES);  // its permissions refuse writing
   ASSERT_EQ(OpenPath(dir / "w.d64"), 0) << out;
   EXPECT_TRUE(IsReadOnly());
   CloseDiskImage();

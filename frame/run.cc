@@ -7,6 +7,7 @@
 
 #include "frame/output.h"
 #include "frame/text.h"
+#include "host/streams.h"
 
 namespace geos {
 namespace {
@@ -195,6 +196,7 @@ int ReportInternal(const InternalFailure& failure) {
 }  // namespace
 
 int RunTool(const std::function<void()>& body) {
+  PrepareStandardStreams();
   try {
     try {
       body();

@@ -83,6 +83,7 @@ void SetLeaveHook(std::function<void()> hook);
 
 // Runs the tool's body and turns every way out into an exit code; prints the
 // texts of Fatal, the usage screen, internal failures and exhausted memory.
+// The standard streams are made safe first (host/streams.h).
 int RunTool(const std::function<void()>& body);
 
 std::vector<std::string> ArgumentsOf(int argc, char** argv);

@@ -20,7 +20,11 @@ namespace geos {
 class HostFile {
  public:
   // The exact name first; when it does not exist, the first entry of its
-  // directory (in byte order) whose name matches ignoring letter case.
+  // directory (in byte order) whose name matches ignoring letter case. Only
+  // a regular file opens (a pipe, a device or a directory is refused, and
+  // never waited for). A name that ends in a single "." means the name
+  // without it, as on DOS ("photo." is photo), here and in every other
+  // operation on names below.
   static std::unique_ptr<HostFile> OpenForReading(const std::string& name);
   // Read and write, falling back to reading only (ReadOnly() then tells).
   static std::unique_ptr<HostFile> OpenForUpdate(const std::string& name);
@@ -115,11 +119,14 @@ bool FileExists(const std::string& name);  // exact or case-blind
 // True when an entry of exactly this name exists: one look, no search of
 // the directory (what an output's name is tested with before it is made).
 bool EntryExists(const std::string& name);
+// True when the file's permissions let this process write it: how a file
+// opened for reading only tells that it is read-only.
+bool MayBeWritten(const std::string& name);
 bool RemoveFile(const std::string& name);
 
 
 // Test seam: the next `count`-th call of the operation fails with errnum.
-enum class FileOp { kOpen, kCreate, kRead, kWrite, kSeek, kSize, kTruncate, kClose };
+enum class FileOp { kOpen, kCreate, kRead, kWrite, kSeek, kSize, kTruncate, kClose, kAccess };
 void InjectFileFault(FileOp op, int errnum, int skip = 0);
 void ClearFileFaults();
 

@@ -79,9 +79,36 @@ int OpenFd(const std::string& name, int flags, mode_t mode = 0) {
   return fd;
 }
 
+// An input is a regular file (its symbolic links followed). It is opened
+// without waiting, as a pipe nobody writes or a terminal would make the
+// open itself wait, and refused when it is anything else.
+int OpenInputFd(const std::string& name, int flags) {
+  int fd = OpenFd(name, flags | O_NONBLOCK);
+  if (fd < 0) return -1;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    ::close(fd);
+    errno = EINVAL;
+    return -1;
+  }
+  return fd;
+}
+
+// DOS reads "photo." as the file photo: a name that ends in a single "."
+// means the name without it ("x.." and "dir/." stay as they are).
+std::string WithoutFinalDot(const std::string& name) {
+  std::size_t n = name.size();
+  if (n >= 2 && name[n - 1] == '.' && name[n - 2] != '.' && name[n - 2] != '/') {
+    return name.substr(0, n - 1);
+  }
+  return name;
+}
+
 }  // namespace
 
-std::optional<std::string> FindFile(const std::string& name) {
+std::optional<std::string> FindFile(const std::string& typed) {
+  const std::string name = WithoutFinalDot(typed);
   if (Exists(name)) return name;
   std::size_t slash = name.rfind('/');
   std::string dir = slash == std::string::npos ? "." : name.substr(0, slash + 1);
@@ -103,7 +130,12 @@ bool FileExists(const std::string& name) { return FindFile(name).has_value(); }
 
 bool EntryExists(const std::string& name) {
   struct stat st;
-  return ::lstat(name.c_str(), &st) == 0;
+  return ::lstat(WithoutFinalDot(name).c_str(), &st) == 0;
+}
+
+bool MayBeWritten(const std::string& name) {
+  if (Injected(FileOp::kAccess)) return false;
+  return ::access(WithoutFinalDot(name).c_str(), W_OK) == 0;
 }
 
 bool RemoveFile(const std::string& name) { return ::unlink(name.c_str()) == 0; }
@@ -136,7 +168,7 @@ HostFile::~HostFile() {
 std::unique_ptr<HostFile> HostFile::OpenForReading(const std::string& name) {
   std::optional<std::string> found = FindFile(name);
   if (!found) return nullptr;
-  int fd = OpenFd(*found, O_RDONLY);
+  int fd = OpenInputFd(*found, O_RDONLY);
   if (fd < 0) return nullptr;
   return std::unique_ptr<HostFile>(new HostFile(fd, *found, true, true));
 }
@@ -313,12 +345,12 @@ int CreateTemporary(const std::string& destination, std::string& temporary) {
 
 std::unique_ptr<OutputFile> OutputFile::Create(const std::string& target, Mode mode) {
   if (Injected(FileOp::kCreate)) return nullptr;
-  if (IsOpenInput(target)) {
+  if (IsOpenInput(WithoutFinalDot(target))) {
     errno = EBUSY;
     return nullptr;
   }
   std::unique_ptr<OutputFile> out(new OutputFile);
-  out->destination_ = DestinationOf(target);
+  out->destination_ = DestinationOf(WithoutFinalDot(target));
   const char* destination = out->destination_.c_str();
   struct stat old;
   bool exists = ::stat(destination, &old) == 0;

@@ -32,6 +32,41 @@ TEST(FilesTest, OpenForReadingFallsBackToCaseBlindName) {
   EXPECT_FALSE(HostFile::OpenForReading(dir.path())) << "a directory is not a file";
 }
 
+TEST(FilesTest, InputsAreRegularFilesOnly) {
+  test::TempDir dir;
+  test::WriteFile(dir / "real.cvt", "data");
+  std::filesystem::create_symlink(dir / "real.cvt", dir / "link.cvt");
+  ASSERT_EQ(mkfifo((dir / "pipe.cvt").c_str(), 0600), 0);
+  EXPECT_TRUE(HostFile::OpenForReading(dir / "link.cvt")) << "a link to a file is the file";
+  // Opening a pipe that nobody writes would wait for a writer.
+  EXPECT_FALSE(HostFile::OpenForReading(dir / "pipe.cvt"));
+  EXPECT_FALSE(HostFile::OpenForReading(dir / "PIPE.CVT")) << "also when found ignoring case";
+  EXPECT_FALSE(HostFile::OpenForReading("/dev/null")) << "a device";
+  std::filesystem::create_symlink("/dev/zero", dir / "zero");
+  EXPECT_FALSE(HostFile::OpenForReading(dir / "zero")) << "a link to a device";
+  auto file = HostFile::OpenForReading(dir / "real.cvt");
+  ASSERT_TRUE(file);
+  uint8_t buf[8];
+  EXPECT_EQ(file->Read(buf), 4u) << "read as usual once open";
+}
+
+TEST(FilesTest, NameEndingInOneDotMeansTheNameWithoutIt) {
+  test::TempDir dir;
+  test::WriteFile(dir / "photo", "plain");
+  test::WriteFile(dir / "photo.CVT", "converted");
+  auto file = HostFile::OpenForReading(dir / "photo.");
+  ASSERT_TRUE(file);
+  EXPECT_EQ(file->Name(), dir / "photo");
+  EXPECT_EQ(FindFile(dir / "PHOTO."), dir / "photo") << "and ignoring case as any name";
+  EXPECT_TRUE(EntryExists(dir / "photo."));
+  EXPECT_FALSE(HostFile::OpenForReading(dir / "photo..")) << "two dots are part of the name";
+  auto out = OutputFile::Create(dir / "made.");
+  ASSERT_TRUE(out);
+  out->Commit();
+  EXPECT_TRUE(EntryExists(dir / "made"));
+  EXPECT_FALSE(EntryExists(dir / "made.."));
+}
+
 TEST(FilesTest, CreateWriteSeekTruncate) {
   test::TempDir dir;
   auto f = HostFile::Create(dir / "out.bin");

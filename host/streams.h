@@ -1,0 +1,13 @@
+// The standard streams a run begins with, made safe before any file is
+// opened: a closed descriptor 0, 1 or 2 is opened on /dev/null, so that no
+// file of the tool (a disk image, a batch file) takes its number and gets
+// the messages written into it; and a write into a pipe that nobody reads
+// any more fails like any other write instead of ending the process.
+// What is written there and how failures are reported is the frame's.
+#pragma once
+
+namespace geos {
+
+void PrepareStandardStreams();
+
+}  // namespace geos

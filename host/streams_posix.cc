@@ -1,0 +1,36 @@
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "host/streams.h"
+
+namespace geos {
+namespace {
+
+// SIGPIPE is caught rather than ignored: the write then fails with EPIPE,
+// which the frame reports as a failed write (with the terminal restored on
+// the way out), and the programs DISPATCH starts get the default back, as
+// a caught signal is reset when a program is started.
+void PipeClosed(int) {}
+
+}  // namespace
+
+void PrepareStandardStreams() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lowest free number is the one closed, as no lower one is.
+    int opened = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (opened >= 0 && opened != fd) {
+      ::dup2(opened, fd);
+      ::close(opened);
+    }
+  }
+  struct sigaction action {};
+  action.sa_handler = PipeClosed;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(SIGPIPE, &action, nullptr);
+}
+
+}  // namespace geos
