@@ -2,8 +2,12 @@
 // unknown option, an output that cannot be written; nothing ever goes to
 // standard error.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 #include "tests/support/bitmap_builder.h"
+#include "tests/support/disk_builder.h"
 #include "tests/support/font_builder.h"
 #include "tests/support/geowrite_builder.h"
 #include "tests/support/runner.h"
@@ -238,6 +242,167 @@ TEST(BaselineTest, OutputNamedLikeTheInputLeavesTheInputWhole) {
     EXPECT_EQ(r.exitCode, 2) << c.program;
     EXPECT_EQ(r.out, c.message) << c.program;
     EXPECT_EQ(ReadBytes(dir / "IN.CVT"), c.input) << c.program;
+  }
+}
+
+// Runs the program with some of its standard descriptors closed, as the
+// shell's ">&-" leaves them.
+RunResult RunClosed(const std::string& program, const std::string& closing,
+                    const std::vector<std::string>& args, RunOptions options = {}) {
+  std::vector<std::string> shellArgs{"-c", "exec \"$0\" \"$@\" " + closing, ToolPath(program)};
+  shellArgs.insert(shellArgs.end(), args.begin(), args.end());
+  return RunProgram("/bin/sh", shellArgs, options);
+}
+
+TEST_P(BaselineTest, ClosedStandardDescriptorsAreOpenedOnNull) {
+  const Tool& t = GetParam();
+  for (const char* closing : {">&-", "<&-", "2>&-", "<&- >&- 2>&-"}) {
+    RunResult r = RunClosed(t.program, closing, {"/?"});
+    EXPECT_EQ(r.exitCode, 1) << closing << ": the usage screen, written to nothing";
+    bool outputOpen = std::string(closing).find(" >&-") == std::string::npos &&
+                      std::string(closing) != ">&-";
+    EXPECT_EQ(r.out, outputOpen ? t.usageScreen : "") << closing;
+    EXPECT_EQ(r.err, "") << closing;
+  }
+}
+
+// With standard output closed, the first file a tool opens would get its
+// number, and the messages meant for the screen would go into that file.
+TEST(BaselineTest, ClosedStandardOutputTakesNoFileOfTheTool) {
+  TempDir dir;
+  DiskBuilder disk;
+  disk.AddPlain("ONE", 0x81, Pattern(300, 1));
+  const Bytes image = disk.Build();
+  WriteBytes(dir / "disk.d64", image);
+  CvtBuilder().GeosType(7).Class("geoPaint").Write(dir / "X.CVT");
+  WriteFile(dir / "dispatch.CFG", "* \"\" echo %F\n");
+
+  RunResult view = RunClosed("imgview", ">&-", {"disk.d64"}, {.cwd = dir.path(), .input = "0\n-1\n"});
+  EXPECT_EQ(view.exitCode, 0);
+  EXPECT_EQ(ReadBytes(dir / "disk.d64"), image) << "no dump went into the image";
+
+  RunResult yank = RunClosed("yank", ">&-", {"disk.d64"}, {.cwd = dir.path()});
+  EXPECT_EQ(yank.exitCode, 0);
+  EXPECT_EQ(ReadBytes(dir / "ONE.SEQ"), Pattern(300, 1));
+  EXPECT_EQ(ReadBytes(dir / "disk.d64"), image);
+
+  RunResult batch = RunClosed("dispatch", ">&-", {"x", "conv"}, {.cwd = dir.path()});
+  EXPECT_EQ(batch.exitCode, 0);
+  EXPECT_EQ(ReadFile(dir / "conv.BAT"), "@ECHO=OFF\r\nECHO X.CVT:\r\necho X.CVT\r\n")
+      << "no message went into the batch file";
+  for (const RunResult& r : {view, yank, batch}) EXPECT_EQ(r.err, "");
+}
+
+// A pipe (or any file that is not a regular file) as input: opening it
+// would wait for a writer that never comes.
+TEST(BaselineTest, InputThatIsNoRegularFileIsRefused) {
+  struct Case {
+    const char* program;
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"peekhead", {"p.cvt"}, "FATAL: unable to open file\nPEEKHEAD [/?] filename [options]\n"},
+      {"chainlen", {"p.cvt"}, "FATAL: unable to open file\nCHAINLEN [/?] filename\n"},
+      {"chainmap", {"p.cvt"}, "FATAL: unable to open file\nCHAINMAP [/?] filename\n"},
+      {"chainout", {"p.cvt", "0"}, "FATAL: unable to open file\nCHAINOUT [/?] filename number [options]\n"},
+      {"prosout", {"p.cvt"}, "FATAL: unable to open file\nPROSOUT [/?] input [output] [options]\n"},
+      {"fontout", {"p.cvt"}, "FATAL: unable to open file\nFONTOUT [/?] filename [output] [options]\n"},
+      {"grafout", {"p.cvt", "/Q"}, "FATAL: unable to open file\nGRAFOUT [/?] input [output] [options]\n"},
+      {"yank", {"p.d64"}, "FATAL: open file\nYANK [/?] image filename [options]\n"},
+      {"imgview", {"p.d64"}, "FATAL: open file\nIMGVIEW [/?] image\n"},
+      // A copy named conv reads conv.CFG, here and in its own folder: both a pipe.
+      {"conv", {"*"}, "FATAL: unable to open configuration file\nDISPATCH [/?] filename [batch] [options]\n"},
+  };
+  TempDir dir;
+  for (const char* pipe : {"p.cvt", "p.d64", "conv.CFG"}) {
+    ASSERT_EQ(mkfifo((dir / pipe).c_str(), 0600), 0);
+  }
+  std::filesystem::copy_file(ToolPath("dispatch"), dir / "conv");
+  std::filesystem::permissions(dir / "conv", std::filesystem::perms::owner_all);
+  for (const Case& c : cases) {
+    std::string program = c.program == std::string("conv") ? dir / "conv" : ToolPath(c.program);
+    RunResult r = RunProgram(program, c.args, {.cwd = dir.path(), .timeoutSeconds = 10});
+    EXPECT_EQ(r.exitCode, 2) << c.program;
+    EXPECT_EQ(r.out, c.message) << c.program;
+    EXPECT_EQ(r.err, "") << c.program;
+  }
+}
+
+// A write that fails part of the way (a full disk) leaves no output that
+// looks whole: the file is absent, or the old one of its name as it was.
+TEST(BaselineTest, FullDiskLeavesNoHalfWrittenOutput) {
+  struct Case {
+    const char* program;
+    std::vector<std::string> args;
+    const char* output;  // the output's name
+    int exitCode;
+    std::string lastLine;
+  };
+  DiskBuilder disk;
+  disk.AddPlain("DATA", 0x81, Pattern(5000));
+  std::string text;
+  for (int i = 0; i < 400; ++i) text += "A line of text that fills the page. ";
+  const Case cases[] = {
+      {"yank", {"disk.d64", "/O"}, "DATA.SEQ", 2, "FATAL: unable to write\n"},
+      {"prosout", {"text", "out"}, "out.TXT", 3, "FATAL: INTERN [Run-time error 101 at 0002:001B]\n"},
+      {"fontout", {"font", "out"}, "out.FNT", 3, "FATAL: INTERN [Run-time error 101 at 0002:001B]\n"},
+      {"dispatch", {"*.cvt", "conv"}, "conv.BAT", 3, "FATAL: INTERN [Run-time error 101 at 0002:001B]\n"},
+  };
+  for (const Case& c : cases) {
+    for (bool oldOne : {false, true}) {
+      SCOPED_TRACE(std::string(c.program) + (oldOne ? " over an old file" : ""));
+      TempDir dir;
+      WriteBytes(dir / "disk.d64", disk.Build());
+      TextScrapFile().Chain(0, EncodeTextScrap(BytesOf(text))).Write(dir / "text.cvt");
+      FontBuilder().Size(40, 30).Write(dir / "font.cvt");
+      WriteFile(dir / "dispatch.CFG", "* \"\" echo " + std::string(200, 'x') + " %F\n");
+      for (int i = 10; i < 30; ++i) CvtBuilder().Write(dir / ("file" + std::to_string(i) + ".cvt"));
+      if (oldOne) WriteFile(dir / c.output, "the old file");
+      std::vector<std::string> before = dir.Files();
+      RunResult r = RunTool(c.program, c.args, {.cwd = dir.path(), .fileSizeLimit = 1024});
+      EXPECT_EQ(r.exitCode, c.exitCode);
+      ASSERT_GE(r.out.size(), c.lastLine.size());
+      EXPECT_EQ(r.out.substr(r.out.size() - c.lastLine.size()), c.lastLine) << r.out;
+      EXPECT_EQ(dir.Files(), before) << "no half-written file, no temporary file";
+      if (oldOne) {
+        EXPECT_EQ(ReadFile(dir / c.output), "the old file");
+      }
+      EXPECT_EQ(r.err, "");
+    }
+  }
+}
+
+// The shell's wildcard can make a converted file the output's name
+// ("prosout *.CVT" in a folder of two): it is never replaced.
+TEST(BaselineTest, ConvertedFileNamedAsOutputIsNeverReplaced) {
+  struct Case {
+    const char* program;
+    Bytes input;
+    std::vector<std::string> options;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"prosout", TextScrapFile().Chain(0, EncodeTextScrap(BytesOf("text"))).Build(), {},
+       "FATAL: unable to create file B.CVT\n"},
+      {"fontout", FontBuilder().Size(8, 6).Build(), {},
+       "FATAL: unable to open output\nFONTOUT [/?] filename [output] [options]\n"},
+      {"dispatch", CvtBuilder().GeosType(7).Class("geoPaint").Build(), {},
+       "FATAL: unable to create file B.CVT\nDISPATCH [/?] filename [batch] [options]\n"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    WriteBytes(dir / "A.CVT", c.input);
+    const Bytes other = CvtBuilder().Name("OTHER").Chain(0, Pattern(100)).Build();
+    WriteBytes(dir / "B.CVT", other);
+    WriteFile(dir / "dispatch.CFG", "* \"\" echo %F\n");
+    std::vector<std::string> args{"A.CVT", "B.CVT"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    RunResult r = RunTool(c.program, args, {.cwd = dir.path()});
+    EXPECT_EQ(r.exitCode, 2) << c.program;
+    EXPECT_EQ(r.out, c.message) << c.program;
+    EXPECT_EQ(ReadBytes(dir / "B.CVT"), other) << c.program;
+    EXPECT_EQ(dir.Files(), (std::vector<std::string>{"A.CVT", "B.CVT", "dispatch.CFG"})) << c.program;
   }
 }
 

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 
 #include "cvt/layout.h"
@@ -354,6 +355,67 @@ TEST_F(YankTest, HostilyNamedEntriesStayInTheCurrentDirectory) {
   RunResult r = Yank({Image(b)});
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(work.Files(), (std::vector<std::string>{"XETCXPAS.SEQ", "XX.SEQ", "XXXXXXES.SEQ"}));
+}
+
+// Two GEOS names can make the same host name. A file written in this run is
+// never replaced later in the run: the later entry takes the first numbered
+// name this run has not written, with or without /O, and its line says so.
+TEST_F(YankTest, EntriesOfOneHostNameAreAllKept) {
+  DiskBuilder b;
+  b.AddPlain("Paint Drivers", 0x81, Pattern(3, 1));
+  b.AddPlain("PAINT DRIVERS", 0x81, Pattern(4, 2));
+  b.AddPlain("paint drx", 0x81, Pattern(5, 3));
+  b.AddPlain("PAINT_D1", 0x81, Pattern(6, 4));
+  std::string image = Image(b);
+  const std::string lines = "Disk \"TEST DISK\", 01, 2A <" + image + ">\n"
+                            "\"Paint Drivers\" -> PAINT_DR.SEQ\n\"PAINT DRIVERS\" -> PAINT_D1.SEQ\n"
+                            "\"paint drx\" -> PAINT_D2.SEQ\n\"PAINT_D1\" -> PAINT_D3.SEQ\n";
+  for (bool overwrite : {true, false}) {
+    SCOPED_TRACE(overwrite ? "/O" : "without /O");
+    TempDir fresh;
+    std::vector<std::string> args{image};
+    if (overwrite) args.push_back("/O");
+    RunResult r = Yank(args, {.cwd = fresh.path()});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, lines);
+    EXPECT_EQ(ReadBytes(fresh / "PAINT_DR.SEQ"), Pattern(3, 1));
+    EXPECT_EQ(ReadBytes(fresh / "PAINT_D1.SEQ"), Pattern(4, 2));
+    EXPECT_EQ(ReadBytes(fresh / "PAINT_D2.SEQ"), Pattern(5, 3));
+    EXPECT_EQ(ReadBytes(fresh / "PAINT_D3.SEQ"), Pattern(6, 4));
+    EXPECT_EQ(fresh.Files().size(), 4u);
+  }
+  // The files of an earlier run are replaced under /O as always, by the
+  // same names: a second run makes no further numbers.
+  TempDir again;
+  ASSERT_EQ(Yank({image, "/O"}, {.cwd = again.path()}).exitCode, 0);
+  WriteFile(again / "PAINT_D1.SEQ", "changed since");
+  RunResult r = Yank({image, "/O"}, {.cwd = again.path()});
+  EXPECT_EQ(r.out, lines);
+  EXPECT_EQ(ReadBytes(again / "PAINT_D1.SEQ"), Pattern(4, 2));
+  EXPECT_EQ(again.Files().size(), 4u);
+}
+
+// A name typed at R is used as typed, a directory part included: the file
+// is made there, or the entry gets "unable to create file".
+TEST_F(YankTest, NewNameWithADirectoryIsUsedAsTyped) {
+  DiskBuilder b;
+  b.AddPlain("ONE", 0x81, Pattern(3));
+  std::string image = Image(b);
+  WriteFile(work / "ONE.SEQ", "old");
+  std::filesystem::create_directory(work / "sub");
+  RunResult r = Yank({image}, {.input = "r\nsub/new\n"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, "Disk \"TEST DISK\", 01, 2A <" + image + ">\n\"ONE\" -> ONE.SEQ\n"
+                   "YANK: Warning! ONE.SEQ already exists. Overwrite (y/n/a/r)? R\n"
+                   "New name? sub/new\n");
+  EXPECT_EQ(ReadBytes(work / "sub/new.SEQ"), Pattern(3));
+  r = Yank({image}, {.input = "r\nnowhere/new\n"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, "Disk \"TEST DISK\", 01, 2A <" + image + ">\n\"ONE\" -> ONE.SEQ\n"
+                   "YANK: Warning! ONE.SEQ already exists. Overwrite (y/n/a/r)? R\n"
+                   "New name? nowhere/new\nERROR: unable to create file\n");
+  EXPECT_EQ(ReadFile(work / "ONE.SEQ"), "old");
+  EXPECT_EQ(work.Files(), (std::vector<std::string>{"ONE.SEQ", "sub"}));
 }
 
 TEST_F(YankTest, ExistingFilesAreKeptWithoutAnAnswer) {

@@ -4,6 +4,7 @@
 #include <grp.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -86,6 +87,12 @@ RunResult RunProgram(const std::string& programPath, const std::vector<std::stri
     if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
     for (const auto& [k, v] : options.env) setenv(k.c_str(), v.c_str(), 1);
     signal(SIGPIPE, SIG_DFL);
+    if (options.fileSizeLimit > 0) {
+      // The write fails (EFBIG) instead of the signal ending the program.
+      signal(SIGXFSZ, SIG_IGN);
+      rlimit limit{static_cast<rlim_t>(options.fileSizeLimit), static_cast<rlim_t>(options.fileSizeLimit)};
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
+    }
     execv(program.c_str(), argv.data());
     _exit(127);
   }

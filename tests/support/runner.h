@@ -22,6 +22,10 @@ struct RunOptions {
                                   // so that file permissions hold as for a user; the
                                   // program is run from a copy that nobody can reach
   int timeoutSeconds = 60;
+  // When set, no file the program writes grows beyond this many bytes: a
+  // write past it fails as on a full disk (standard output is a pipe and
+  // stays free).
+  long fileSizeLimit = 0;
 };
 
 struct RunResult {

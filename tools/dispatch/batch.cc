@@ -4,6 +4,7 @@
 #include <span>
 #include <vector>
 
+#include "cvt/reader.h"
 #include "frame/run.h"
 #include "frame/text.h"
 #include "host/files.h"
@@ -117,7 +118,9 @@ bool IsShellScriptName(std::string_view name) {
 
 void CreateBatch(const std::string& name, bool verbose) {
   batch = Batch{};
-  batch.file = OutputFile::Create(name);
+  // A converted file is never replaced (a wildcard of the shell can make
+  // one the batch file's name).
+  if (!HoldsConvertedFile(name)) batch.file = OutputFile::Create(name);
   if (!batch.file) Fatal("unable to create file " + name);
   batch.kind = IsShellScriptName(name) ? BatchKind::kShell : BatchKind::kDos;
   batch.verbose = verbose;
