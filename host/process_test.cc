@@ -11,7 +11,7 @@
 namespace geos {
 namespace {
 
-TEST(process, StatusOfTheChild) {
+TEST(ProcessTest, StatusOfTheChild) {
   struct Case {
     const char* command;
     uint16_t status;
@@ -31,7 +31,7 @@ TEST(process, StatusOfTheChild) {
   }
 }
 
-TEST(process, CommandRunsThroughTheShellInTheCurrentDirectory) {
+TEST(ProcessTest, CommandRunsThroughTheShellInTheCurrentDirectory) {
   test::TempDir dir;
   char old[4096];
   ASSERT_NE(::getcwd(old, sizeof old), nullptr);
@@ -42,7 +42,7 @@ TEST(process, CommandRunsThroughTheShellInTheCurrentDirectory) {
   EXPECT_EQ(test::ReadFile(dir / "out.txt"), "42\n");
 }
 
-TEST(process, InterpreterThatCannotStart) {
+TEST(ProcessTest, InterpreterThatCannotStart) {
   SetCommandInterpreter("/nonexistent/sh");
   CommandOutcome o = RunCommandLine("exit 0");
   SetCommandInterpreter("");
@@ -50,7 +50,36 @@ TEST(process, InterpreterThatCannotStart) {
   EXPECT_EQ(o.error, ENOENT);
 }
 
-TEST(process, ProgramPathIsThisTest) {
+TEST(ProcessTest, ArgumentVectorWithoutAShell) {
+  const std::string argument = "it's a \"x; y\" $(id) *";
+  struct Case {
+    std::vector<std::string> arguments;
+    bool started;
+    int error;
+    uint16_t status;
+  };
+  const Case cases[] = {
+      {{"/bin/sh", "-c", "exit 3"}, true, 0, 3},
+      {{"sh", "-c", "exit 4"}, true, 0, 4},  // found along PATH
+      {{"sh", "-c", "test \"$1\" = \"$2\"", "sh", argument, argument}, true, 0, 0},
+      {{"sh", "-c", "test $# = 2", "sh", "a b", ""}, true, 0, 0},
+      {{"sh", "-c", "kill -TERM $$"}, true, 0, static_cast<uint16_t>(0x0100 | SIGTERM)},
+      {{"no-such-program-here"}, false, ENOENT, 0},
+      {{"/nonexistent/sh", "-c", "exit 0"}, false, ENOENT, 0},
+      {{"/etc/passwd"}, false, EACCES, 0},
+      {{}, false, EINVAL, 0},
+  };
+  for (const Case& c : cases) {
+    std::string shown = c.arguments.empty() ? "(none)" : c.arguments.back();
+    CommandOutcome o = RunArgumentVector(c.arguments);
+    EXPECT_EQ(o.started, c.started) << shown;
+    EXPECT_EQ(o.execFailed, !c.started) << shown << ": it never ran";
+    EXPECT_EQ(o.error, c.error) << shown;
+    EXPECT_EQ(o.status, c.status) << shown;
+  }
+}
+
+TEST(ProcessTest, ProgramPathIsThisTest) {
   std::string path = ProgramPath();
   ASSERT_FALSE(path.empty());
   EXPECT_EQ(path.substr(path.rfind('/') + 1), "host_test");
