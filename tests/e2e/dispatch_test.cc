@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 
 const std::string kUsageLine = "DISPATCH [/?] filename [batch] [options]";
 
-class Dispatch : public ::testing::Test {
+class DispatchTest : public ::testing::Test {
  protected:
   void SetUp() override {
     // Notes its first argument and the converted file (third) in log and
@@ -41,7 +41,7 @@ class Dispatch : public ::testing::Test {
   TempDir dir;
 };
 
-TEST_F(Dispatch, UsageScreen) {
+TEST_F(DispatchTest, UsageScreen) {
   RunResult r = Run({"/V"});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "DISPATCH  Version 0.3uk  Convert GEOS files");
@@ -55,7 +55,7 @@ TEST_F(Dispatch, UsageScreen) {
                 "    /E          english [default]\n");
 }
 
-TEST_F(Dispatch, CommandLineFaults) {
+TEST_F(DispatchTest, CommandLineFaults) {
   Config("* \"\" ./step A 0 %F\n");
   RunResult r = Run({"a", "b", "c"});
   EXPECT_EQ(r.exitCode, 2);
@@ -65,7 +65,7 @@ TEST_F(Dispatch, CommandLineFaults) {
   EXPECT_EQ(Log(), "");
 }
 
-TEST_F(Dispatch, FallbackOrderFollowsTheExitCodes) {
+TEST_F(DispatchTest, FallbackOrderFollowsTheExitCodes) {
   Config(
       "# special converters first, general ones after\n"
       "DOC \"geoPaint\" ./step paint1 0 %F; ./step paint2 1 %F; ./step never 0\n"
@@ -85,7 +85,7 @@ TEST_F(Dispatch, FallbackOrderFollowsTheExitCodes) {
             "any C.CVT\nlast C.CVT\n");
 }
 
-TEST_F(Dispatch, EmptyCommandListStopsTheFallback) {
+TEST_F(DispatchTest, EmptyCommandListStopsTheFallback) {
   Config("* \"Photo\" ./step photo 4 %F\n* \"Photo Scrap\"\n* \"\" ./step never 0\n");
   File(7, "Photo Scrap V1.0").Write(dir / "S.CVT");
   File(7, "Photo Album").Write(dir / "T.CVT");
@@ -101,7 +101,7 @@ TEST_F(Dispatch, EmptyCommandListStopsTheFallback) {
   EXPECT_EQ(Log(), "photo S.CVT\n") << "the fallback ends at the entry without commands";
 }
 
-TEST_F(Dispatch, FilesThatFailTheirChecksAreSkipped) {
+TEST_F(DispatchTest, FilesThatFailTheirChecksAreSkipped) {
   Config("* \"\" ./step ok 0 %F\n");
   Bytes good = File(7, "geoPaint").Build();
   WriteBytes(dir / "a_short.cvt", Bytes(good.begin(), good.begin() + 100));
@@ -123,7 +123,7 @@ TEST_F(Dispatch, FilesThatFailTheirChecksAreSkipped) {
   EXPECT_EQ(Log(), "ok e_seq.cvt\n");
 }
 
-TEST_F(Dispatch, PatternsAndDirectories) {
+TEST_F(DispatchTest, PatternsAndDirectories) {
   Config("* \"\" ./step %N 0 %F\n");
   fs::create_directory(dir / "sub");
   File(7, "x").Write(dir / "sub/Paint.cvt");
@@ -143,7 +143,7 @@ TEST_F(Dispatch, PatternsAndDirectories) {
   EXPECT_EQ(r.out, "FATAL: no file found\n");
 }
 
-TEST_F(Dispatch, VerboseShowsEachCommandBeforeItsOutput) {
+TEST_F(DispatchTest, VerboseShowsEachCommandBeforeItsOutput) {
   Config("* \"\" echo converting %B; exit 3\n* \"\" echo fallback %N\n");
   File(7, "x").Write(dir / "A.CVT");
   RunResult r = Run({"A", "/v"});
@@ -154,7 +154,7 @@ TEST_F(Dispatch, VerboseShowsEachCommandBeforeItsOutput) {
   EXPECT_EQ(r.out, "*** A.CVT ***\nconverting A\nfallback A.CVT\n");
 }
 
-TEST_F(Dispatch, GermanTableForTheClass) {
+TEST_F(DispatchTest, GermanTableForTheClass) {
   // The class byte "[" is an A umlaut in the German table (0x8E in the
   // configuration file's code page).
   Config("* \"Bild\x8E\" ./step german 0 %F\n* \"\" ./step english 0 %F\n");
@@ -164,7 +164,7 @@ TEST_F(Dispatch, GermanTableForTheClass) {
   EXPECT_EQ(Log(), "german U.CVT\nenglish U.CVT\n");
 }
 
-TEST_F(Dispatch, ConfigurationFaultsShowTheirLineAndTheUsageLine) {
+TEST_F(DispatchTest, ConfigurationFaultsShowTheirLineAndTheUsageLine) {
   struct Case {
     std::string text;
     std::string message;
@@ -186,7 +186,7 @@ TEST_F(Dispatch, ConfigurationFaultsShowTheirLineAndTheUsageLine) {
   }
 }
 
-TEST_F(Dispatch, FileNamesNeverChangeWhatACommandDoes) {
+TEST_F(DispatchTest, FileNamesNeverChangeWhatACommandDoes) {
   Config("* \"\" ./step conv 0 %F; cat %F > /dev/null && ./step %B 0 %N\n");
   const std::vector<std::string> names = {
       "x; touch HACKED1.CVT", "$(touch HACKED2).CVT", "`touch HACKED3`.CVT",
@@ -220,7 +220,7 @@ TEST_F(Dispatch, FileNamesNeverChangeWhatACommandDoes) {
   EXPECT_EQ(ReadFile(dir / "conv.BAT"), "@ECHO=OFF\r\n");
 }
 
-TEST_F(Dispatch, BatchFileForOneAndSeveralFiles) {
+TEST_F(DispatchTest, BatchFileForOneAndSeveralFiles) {
   Config("DOC \"geoPaint\" A %F; B %B\n* \"geo\" C %N\n* \"none\"\n");
   File(7, "geoPaint").Write(dir / "P1.CVT");
   RunResult r = Run({"P1", "one"});
@@ -258,7 +258,7 @@ TEST_F(Dispatch, BatchFileForOneAndSeveralFiles) {
 }
 
 // Copies of the program under other names read their own configuration.
-TEST_F(Dispatch, ProgramUnderAnotherName) {
+TEST_F(DispatchTest, ProgramUnderAnotherName) {
   TempDir bin;
   fs::copy_file(ToolPath("dispatch"), bin / "conv");
   WriteFile(bin / "CONV.CFG", "* \"\" ./step conv 0 %F\n");  // found ignoring case
@@ -289,7 +289,7 @@ TEST_F(Dispatch, ProgramUnderAnotherName) {
 
 // The configuration beside the built program sends each kind of GEOS file
 // to its converter; batch mode shows the commands without running them.
-TEST_F(Dispatch, DefaultConfigurationRoutesEveryKind) {
+TEST_F(DispatchTest, DefaultConfigurationRoutesEveryKind) {
   ASSERT_TRUE(fs::exists(ToolPath("dispatch.CFG")));
   struct Case {
     uint8_t type;
@@ -325,7 +325,7 @@ TEST_F(Dispatch, DefaultConfigurationRoutesEveryKind) {
 
 // The same configuration run for real, with the suite's programs on the
 // search path: each file reaches its converter, the rest PEEKHEAD.
-TEST_F(Dispatch, DefaultConfigurationRunsTheConverters) {
+TEST_F(DispatchTest, DefaultConfigurationRunsTheConverters) {
   FontBuilder().Size(6, 4).Write(dir / "F1.CVT");
   TextScrapFile().Chain(0, EncodeTextScrap(BytesOf("Hello"))).Write(dir / "T1.CVT");
   File(6, "geoCalc V1.0").Write(dir / "U1.CVT");
