@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 
@@ -350,6 +351,27 @@ TEST_F(DispatchTest, FileNamesKeepWorkingWithAndWithoutTheShell) {
   }
   EXPECT_EQ(r.out, expected);
   EXPECT_FALSE(fs::exists(dir / "HACKED.CVT"));
+}
+
+// Signals that DISPATCH was started with ignored (nohup) stay ignored in
+// the commands, started directly or by the shell, as they did before.
+TEST_F(DispatchTest, IgnoredSignalsStayIgnoredInTheCommands) {
+  File(7, "x").Write(dir / "A.CVT");
+  auto ignored = [&](const std::string& command, bool nohup) {
+    Config("* \"\" " + command + "\n");
+    RunResult r = nohup ? RunProgram("/usr/bin/nohup", {ToolPath("dispatch"), "A"},
+                                     {.cwd = dir.path()})
+                        : Run({"A"});
+    std::size_t at = r.out.find("SigIgn:");
+    EXPECT_NE(at, std::string::npos) << r.out << r.err;
+    return at == std::string::npos ? 0ull : std::stoull(r.out.substr(at + 7), nullptr, 16);
+  };
+  const unsigned long long hangUp = 1ull << (SIGHUP - 1);
+  for (const std::string command :
+       {"grep SigIgn /proc/self/status", "grep SigIgn /proc/self/status #"}) {
+    unsigned long long before = ignored(command, false);
+    EXPECT_EQ(ignored(command, true), before | hangUp) << command;
+  }
 }
 
 // A program that cannot be run fails as it did in the shell: the shell's

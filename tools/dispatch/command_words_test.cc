@@ -177,8 +177,8 @@ TEST_F(CommandWordsTest, PlainCommandsStartWithoutTheInterpreter) {
     EXPECT_TRUE(o.started) << c.command;
     EXPECT_EQ(o.status, c.status) << c.command;
     EXPECT_EQ(::access("log", F_OK) == 0 ? test::ReadFile(dir / "log") : "", c.log) << c.command;
-    EXPECT_EQ(::access("shell.log", F_OK) == 0 ? ShellLog() : "", c.throughShell ? c.command + "\n" : "")
-        << c.command;
+    std::string shellLog = ::access("shell.log", F_OK) == 0 ? ShellLog() : "";
+    EXPECT_EQ(shellLog, c.throughShell ? c.command + "\n" : "") << c.command;
   }
 }
 
