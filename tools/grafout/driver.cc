@@ -10,6 +10,7 @@
 #include "tools/grafout/pcx.h"
 #include "tools/grafout/pipeline.h"
 #include "tools/grafout/screen.h"
+#include "tools/common/clean_slate.h"
 
 namespace geos::grafout {
 namespace {
@@ -93,11 +94,7 @@ PictureKind ClassKind(const std::string& name, int version) {
   return PictureKind::kNone;
 }
 
-void StartGrafout() {
-  StartFrame();
-  StartLanguage();
-  StartReader();
-}
+void StartGrafout() { StartCleanSlate(); }
 
 GraphicsOptions ReadGraphicsOptions(std::span<const std::string> args) {
   GraphicsOptions options;
