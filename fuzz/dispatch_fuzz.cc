@@ -1,8 +1,9 @@
 // Arbitrary bytes as DISPATCH's configuration file: every entry's command
 // list is taken apart and expanded for awkward file names in both quoting
 // styles. The same bytes are then taken as a converted file's header and
-// dispatched through the entries, and their first line is used as a
-// directory search pattern.
+// dispatched through the entries and split as a command, and their first
+// line is used as a directory search pattern. Every expanded command is
+// split into words as DISPATCH does before it starts one.
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -12,6 +13,7 @@
 #include "fuzz/fuzz.h"
 #include "host/dirsearch.h"
 #include "host/files.h"
+#include "tools/dispatch/command_words.h"
 #include "tools/dispatch/config.h"
 #include "tools/dispatch/dispatcher.h"
 
@@ -23,7 +25,9 @@ void ExpandAll(geos::QuoteStyle style) {
   for (const geos::ConfigEntry& entry : geos::ConfigEntries()) {
     for (const char* name : kNames) {
       std::string list = entry.commands;
-      while (!geos::TakeCommand(list, name, style).empty()) {
+      for (std::string cmd = geos::TakeCommand(list, name, style); !cmd.empty();
+           cmd = geos::TakeCommand(list, name, style)) {
+        geos::PlainCommandWords(cmd);
       }
     }
   }
@@ -56,6 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     for (std::string cmd = geos::FirstCommand(info, kNames[1]); !cmd.empty(); cmd = geos::NextCommand(1)) {
     }
   });
+  // The same bytes as a command: split into words, or left to the shell.
+  geos::PlainCommandWords(text);
   std::string_view pattern = text.substr(0, text.find('\n'));
   for (const char* name : kNames) geos::MatchesDosPattern(pattern, name);
   // The entries of this input go with it: memory still held at the end of
