@@ -45,7 +45,7 @@ class CheckingWriter final : public grafout::PictureWriter {
 inline std::unique_ptr<grafout::PictureWriter> FuzzWriter(std::size_t inputSize) {
   if (inputSize % 4 != 0) return std::make_unique<CheckingWriter>();
   return std::make_unique<grafout::PcxWriter>(
-      [](const std::string& name) { return HostFile::InMemory(name); });
+      [](const std::string& name) { return OutputFile::InMemory(name); });
 }
 
 }  // namespace geos::fuzz

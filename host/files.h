@@ -1,7 +1,7 @@
 // Host files, our stand-in for the DOS file services: open for reading with
-// the case-blind fallback (DOS names ignore case), open for update, create,
-// read, write, seek, size, truncate, close; and output files that appear
-// whole or not at all. A file may also be bytes in memory, so that readers
+// the case-blind fallback (DOS names ignore case), read, write, seek, size,
+// truncate, close; and output files, the only way a file is made or
+// written, which appear whole or not at all. A file may also be bytes in memory, so that readers
 // of outside data run in tests and fuzz targets without touching the disk.
 // Every failure is checked: the operations whose failure a tool reports
 // return false or null, all others raise an internal failure. No OS types
@@ -26,12 +26,6 @@ class HostFile {
   // without it, as on DOS ("photo." is photo), here and in every other
   // operation on names below.
   static std::unique_ptr<HostFile> OpenForReading(const std::string& name);
-  // Read and write, falling back to reading only (ReadOnly() then tells).
-  static std::unique_ptr<HostFile> OpenForUpdate(const std::string& name);
-  // Creates or truncates the file of exactly this name. A file this process
-  // has open for reading is never truncated (null, as for any failure), so
-  // an output named like the input cannot destroy the input.
-  static std::unique_ptr<HostFile> Create(const std::string& name);
   // A file held in memory under a name: reads, writes, seeks and sizes work
   // on the bytes as on a host file, and MemoryBytes() gives them back.
   static std::unique_ptr<HostFile> InMemory(const std::string& name, std::vector<uint8_t> bytes = {},
@@ -90,6 +84,9 @@ class OutputFile {
   // a file this process has open for reading, and under kNew when the
   // target exists (EEXIST).
   static std::unique_ptr<OutputFile> Create(const std::string& target, Mode mode = Mode::kReplace);
+  // An output held in memory (tests, fuzz targets): File().MemoryBytes()
+  // gives what was written; Commit only closes it.
+  static std::unique_ptr<OutputFile> InMemory(const std::string& name);
   ~OutputFile();
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
@@ -108,7 +105,7 @@ class OutputFile {
   bool reserved_ = false;    // kNew: the target's name is held by an empty file of ours
   uint64_t reservedDevice_ = 0;
   uint64_t reservedInode_ = 0;
-  bool direct_ = false;      // a device or pipe, written in place
+  bool direct_ = false;      // a device, a pipe or memory, written in place
   bool committed_ = false;
 };
 

@@ -173,29 +173,6 @@ std::unique_ptr<HostFile> HostFile::OpenForReading(const std::string& name) {
   return std::unique_ptr<HostFile>(new HostFile(fd, *found, true, true));
 }
 
-std::unique_ptr<HostFile> HostFile::OpenForUpdate(const std::string& name) {
-  std::optional<std::string> found = FindFile(name);
-  if (!found) return nullptr;
-  int fd = OpenFd(*found, O_RDWR);
-  bool readOnly = false;
-  if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
-    fd = OpenFd(*found, O_RDONLY);
-    readOnly = true;
-  }
-  if (fd < 0) return nullptr;
-  return std::unique_ptr<HostFile>(new HostFile(fd, *found, readOnly, true));
-}
-
-std::unique_ptr<HostFile> HostFile::Create(const std::string& name) {
-  if (IsOpenInput(name)) {
-    errno = EBUSY;
-    return nullptr;
-  }
-  int fd = OpenFd(name, O_RDWR | O_CREAT | O_TRUNC, 0666);
-  if (fd < 0) return nullptr;
-  return std::unique_ptr<HostFile>(new HostFile(fd, name, false, false));
-}
-
 std::unique_ptr<HostFile> HostFile::InMemory(const std::string& name, std::vector<uint8_t> bytes,
                                              bool readOnly) {
   std::unique_ptr<HostFile> file(new HostFile(-1, name, readOnly, false));
@@ -390,6 +367,13 @@ std::unique_ptr<OutputFile> OutputFile::Create(const std::string& target, Mode m
   }
   if (exists) (void)::fchmod(fd, old.st_mode & 07777);
   out->file_.reset(new HostFile(fd, target, false, false));
+  return out;
+}
+
+std::unique_ptr<OutputFile> OutputFile::InMemory(const std::string& name) {
+  std::unique_ptr<OutputFile> out(new OutputFile);
+  out->file_ = HostFile::InMemory(name);
+  out->direct_ = true;
   return out;
 }
 

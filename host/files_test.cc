@@ -69,18 +69,19 @@ TEST(FilesTest, NameEndingInOneDotMeansTheNameWithoutIt) {
 
 TEST(FilesTest, CreateWriteSeekTruncate) {
   test::TempDir dir;
-  auto f = HostFile::Create(dir / "out.bin");
-  ASSERT_TRUE(f);
+  auto out = OutputFile::Create(dir / "out.bin");
+  ASSERT_TRUE(out);
+  HostFile& f = out->File();
   const uint8_t data[] = {1, 2, 3, 4, 5};
-  f->Write(data);
-  EXPECT_EQ(f->Size(), 5);
-  ASSERT_TRUE(f->Seek(2));
-  f->TruncateHere();
-  EXPECT_EQ(f->Size(), 2);
-  EXPECT_FALSE(f->Seek(-1));
-  f->Close();
+  f.Write(data);
+  EXPECT_EQ(f.Size(), 5);
+  ASSERT_TRUE(f.Seek(2));
+  f.TruncateHere();
+  EXPECT_EQ(f.Size(), 2);
+  EXPECT_FALSE(f.Seek(-1));
+  out->Commit();
   EXPECT_EQ(test::ReadFile(dir / "out.bin"), std::string("\x01\x02", 2));
-  EXPECT_FALSE(HostFile::Create(dir / "no/such/dir/x"));
+  EXPECT_FALSE(OutputFile::Create(dir / "no/such/dir/x"));
 }
 
 TEST(FilesTest, InMemoryFileReadsWritesSeeksAndTruncates) {
@@ -117,19 +118,21 @@ TEST(FilesTest, CreateNeverTruncatesAnOpenInput) {
   // By its own name, another letter case of it does not exist, and by a
   // second link to the same file.
   ASSERT_EQ(link((dir / "IN.CVT").c_str(), (dir / "other").c_str()), 0);
-  EXPECT_FALSE(HostFile::Create(dir / "IN.CVT"));
-  EXPECT_FALSE(HostFile::Create(dir / "other"));
+  EXPECT_FALSE(OutputFile::Create(dir / "IN.CVT"));
+  EXPECT_FALSE(OutputFile::Create(dir / "other"));
   EXPECT_EQ(test::ReadFile(dir / "IN.CVT"), "input");
-  auto output = HostFile::Create(dir / "out.txt");
+  auto output = OutputFile::Create(dir / "out.txt");
   EXPECT_TRUE(output);
   input->Close();
-  EXPECT_TRUE(HostFile::Create(dir / "other")) << "closed, it is no input any more";
+  EXPECT_TRUE(OutputFile::Create(dir / "other")) << "closed, it is no input any more";
 }
 
 TEST(FilesTest, InjectedFaultsBecomeInternalFailures) {
   test::TempDir dir;
-  auto f = HostFile::Create(dir / "x");
-  ASSERT_TRUE(f);
+  test::WriteFile(dir / "x", "");
+  auto out = OutputFile::Create(dir / "y");
+  ASSERT_TRUE(out);
+  HostFile* f = &out->File();
   InjectFileFault(FileOp::kWrite, ENOSPC);
   const uint8_t data[] = {1};
   try {
@@ -310,10 +313,11 @@ TEST(FilesTest, EntryExistsLooksForTheExactNameOnly) {
 }
 
 TEST(FilesTest, FullDiskIsAWriteFault) {
-  auto f = HostFile::OpenForUpdate("/dev/full");
-  if (!f) GTEST_SKIP() << "no /dev/full";
+  // A device is written in place; /dev/full refuses every byte.
+  auto out = OutputFile::Create("/dev/full");
+  if (!out) GTEST_SKIP() << "no /dev/full";
   const uint8_t data[] = {1};
-  EXPECT_THROW(f->Write(data), InternalFailure);
+  EXPECT_THROW(out->File().Write(data), InternalFailure);
 }
 
 }  // namespace

@@ -348,6 +348,7 @@ TEST(BaselineTest, FullDiskLeavesNoHalfWrittenOutput) {
       {"prosout", {"text", "out"}, "out.TXT", 3, "FATAL: INTERN [Run-time error 101 at 0002:001B]\n"},
       {"fontout", {"font", "out"}, "out.FNT", 3, "FATAL: INTERN [Run-time error 101 at 0002:001B]\n"},
       {"dispatch", {"*.cvt", "conv"}, "conv.BAT", 3, "FATAL: INTERN [Run-time error 101 at 0002:001B]\n"},
+      {"grafout", {"pic", "out", "/Q"}, "out.PCX", 3, "FATAL: INTERN [Run-time error 101 at 0002:001B]\n"},
   };
   for (const Case& c : cases) {
     for (bool oldOne : {false, true}) {
@@ -356,6 +357,8 @@ TEST(BaselineTest, FullDiskLeavesNoHalfWrittenOutput) {
       WriteBytes(dir / "disk.d64", disk.Build());
       TextScrapFile().Chain(0, EncodeTextScrap(BytesOf(text))).Write(dir / "text.cvt");
       FontBuilder().Size(40, 30).Write(dir / "font.cvt");
+      CvtBuilder().Seq().Class("Photo Scrap V1.0").Name("PIC")
+          .Chain(0, BitmapBuilder(40, 200).Encode(ScrapStream(40, 200)).Build()).Write(dir / "pic.cvt");
       WriteFile(dir / "dispatch.CFG", "* \"\" echo " + std::string(200, 'x') + " %F\n");
       for (int i = 10; i < 30; ++i) CvtBuilder().Write(dir / ("file" + std::to_string(i) + ".cvt"));
       if (oldOne) WriteFile(dir / c.output, "the old file");
@@ -389,6 +392,11 @@ TEST(BaselineTest, ConvertedFileNamedAsOutputIsNeverReplaced) {
        "FATAL: unable to open output\nFONTOUT [/?] filename [output] [options]\n"},
       {"dispatch", CvtBuilder().GeosType(7).Class("geoPaint").Build(), {},
        "FATAL: unable to create file B.CVT\nDISPATCH [/?] filename [batch] [options]\n"},
+      {"grafout",
+       CvtBuilder().Seq().Class("Photo Scrap V1.1").Name("PIC")
+           .Chain(0, BitmapBuilder(1, 8).Encode(ScrapStream(1, 8)).Build()).Build(),
+       {"/Q"},
+       "PIC FATAL: unable to create file B.CVT\n"},
   };
   for (const Case& c : cases) {
     TempDir dir;

@@ -288,7 +288,10 @@ TEST_F(GrafoutTest, PaintingFaults) {
   RunResult r = Run({"none", "/Q", "/F"});
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_EQ(r.out, "MONA FATAL: empty painting\n");
-  EXPECT_TRUE(FileExists(dir / "none.PCX")) << "the file is created before any chain is examined";
+  EXPECT_FALSE(FileExists(dir / "none.PCX")) << "a file never finished is not left behind";
+  // The file is created before any chain is examined: its failure comes first.
+  r = Run({"none", "/Q", dir / "no/such/dir/out"});
+  EXPECT_EQ(r.out, "MONA FATAL: unable to create file " + (dir / "no/such/dir/out.PCX") + "\n");
 
   Painting({{0, {}}}).Write(dir / "p.cvt");
   r = Run({"p", "/Q", dir / "no/such/dir/out"});

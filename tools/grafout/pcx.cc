@@ -86,7 +86,7 @@ WriteFailure PcxWriter::Create(const std::string& name, int palette, uint16_t wi
 void PcxWriter::Flush() {
   if (fill_ == 0) return;
   // A failed or short write is an internal failure of the host file.
-  file_->Write(std::span<const uint8_t>(buffer_.data(), fill_));
+  file_->File().Write(std::span<const uint8_t>(buffer_.data(), fill_));
   fill_ = 0;
 }
 
@@ -121,11 +121,11 @@ WriteFailure PcxWriter::WriteImage(const PlaneImage& image) {
 WriteFailure PcxWriter::Close() {
   if (!IsOpen()) return "pcx_image: file not open";
   Flush();
-  if (!file_->Seek(0)) RaiseInternal(kWriteFault, kUnitTool, 0);
-  file_->Write(header_);
-  std::unique_ptr<HostFile> file = std::move(file_);
-  file->Close();
+  std::unique_ptr<OutputFile> file = std::move(file_);
   buffer_.clear();
+  if (!file->File().Seek(0)) RaiseInternal(kWriteFault, kUnitTool, 0);
+  file->File().Write(header_);
+  file->Commit();
   return std::nullopt;
 }
 

@@ -41,10 +41,11 @@ inline constexpr int kPaletteInfo = 68;
 
 class PcxWriter final : public PictureWriter {
  public:
-  // How the writer gets its file: host files by default; tests and fuzz
-  // targets may hand out files in memory. Null: the file cannot be created.
-  using FileMaker = std::function<std::unique_ptr<HostFile>(const std::string& name)>;
-  explicit PcxWriter(FileMaker makeFile = HostFile::Create);
+  // How the writer gets its file: picture files by default (writer.h);
+  // tests and fuzz targets may hand out outputs in memory. Null: the file
+  // cannot be created. A file the writer does not close is not kept.
+  using FileMaker = std::function<std::unique_ptr<OutputFile>(const std::string& name)>;
+  explicit PcxWriter(FileMaker makeFile = CreatePictureFile);
 
   // The name gets ".PCX" when it has no extension.
   WriteFailure Create(const std::string& name, int palette, uint16_t width) override;
@@ -60,7 +61,7 @@ class PcxWriter final : public PictureWriter {
 
   FileMaker makeFile_;
   std::array<uint8_t, kPcxHeaderSize> header_{};
-  std::unique_ptr<HostFile> file_;
+  std::unique_ptr<OutputFile> file_;
   std::vector<uint8_t> buffer_;  // kPcxBufferSize bytes while a file is open
   std::size_t fill_ = 0;
   std::vector<uint8_t> line_;  // the codes of one line

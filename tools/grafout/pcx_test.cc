@@ -171,7 +171,7 @@ TEST_F(PcxTest, FilesComeFromTheFileMaker) {
   std::vector<std::string> names;
   PcxWriter writer([&](const std::string& name) {
     names.push_back(name);
-    return HostFile::InMemory(name);
+    return OutputFile::InMemory(name);
   });
   PlaneImage image;
   image.Resize(8, 2);
@@ -184,7 +184,7 @@ TEST_F(PcxTest, FilesComeFromTheFileMaker) {
   ASSERT_EQ(writer.Create("plain", kC64Palette, 8), std::nullopt);
   EXPECT_EQ(names, (std::vector<std::string>{"pics/ALBUM.P05", "plain.PCX"}));
 
-  PcxWriter refused([](const std::string&) { return std::unique_ptr<HostFile>(); });
+  PcxWriter refused([](const std::string&) { return std::unique_ptr<OutputFile>(); });
   EXPECT_EQ(refused.Create("x", kC64Palette, 8), "unable to create file x.PCX");
   EXPECT_FALSE(refused.IsOpen());
 }

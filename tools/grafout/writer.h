@@ -5,8 +5,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+
+#include "host/files.h"
 
 #include "tools/grafout/picture.h"
 
@@ -14,6 +17,12 @@ namespace geos::grafout {
 
 // The message of a failed step, nothing when it went well.
 using WriteFailure = std::optional<std::string>;
+
+// How the writers get their files: an output file that appears whole when
+// the writer closes it, and never in the place of a converted file (a
+// wildcard of the shell can make one the output's name). Null when it
+// cannot be made.
+std::unique_ptr<OutputFile> CreatePictureFile(const std::string& name);
 
 class PictureWriter {
  public:
