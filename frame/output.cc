@@ -17,6 +17,11 @@ std::string pending;
 // text goes out; a sink of a test gets the bytes as composed.
 std::optional<Charset> textCharset;
 constexpr std::size_t kFlushAt = 1 << 16;
+bool lineOpen = false;
+
+void NoteLineEnd(std::string_view bytes) {
+  if (!bytes.empty()) lineOpen = bytes.back() != '\n';
+}
 
 bool WriteToStdout(std::string_view bytes) {
   std::size_t done = std::fwrite(bytes.data(), 1, bytes.size(), stdout);
@@ -30,12 +35,14 @@ Charset StandardOutputCharset() {
 }
 
 void Append(std::string_view bytes) {
+  NoteLineEnd(bytes);
   pending.append(bytes);
   if (pending.size() >= kFlushAt) FlushOutput();
 }
 
 void AppendText(std::string_view text) {
   if (!textCharset) textCharset = sink ? Charset::kCp437 : StandardOutputCharset();
+  NoteLineEnd(text);
   AppendInCharset(pending, text, *textCharset);
   if (pending.size() >= kFlushAt) FlushOutput();
 }
@@ -70,10 +77,13 @@ void FlushOutput() {
 
 void SetOutputSink(OutputSink newSink) {
   pending.clear();
+  lineOpen = false;
   sink = std::move(newSink);
   textCharset.reset();
 }
 
 void DiscardPendingOutput() { pending.clear(); }
+
+bool OutputLineOpen() { return lineOpen; }
 
 }  // namespace geos

@@ -28,5 +28,8 @@ void SetOutputSink(OutputSink sink);  // empty: back to standard output
 // first text (replacing the sink chooses again; a test's sink: code page 437).
 void SetOutputCharset(Charset charset);
 void DiscardPendingOutput();          // after a failed write, before the last words
+// True when what was written last did not end its line (a progress line, a
+// prompt): the last words of a run that fails then begin a line of their own.
+bool OutputLineOpen();
 
 }  // namespace geos

@@ -177,8 +177,11 @@ namespace {
 
 // Last words of a run: after a failed write to standard output the bytes
 // still waiting are dropped, and a second failure is not reported again.
+// The words of a failure begin a line of their own, also after a progress
+// line or a prompt that was left open.
 int EndWith(int code, const std::string& lines) {
   try {
+    if (code >= kExitFatal && OutputLineOpen()) WriteLine();
     WriteText(lines);
     FlushOutput();
     return code;

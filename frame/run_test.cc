@@ -172,6 +172,37 @@ TEST(RunTest, InternalFailuresAndHeap) {
   EXPECT_EQ(heap.out, "FATAL: Heap overflow\n");
 }
 
+TEST(RunTest, LastWordsOfAFailureBeginALineOfTheirOwn) {
+  struct Case {
+    const char* what;
+    std::function<void()> body;
+    int code;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"fatal after a progress line", [] { WriteText("MONA .."); Fatal("#1 has wrong size"); },
+       kExitFatal, "MONA ..\nFATAL: #1 has wrong size\n"},
+      {"fatal after a whole line", [] { Message("MONA"); Fatal("x"); }, kExitFatal, "MONA\nFATAL: x\n"},
+      {"internal failure after a prompt", [] { WriteText(" TR SK :"); RaiseInternal(100, 1, 2); },
+       kExitInternal, " TR SK :\nFATAL: INTERN [Run-time error 100 at 0001:0002]\n"},
+      {"heap after bytes", [] { WriteBytes(std::vector<uint8_t>{'a'}); throw std::bad_alloc(); },
+       kExitHeap, "a\nFATAL: Heap overflow\n"},
+      {"a normal end leaves the line as it is", [] { WriteText("open"); }, kExitDone, "open"},
+      {"the usage screen too", [] { WriteText("open"); ShowUsage(); }, kExitUsage, "open"},
+  };
+  for (const Case& c : cases) {
+    Outcome o = RunFrame({"f"}, kLanguageUsage, 1, [&] {
+      ClearUsageLine();
+      c.body();
+    });
+    EXPECT_EQ(o.code, c.code) << c.what;
+    EXPECT_EQ(o.out.substr(0, c.out.size()), c.out) << c.what;
+    if (c.code != kExitUsage) {
+      EXPECT_EQ(o.out, c.out) << c.what;
+    }
+  }
+}
+
 TEST(RunTest, FailedWriteToStandardOutputIsInternal) {
   SetOutputSink([](std::string_view) {
     errno = ENOSPC;

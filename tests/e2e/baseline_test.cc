@@ -231,7 +231,7 @@ TEST(BaselineTest, OutputNamedLikeTheInputLeavesTheInputWhole) {
        CvtBuilder().Seq().Class("Photo Scrap V1.1").Name("PIC")
            .Chain(0, BitmapBuilder(1, 8).Encode(ScrapStream(1, 8)).Build()).Build(),
        {"/Q"},
-       "PIC FATAL: unable to create file IN.CVT\n"},
+       "PIC \nFATAL: unable to create file IN.CVT\n"},
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -396,7 +396,7 @@ TEST(BaselineTest, ConvertedFileNamedAsOutputIsNeverReplaced) {
        CvtBuilder().Seq().Class("Photo Scrap V1.1").Name("PIC")
            .Chain(0, BitmapBuilder(1, 8).Encode(ScrapStream(1, 8)).Build()).Build(),
        {"/Q"},
-       "PIC FATAL: unable to create file B.CVT\n"},
+       "PIC \nFATAL: unable to create file B.CVT\n"},
   };
   for (const Case& c : cases) {
     TempDir dir;

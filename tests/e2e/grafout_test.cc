@@ -78,7 +78,7 @@ TEST_F(GrafoutTest, FaultyScrapByLevel) {
 
   RunResult r = Run({"bad", "/Q1", "/F"});
   EXPECT_EQ(r.exitCode, 2);
-  EXPECT_EQ(r.out, "MY PHOTO FATAL: $00 has wrong size\n");
+  EXPECT_EQ(r.out, "MY PHOTO \nFATAL: $00 has wrong size\n");
   EXPECT_FALSE(FileExists(dir / "bad.PCX"));
 
   // Level 3, the default without the screen: the bitmap in dark grey on light grey.
@@ -104,7 +104,7 @@ TEST_F(GrafoutTest, ScrapWithoutWidthAtLevelTwo) {
   Scrap(BitmapBuilder(0, 8).Build()).Write(dir / "zero.cvt");
   RunResult r = Run({"zero", "/Q2", "/F"});
   EXPECT_EQ(r.exitCode, 2);
-  EXPECT_EQ(r.out, "MY PHOTO FATAL: no width for pcx file\n");
+  EXPECT_EQ(r.out, "MY PHOTO \nFATAL: no width for pcx file\n");
 }
 
 CvtBuilder Album(const std::string& cls, const std::map<int, Bytes>& chains) {
@@ -229,7 +229,7 @@ TEST_F(GrafoutTest, FaultyStripByLevel) {
   // ends a valid file.
   RunResult r = Run({"bad", "/Q1", "/F"});
   EXPECT_EQ(r.exitCode, 2);
-  EXPECT_EQ(r.out, "MONA ..FATAL: #1 has wrong size\n");
+  EXPECT_EQ(r.out, "MONA ..\nFATAL: #1 has wrong size\n");
   std::vector<uint8_t> expected = first;
   for (int y = 0; y < 32; ++y) {
     for (int x = 0; x < 640; ++x) {
@@ -279,7 +279,7 @@ TEST_F(GrafoutTest, HarmlessRepeatZeroInAStripByLevel) {
 
   r = Run({"rep", "/Q1", "/F"});
   EXPECT_EQ(r.exitCode, 2);
-  EXPECT_EQ(r.out, "MONA .FATAL: rep[0] at 0 in #0\n");
+  EXPECT_EQ(r.out, "MONA .\nFATAL: rep[0] at 0 in #0\n");
   EXPECT_EQ(PilCheck("rep.PCX", 640, 16, pixels), "ok\n") << "the faulty strip ends the file";
 }
 
@@ -287,16 +287,16 @@ TEST_F(GrafoutTest, PaintingFaults) {
   Painting({}).Write(dir / "none.cvt");
   RunResult r = Run({"none", "/Q", "/F"});
   EXPECT_EQ(r.exitCode, 2);
-  EXPECT_EQ(r.out, "MONA FATAL: empty painting\n");
+  EXPECT_EQ(r.out, "MONA \nFATAL: empty painting\n");
   EXPECT_FALSE(FileExists(dir / "none.PCX")) << "a file never finished is not left behind";
   // The file is created before any chain is examined: its failure comes first.
   r = Run({"none", "/Q", dir / "no/such/dir/out"});
-  EXPECT_EQ(r.out, "MONA FATAL: unable to create file " + (dir / "no/such/dir/out.PCX") + "\n");
+  EXPECT_EQ(r.out, "MONA \nFATAL: unable to create file " + (dir / "no/such/dir/out.PCX") + "\n");
 
   Painting({{0, {}}}).Write(dir / "p.cvt");
   r = Run({"p", "/Q", dir / "no/such/dir/out"});
   EXPECT_EQ(r.exitCode, 2);
-  EXPECT_EQ(r.out, "MONA FATAL: unable to create file " + (dir / "no/such/dir/out.PCX") + "\n");
+  EXPECT_EQ(r.out, "MONA \nFATAL: unable to create file " + (dir / "no/such/dir/out.PCX") + "\n");
 }
 
 TEST_F(GrafoutTest, FullDiskIsAnInternalFailure) {

@@ -86,7 +86,7 @@ TEST_F(ImgviewTest, ZeroFollowsTheLinkFromTheHeaderBlockOn) {
   std::string illegal = "ERROR: illegal track and sector 0 119\n";
   EXPECT_EQ(r.out, image + " [1541 mode]\n" + kPrompt + "0\n" + Dump({18, 0}) + kPrompt + "0\n" +
                        Dump({18, 1}) + kPrompt + "0 junk\n" + Dump({18, 4}) + kPrompt + "0\n" + illegal +
-                       kPrompt + "0\n" + illegal + kPrompt);
+                       kPrompt + "0\n" + illegal + kPrompt + "\n");  // the end of input ends the prompt's line
 }
 
 TEST_F(ImgviewTest, TracksAndSectorsAsTyped) {
@@ -118,7 +118,7 @@ TEST_F(ImgviewTest, SecondSideOfA1571) {
   };
   EXPECT_EQ(r.out, path + " [1571 mode]\n" + kPrompt + "36 0\n" + dump({36, 0}) + kPrompt + "70 16\n" +
                        dump({70, 16}) + kPrompt + "70 17\nERROR: illegal track and sector 70 17\n" + kPrompt +
-                       "71 0\nERROR: illegal track and sector 71 0\n" + kPrompt);
+                       "71 0\nERROR: illegal track and sector 71 0\n" + kPrompt + "\n");
 }
 
 TEST_F(ImgviewTest, ReadOnlyImageIsMarked) {
@@ -149,6 +149,7 @@ TEST_F(ImgviewTest, DialogueOnATerminal) {
   ASSERT_TRUE(eof.WaitFor(kPrompt));
   eof.Send("\x04");
   EXPECT_EQ(eof.Wait(), 0);
+  EXPECT_EQ(eof.Screen(), image + " [1541 mode]\n" + kPrompt + "\n") << "the prompt's line is ended";
 }
 
 }  // namespace

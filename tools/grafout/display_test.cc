@@ -30,7 +30,7 @@ TEST_F(DisplayTest, QuietFailEndsTheRunWithTheMessage) {
               screen.Fail("#0 too long");
             }),
             kExitFatal);
-  EXPECT_EQ(out, "MONA .FATAL: #0 too long\n");
+  EXPECT_EQ(out, "MONA .\nFATAL: #0 too long\n");
 }
 
 TEST_F(DisplayTest, QuietScreenAsksForNoKeys) {

@@ -66,6 +66,10 @@ void ReportBadAnswer(NumberReader& reader, NumberReader::Result result) {
   PrintError();
 }
 
+// The input ended while a prompt waited for an answer: the prompt's line is
+// ended, so that what comes next (the shell's prompt) starts on its own.
+void EndOfInput() { PromptText("\n"); }
+
 }  // namespace
 
 std::string ViewerHeaderLine(const std::string& imageName) {
@@ -84,7 +88,7 @@ void RunViewerDialogue() {
     PromptText(" TR SK :");
     int16_t track = 0, sector = 0;
     NumberReader::Result result = reader.Read(track);
-    if (result == NumberReader::Result::kEnd) break;
+    if (result == NumberReader::Result::kEnd) return EndOfInput();
     if (result != NumberReader::Result::kNumber) {
       ReportBadAnswer(reader, result);
       continue;
@@ -96,7 +100,7 @@ void RunViewerDialogue() {
       sector = block[1];
     } else {
       result = reader.Read(sector);
-      if (result == NumberReader::Result::kEnd) break;
+      if (result == NumberReader::Result::kEnd) return EndOfInput();
       reader.DropLine();
       if (result != NumberReader::Result::kNumber) {
         ReportBadAnswer(reader, result);
