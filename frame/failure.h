@@ -14,8 +14,9 @@ struct ToolExit {
   std::string lines;  // printed by RunTool after clean-up, may be empty
 };
 
-// An input or output failure no Part gives a message for, a failed range
-// check, a broken invariant: "INTERN [Run-time error N at SSSS:OOOO]".
+// An input or output failure that has no message of its own (a read error
+// after a file was opened, a failed write), a failed range check, a broken
+// invariant: "INTERN [Run-time error N at SSSS:OOOO]".
 struct InternalFailure {
   int number;
   uint16_t segment;  // the unit that failed (kUnit... below)
