@@ -119,7 +119,7 @@ bool AllPagesFor(const DiskHeader& h, const PageSelection& selection) {
 std::string DiskLine(const std::string& imageName) {
   std::string line = diskHeader.isGeos ? "GEOS disk" : "Disk";
   line += " \"" + GeosStringToText(diskHeader.name) + "\", " + GeosStringToText(diskHeader.id) +
-          ", " + GeosStringToText(diskHeader.dosType) + " <" + DefaultExtension(imageName, ".D64") +
+          ", " + GeosStringToText(diskHeader.dosType) + " <" + ShownName(DefaultExtension(imageName, ".D64")) +
           ">";
   return line;
 }

@@ -94,6 +94,16 @@ std::string DefaultExtension(std::string_view name, std::string_view extension) 
 
 std::string BaseName(std::string_view name) { return std::string(SplitFileName(name).name); }
 
+std::string ShownName(std::string_view name) {
+  constexpr unsigned char kDelete = 0x7F;
+  std::string shown(name);
+  for (char& ch : shown) {
+    auto c = static_cast<unsigned char>(ch);
+    if (c < 0x20 || c == kDelete) ch = '?';
+  }
+  return shown;
+}
+
 std::string FormatDecimal(int32_t value, int width) {
   std::string digits = std::to_string(value);
   if (static_cast<int>(digits.size()) < width) digits.insert(0, width - digits.size(), ' ');

@@ -97,4 +97,20 @@ TEST(TextTest, BytesAndStrings) {
 }
 
 }  // namespace
+TEST(TextTest, ShownNameMakesControlCharactersQuestionMarks) {
+  struct Case {
+    std::string name;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"PHOTO.CVT", "PHOTO.CVT"},
+      {"new\nline\r.cvt", "new?line?.cvt"},
+      {"\x1b[2J\x07\t\x7f", "?[2J???"},
+      {std::string("a\0b", 3), "a?b"},
+      {"caf\x82 \xff\xdb~", "caf\x82 \xff\xdb~"},  // code page 437 characters
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ShownName(c.name), c.shown) << c.name;
+}
+
 }  // namespace geos

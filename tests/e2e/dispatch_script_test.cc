@@ -90,7 +90,7 @@ TEST_F(DispatchScriptTest, ScriptMakesTheSameFilesAndRunsNothingElse) {
     EXPECT_EQ(ReadBytes(scripted / name), ReadBytes(direct / name)) << name;
   }
   EXPECT_EQ(ReadFile(direct / "log"),
-            "any -dash x;y&z|w.CVT\n"
+            "any ./-dash x;y&z|w.CVT\n"  // never read as options
             "write a $(touch PWNED1).CVT\n"
             "photo1 b `touch PWNED2`.CVT\nphoto1b b `touch PWNED2`.CVT\n"
             "photo2 b `touch PWNED2`.CVT\nphoto3 b `touch PWNED2`.CVT\n"

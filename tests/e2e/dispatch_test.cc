@@ -215,7 +215,7 @@ TEST_F(DispatchTest, FileNamesNeverChangeWhatACommandDoes) {
   // A line break cannot be quoted on a batch line: that file gets no section.
   r = Run({"new*", "conv"});
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.out, "*** new\nline; touch HACKED6.CVT ***\nname cannot go into a batch file [line break]\n");
+  EXPECT_EQ(r.out, "*** new?line; touch HACKED6.CVT ***\nname cannot go into a batch file [line break]\n");
   EXPECT_EQ(ReadFile(dir / "conv.BAT"), "@ECHO=OFF\r\n");
 }
 
@@ -340,10 +340,45 @@ TEST_F(DispatchTest, FileNamesKeepWorkingWithAndWithoutTheShell) {
   std::string expected;
   for (const std::string& n : sorted) {
     std::string line = "[" + n + "][" + n.substr(0, n.size() - 4) + "][" + n + "][.CVT]\n";
-    expected += "*** " + n + " ***\n" + line + line;
+    // The report shows each control character as "?"; the commands get the name itself.
+    std::string shown = n;
+    std::replace_if(shown.begin(), shown.end(), [](char c) { return c == '\n' || c == '\t'; }, '?');
+    expected += "*** " + shown + " ***\n" + line + line;
   }
   EXPECT_EQ(r.out, expected);
   EXPECT_FALSE(fs::exists(dir / "HACKED.CVT"));
+}
+
+// A found name that begins with "-" reaches the converter as "./-x.CVT",
+// never as options; one without an extension as "photo.", which the
+// converter reads as photo itself, not as PHOTO.CVT beside it. The batch
+// file gets the same arguments, and shows control characters as "?".
+TEST_F(DispatchTest, NamesLikeOptionsOrWithoutAnExtensionReachTheConverter) {
+  CvtBuilder().Name("DASH").Write(dir / "-x.CVT");
+  CvtBuilder().Name("PLAIN").Write(dir / "photo");
+  CvtBuilder().Name("OTHER").Write(dir / "PHOTO.CVT");
+  CvtBuilder().Name("ESCAPE").Write(dir / "\x1b[2Jsee.CVT");
+  Config("* \"\" peekhead %F\n");
+  std::string bin = ToolPath("");
+  RunOptions options{.cwd = dir.path(), .env = {{"PATH", bin + ":" + std::getenv("PATH")}}};
+  RunResult r = RunTool("dispatch", {"*.*"}, options);
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out.find("FATAL"), std::string::npos) << r.out;
+  for (const char* report : {"*** -x.CVT ***\n", "File: DASH  <./-x.CVT>", "*** photo ***\n",
+                             "File: PLAIN  <photo.>", "File: OTHER  <PHOTO.CVT>",
+                             "*** ?[2Jsee.CVT ***\n", "File: ESCAPE  <?[2Jsee.CVT>"}) {
+    EXPECT_NE(r.out.find(report), std::string::npos) << report << " in " << r.out;
+  }
+  EXPECT_EQ(r.out.find('\x1b'), std::string::npos) << "no escape sequence reaches the terminal";
+
+  r = RunTool("dispatch", {"*.*", "conv"}, options);
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(ReadFile(dir / "conv.BAT"),
+            "@ECHO=OFF\r\n"
+            "ECHO \"?[2Jsee.CVT\":\r\npeekhead \"\x1b[2Jsee.CVT\"\r\n"
+            "ECHO -x.CVT:\r\npeekhead ./-x.CVT\r\n"
+            "ECHO PHOTO.CVT:\r\npeekhead PHOTO.CVT\r\n"
+            "ECHO photo:\r\npeekhead photo.\r\n");
 }
 
 // Signals that DISPATCH was started with ignored (nohup) stay ignored in

@@ -32,6 +32,18 @@ TEST(PeekheadTest, ReportOfAnApplication) {
   EXPECT_EQ(r.out, expected);
 }
 
+// A control character in the name typed (or found by DISPATCH) is shown as
+// "?": a line break or an escape sequence never reaches the terminal.
+TEST(PeekheadTest, ControlCharactersOfTheNameShowAsQuestionMarks) {
+  TempDir dir;
+  const std::string name = "a\nb\x1b]0;title\x07.cvt";
+  CvtBuilder().Name("DOC").Write(dir / name);
+  RunResult r = RunTool("peekhead", {name}, {.cwd = dir.path()});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_NE(r.out.find("File: DOC  <a?b?]0;title?.cvt>\n"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find_first_of("\x1b\x07"), std::string::npos);
+}
+
 // The usage screen is checked in the baseline suite.
 TEST(PeekheadTest, CommandLineErrors) {
   TempDir dir;

@@ -18,7 +18,7 @@ void Run(const std::vector<std::string>& args) {
   StartCleanSlate();
   std::vector<std::string> positional = ReadCommandLine({.usage = &kUsage}, args);
   OpenConverted(positional[0]);
-  WriteLine(positional[0] + ":");  // as typed, without the default extension
+  WriteLine(ShownName(positional[0]) + ":");  // as typed, without the default extension
   ClearUsageLine();
   for (int k = 0; k < cvt::kChains; ++k) {
     int32_t size = ChainSize(k);

@@ -23,7 +23,7 @@ void Run(const std::vector<std::string>& args) {
   std::vector<std::string> positional = ReadCommandLine({.usage = &kUsage}, args);
   OpenConverted(positional[0]);
   WriteLine();
-  WriteText("x 0123456789ABCDEF  <" + ConvertedFileName() + ">");
+  WriteText("x 0123456789ABCDEF  <" + ShownName(ConvertedFileName()) + ">");
   ClearUsageLine();
   for (int k = 0; k < kMapCells; ++k) {
     if (k % kCellsPerRow == 0) {

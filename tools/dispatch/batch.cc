@@ -53,7 +53,7 @@ SectionEntries CollectEntries(std::string command) {
 // quoted like the commands' values so that nothing in it is taken as a
 // command of its own.
 void WriteDosSection(const SectionEntries& entries, const std::string& fileName) {
-  if (!batch.verbose) WriteBatchLine("ECHO " + QuoteValue(fileName, QuoteStyle::kBatch) + ":");
+  if (!batch.verbose) WriteBatchLine("ECHO " + QuoteValue(ShownName(fileName), QuoteStyle::kBatch) + ":");
   const std::string label = std::to_string(batch.label);
   int n = 1;
   bool endUsed = false;
@@ -95,7 +95,9 @@ std::string ShellCommand(const std::string& command) {
 //                                     }
 void WriteShellSection(const SectionEntries& entries, const std::string& fileName) {
   WriteBatchLine("");
-  if (!batch.verbose) WriteBatchLine("printf '%s\\n' " + QuoteValue(fileName + ":", QuoteStyle::kShell));
+  if (!batch.verbose) {
+    WriteBatchLine("printf '%s\\n' " + QuoteValue(ShownName(fileName) + ":", QuoteStyle::kShell));
+  }
   const bool grouped = entries.size() > 1;
   const std::string indent = grouped ? "  " : "";
   for (std::size_t e = 0; e < entries.size(); ++e) {
@@ -121,7 +123,7 @@ void CreateBatch(const std::string& name, bool verbose) {
   // A converted file is never replaced (a wildcard of the shell can make
   // one the batch file's name).
   if (!HoldsConvertedFile(name)) batch.file = OutputFile::Create(name);
-  if (!batch.file) Fatal("unable to create file " + name);
+  if (!batch.file) Fatal("unable to create file " + ShownName(name));
   batch.kind = IsShellScriptName(name) ? BatchKind::kShell : BatchKind::kDos;
   batch.verbose = verbose;
   batch.label = 1;
@@ -129,7 +131,7 @@ void CreateBatch(const std::string& name, bool verbose) {
     if (!verbose) WriteBatchLine("@ECHO=OFF");
     return;
   }
-  if (!batch.file->File().MakeExecutable()) Fatal("unable to create file " + name);
+  if (!batch.file->File().MakeExecutable()) Fatal("unable to create file " + ShownName(name));
   WriteBatchLine("#!/bin/sh");
   WriteBatchLine("# Written by DISPATCH. Each command runs in a shell of its own; when one");
   WriteBatchLine("# fails, the commands of the next matching entry run instead.");

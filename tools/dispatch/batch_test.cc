@@ -146,7 +146,7 @@ TEST_F(BatchTest, ShellScriptQuotesNamesInSingleQuotes) {
   EXPECT_EQ(script.substr(script.find("\n\n") + 1),
             "\nprintf '%s\\n' 'it'\\''s $(id) `id` \"x\".CVT:'\n"
             "( conv 'it'\\''s $(id) `id` \"x\".CVT' /F # note\n)\n"
-            "\nprintf '%s\\n' 'a\nb.CVT:'\n( conv 'a\nb.CVT' /F # note\n)\n"
+            "\nprintf '%s\\n' 'a?b.CVT:'\n( conv 'a\nb.CVT' /F # note\n)\n"  // shown with "?", passed whole
             "\nprintf '%s\\n' '50%PATH%.CVT:'\n( conv '50%PATH%.CVT' /F # note\n)\n");
   EXPECT_EQ(out, "") << "no name is refused";
   EXPECT_EQ(script.find('\r'), std::string::npos);

@@ -133,11 +133,13 @@ std::string ExpandCommand(std::string_view command, std::string_view fileName, Q
     switch (letter) {
       case '%': out += '%'; break;
       case '.': out += ';'; break;
-      case 'B': out += QuoteValue(parts.name, style); break;
+      case 'B': out += QuoteValue(NameArgument(parts.name, false), style); break;
       case 'E': out += QuoteValue(parts.extension, style); break;
-      case 'F': out += QuoteValue(fileName, style); break;
-      case 'N': out += QuoteValue(std::string(parts.name) + std::string(parts.extension), style); break;
-      case 'P': out += QuoteValue(parts.directory, style); break;
+      case 'F': out += QuoteValue(NameArgument(fileName, true), style); break;
+      case 'N':
+        out += QuoteValue(NameArgument(std::string(parts.name) + std::string(parts.extension), true), style);
+        break;
+      case 'P': out += QuoteValue(NameArgument(parts.directory, false), style); break;
       default: out += command.substr(i, 2); break;
     }
     ++i;

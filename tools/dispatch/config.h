@@ -55,7 +55,8 @@ std::string TakeCommand(std::string& list, std::string_view fileName,
 // Replaces the % escapes: %% "%", %. ";", %B name, %E extension (with its
 // dot), %F the whole file name, %N name and extension, %P directory (with
 // its separator). Letters are case-blind; any other "%x" stays as written.
-// The file-name values are quoted for the interpreter of style.
+// The file-name values are made safe arguments (NameArgument: "./-x",
+// "photo.") and quoted for the interpreter of style.
 std::string ExpandCommand(std::string_view command, std::string_view fileName,
                           QuoteStyle style = QuoteStyle::kShell);
 

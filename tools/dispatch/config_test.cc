@@ -159,6 +159,11 @@ TEST_F(ConfigTest, ExpandCommandEscapes) {
       {"%N", "d/$(id).cvt", "'$(id).cvt'"},
       {"%F", "my.pic.cvt", "my.pic.cvt"},
       {"%B", "my.pic.cvt", "my.pic"},
+      // A name that would be read as options, and one without an extension.
+      {"conv %F %N %B", "-rf.CVT", "conv ./-rf.CVT ./-rf.CVT ./-rf"},
+      {"conv %F %N %B%E", "photo", "conv photo. photo. photo"},
+      {"conv %F %N", "sub/photo", "conv sub/photo. photo."},
+      {"conv %F", "-my photo", "conv './-my photo.'"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ExpandCommand(c.command, c.fileName), c.expanded) << c.command << " " << c.fileName;

@@ -35,12 +35,12 @@ std::string ProgramDirectory(const std::string& argv0) {
 }
 
 void DispatchFile(const std::string& fileName, bool batchMode, bool verbose) {
-  Message("*** " + fileName + " ***");
+  Message("*** " + ShownName(fileName) + " ***");
   InfoBlock info{};
   if (!ReadConvertedHeader(fileName, info)) return;
   std::string command = FirstCommand(info, fileName);
   if (command.empty()) {
-    Message("no converter for " + fileName + " defined");
+    Message("no converter for " + ShownName(fileName) + " defined");
     return;
   }
   if (batchMode) {

@@ -1,5 +1,7 @@
 #include "tools/dispatch/quote.h"
 
+#include "frame/text.h"
+
 namespace geos {
 namespace {
 
@@ -15,6 +17,13 @@ bool IsPlainValue(std::string_view value) {
     if (!IsPlainChar(c)) return false;
   }
   return true;
+}
+
+std::string NameArgument(std::string_view value, bool wholeName) {
+  std::string out(value);
+  if (out.starts_with('-')) out.insert(0, "./");
+  if (wholeName && !SplitFileName(out).name.empty() && SplitFileName(out).extension.empty()) out += '.';
+  return out;
 }
 
 std::string QuoteValue(std::string_view value, QuoteStyle style) {

@@ -17,6 +17,13 @@ enum class QuoteStyle { kShell, kBatch };
 // they are.
 bool IsPlainValue(std::string_view value);
 
+// A value taken from a found file name, made safe as an argument before it
+// is quoted: one that begins with "-" gets "./" in front, so that no program
+// takes it for options; a whole file name (wholeName) without an extension
+// gets a final ".", which every tool of the suite reads as the name without
+// it, so that a converter adds no default extension and opens no other file.
+std::string NameArgument(std::string_view value, bool wholeName);
+
 // Shell: inside single quotes, each single quote written as '\''.
 // Batch: inside double quotes; a double quote is doubled (the quoting goes
 // off and at once on again, so nothing of the name stays outside it) and a

@@ -32,5 +32,27 @@ TEST(QuoteTest, ValuesForShellAndBatch) {
   }
 }
 
+TEST(QuoteTest, NamesThatLookLikeOptionsOrLackAnExtension) {
+  struct Case {
+    std::string value;
+    bool wholeName;
+    std::string argument;
+  };
+  const Case cases[] = {
+      {"-rf.CVT", true, "./-rf.CVT"},
+      {"-rf", false, "./-rf"},
+      {"--help", true, "./--help."},
+      {"photo", true, "photo."},
+      {"sub/photo", true, "sub/photo."},
+      {"photo", false, "photo"},
+      {"photo.CVT", true, "photo.CVT"},
+      {"sub/-x.CVT", true, "sub/-x.CVT"},
+      {"my.pic", true, "my.pic"},
+      {"", false, ""},
+      {"", true, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(NameArgument(c.value, c.wholeName), c.argument) << c.value;
+}
+
 }  // namespace
 }  // namespace geos

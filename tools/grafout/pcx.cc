@@ -75,7 +75,7 @@ WriteFailure PcxWriter::Create(const std::string& name, int palette, uint16_t wi
 
   std::string fileName = DefaultExtension(name, ".PCX");
   file_ = makeFile_(fileName);
-  if (!file_) return "unable to create file " + fileName;
+  if (!file_) return "unable to create file " + ShownName(fileName);
   buffer_.resize(kPcxBufferSize);
   // A placeholder header; Close writes it again with the final height.
   std::copy(header_.begin(), header_.end(), buffer_.begin());

@@ -8,6 +8,7 @@
 #include "disk/image.h"
 #include "frame/hexdump.h"
 #include "frame/run.h"
+#include "frame/text.h"
 #include "host/terminal.h"
 
 namespace geos {
@@ -73,7 +74,7 @@ void EndOfInput() { PromptText("\n"); }
 }  // namespace
 
 std::string ViewerHeaderLine(const std::string& imageName) {
-  std::string line = imageName + " [15" + (IsDoubleSided() ? "7" : "4") + "1 mode]";
+  std::string line = ShownName(imageName) + " [15" + (IsDoubleSided() ? "7" : "4") + "1 mode]";
   if (IsReadOnly()) line += " RO";
   return line;
 }

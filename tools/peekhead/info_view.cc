@@ -104,7 +104,7 @@ std::string InfoReport(const InfoBlock& info, const std::string& geosName,
   const bool font = info[info::kGeosType] == kGeosTypeFont;
   Report r(info);
   r.NewLine();
-  r.Text("File: " + geosName + "  <" + argument + ">");
+  r.Text("File: " + geosName + "  <" + ShownName(argument) + ">");
   r.NewLine();
   r.Text("Type: " + TypeText(info));
   r.NewLine();

@@ -9,6 +9,7 @@
 #include "frame/charset.h"
 #include "frame/output.h"
 #include "frame/run.h"
+#include "frame/text.h"
 #include "host/files.h"
 
 namespace geos {
@@ -164,7 +165,7 @@ void CreateTextOutput(const std::string& name) {
   layout.pending.clear();
   if (!name.empty()) {
     if (!HoldsConvertedFile(name)) layout.file = OutputFile::Create(name);
-    if (!layout.file) Fatal("unable to create file " + name);
+    if (!layout.file) Fatal("unable to create file " + ShownName(name));
   }
   layout.open = true;
   SetLayout(0, 0, kPageColumns, kFlushLeft);

@@ -46,7 +46,7 @@ std::optional<OverwriteAnswer> AskOverwrite(std::string target, const std::strin
   // The name is tested as it will be created: exactly, with one look. A file
   // that differs only in letter case is another file on this host.
   while (!overwriteAll && EntryExists(target)) {
-    AskForKey("YANK: Warning! " + target + " already exists. Overwrite (y/n/a/r)? ");
+    AskForKey("YANK: Warning! " + ShownName(target) + " already exists. Overwrite (y/n/a/r)? ");
     char answer = AskKey("ANRY", false);
     PromptText(std::string(1, answer) + "\n");
     if (answer == 'N') return std::nullopt;
