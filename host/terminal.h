@@ -45,7 +45,8 @@ bool PromptsApart();
 // prompts go with the reports.
 void UseScriptedInput(std::string bytes);
 
-// Puts the terminal back as it was found; also done at every way out.
+// Puts the terminal back as it was found; also done at every way out, and
+// before a stop (Ctrl-Z), after which key mode is set again.
 void RestoreTerminal();
 
 }  // namespace geos

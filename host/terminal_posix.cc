@@ -39,9 +39,11 @@ struct Terminal {
 };
 Terminal term;
 
-// Set while the terminal is in key mode; read by the signal handler.
+// Set while the terminal is in key mode; read by the signal handlers, which
+// also get both settings: the one found and the key mode.
 volatile sig_atomic_t rawActive = 0;
 termios savedForSignal{};
+termios rawForSignal{};
 volatile sig_atomic_t signalTtyFd = -1;
 
 void RestoreFromSignal(int sig) {
@@ -53,18 +55,62 @@ void RestoreFromSignal(int sig) {
   raise(sig);
 }
 
+// Key mode again after a stop, when it was on and the program is back in
+// the foreground (in the background, setting the terminal would stop it
+// again and take the terminal from the shell).
+void ResumeKeyMode() {
+  if (rawActive && signalTtyFd >= 0 && tcgetpgrp(signalTtyFd) == getpgrp()) {
+    tcsetattr(signalTtyFd, TCSANOW, &rawForSignal);
+  }
+}
+
+void InstallHandler(int sig, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  sigaction(sig, &action, nullptr);
+}
+
+// Ctrl-Z: the shell gets the terminal back as it was found, then the
+// program stops as it would by default; when it is continued, key mode is
+// set again, so that the next key is read as a key and not as a line.
+void StopWithTerminalRestored(int sig) {
+  int savedErrno = errno;
+  if (rawActive && signalTtyFd >= 0) tcsetattr(signalTtyFd, TCSANOW, &savedForSignal);
+  signal(sig, SIG_DFL);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, sig);
+  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+  raise(sig);  // stopped here until continued
+  InstallHandler(sig, StopWithTerminalRestored);
+  ResumeKeyMode();
+  errno = savedErrno;
+}
+
+// A continue after a stop the program could not see coming (SIGSTOP).
+void ContinueInKeyMode(int) {
+  int savedErrno = errno;
+  ResumeKeyMode();
+  errno = savedErrno;
+}
+
 void InstallRestorers() {
   static bool installed = false;
   if (installed) return;
   installed = true;
-  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
-    struct sigaction action {};
-    action.sa_handler = RestoreFromSignal;
-    sigemptyset(&action.sa_mask);
+  struct Handler {
+    int sig;
+    void (*handler)(int);
+  };
+  const Handler handlers[] = {{SIGINT, RestoreFromSignal},        {SIGTERM, RestoreFromSignal},
+                              {SIGHUP, RestoreFromSignal},        {SIGQUIT, RestoreFromSignal},
+                              {SIGTSTP, StopWithTerminalRestored}, {SIGCONT, ContinueInKeyMode}};
+  for (const Handler& h : handlers) {
     struct sigaction old {};
-    sigaction(sig, nullptr, &old);
+    sigaction(h.sig, nullptr, &old);
     if (old.sa_handler == SIG_IGN) continue;  // keep what a parent asked for
-    sigaction(sig, &action, nullptr);
+    InstallHandler(h.sig, h.handler);
   }
   std::atexit(RestoreTerminal);
 }
@@ -98,6 +144,7 @@ void EnterKeyMode() {
   raw.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IXON);
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
+  rawForSignal = raw;
   rawActive = 1;
   tcsetattr(term.ttyFd, TCSANOW, &raw);
 }

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 
 #include "cvt/layout.h"
@@ -657,6 +659,41 @@ TEST_F(YankTerminalTest, PromptsStayOnTheTerminalWhenTheReportIsRedirected) {
   EXPECT_EQ(ReadFile(report), "Disk \"TEST DISK\", 01, 2A <" + image + ">\n\"ONE\" -> ONE.SEQ\n"
                               "\"TWO\" -> TWO.SEQ\n\"THREE\" -> THREE.SEQ\n");
   EXPECT_EQ(ReadBytes(work / "TWO.SEQ"), Pattern(4, 2));
+}
+
+// "yank IMG /I | head -1": once the reader of the report is gone, a write
+// fails like any other (exit code 3), and the key mode is left behind.
+TEST_F(YankTerminalTest, ReportIntoAClosedPipeIsAFailedWriteWithTheTerminalRestored) {
+  auto s = Start({"/I"}, {.stdoutToClosedPipe = true});
+  EXPECT_EQ(s->Wait(), 3);
+  EXPECT_TRUE(s->LineModeWithEcho());
+}
+
+// Ctrl-Z at a question gives the shell the terminal back in line mode; after
+// the continue the next key answers at once, without Enter.
+TEST_F(YankTerminalTest, StopAndContinueAtAQuestion) {
+  auto settles = [](const std::function<bool()>& state) {
+    for (int i = 0; i < 500; ++i) {
+      if (state()) return true;
+      usleep(10000);
+    }
+    return false;
+  };
+  auto s = Start({"/I"}, {.jobControl = true});
+  ASSERT_TRUE(s->WaitFor("\"ONE\" -> ONE.SEQ (Y,n)? "));
+  EXPECT_FALSE(s->LineModeWithEcho());
+  s->Send("\x1a");  // Ctrl-Z
+  EXPECT_TRUE(settles([&] { return s->LineModeWithEcho(); })) << "line mode while stopped";
+  s->Signal(SIGCONT);
+  EXPECT_TRUE(settles([&] { return !s->LineModeWithEcho(); })) << "key mode again";
+  s->Send("n");
+  ASSERT_TRUE(s->WaitFor("N\n\"TWO\" -> TWO.SEQ (Y,n)? ")) << s->Screen();
+  s->Send("y");
+  ASSERT_TRUE(s->WaitFor("Y\n\"THREE\" -> THREE.SEQ (Y,n)? ")) << s->Screen();
+  s->Send("n");
+  EXPECT_EQ(s->Wait(), 0);
+  EXPECT_EQ(work.Files(), std::vector<std::string>{"TWO.SEQ"});
+  EXPECT_TRUE(s->LineModeWithEcho());
 }
 
 TEST_F(YankTerminalTest, TerminalIsRestoredWhenInterrupted) {

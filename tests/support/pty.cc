@@ -20,15 +20,23 @@ PtySession::PtySession(const std::string& program, const std::vector<std::string
   struct winsize size {};
   size.ws_row = 25;
   size.ws_col = 80;
+  jobControl_ = options.jobControl;
   pid_ = forkpty(&master_, nullptr, nullptr, &size);
   if (pid_ < 0) throw std::runtime_error("forkpty failed");
   if (pid_ == 0) {
+    if (options.jobControl) RunAsJob();
     if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
     for (const auto& [name, value] : options.env) setenv(name.c_str(), value.c_str(), 1);
     if (!options.stdoutPath.empty()) {
       int fd = open(options.stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       if (fd < 0 || dup2(fd, STDOUT_FILENO) < 0) _exit(126);
       close(fd);
+    }
+    if (options.stdoutToClosedPipe) {
+      int ends[2];
+      if (pipe(ends) != 0 || dup2(ends[1], STDOUT_FILENO) < 0) _exit(126);
+      close(ends[0]);
+      close(ends[1]);
     }
     if (options.stdinFromNull) {
       int fd = open("/dev/null", O_RDONLY);
@@ -44,7 +52,32 @@ PtySession::PtySession(const std::string& program, const std::vector<std::string
   }
 }
 
+// In the child that leads the terminal's session: forks the program's
+// process into a group of its own, gives that group the terminal's
+// foreground and waits for it, ending with its exit code; only the
+// program's process returns.
+void PtySession::RunAsJob() {
+  pid_t job = fork();
+  if (job < 0) _exit(126);
+  if (job == 0) {
+    setpgid(0, 0);
+    while (tcgetpgrp(STDIN_FILENO) != getpgrp()) usleep(1000);
+    return;
+  }
+  setpgid(job, job);
+  signal(SIGTTOU, SIG_IGN);
+  tcsetpgrp(STDIN_FILENO, job);
+  int status = 0;
+  while (waitpid(job, &status, 0) < 0 && errno == EINTR) {
+  }
+  _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+}
+
 PtySession::~PtySession() {
+  if (jobControl_ && exitCode_ < 0) {
+    pid_t group = tcgetpgrp(master_);
+    if (group > 0 && group != pid_) kill(-group, SIGKILL);
+  }
   if (pid_ > 0 && exitCode_ < 0) {
     kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
@@ -115,7 +148,14 @@ int PtySession::Wait(int timeoutMs) {
   }
 }
 
-void PtySession::Signal(int sig) { kill(pid_, sig); }
+void PtySession::Signal(int sig) {
+  pid_t group = jobControl_ ? tcgetpgrp(master_) : -1;
+  if (group > 0) {
+    kill(-group, sig);
+  } else {
+    kill(pid_, sig);
+  }
+}
 
 bool PtySession::LineModeWithEcho() const {
   termios t{};

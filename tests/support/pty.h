@@ -17,6 +17,13 @@ struct PtyOptions {
   std::string stdoutPath;   // when set, standard output goes to this file instead
   bool stdinFromNull = false;  // standard input /dev/null; the terminal stays controlling
   std::vector<std::pair<std::string, std::string>> env;  // set in the program's environment
+  // Standard output a pipe whose reading end is closed (the program's
+  // output piped into a command that has already ended).
+  bool stdoutToClosedPipe = false;
+  // The program runs as a job, as a shell with job control starts one: in a
+  // process group of its own in the terminal's foreground, its parent in the
+  // terminal's session, so that Ctrl-Z stops it. Signal goes to that group.
+  bool jobControl = false;
 };
 
 class PtySession {
@@ -41,12 +48,14 @@ class PtySession {
   bool LineModeWithEcho() const;
 
  private:
+  static void RunAsJob();
   bool ReadSome(int timeoutMs);
   int master_ = -1;
   pid_t pid_ = -1;
   std::string screen_;
   std::size_t mark_ = 0;
   int exitCode_ = -1;
+  bool jobControl_ = false;
 };
 
 }  // namespace geos::test
