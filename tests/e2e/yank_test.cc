@@ -101,16 +101,18 @@ TEST_F(YankTest, CommandLineFaults) {
 
 TEST_F(YankTest, ImageFaultsEndBeforeAnyFile) {
   Bytes good = DiskBuilder().Build();
-  Bytes errorBytes = good;
-  errorBytes.resize(175531, 1);
+  Bytes errorBytesShort = good;
+  errorBytesShort.resize(175530, 1);
   Bytes noMark = good;
   noMark[357 * 256 + 2] = 0;
+  noMark[357 * 256 + 0] = 17;  // nor a link to the directory track
   struct Case {
     Bytes bytes;
     std::string out;
   };
   const Case cases[] = {
-      {errorBytes, "FATAL: neither c1541 nor c1571 image [size]\n" + kUsageLine},
+      {errorBytesShort, "FATAL: neither c1541 nor c1571 image [size]\n" + kUsageLine},
+      {DiskBuilder().ErrorByte({18, 0}, 23).Build(), "FATAL: bad block 18 0 [23]\n" + kUsageLine},
       {Bytes(1000, 0), "FATAL: neither c1541 nor c1571 image [size]\n" + kUsageLine},
       {noMark, "FATAL: neither c1541 nor c1571 image [BAM]\n" + kUsageLine},
   };
