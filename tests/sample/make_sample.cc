@@ -8,6 +8,11 @@
 //                             picture, a photo scrap, a photo album, a
 //                             geoWrite letter with a picture, a font, a text
 //                             scrap and a plain program file
+//   make_sample d81 DIR       SAMPLE.D81: a GEOS 1581 disk with the
+//                             documents of GEOS 2.0: a geoWrite 2.1 manual
+//                             with a picture, a page header and footer, and
+//                             a 2.1 photo album and text album whose
+//                             pictures and scraps have names
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -161,6 +166,52 @@ void Disk(const std::string& dir) {
   disk.Write(dir + "/SAMPLE.D64");
 }
 
+void Disk1581(const std::string& dir) {
+  DiskBuilder disk(geos::test::Drive::k1581);
+  disk.Name("GEOS 2.0 SAMPLE").Id("G2").Geos();
+
+  geos::test::RulerSpec ruler;
+  ruler.left = 32;
+  ruler.right = 447;
+  ruler.tabs[0] = 240;
+  CvtBuilder manual = geos::test::WriteImageFile("2.1").Name("Manual").CbmType(0x83).GeosType(7);
+  manual.Chain(0, PageBuilder()
+                      .Ruler(ruler)
+                      .Font(0, 12)
+                      .Text("The 1581 disk")
+                      .Paragraph()
+                      .Paragraph()
+                      .Text("Version 2.1 of geoWrite, as GEOS 2.0 ships it, keeps its pages as 2.0")
+                      .Text(" did. This manual was written with it on a 1581 disk.")
+                      .Paragraph()
+                      .Text("Drive")
+                      .Tab()
+                      .Text("1581, 80 tracks")
+                      .Paragraph()
+                      .Picture(6, 40, 64)
+                      .Paragraph()
+                      .Build());
+  manual.Chain(61, PageBuilder().Text("geostools sample").Paragraph().Build());
+  manual.Chain(62, PageBuilder().Text("page 1").Paragraph().Build());
+  manual.Chain(64, Scrap(6, 40, kBlue, kWhite));
+  disk.AddConverted(manual.Build());
+
+  // The album's last chain names its pictures, in order.
+  CvtBuilder album;
+  album.Name("Holiday").CbmType(0x83).GeosType(3).Class("photo album V2.1");
+  album.Chain(0, Scrap(6, 40, kBlue, kLightBlue)).Chain(1, Scrap(4, 32, kRed, kYellow));
+  album.Chain(2, Scrap(8, 24, kBlack, kCyan));
+  album.Chain(3, geos::test::AlbumNamesChain({"Lake", "Sunset", "Harbour"}));
+  disk.AddConverted(album.Build());
+
+  CvtBuilder texts = geos::test::TextAlbumFile("2.1").Name("Phrases").CbmType(0x83).GeosType(3);
+  texts.Chain(0, geos::test::EncodeTextScrap(BytesOf("Dear Sir or Madam,\r")));
+  texts.Chain(1, geos::test::EncodeTextScrap(BytesOf("Yours faithfully\r")));
+  texts.Chain(2, geos::test::AlbumNamesChain({"Opening", "Closing"}));
+  disk.AddConverted(texts.Build());
+  disk.Write(dir + "/SAMPLE.D81");
+}
+
 void Inspect(const std::string& dir) {
   CvtBuilder b;
   b.Name("SAMPLE").CbmType(0x83).GeosType(7).Class("Paint Image V1.1").Generator("geostools demo");
@@ -191,7 +242,7 @@ void Large(const std::string& dir) {
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: make_sample inspect|large|disk DIR\n");
+    std::fprintf(stderr, "usage: make_sample inspect|large|disk|d81 DIR\n");
     return 1;
   }
   std::string what = argv[1];
@@ -199,6 +250,8 @@ int main(int argc, char** argv) {
     Inspect(argv[2]);
   } else if (what == "disk") {
     Disk(argv[2]);
+  } else if (what == "d81") {
+    Disk1581(argv[2]);
   } else if (what == "large") {
     Large(argv[2]);
   } else {
