@@ -16,15 +16,20 @@ namespace {
 // other value is the drive's error code for that block.
 constexpr uint8_t kLastGoodErrorByte = 1;
 
-// Sectors are read from the file one at a time when asked for, so that even
-// a 1581 image costs one block of memory; only the error bytes (one per
-// block) are kept from the start.
+// Sectors are read from the file a window of blocks at a time when asked
+// for: chains mostly run through neighbouring blocks, so one read serves
+// many sectors, and even a 1581 image costs only the window's memory. The
+// error bytes (one per block) are kept from the start.
+constexpr int32_t kWindowBlocks = 64;
+
 struct DiskImage {
   std::unique_ptr<HostFile> file;
   const DiskFormat* format = &kDiskFormats[0];
   std::vector<uint8_t> errorBytes;  // empty when the file has none
   int32_t position = 0;             // block chosen by the last SeekBlock
   bool readOnly = true;
+  std::vector<uint8_t> window;      // blocks windowFirst on, as read
+  int32_t windowFirst = -1;
 };
 DiskImage image;
 
@@ -33,6 +38,8 @@ void Forget() {
   image.file.reset();
   image.errorBytes.clear();
   image.position = 0;
+  image.window.clear();
+  image.windowFirst = -1;
 }
 
 std::string TrackAndSector(uint8_t track, uint8_t sector) {
@@ -143,7 +150,19 @@ void ReadBlock(uint8_t track, uint8_t sector, DiskBlock buffer) {
       return;
     }
   }
-  ReadAt(int64_t{image.position} * kBlockSize, buffer);
+  const int32_t block = image.position;
+  const int32_t windowBlocks = static_cast<int32_t>(image.window.size() / kBlockSize);
+  if (image.windowFirst < 0 || block < image.windowFirst || block >= image.windowFirst + windowBlocks) {
+    // Forgotten first: after a failed read the window holds nothing.
+    image.windowFirst = -1;
+    const int32_t first = block / kWindowBlocks * kWindowBlocks;
+    const int32_t count = std::min(kWindowBlocks, image.format->blocks - first);
+    image.window.resize(static_cast<std::size_t>(count) * kBlockSize);
+    ReadAt(int64_t{first} * kBlockSize, image.window);
+    image.windowFirst = first;
+  }
+  auto from = image.window.begin() + static_cast<std::ptrdiff_t>(block - image.windowFirst) * kBlockSize;
+  std::copy(from, from + kBlockSize, buffer.begin());
 }
 
 }  // namespace geos

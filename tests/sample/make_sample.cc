@@ -13,6 +13,10 @@
 //                             with a picture, a page header and footer, and
 //                             a 2.1 photo album and text album whose
 //                             pictures and scraps have names
+//   make_sample full81 DIR    FULL.D81: a 1581 disk holding the most files
+//                             its directory track takes (296: VLIR and
+//                             sequential GEOS files and plain programs,
+//                             about ten blocks each)
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -212,6 +216,35 @@ void Disk1581(const std::string& dir) {
   disk.Write(dir + "/SAMPLE.D81");
 }
 
+void Full1581(const std::string& dir) {
+  DiskBuilder disk(geos::test::Drive::k1581);
+  disk.Name("FULL 1581").Id("F8").Geos(false);
+  // Other extractors take a converted file for a GEOS file only with the
+  // icon's format at the start of its info block.
+  const Bytes iconFormat{3, 21, 0xBF};
+  constexpr int kFiles = 37 * 8;  // track 40 less the header and the map
+  for (int i = 0; i < kFiles; ++i) {
+    // The number first: host names keep eight characters of the name.
+    char n[4];
+    std::snprintf(n, sizeof n, "%03d", i);
+    uint8_t seed = static_cast<uint8_t>(i);
+    if (i % 3 == 0) {
+      CvtBuilder vlir;
+      vlir.Name(std::string("V") + n + " Paint").CbmType(0x83).GeosType(7).Class("Paint Image V1.1").Info(0, iconFormat);
+      for (int k = 0; k < 4; ++k) vlir.Chain(k, Pattern(2 * 254 - 40 + 9 * k, static_cast<uint8_t>(seed + k)));
+      disk.AddConverted(vlir.Build());
+    } else if (i % 3 == 1) {
+      CvtBuilder seq;
+      seq.Name(std::string("S") + n + " Text").CbmType(0x83).GeosType(7).Info(0, iconFormat).Seq();
+      seq.Chain(0, Pattern(9 * 254 - 20, seed));
+      disk.AddConverted(seq.Build());
+    } else {
+      disk.AddPlain(std::string("P") + n + " PROGRAM", 0x82, Pattern(10 * 254 - 3, seed));
+    }
+  }
+  disk.Write(dir + "/FULL.D81");
+}
+
 void Inspect(const std::string& dir) {
   CvtBuilder b;
   b.Name("SAMPLE").CbmType(0x83).GeosType(7).Class("Paint Image V1.1").Generator("geostools demo");
@@ -242,7 +275,7 @@ void Large(const std::string& dir) {
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: make_sample inspect|large|disk|d81 DIR\n");
+    std::fprintf(stderr, "usage: make_sample inspect|large|disk|d81|full81 DIR\n");
     return 1;
   }
   std::string what = argv[1];
@@ -252,6 +285,8 @@ int main(int argc, char** argv) {
     Disk(argv[2]);
   } else if (what == "d81") {
     Disk1581(argv[2]);
+  } else if (what == "full81") {
+    Full1581(argv[2]);
   } else if (what == "large") {
     Large(argv[2]);
   } else {
