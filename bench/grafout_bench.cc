@@ -18,6 +18,7 @@
 #include "tests/support/paint_builder.h"
 #include "tests/support/runner.h"
 #include "tools/grafout/paint.h"
+#include "tools/grafout/palette.h"
 #include "tools/grafout/pcx.h"
 #include "tools/grafout/scrap.h"
 
@@ -39,7 +40,6 @@ struct Workspace {
     StartFrame();
     StartLanguage();
     StartReader();
-    StartPcx();
     std::filesystem::create_symlink("/dev/null", dir / "null.PCX");
   }
   std::string Sink() const { return dir / "null.PCX"; }
@@ -51,20 +51,35 @@ Workspace& Space() {
   return space;
 }
 
+// The chain loaded by the reader, as the decoder takes its copy.
+void LoadInto(PictureDecoder& decoder, int chain) {
+  LoadChain(chain);
+  decoder.Load(static_cast<uint8_t>(chain), ChainBuffer().first(static_cast<std::size_t>(ChainEnd())));
+}
+
+void WriteRows(PcxWriter& writer, PictureDecoder& decoder, PlaneImage& row) {
+  for (int r = 0, rows = decoder.Rows(); r < rows; ++r) {
+    decoder.RenderRow(r, row);
+    writer.WriteImage(row);
+  }
+}
+
 void BM_Painting(benchmark::State& state) {
   const int strips = static_cast<int>(state.range(0));
   Workspace& space = Space();
   Painting(strips).Write(space.dir / "paint.cvt");
   OpenConverted(space.dir / "paint.cvt");
+  PcxWriter writer;
+  PaintDecoder strip;
+  PlaneImage row;
   for (auto _ : state) {
-    PcxCreate(space.Sink(), 1, kPaintWidth);
+    writer.Create(space.Sink(), kC64Palette, kPaintWidth);
     for (int k = 0; k < strips; ++k) {
-      LoadChain(k);
-      DecodePaintChain();
-      RenderPaintStrip();
-      PcxWriteImage(StripImage());
+      LoadInto(strip, k);
+      strip.Decode();
+      WriteRows(writer, strip, row);
     }
-    PcxClose();
+    writer.Close();
   }
   CloseConverted();
   state.SetBytesProcessed(state.iterations() * strips * kPaintStripSize);
@@ -79,16 +94,15 @@ void BM_PhotoScrap(benchmark::State& state) {
       .Chain(0, test::BitmapBuilder(40, 200).Encode(test::ScrapStream(40, 200)).Build())
       .Write(space.dir / "scrap.cvt");
   OpenConverted(space.dir / "scrap.cvt");
-  LoadChain(0);
+  PcxWriter writer;
+  ScrapDecoder picture;
+  PlaneImage row;
+  LoadInto(picture, 0);
   for (auto _ : state) {
-    DecodeScrap();
-    PcxCreate(space.Sink(), 1, Scrap().pixelWidth);
-    NormaliseFault();
-    for (int r = 0, rows = OutputRows(); r < rows; ++r) {
-      RenderScrapRow(r);
-      PcxWriteImage(ScrapRowImage());
-    }
-    PcxClose();
+    picture.Decode();
+    writer.Create(space.Sink(), kC64Palette, picture.Width());
+    WriteRows(writer, picture, row);
+    writer.Close();
   }
   CloseConverted();
   state.SetBytesProcessed(state.iterations() * kScrapLimit);

@@ -23,7 +23,7 @@
 namespace {
 
 using geos::test::PageBuilder;
-using geos::test::RulerSpec;
+using geos::test::Ruler;
 
 // Words of 2 to 9 letters with a tab every 12 words, as geoWrite text.
 std::string Paragraph(std::size_t chars, unsigned seed) {
@@ -38,8 +38,8 @@ std::string Paragraph(std::size_t chars, unsigned seed) {
   return out;
 }
 
-RulerSpec RulerFor(int i) {
-  RulerSpec r;
+Ruler RulerFor(int i) {
+  Ruler r;
   r.left = static_cast<uint16_t>(16 * (i % 4));
   r.right = static_cast<uint16_t>(479 - 24 * (i % 3));
   r.paragraph = 16;
@@ -55,7 +55,7 @@ geos::test::CvtBuilder Document(int pages, std::size_t paragraphChars, int parag
   for (int p = 0; p < pages; ++p) {
     PageBuilder page;
     for (int k = 0; k < paragraphsPerPage; ++k) {
-      page.Ruler(RulerFor(p + k)).Font(static_cast<uint16_t>(k % 2 ? 64 : 3), 12, 0x40);
+      page.RulerEscape(RulerFor(p + k)).Font(static_cast<uint16_t>(k % 2 ? 64 : 3), 12, 0x40);
       page.Text(Paragraph(paragraphChars, static_cast<unsigned>(p * 31 + k))).Paragraph();
     }
     doc.Chain(p, page.EndOfPage().Build());
@@ -107,9 +107,7 @@ void RunDocument(benchmark::State& state, int pages, std::size_t paragraphChars)
   int64_t chars = static_cast<int64_t>(pages) * paragraphs * static_cast<int64_t>(paragraphChars);
   for (auto _ : state) {
     geos::StartLanguage();
-    geos::InitCurrentFont();
-    geos::ResetLayout();
-    geos::ResetDocument();
+    geos::StartProsout();
     int code = geos::RunTool([&] {
       geos::OpenConverted(path);
       geos::StartDocument("", true);

@@ -38,11 +38,11 @@ struct Workspace {
     b.Write(dir / "B.CVT");
     OpenConverted(dir / "B.CVT");
     SetScreenDisplay(std::make_unique<ScriptedDisplay>(std::vector<int>{}, &log));
-    StartScreen();
-    UsePalette(kC64Palette);
+    screen.Begin("BENCH", PictureLayout::kSingle);
   }
   test::TempDir dir;
   ScriptLog log;
+  GraphicsScreen screen;
 };
 
 Workspace& Space() {
@@ -50,13 +50,19 @@ Workspace& Space() {
   return space;
 }
 
+// The chain loaded by the reader, as the decoder takes its copy.
+void LoadInto(PictureDecoder& decoder, int chain) {
+  LoadChain(chain);
+  decoder.Load(static_cast<uint8_t>(chain), ChainBuffer().first(static_cast<std::size_t>(ChainEnd())));
+  decoder.Decode();
+}
+
 void BM_ShowScrap320x200(benchmark::State& state) {
-  Space();
-  LoadChain(0);
-  SetScrapChain(0);
-  DecodeScrap();
+  Workspace& space = Space();
+  ScrapDecoder picture;
+  LoadInto(picture, 0);
   for (auto _ : state) {
-    ShowScrap();
+    space.screen.ShowPicture(picture);
     benchmark::DoNotOptimize(ScreenFrame().data());
   }
   state.SetBytesProcessed(state.iterations() * kScreenWidth * kScreenHeight);
@@ -64,14 +70,19 @@ void BM_ShowScrap320x200(benchmark::State& state) {
 BENCHMARK(BM_ShowScrap320x200);
 
 void BM_DrawStrip(benchmark::State& state) {
-  Space();
-  LoadChain(1);
-  SetStripChain(1);
-  DecodePaintChain();
-  RenderPaintStrip();
+  Workspace& space = Space();
+  PaintDecoder strip;
+  LoadInto(strip, 1);
+  // The strip's two card rows as one image of 16 lines.
+  PlaneImage image, row;
+  image.Resize(kPaintWidth, kStripLines);
+  for (int r = 0; r < kStripRows; ++r) {
+    strip.RenderRow(r, row);
+    std::copy(row.pixels.begin(), row.pixels.end(), image.pixels.begin() + r * row.pixels.size());
+  }
   int y = 0;
   for (auto _ : state) {
-    DrawImage(0, y, StripImage());
+    space.screen.DrawImage(0, y, image);
     y = (y + 16) % 448;
   }
   state.SetBytesProcessed(state.iterations() * kScreenWidth * 16);
@@ -79,9 +90,9 @@ void BM_DrawStrip(benchmark::State& state) {
 BENCHMARK(BM_DrawStrip);
 
 void BM_ScrollPainting(benchmark::State& state) {
-  Space();
+  Workspace& space = Space();
   for (auto _ : state) {
-    ScrollRegionUp(0, 0, kScreenWidth - 1, 432, 216);
+    space.screen.ScrollRegionUp(0, 0, kScreenWidth - 1, 432, 216);
     benchmark::DoNotOptimize(ScreenFrame().data());
   }
   state.SetBytesProcessed(state.iterations() * kScreenWidth * 433);
@@ -89,9 +100,9 @@ void BM_ScrollPainting(benchmark::State& state) {
 BENCHMARK(BM_ScrollPainting);
 
 void BM_StatusLine(benchmark::State& state) {
-  Space();
+  Workspace& space = Space();
   const std::string text = "CORRECT: <c>orrect  <+>1  <->1  <*>+16  </>-16  <d>one  <u>ndo  [8C]  size=1448";
-  for (auto _ : state) ShowStatus(text);
+  for (auto _ : state) space.screen.ShowStatus(text);
 }
 BENCHMARK(BM_StatusLine);
 

@@ -7,6 +7,7 @@
 #include "frame/text.h"
 #include "tests/support/runner.h"
 #include "tests/support/capture.h"
+#include "tests/support/clean_slate_test.h"
 
 namespace geos {
 namespace {
@@ -15,18 +16,8 @@ using test::Bytes;
 using test::CvtBuilder;
 using test::Pattern;
 
-class ReaderTest : public ::testing::Test {
+class ReaderTest : public test::CleanSlateTest {
  protected:
-  void SetUp() override {
-    StartFrame();
-    StartLanguage();
-    StartReader();
-    test::CaptureOutput(out);
-  }
-  void TearDown() override {
-    SetOutputSink({});
-    if (ConvertedOpen()) CloseConverted();
-  }
   // Opens the bytes in the frame; returns the exit code (0 when it opened).
   int Open(const CvtBuilder& builder) {
     Bytes bytes = builder.Build();
@@ -36,14 +27,7 @@ class ReaderTest : public ::testing::Test {
   int Open(const std::string& path) {
     return InFrame([&] { OpenConverted(path); });
   }
-  int InFrame(const std::function<void()>& body) {
-    out.clear();
-    int code = RunTool(body);
-    FlushOutput();
-    return code;
-  }
   test::TempDir dir;
-  std::string out;
 };
 
 TEST_F(ReaderTest, VlirChainsLieWhereTheIndexSays) {

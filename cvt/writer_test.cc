@@ -11,6 +11,7 @@
 #include "frame/text.h"
 #include "tests/support/capture.h"
 #include "tests/support/cvt_builder.h"
+#include "tests/support/clean_slate_test.h"
 
 namespace geos {
 namespace {
@@ -47,25 +48,11 @@ VlirIndex DiskIndex(const Chains& chains, const std::vector<int>& emptyRecords) 
   return index;
 }
 
-class WriterTest : public ::testing::Test {
+class WriterTest : public test::CleanSlateTest {
  protected:
-  void SetUp() override {
-    StartFrame();
-    StartLanguage();
-    StartReader();
-    test::CaptureOutput(out);
-  }
-  void TearDown() override {
-    SetOutputSink({});
-    if (ConvertedOpen()) CloseConverted();
-  }
   int Open(std::span<const uint8_t> bytes) {
-    out.clear();
-    int code = RunTool([&] { OpenConvertedBytes("w.cvt", Bytes(bytes.begin(), bytes.end())); });
-    FlushOutput();
-    return code;
+    return InFrame([&] { OpenConvertedBytes("w.cvt", Bytes(bytes.begin(), bytes.end())); });
   }
-  std::string out;
 };
 
 TEST_F(WriterTest, RoundTripThroughTheReader) {

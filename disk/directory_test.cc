@@ -8,6 +8,7 @@
 #include "frame/text.h"
 #include "tests/support/disk_builder.h"
 #include "tests/support/capture.h"
+#include "tests/support/clean_slate_test.h"
 
 namespace geos {
 namespace {
@@ -23,25 +24,13 @@ struct Walked {
   int page;
 };
 
-class DirectoryTest : public ::testing::Test {
+class DirectoryTest : public test::CleanSlateTest {
  protected:
-  void SetUp() override {
-    StartFrame();
-    StartLanguage();
-    InitDiskImage();
-    ResetDiskDirectory();
-    test::CaptureOutput(out);
-  }
-  void TearDown() override {
-    SetOutputSink({});
-    CloseDiskImage();
-  }
   // Opens the image, reads the header and walks every slot; returns the exit
   // code of that run (2 for a fatal end) with the entries seen until then.
   int Walk(const DiskBuilder& builder, std::vector<Walked>& seen, bool emptyToo = false) {
     Bytes bytes = builder.Build();
-    out.clear();
-    int code = RunTool([&] {
+    return InFrame([&] {
       OpenDiskImageBytes("w.d64", bytes);
       FatalIfError();
       ReadDiskHeader();
@@ -53,10 +42,7 @@ class DirectoryTest : public ::testing::Test {
         seen.push_back({DirEntryName(entry), page});
       }
     });
-    FlushOutput();
-    return code;
   }
-  std::string out;
 };
 
 std::string Named(int i) { return "F" + std::to_string(i); }

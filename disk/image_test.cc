@@ -11,6 +11,7 @@
 #include "tests/support/disk_builder.h"
 #include "tests/support/runner.h"
 #include "tests/support/capture.h"
+#include "tests/support/clean_slate_test.h"
 
 namespace geos {
 namespace {
@@ -19,39 +20,23 @@ using test::Bytes;
 using test::DiskBuilder;
 using test::Drive;
 
-class ImageTest : public ::testing::Test {
+class ImageTest : public test::CleanSlateTest {
  protected:
-  void SetUp() override {
-    StartFrame();
-    StartLanguage();
-    InitDiskImage();
-    ClearFileFaults();
-    test::CaptureOutput(out);
-  }
-  void TearDown() override {
-    SetOutputSink({});
-    ClearFileFaults();
-    CloseDiskImage();
-  }
   // Opens the image as a tool does (FatalIfError right after); returns the
   // exit code and leaves the printed text in out.
   int Open(const Bytes& bytes) {
-    return InFrame([&] { OpenDiskImageBytes("work.d64", bytes); });
-  }
-  int OpenPath(const std::string& path) {
-    return InFrame([&] { OpenDiskImage(path); });
-  }
-  int InFrame(const std::function<void()>& open) {
-    out.clear();
-    int code = RunTool([&] {
-      open();
+    return InFrame([&] {
+      OpenDiskImageBytes("work.d64", bytes);
       FatalIfError();
     });
-    FlushOutput();
-    return code;
+  }
+  int OpenPath(const std::string& path) {
+    return InFrame([&] {
+      OpenDiskImage(path);
+      FatalIfError();
+    });
   }
   test::TempDir dir;
-  std::string out;
 };
 
 TEST_F(ImageTest, AcceptedAndRefusedSizes) {
@@ -214,7 +199,12 @@ TEST_F(ImageTest, ReadOnlyFlag) {
   ASSERT_EQ(OpenPath(dir / "w.d64"), 0) << out;
   EXPECT_TRUE(IsReadOnly());
   CloseDiskImage();
-  ASSERT_EQ(InFrame([] { OpenDiskImageBytes("m.d64", DiskBuilder().Build(), true); }), 0) << out;
+  ASSERT_EQ(InFrame([] {
+              OpenDiskImageBytes("m.d64", DiskBuilder().Build(), true);
+              FatalIfError();
+            }),
+            0)
+      << out;
   EXPECT_TRUE(IsReadOnly()) << "bytes in memory opened for reading only";
 }
 

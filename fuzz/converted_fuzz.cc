@@ -9,10 +9,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   geos::fuzz::StartReaderOnce();
-  std::string path = geos::fuzz::WriteInputFile(data, size, "input.cvt");
   geos::fuzz::RunQuietly([&] {
     geos::StartLanguage();
-    geos::OpenConverted(path);
+    geos::OpenConvertedBytes("INPUT.CVT", {data, data + size});
     geos::ReadClassName();
     geos::ReadGeosFileName();
     geos::GetInfoBlock();

@@ -1,6 +1,6 @@
-// Arbitrary bytes as a disk image: YANK walks the directory and extracts
-// every entry into a private directory, with the options varied by the
-// input, and any question answered from a fixed script.
+// Arbitrary bytes as a disk image held in memory: YANK walks the directory
+// and extracts every entry into a private directory, with the options
+// varied by the input, and any question answered from a fixed script.
 #include <dirent.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -9,14 +9,19 @@
 #include <stdexcept>
 #include <string>
 
+#include "disk/directory.h"
+#include "disk/image.h"
+#include "frame/run.h"
+#include "frame/text.h"
 #include "fuzz/disk_input.h"
 #include "fuzz/fuzz.h"
 #include "host/terminal.h"
 #include "tools/yank/driver.h"
+#include "tools/common/clean_slate.h"
 
 namespace {
 
-// The directory YANK writes into; emptied before each input.
+// The directory YANK writes into: made empty, and emptied after each input.
 const std::string& OutputDirectory() {
   static std::string dir = [] {
     const char* base = getenv("TMPDIR");
@@ -41,16 +46,20 @@ void EmptyDirectory(const std::string& dir) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   std::vector<uint8_t> image = geos::fuzz::DiskImageFromInput({data, size});
-  std::string path = geos::fuzz::WriteInputFile(image.data(), image.size(), "input.d64");
   const std::string& out = OutputDirectory();
-  EmptyDirectory(out);
   char old[4096];
   if (getcwd(old, sizeof old) == nullptr || chdir(out.c_str()) != 0) return 0;
   static const char* const kOptions[] = {"/O", "/ON", "/OS", "/I"};
   const char* options = kOptions[(size > 0 ? data[size - 1] : 0) & 3];
   // Y, N, A, R with a new name, and a cursor key: every answer of the questions.
   geos::UseScriptedInput(std::string("y\x00Hnarnew\nr\nyy", 15));
-  geos::fuzz::RunQuietly([&] { geos::RunYank({path, options}); });
+  // YANK's run with the image opened from memory instead of by its name.
+  geos::fuzz::RunQuietly([&] {
+    geos::StartCleanSlate();
+    geos::YankCommandLine cl = geos::ReadYankCommandLine({"INPUT.D64", options});
+    geos::YankImage(cl, [&] { geos::OpenDiskImageBytes(cl.imageName, std::move(image)); });
+  });
+  geos::CloseDiskImage();
   geos::StartTerminal();
   EmptyDirectory(out);
   if (chdir(old) != 0) abort();

@@ -1,14 +1,19 @@
 // Arbitrary bytes as DISPATCH's configuration file: every entry's command
 // list is taken apart and expanded for awkward file names in both quoting
-// styles. The same bytes are then read as a converted file's header and
-// dispatched through the entries, and their first line is used as a
-// directory search pattern.
+// styles. The same bytes are then taken as a converted file's header and
+// dispatched through the entries and split as a command, and their first
+// line is used as a directory search pattern. Every expanded command is
+// split into words as DISPATCH does before it starts one.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "fuzz/fuzz.h"
 #include "host/dirsearch.h"
+#include "host/files.h"
+#include "tools/dispatch/command_words.h"
 #include "tools/dispatch/config.h"
 #include "tools/dispatch/dispatcher.h"
 
@@ -20,7 +25,9 @@ void ExpandAll(geos::QuoteStyle style) {
   for (const geos::ConfigEntry& entry : geos::ConfigEntries()) {
     for (const char* name : kNames) {
       std::string list = entry.commands;
-      while (!geos::TakeCommand(list, name, style).empty()) {
+      for (std::string cmd = geos::TakeCommand(list, name, style); !cmd.empty();
+           cmd = geos::TakeCommand(list, name, style)) {
+        geos::PlainCommandWords(cmd);
       }
     }
   }
@@ -38,14 +45,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     ExpandAll(geos::QuoteStyle::kShell);
     ExpandAll(geos::QuoteStyle::kBatch);
   });
-  std::string path = geos::fuzz::WriteInputFile(data, size, "input.cvt");
+  // The header check of a found file, on the same bytes.
+  auto file = geos::HostFile::InMemory("in.cvt", std::vector<uint8_t>(data, data + size), true);
+  geos::InfoBlock checked{};
+  geos::fuzz::RunQuietly([&] { geos::ReadConvertedHeader(*file, checked); });
+  // The info block is where a converted file keeps it, whatever the
+  // signature says, so that every input reaches the matching.
+  geos::InfoBlock info{};
+  if (size > geos::cvt::kInfoOffset) {
+    std::copy_n(data + geos::cvt::kInfoOffset,
+                std::min<std::size_t>(info.size(), size - geos::cvt::kInfoOffset), info.begin());
+  }
   geos::fuzz::RunQuietly([&] {
-    geos::InfoBlock info{};
-    if (!geos::ReadConvertedHeader(path, info)) return;
-    for (std::string cmd = geos::FirstCommand(info, path); !cmd.empty(); cmd = geos::NextCommand(1)) {
+    for (std::string cmd = geos::FirstCommand(info, kNames[1]); !cmd.empty(); cmd = geos::NextCommand(1)) {
     }
   });
+  // The same bytes as a command: split into words, or left to the shell.
+  geos::PlainCommandWords(text);
   std::string_view pattern = text.substr(0, text.find('\n'));
   for (const char* name : kNames) geos::MatchesDosPattern(pattern, name);
+  // The entries of this input go with it: memory still held at the end of
+  // an input makes libFuzzer run the input again to look for a leak.
+  geos::StartConfiguration();
   return 0;
 }

@@ -1,5 +1,6 @@
-// Arbitrary bytes as a disk image and a dialogue: IMGVIEW opens the image
-// and answers the typed track and sector lines, following links.
+// Arbitrary bytes as a disk image held in memory and a dialogue: IMGVIEW
+// opens the image and answers the typed track and sector lines, following
+// links.
 #include <cstdint>
 #include <string>
 
@@ -9,21 +10,22 @@
 #include "fuzz/fuzz.h"
 #include "host/terminal.h"
 #include "tools/imgview/viewer.h"
+#include "tools/common/clean_slate.h"
 
 // The first byte is the length of the dialogue text that follows; the rest
-// is the image.
+// is the image. Its last byte, when odd, opens the image read-only.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   std::size_t scriptLength = size > 0 ? std::min<std::size_t>(data[0], size - 1) : 0;
   std::string script(reinterpret_cast<const char*>(data) + (size > 0 ? 1 : 0), scriptLength);
   std::size_t rest = size > 0 ? 1 + scriptLength : 0;
   std::vector<uint8_t> image = geos::fuzz::DiskImageFromInput({data + rest, size - rest});
-  std::string path = geos::fuzz::WriteInputFile(image.data(), image.size(), "view.d64");
+  bool readOnly = size > 0 && (data[size - 1] & 1);
   geos::UseScriptedInput(script);
   geos::fuzz::RunQuietly([&] {
-    geos::InitDiskImage();
-    geos::OpenDiskImage(path);
+    geos::StartCleanSlate();
+    geos::OpenDiskImageBytes("VIEW.D64", std::move(image), readOnly);
     geos::FatalIfError();
-    geos::ViewerHeaderLine(path);
+    geos::ViewerHeaderLine("VIEW.D64");
     geos::RunViewerDialogue();
   });
   geos::CloseDiskImage();

@@ -1,7 +1,9 @@
 // Arbitrary bytes as geoPaint strips: the input is cut into up to four
-// chains at each 0xFF 0xFF 0xFF 0xFF, each decoded and rendered (also as a
-// complete strip, as level 3 does), then the whole quiet conversion runs at
-// levels 2 and 3 with its PCX file.
+// chains at each 0xFF 0xFF 0xFF 0xFF, each decoded and checked, then the
+// whole quiet conversion of the document runs at level 1, 2 or 3 (by the
+// input's length: the faulty strip in four card rows, in two, or complete
+// in black and white) through a picture writer (fuzz/picture_writer.h). The
+// converted file stays in memory.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -10,13 +12,16 @@
 #include "cvt/reader.h"
 #include "frame/text.h"
 #include "fuzz/fuzz.h"
-#include "tests/support/cvt_builder.h"
-#include "tools/grafout/convert_paint.h"
-#include "tools/grafout/paint.h"
-#include "tools/grafout/pcx.h"
+#include "fuzz/picture_writer.h"
 #include "fuzz/reader_once.h"
+#include "tests/support/cvt_builder.h"
+#include "tools/grafout/display.h"
+#include "tools/grafout/driver.h"
+#include "tools/grafout/paint.h"
 
 namespace {
+
+using namespace geos::grafout;
 
 constexpr std::size_t kMaxChain = 8000;
 constexpr int kMaxChains = 4;
@@ -35,33 +40,37 @@ std::vector<geos::test::Bytes> Chains(const uint8_t* data, std::size_t size) {
   return chains;
 }
 
+void CheckStrip(uint8_t number, const geos::test::Bytes& chain) {
+  PaintDecoder strip;
+  strip.Load(number, chain);
+  strip.Decode();
+  if (strip.Strip().count > kPaintLimit + 8 * (kPaintLastPattern - kPaintLastLiteral)) std::abort();
+  // A strip without a message is complete.
+  if (strip.Fault().message.empty() && !strip.Complete()) std::abort();
+  if (strip.Fault().faultOffset >= int(chain.size())) std::abort();
+  if (strip.Rows() != (strip.Complete() ? kStripRows : kFaultyStripRows)) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  using namespace geos::grafout;
   geos::fuzz::StartReaderOnce();
   std::vector<geos::test::Bytes> chains = Chains(data, size);
+  for (std::size_t k = 0; k < chains.size(); ++k) CheckStrip(uint8_t(2 * k), chains[k]);
+
   geos::test::CvtBuilder builder;
   builder.Class("Paint Image V1.1");
   // Empty pieces stand for missing chains.
   for (std::size_t k = 0; k < chains.size(); ++k)
     if (!chains[k].empty() || k == 0) builder.Chain(int(k) * 2, chains[k]);
-  geos::test::Bytes file = builder.Build();
-  std::string path = geos::fuzz::WriteInputFile(file.data(), file.size(), "paint.cvt");
   geos::fuzz::RunQuietly([&] {
     geos::StartLanguage();
-    StartPcx();
-    geos::OpenConverted(path);
-    for (int k = 0; k <= LastPaintChain(); ++k) {
-      geos::LoadChain(k);
-      SetStripChain(uint8_t(k));
-      DecodePaintChain();
-      if (Strip().count > kPaintLimit + 504) std::abort();
-      RenderPaintStrip();
-      Strip().count = kPaintStripSize;
-      RenderPaintStrip();
-    }
-    for (int level : {2, 3}) ConvertPainting(path + ".pcx", false, false, level);
+    geos::OpenConvertedBytes("paint.cvt", builder.Build());
+    QuietScreen screen;
+    std::unique_ptr<PictureWriter> writer = geos::fuzz::FuzzWriter(size);
+    const int level = kLevelStop + static_cast<int>(size % 3);
+    ConvertPictures(PictureKind::kPainting, {screen, *writer, level, false, geos::ReadGeosFileName()},
+                    "paint.pcx");
     geos::CloseConverted();
   });
   if (geos::ConvertedOpen()) geos::fuzz::RunQuietly([] { geos::CloseConverted(); });

@@ -47,10 +47,8 @@ void RunDocument(uint8_t mode, std::span<const uint8_t> rest) {
     if (kind != 2 || chain == 0) file.Chain(chain, {rest.begin(), rest.begin() + length});
     rest = rest.subspan(length);
   }
-  const std::vector<uint8_t> bytes = file.Build();
-  std::string path = geos::fuzz::WriteInputFile(bytes.data(), bytes.size(), "text.cvt");
   geos::fuzz::RunQuietly([&] {
-    geos::OpenConverted(path);
+    geos::OpenConvertedBytes("TEXT.CVT", file.Build());
     geos::StartDocument("", (mode & geos::fuzz::kProsoutVerbose) != 0);
     if (geos::LastChain() <= 127) {
       for (int n = 0; n <= geos::LastChain(); ++n) geos::ConvertChain(static_cast<uint8_t>(n));
@@ -109,9 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const uint8_t mode = data[0];
   geos::StartLanguage();
   if (mode & geos::fuzz::kProsoutGerman) geos::SetLanguage(geos::kGerman);
-  geos::InitCurrentFont();
-  geos::ResetLayout();
-  geos::ResetDocument();
+  geos::StartProsout();
   std::span<const uint8_t> rest(data + 1, size - 1);
   if ((mode & 7) >= geos::fuzz::kProsoutLayoutMode) {
     RunLayout(rest);

@@ -7,7 +7,7 @@ namespace {
 
 using test::BytesOf;
 using test::PageBuilder;
-using test::RulerSpec;
+using test::Ruler;
 
 std::vector<uint8_t> Seed(uint8_t mode, std::initializer_list<std::pair<uint8_t, test::Bytes>> chains) {
   std::vector<uint8_t> input{mode};
@@ -15,8 +15,8 @@ std::vector<uint8_t> Seed(uint8_t mode, std::initializer_list<std::pair<uint8_t,
   return input;
 }
 
-RulerSpec Tabbed() {
-  RulerSpec r;
+Ruler Tabbed() {
+  Ruler r;
   r.left = 48;
   r.right = 400;
   r.paragraph = 24;
@@ -30,11 +30,11 @@ RulerSpec Tabbed() {
 std::vector<std::vector<uint8_t>> FuzzSeeds() {
   const std::string words = "the quick brown fox jumps over the lazy dog ";
   PageBuilder v2;
-  v2.Ruler(Tabbed()).Text(words + words).Tab().Text("x").Paragraph().Font(64, 12, 0xFE);
+  v2.RulerEscape(Tabbed()).Text(words + words).Tab().Text("x").Paragraph().Font(64, 12, 0xFE);
   v2.Text("[\\]{|}~").Picture(40, 96, 64).Text(words).Byte(1).Text(words).EndOfPage();
   PageBuilder v1(Tabbed());
   v1.Text(words).Byte(17).Tab().Text(words + words).Font(2, 9, 0xC0).Paragraph().EndOfPage(1);
-  RulerSpec huge;
+  Ruler huge;
   huge.right = 65535;
   huge.left = 30000;
   std::vector<uint8_t> layoutOps{kProsoutLayoutMode, kOpSetLayout, 10, 5, 60, 3, kOpAddTab, 20, 0};
@@ -43,7 +43,7 @@ std::vector<std::vector<uint8_t>> FuzzSeeds() {
   return {
       Seed(1 | kProsoutVerbose, {{0, v2.Build()}, {61, BytesOf("header")}, {62, v2.Build()}}),
       Seed(0 | kProsoutVerbose | kProsoutGerman, {{0, v1.Build()}, {3, v1.Build()}}),
-      Seed(1, {{0, PageBuilder().Ruler(huge).Text(std::string(300, 'w')).Build()}}),
+      Seed(1, {{0, PageBuilder().RulerEscape(huge).Text(std::string(300, 'w')).Build()}}),
       Seed(2 | kProsoutVerbose, {{0, test::EncodeTextScrap(BytesOf(words + "\t\r" + words), 200)}}),
       Seed(3, {{0, test::EncodeTextScrap(BytesOf(words))}, {5, test::EncodeTextScrap({}, 0xFFFF)}}),
       Seed(3 | kProsoutVersion21 | kProsoutVerbose,

@@ -1,6 +1,7 @@
 // Arbitrary bytes as the chain of a photo scrap: decoded, rendered row by row
-// as the PCX file and the screen would take them, turned black and white and
-// rendered again, and written as a PCX file at level 3.
+// as the PCX file and the screen would take them, then converted by the whole
+// quiet run at level 3 (black and white) through a picture writer
+// (fuzz/picture_writer.h). The converted file stays in memory.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -8,55 +9,56 @@
 #include "cvt/reader.h"
 #include "frame/text.h"
 #include "fuzz/fuzz.h"
-#include "tests/support/cvt_builder.h"
-#include "tools/grafout/driver.h"
-#include "tools/grafout/pcx.h"
-#include "tools/grafout/scrap.h"
+#include "fuzz/picture_writer.h"
 #include "fuzz/reader_once.h"
+#include "tests/support/cvt_builder.h"
+#include "tools/grafout/codes.h"
+#include "tools/grafout/display.h"
+#include "tools/grafout/driver.h"
+#include "tools/grafout/scrap.h"
+#include "tools/grafout/screen.h"
 
 namespace {
 
-constexpr std::size_t kMaxChain = 20000;
-constexpr int kScreenRows = 59;  // 469 lines of screen
+using namespace geos::grafout;
 
-void RenderAll() {
-  using namespace geos::grafout;
-  NormaliseFault();
-  int rows = OutputRows();
+constexpr std::size_t kMaxChain = 20000;
+
+void RenderAll(ScrapDecoder& picture, PlaneImage& row) {
+  int rows = picture.Rows();
   if (rows > kScrapDataSize / 8 + 1) std::abort();
-  for (int r = 0; r < std::max(rows, kScreenRows); ++r) RenderScrapRow(r);
+  int shown = picture.ShownRows(kScrapScreenLines);
+  if (shown > kScrapScreenLines / 8 + 1) std::abort();
+  for (int r = 0; r < std::max(rows, shown); ++r) {
+    picture.RenderRow(r, row);
+    if (row.Width() != picture.Width() && picture.Width() != 0) std::abort();
+  }
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  using namespace geos::grafout;
   geos::fuzz::StartReaderOnce();
   geos::test::Bytes chain(data, data + std::min(size, kMaxChain));
-  geos::test::Bytes file =
-      geos::test::CvtBuilder().Seq().Class("Photo Scrap V1.0").Chain(0, chain).Build();
-  std::string path = geos::fuzz::WriteInputFile(file.data(), file.size(), "scrap.cvt");
+  ScrapDecoder picture;
+  PlaneImage row;
+  picture.Load(0, chain);
+  picture.Decode();
+  if (picture.Picture().count > kScrapLimit + kScrapLastRepeat) std::abort();
+  // A picture without a message is complete.
+  if (picture.Fault().message.empty() && !picture.Complete()) std::abort();
+  if (picture.Fault().faultOffset >= int(chain.size())) std::abort();
+  RenderAll(picture, row);
+
   geos::fuzz::RunQuietly([&] {
     geos::StartLanguage();
-    StartPcx();
-    geos::OpenConverted(path);
-    geos::LoadChain(0);
-    SetScrapChain(0);
-    DecodeScrap();
-    if (Scrap().count > kScrapLimit + 127) std::abort();
-    // A picture without a message is complete.
-    if (ScrapFault().message.empty() && !Scrap().Complete()) std::abort();
-    RenderAll();
-    MakeBlackWhite();
-    RenderAll();
+    geos::OpenConvertedBytes(
+        "scrap.cvt", geos::test::CvtBuilder().Seq().Class("Photo Scrap V1.0").Chain(0, chain).Build());
+    QuietScreen screen;
+    std::unique_ptr<PictureWriter> writer = geos::fuzz::FuzzWriter(size);
+    ConvertPictures(PictureKind::kPhotoScrap,
+                    {screen, *writer, kLevelBlackWhite, false, geos::ReadGeosFileName()}, "scrap.pcx");
     geos::CloseConverted();
-    // The whole quiet run at level 3, with its PCX file.
-    GraphicsOptions options;
-    options.input = path;
-    options.output = path + ".pcx";
-    options.screen = false;
-    options.level = 3;
-    ConvertGraphics(options);
   });
   if (geos::ConvertedOpen()) geos::fuzz::RunQuietly([] { geos::CloseConverted(); });
   return 0;

@@ -1,38 +1,63 @@
 // Arbitrary chains shown on the graphics screen with the correction
-// dialogues driven by arbitrary keys: a photo scrap or a one-chain geoPaint
-// document converted at level 4 through the screen, which is a scripted
-// display here. Whatever the keys and bytes, the run must end with the
+// dialogue driven by arbitrary keys: a photo scrap or a one-chain geoPaint
+// document converted at level 4 through the screen, whose display here only
+// hands out the keys. Whatever the keys and bytes, the run must end with the
 // screen closed and nothing drawn or read outside the frame and the images.
+// The converted file stays in memory, and so does the PCX file where one is
+// written (fuzz/picture_writer.h).
 //
 // Input: byte 0 chooses the kind (even: photo scrap, odd: geoPaint), byte 1
 // the number of keys, then the keys (each picks one of the dialogue's keys),
 // then the chain.
 #include <cstdint>
 #include <cstdlib>
+#include <deque>
 #include <string>
+#include <vector>
 
 #include "cvt/reader.h"
 #include "frame/text.h"
 #include "fuzz/fuzz.h"
+#include "fuzz/picture_writer.h"
+#include "fuzz/reader_once.h"
 #include "host/screen.h"
-#include "host/screen_script.h"
 #include "tests/support/cvt_builder.h"
 #include "tools/grafout/driver.h"
-#include "tools/grafout/pcx.h"
 #include "tools/grafout/screen.h"
-#include "fuzz/reader_once.h"
 
 namespace {
+
+using namespace geos::grafout;
 
 constexpr std::size_t kMaxChain = 12000;
 constexpr std::size_t kMaxKeys = 48;
 // The keys the dialogues know, a few they ignore, and an extended key.
 constexpr char kKeys[] = "CDELG0123?+-*/Ux\r";
 
+// A display that shows nothing and hands out the keys, then the closed window.
+class KeyDisplay final : public geos::ScreenDisplay {
+ public:
+  KeyDisplay(std::vector<int> keys, int* opens) : keys_(std::move(keys)), opens_(opens) {}
+  bool Open(std::string&) override {
+    ++*opens_;
+    return true;
+  }
+  void Close() override { --*opens_; }
+  void Present(std::span<const uint8_t>, const geos::ScreenColours&) override {}
+  bool Poll(std::deque<int>&) override { return true; }
+  void WaitKey(std::deque<int>& keys) override {
+    keys.push_back(next_ < keys_.size() ? keys_[next_++] : geos::kKeyWindowClosed);
+  }
+
+ private:
+  std::vector<int> keys_;
+  std::size_t next_ = 0;
+  int* opens_;
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  using namespace geos::grafout;
   geos::fuzz::StartReaderOnce();
   if (size < 2) return 0;
   const bool paint = data[0] & 1;
@@ -53,21 +78,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
                                .Class(paint ? "Paint Image V1.1" : "Photo Scrap V1.0")
                                .Chain(0, chain)
                                .Build();
-  std::string path = geos::fuzz::WriteInputFile(file.data(), file.size(), "screen.cvt");
-  static geos::ScriptLog log;
-  log = geos::ScriptLog{};
-  geos::SetScreenDisplay(std::make_unique<geos::ScriptedDisplay>(keys, &log));
+  int opens = 0;
+  geos::SetScreenDisplay(std::make_unique<KeyDisplay>(keys, &opens));
   geos::fuzz::RunQuietly([&] {
     geos::StartLanguage();
-    StartPcx();
-    StartScreen();
-    GraphicsOptions options;
-    options.input = path;
-    options.output = path + ".pcx";
-    ConvertGraphics(options);
+    geos::OpenConvertedBytes("screen.cvt", file);
+    GraphicsScreen screen;
+    std::unique_ptr<PictureWriter> writer = geos::fuzz::FuzzWriter(size);
+    ConvertPictures(paint ? PictureKind::kPainting : PictureKind::kPhotoScrap,
+                    {screen, *writer, kLevelCorrect, true, geos::ReadGeosFileName()}, "screen.pcx");
+    geos::CloseConverted();
   });
-  if (geos::ScreenIsOpen() || GraphicsOpen()) std::abort();
-  if (log.opens != log.closes) std::abort();
+  if (geos::ScreenIsOpen() || opens != 0) std::abort();
   if (geos::ConvertedOpen()) geos::fuzz::RunQuietly([] { geos::CloseConverted(); });
+  geos::SetScreenDisplay(nullptr);
   return 0;
 }

@@ -50,6 +50,35 @@ TEST(ProcessTest, InterpreterThatCannotStart) {
   EXPECT_EQ(o.error, ENOENT);
 }
 
+TEST(ProcessTest, ArgumentVectorWithoutAShell) {
+  const std::string argument = "it's a \"x; y\" $(id) *";
+  struct Case {
+    std::vector<std::string> arguments;
+    bool started;
+    int error;
+    uint16_t status;
+  };
+  const Case cases[] = {
+      {{"/bin/sh", "-c", "exit 3"}, true, 0, 3},
+      {{"sh", "-c", "exit 4"}, true, 0, 4},  // found along PATH
+      {{"sh", "-c", "test \"$1\" = \"$2\"", "sh", argument, argument}, true, 0, 0},
+      {{"sh", "-c", "test $# = 2", "sh", "a b", ""}, true, 0, 0},
+      {{"sh", "-c", "kill -TERM $$"}, true, 0, static_cast<uint16_t>(0x0100 | SIGTERM)},
+      {{"no-such-program-here"}, false, ENOENT, 0},
+      {{"/nonexistent/sh", "-c", "exit 0"}, false, ENOENT, 0},
+      {{"/etc/passwd"}, false, EACCES, 0},
+      {{}, false, EINVAL, 0},
+  };
+  for (const Case& c : cases) {
+    std::string shown = c.arguments.empty() ? "(none)" : c.arguments.back();
+    CommandOutcome o = RunArgumentVector(c.arguments);
+    EXPECT_EQ(o.started, c.started) << shown;
+    EXPECT_EQ(o.execFailed, !c.started) << shown << ": it never ran";
+    EXPECT_EQ(o.error, c.error) << shown;
+    EXPECT_EQ(o.status, c.status) << shown;
+  }
+}
+
 TEST(ProcessTest, ProgramPathIsThisTest) {
   std::string path = ProgramPath();
   ASSERT_FALSE(path.empty());

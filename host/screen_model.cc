@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "frame/bytes.h"
 #include "host/screen.h"
 
 namespace geos {
@@ -34,14 +35,9 @@ void SetPixel(int x, int y, int colour) {
   if (OnScreen(x, y)) TheScreen().frame[y * kScreenWidth + x] = static_cast<uint8_t>(colour & 15);
 }
 
+// A word of a plane image's header; 0 when the image is too short for it.
 uint16_t Word(std::span<const uint8_t> image, std::size_t at) {
-  if (image.size() < at + 2) return 0;
-  return static_cast<uint16_t>(image[at] | (image[at + 1] << 8));
-}
-
-void PutWord(std::vector<uint8_t>& image, std::size_t at, int value) {
-  image[at] = static_cast<uint8_t>(value & 0xFF);
-  image[at + 1] = static_cast<uint8_t>((value >> 8) & 0xFF);
+  return image.size() < at + 2 ? 0 : ReadWord(image, at);
 }
 
 }  // namespace
@@ -69,11 +65,13 @@ std::vector<uint8_t> GetImage(int x1, int y1, int x2, int y2) {
   int height = y2 - y1 + 1;
   std::size_t perPlane = PlaneImageBytesPerPlane(width);
   std::vector<uint8_t> image(PlaneImageSize(width, height), 0);
-  PutWord(image, 0, width - 1);
-  PutWord(image, 2, height - 1);
+  PutWord(image, 0, static_cast<uint16_t>(width - 1));
+  PutWord(image, 2, static_cast<uint16_t>(height - 1));
+  const uint8_t* frame = TheScreen().frame.data();
   for (int line = 0; line < height; ++line) {
+    const uint8_t* source = frame + static_cast<std::size_t>(y1 + line) * kScreenWidth + x1;
     for (int col = 0; col < width; ++col) {
-      int colour = PixelAt(x1 + col, y1 + line);
+      int colour = source[col];
       for (int plane = 0; plane < 4; ++plane) {
         int bit = 3 - plane;
         if ((colour >> bit) & 1) {
@@ -95,23 +93,27 @@ void PutPlanes(int x, int y, int width, int lines, std::span<const uint8_t> plan
   std::size_t perPlane = PlaneImageBytesPerPlane(width);
   std::size_t perLine = 4 * perPlane;
   if (perLine == 0 || lines <= 0) return;
-  // Only whole lines that the image really holds are drawn.
+  // Only whole lines that the image really holds are drawn, and only the
+  // columns that fall on the screen.
   int linesHeld = static_cast<int>(planes.size() / perLine);
   lines = std::min(lines, linesHeld);
-  for (int line = 0; line < lines; ++line) {
+  const int firstCol = std::max(0, -x);
+  const int endCol = std::min(width, kScreenWidth - x);
+  uint8_t* frame = TheScreen().frame.data();
+  for (int line = 0; line < lines && firstCol < endCol; ++line) {
     int sy = y + line;
     if (sy < 0 || sy >= kScreenHeight) continue;
     const uint8_t* row = planes.data() + line * perLine;
-    for (int col = 0; col < width; ++col) {
-      int sx = x + col;
-      if (sx < 0 || sx >= kScreenWidth) continue;
-      uint8_t mask = static_cast<uint8_t>(0x80 >> (col % 8));
-      int colour = 0;
-      for (int plane = 0; plane < 4; ++plane) {
-        if (row[plane * perPlane + col / 8] & mask) colour |= 1 << (3 - plane);
-      }
-      if (mode == PutMode::kExclusiveOr) colour ^= PixelAt(sx, sy);
-      SetPixel(sx, sy, colour);
+    uint8_t* dest = frame + static_cast<std::size_t>(sy) * kScreenWidth;
+    for (int col = firstCol; col < endCol; ++col) {
+      const std::size_t at = static_cast<std::size_t>(col / 8);
+      const uint8_t mask = static_cast<uint8_t>(0x80 >> (col % 8));
+      // Plane 0 holds colour bit 3.
+      int colour = ((row[at] & mask) ? 8 : 0) | ((row[perPlane + at] & mask) ? 4 : 0) |
+                   ((row[2 * perPlane + at] & mask) ? 2 : 0) | ((row[3 * perPlane + at] & mask) ? 1 : 0);
+      uint8_t& pixel = dest[x + col];
+      if (mode == PutMode::kExclusiveOr) colour ^= pixel;
+      pixel = static_cast<uint8_t>(colour);
     }
   }
 }
@@ -167,8 +169,11 @@ void FillRectangle(int x1, int y1, int x2, int y2, int colour) {
   y1 = std::max(y1, 0);
   x2 = std::min(x2, kScreenWidth - 1);
   y2 = std::min(y2, kScreenHeight - 1);
+  if (x1 > x2) return;
+  uint8_t* frame = TheScreen().frame.data();
   for (int y = y1; y <= y2; ++y) {
-    for (int x = x1; x <= x2; ++x) SetPixel(x, y, colour);
+    uint8_t* line = frame + static_cast<std::size_t>(y) * kScreenWidth;
+    std::fill(line + x1, line + x2 + 1, static_cast<uint8_t>(colour & 15));
   }
 }
 

@@ -7,7 +7,7 @@
 namespace geos {
 namespace {
 
-class ScreenModel : public ::testing::Test {
+class ScreenModelTest : public ::testing::Test {
  protected:
   void SetUp() override { Open({}); }
   void TearDown() override { SetScreenDisplay(nullptr); }
@@ -18,7 +18,7 @@ class ScreenModel : public ::testing::Test {
   ScriptLog log;
 };
 
-TEST_F(ScreenModel, ColoursAreSixBitsAndShowAtFullRange) {
+TEST_F(ScreenModelTest, ColoursAreSixBitsAndShowAtFullRange) {
   SetScreenColour(8, {63, 25, 0});
   EXPECT_EQ(ScreenColour(8), (Rgb6{63, 25, 0}));
   SetScreenColour(17, {64 + 1, 2, 3});  // index and components wrap like the hardware's
@@ -29,7 +29,7 @@ TEST_F(ScreenModel, ColoursAreSixBitsAndShowAtFullRange) {
   EXPECT_EQ(DisplayLevel(42), 0xAA);
 }
 
-TEST_F(ScreenModel, OpenStartsBlackAndCloseReachesTheDisplay) {
+TEST_F(ScreenModelTest, OpenStartsBlackAndCloseReachesTheDisplay) {
   FillRectangle(0, 0, 10, 10, 5);
   CloseScreen();
   EXPECT_FALSE(ScreenIsOpen());
@@ -40,7 +40,7 @@ TEST_F(ScreenModel, OpenStartsBlackAndCloseReachesTheDisplay) {
   EXPECT_EQ(log.closes, 1);
 }
 
-TEST_F(ScreenModel, OpenFailureGivesTheDisplaysReason) {
+TEST_F(ScreenModelTest, OpenFailureGivesTheDisplaysReason) {
   CloseScreen();
   log.failOpen = true;
   log.failure = "No available video device";
@@ -49,7 +49,7 @@ TEST_F(ScreenModel, OpenFailureGivesTheDisplaysReason) {
   EXPECT_EQ(ReadScreenKey(), kKeyWindowClosed) << "no key can come from a closed screen";
 }
 
-TEST_F(ScreenModel, FillRectangleTakesCornersInAnyOrderAndClips) {
+TEST_F(ScreenModelTest, FillRectangleTakesCornersInAnyOrderAndClips) {
   FillRectangle(12, 7, 10, 5, 9);
   EXPECT_EQ(PixelAt(10, 5), 9);
   EXPECT_EQ(PixelAt(12, 7), 9);
@@ -61,7 +61,7 @@ TEST_F(ScreenModel, FillRectangleTakesCornersInAnyOrderAndClips) {
   EXPECT_EQ(PixelAt(0, 0), 0);
 }
 
-TEST_F(ScreenModel, GlyphsAreCodePage437) {
+TEST_F(ScreenModelTest, GlyphsAreCodePage437) {
   struct Case {
     uint8_t code;
     std::array<uint8_t, 8> lines;
@@ -87,7 +87,7 @@ TEST_F(ScreenModel, GlyphsAreCodePage437) {
   EXPECT_FALSE(std::equal(a.begin(), a.end(), b.begin()));
 }
 
-TEST_F(ScreenModel, TextSitsOnItsBottomLineAndDrawsOnlySetPixels) {
+TEST_F(ScreenModelTest, TextSitsOnItsBottomLineAndDrawsOnlySetPixels) {
   FillRectangle(0, 460, 639, 479, 6);
   DrawText(8, 479, "A\xDB", 15);
   auto glyph = Glyph('A');
@@ -110,7 +110,7 @@ TEST_F(ScreenModel, TextSitsOnItsBottomLineAndDrawsOnlySetPixels) {
 // Colours of a test pattern: pixel (x, y) of the block has colour (x + 2y) % 16.
 int PatternColour(int x, int y) { return (x + 2 * y) % 16; }
 
-TEST_F(ScreenModel, GetImageGivesThePlaneLayout) {
+TEST_F(ScreenModelTest, GetImageGivesThePlaneLayout) {
   for (int y = 0; y < 3; ++y) {
     for (int x = 0; x < 10; ++x) FillRectangle(100 + x, 50 + y, 100 + x, 50 + y, PatternColour(x, y));
   }
@@ -126,7 +126,7 @@ TEST_F(ScreenModel, GetImageGivesThePlaneLayout) {
   for (int i = 0; i < 8; ++i) EXPECT_EQ(image[4 + i], line0[i]) << i;
 }
 
-TEST_F(ScreenModel, PutImageReplacesOrCombinesAndClips) {
+TEST_F(ScreenModelTest, PutImageReplacesOrCombinesAndClips) {
   for (int y = 0; y < 4; ++y) {
     for (int x = 0; x < 12; ++x) FillRectangle(x, y, x, y, PatternColour(x, y));
   }
@@ -150,7 +150,7 @@ TEST_F(ScreenModel, PutImageReplacesOrCombinesAndClips) {
   EXPECT_EQ(PixelAt(0, 0), PatternColour(6, 2));
 }
 
-TEST_F(ScreenModel, PutImageDrawsOnlyTheLinesItHolds) {
+TEST_F(ScreenModelTest, PutImageDrawsOnlyTheLinesItHolds) {
   std::vector<uint8_t> image(4 + 4, 0xFF);  // one line of 8 pixels, white
   image[0] = 7;
   image[1] = 0;
@@ -162,7 +162,7 @@ TEST_F(ScreenModel, PutImageDrawsOnlyTheLinesItHolds) {
   PutImage(10, 10, std::span<const uint8_t>(image.data(), 3), PutMode::kReplace);  // no header
 }
 
-TEST_F(ScreenModel, KeysComeInOrderAndTheClosedWindowStays) {
+TEST_F(ScreenModelTest, KeysComeInOrderAndTheClosedWindowStays) {
   CloseScreen();
   Open({'c', 0, 72, 13});
   EXPECT_EQ(ReadScreenKey(), 'c');
@@ -174,7 +174,7 @@ TEST_F(ScreenModel, KeysComeInOrderAndTheClosedWindowStays) {
   EXPECT_GE(log.presents, 1) << "the frame is shown before a key is awaited";
 }
 
-TEST_F(ScreenModel, TextReadsBackFromTheFrame) {
+TEST_F(ScreenModelTest, TextReadsBackFromTheFrame) {
   DrawText(0, 479, "CORRECT: $80  [Press '?' for menue]", 15);
   DrawText(16, 100, "size=   9", 3);
   EXPECT_EQ(TextAt(ScreenFrame(), 479), "CORRECT: $80  [Press '?' for menue]");

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 
@@ -32,6 +33,11 @@ class DispatchTest : public ::testing::Test {
     ASSERT_EQ(::chmod((dir / "step").c_str(), 0755), 0);
   }
   void Config(const std::string& text) { WriteFile(dir / "dispatch.CFG", text); }
+  // ./args shows its arguments, each in [], on one line.
+  void WriteArgs() {
+    WriteFile(dir / "args", "#!/bin/sh\nfor a; do printf '[%s]' \"$a\"; done\necho\n");
+    ASSERT_EQ(::chmod((dir / "args").c_str(), 0755), 0);
+  }
   RunResult Run(const std::vector<std::string>& args) {
     return RunTool("dispatch", args, {.cwd = dir.path()});
   }
@@ -249,6 +255,139 @@ TEST_F(DispatchTest, BatchFileForOneAndSeveralFiles) {
   r = Run({"P1", "nodir/x"});
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_EQ(r.out, "FATAL: unable to create file nodir/x.BAT\n" + kUsageLine + "\n");
+}
+
+// Each kind of shell syntax in a command still reaches the shell, which
+// interprets it; the second entry runs when the shell refuses the line.
+TEST_F(DispatchTest, ShellSyntaxStillRunsThroughTheShell) {
+  WriteArgs();
+  File(7, "x").Write(dir / "A.CVT");
+  struct Case {
+    std::string command;  // as written in the configuration file
+    std::string out;
+  };
+  const Case cases[] = {
+      {"./args a%../args b", "[a]\n[b]\n"},
+      {"./args a b | tr a-z A-Z", "[A][B]\n"},
+      {"./args a && ./args b", "[a]\n[b]\n"},
+      {"./args a </dev/null", "[a]\n"},
+      {"./args a >/dev/null", ""},
+      {"./args $0 ${HOME}", "[/bin/sh][/home/geos]\n"},
+      {"./args `echo b`", "[b]\n"},
+      {"./args *.CVT", "[A.CVT]\n"},
+      {"./args ?.CVT", "[A.CVT]\n"},
+      {"./args [A].CVT", "[A.CVT]\n"},
+      {"./args ~/x", "[/home/geos/x]\n"},
+      {"./args (a", "[fallback]\n"},
+      {"./args a)", "[fallback]\n"},
+      {"./args a #b", "[a]\n"},
+      {"./args a\\b", "[ab]\n"},
+      {"./args 'a", "[fallback]\n"},
+      {"./args \"a  b\"", "[a  b]\n"},
+  };
+  for (const Case& c : cases) {
+    Config("* \"\" " + c.command + "\n* \"\" ./args fallback\n");
+    RunResult r = RunTool("dispatch", {"A"}, {.cwd = dir.path(), .env = {{"HOME", "/home/geos"}}});
+    EXPECT_EQ(r.exitCode, 0) << c.command;
+    EXPECT_EQ(r.out, "*** A.CVT ***\n" + c.out) << c.command;
+  }
+}
+
+// A plain command starts without a shell. The shell would set PWD to the
+// directory it runs in; a program started directly inherits ours, here a
+// wrong one on purpose.
+TEST_F(DispatchTest, PlainCommandsStartWithoutAShell) {
+  File(7, "x").Write(dir / "A.CVT");
+  File(7, "x").Write(dir / "my file.CVT");
+  File(7, "x").Write(dir / "new\nline.CVT");
+  const std::string here = fs::canonical(dir.path()).string() + "\n";
+  struct Case {
+    std::string command;
+    std::string pattern;
+    std::string pwd;  // what the program saw
+  };
+  const Case cases[] = {
+      {"printenv PWD", "A", "/\n"},
+      {"printenv 'PWD'", "A", "/\n"},
+      {"/usr/bin/printenv PWD", "A", "/\n"},
+      {"printenv PWD %F", "my*", "/\n"},  // the quoted name keeps it plain
+      {"printenv PWD %F", "new*", here},  // a line break in the name: the shell
+      {"printenv PWD #", "A", here},
+      {"printenv PWD | cat", "A", here},
+  };
+  for (const Case& c : cases) {
+    Config("* \"\" " + c.command + "\n");
+    RunResult r = RunTool("dispatch", {c.pattern}, {.cwd = dir.path(), .env = {{"PWD", "/"}}});
+    ASSERT_EQ(r.exitCode, 0) << c.command;
+    EXPECT_EQ(r.out.substr(r.out.find(" ***\n") + 5), c.pwd) << c.command << " on " << c.pattern;
+  }
+}
+
+// Names with blanks, quotes and the characters the quoting is there for
+// reach a plain command and one the shell runs as the same words.
+TEST_F(DispatchTest, FileNamesKeepWorkingWithAndWithoutTheShell) {
+  WriteArgs();
+  Config("* \"\" ./args %F %B %N %E; ./args %F %B %N %E | cat\n");
+  const std::vector<std::string> names = {
+      "my file.CVT", "it's.CVT",  "a\"b.CVT",  "50%PATH%.CVT",        "a&b|c>d.CVT",
+      "$(id).CVT",   "`id`.CVT",  "~home.CVT", "x; touch HACKED.CVT", "new\nline.CVT",
+      "[ab]*?.CVT",  "#(x).CVT",  "it''s  \t''.CVT",
+  };
+  for (const std::string& n : names) File(7, "x").Write(dir / n);
+  RunResult r = Run({"*"});
+  EXPECT_EQ(r.exitCode, 0);
+  std::vector<std::string> sorted = names;
+  std::sort(sorted.begin(), sorted.end());
+  std::string expected;
+  for (const std::string& n : sorted) {
+    std::string line = "[" + n + "][" + n.substr(0, n.size() - 4) + "][" + n + "][.CVT]\n";
+    expected += "*** " + n + " ***\n" + line + line;
+  }
+  EXPECT_EQ(r.out, expected);
+  EXPECT_FALSE(fs::exists(dir / "HACKED.CVT"));
+}
+
+// Signals that DISPATCH was started with ignored (nohup) stay ignored in
+// the commands, started directly or by the shell, as they did before.
+TEST_F(DispatchTest, IgnoredSignalsStayIgnoredInTheCommands) {
+  File(7, "x").Write(dir / "A.CVT");
+  auto ignored = [&](const std::string& command, bool nohup) {
+    Config("* \"\" " + command + "\n");
+    RunResult r = nohup ? RunProgram("/usr/bin/nohup", {ToolPath("dispatch"), "A"},
+                                     {.cwd = dir.path()})
+                        : Run({"A"});
+    std::size_t at = r.out.find("SigIgn:");
+    EXPECT_NE(at, std::string::npos) << r.out << r.err;
+    return at == std::string::npos ? 0ull : std::stoull(r.out.substr(at + 7), nullptr, 16);
+  };
+  const unsigned long long hangUp = 1ull << (SIGHUP - 1);
+  for (const std::string command :
+       {"grep SigIgn /proc/self/status", "grep SigIgn /proc/self/status #"}) {
+    unsigned long long before = ignored(command, false);
+    EXPECT_EQ(ignored(command, true), before | hangUp) << command;
+  }
+}
+
+// A program that cannot be run fails as it did in the shell: the shell's
+// message (127 not found, 126 not executable) and the next entry.
+TEST_F(DispatchTest, ProgramThatCannotRunFailsAsInTheShell) {
+  WriteArgs();
+  File(7, "x").Write(dir / "A.CVT");
+  struct Case {
+    std::string program;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"no-such-program-here", "no-such-program-here: not found"},
+      {"./A.CVT", "./A.CVT: Permission denied"},
+  };
+  for (const Case& c : cases) {
+    Config("* \"\" " + c.program + " %F\n* \"\" ./args fallback %F\n");
+    RunResult r = Run({"A"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "*** A.CVT ***\n[fallback][A.CVT]\n") << c.program;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
 }
 
 // Copies of the program under other names read their own configuration.

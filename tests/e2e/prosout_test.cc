@@ -20,12 +20,12 @@ std::string CrLf(std::initializer_list<std::string> lines) {
 
 // A two-page geoWrite document: a ruler with a tab, a German font, a picture.
 CvtBuilder Letter() {
-  RulerSpec ruler;
+  Ruler ruler;
   ruler.left = 48;  // column 7
   ruler.tabs[0] = 160;
   CvtBuilder doc = WriteImageFile("2.0").Name("Letter");
   doc.Chain(0, PageBuilder()
-                   .Ruler(ruler)
+                   .RulerEscape(ruler)
                    .Text("Dear")
                    .Tab()
                    .Text("friend,")
@@ -243,7 +243,7 @@ TEST_F(ProsoutTest, FailedWritesAreInternalFailures) {
 TEST_F(ProsoutTest, SixtyOnePagesOfVersionOne) {
   CvtBuilder doc = WriteImageFile("1.0");
   for (int k = 0; k < 62; ++k) {
-    doc.Chain(k, PageBuilder(RulerSpec{}).Text("page " + std::to_string(k + 1)).EndOfPage().Build());
+    doc.Chain(k, PageBuilder(Ruler{}).Text("page " + std::to_string(k + 1)).EndOfPage().Build());
   }
   doc.Write(dir / "long.cvt");
   RunResult r = Run({"long"});

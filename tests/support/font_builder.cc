@@ -37,17 +37,17 @@ FontBuilder& FontBuilder::Id(uint16_t id) {
   return *this;
 }
 
-FontBuilder::SizeSpec& FontBuilder::At(int n) {
+FontBuilder::PointSize& FontBuilder::At(int n) {
   auto it = sizes_.find(n);
   if (it == sizes_.end()) throw std::invalid_argument("no size " + std::to_string(n));
   return it->second;
 }
 
 FontBuilder& FontBuilder::Size(int n, int baseline, int width) {
-  SizeSpec spec;
-  spec.baseline = baseline;
-  for (int c = kFirstChar; c <= kLastChar; ++c) spec.glyphs[c] = {width, {}};
-  sizes_[n] = spec;
+  PointSize size;
+  size.baseline = baseline;
+  for (int c = kFirstChar; c <= kLastChar; ++c) size.glyphs[c] = {width, {}};
+  sizes_[n] = size;
   return *this;
 }
 
@@ -96,41 +96,41 @@ FontBuilder& FontBuilder::CutChain(int n, std::size_t size) {
 }
 
 FontBuilder& FontBuilder::RawChain(int n, const Bytes& data) {
-  SizeSpec spec;
-  spec.raw = data;
-  sizes_[n] = spec;
+  PointSize size;
+  size.raw = data;
+  sizes_[n] = size;
   return *this;
 }
 
 Bytes FontBuilder::SizeChain(int n) const {
   auto it = sizes_.find(n);
   if (it == sizes_.end()) throw std::invalid_argument("no size " + std::to_string(n));
-  const SizeSpec& spec = it->second;
-  if (spec.raw) return *spec.raw;
+  const PointSize& size = it->second;
+  if (size.raw) return *size.raw;
 
   // Bit positions: the characters one after the other, in code order.
   std::vector<uint16_t> index(kIndexWords, 0);
   int bit = 0;
   for (int c = kFirstChar; c <= kLastChar; ++c) {
     index[c - kFirstChar] = static_cast<uint16_t>(bit);
-    auto g = spec.glyphs.find(c);
-    bit += g == spec.glyphs.end() ? 0 : g->second.width;
+    auto g = size.glyphs.find(c);
+    bit += g == size.glyphs.end() ? 0 : g->second.width;
   }
   if (bit > 0xFFFF) throw std::invalid_argument("font wider than 65535 pixels");
   index[kIndexWords - 1] = static_cast<uint16_t>(bit);
-  int bytesPerLine = spec.bytesPerLine >= 0 ? spec.bytesPerLine : (bit + 7) / 8;
-  int dataOffset = spec.dataOffset >= 0 ? spec.dataOffset : spec.indexOffset + 2 * kIndexWords;
+  int bytesPerLine = size.bytesPerLine >= 0 ? size.bytesPerLine : (bit + 7) / 8;
+  int dataOffset = size.dataOffset >= 0 ? size.dataOffset : size.indexOffset + 2 * kIndexWords;
 
   Bytes chain(static_cast<std::size_t>(dataOffset + n * bytesPerLine), 0);
-  Put(chain, 0, static_cast<uint8_t>(spec.baseline));
+  Put(chain, 0, static_cast<uint8_t>(size.baseline));
   PutWord(chain, 1, static_cast<uint16_t>(bytesPerLine));
   Put(chain, 3, static_cast<uint8_t>(n));
-  PutWord(chain, 4, spec.indexOffset);
+  PutWord(chain, 4, size.indexOffset);
   PutWord(chain, 6, static_cast<uint16_t>(dataOffset));
   for (int i = 0; i < kIndexWords; ++i) {
-    PutWord(chain, spec.indexOffset + 2 * static_cast<std::size_t>(i), index[i]);
+    PutWord(chain, size.indexOffset + 2 * static_cast<std::size_t>(i), index[i]);
   }
-  for (const auto& [c, glyph] : spec.glyphs) {
+  for (const auto& [c, glyph] : size.glyphs) {
     for (int y = 0; y < static_cast<int>(glyph.rows.size()) && y < n; ++y) {
       const std::string& row = glyph.rows[y];
       for (int x = 0; x < static_cast<int>(row.size()); ++x) {
@@ -141,17 +141,17 @@ Bytes FontBuilder::SizeChain(int n) const {
       }
     }
   }
-  for (const auto& [c, word] : spec.indexWords) {
-    PutWord(chain, spec.indexOffset + 2 * static_cast<std::size_t>(c - kFirstChar), word);
+  for (const auto& [c, word] : size.indexWords) {
+    PutWord(chain, size.indexOffset + 2 * static_cast<std::size_t>(c - kFirstChar), word);
   }
-  for (const auto& [offset, value] : spec.patches) Put(chain, static_cast<std::size_t>(offset), value);
-  if (spec.cut && *spec.cut < chain.size()) chain.resize(*spec.cut);
+  for (const auto& [offset, value] : size.patches) Put(chain, static_cast<std::size_t>(offset), value);
+  if (size.cut && *size.cut < chain.size()) chain.resize(*size.cut);
   return chain;
 }
 
 std::vector<int> FontBuilder::Chains() const {
   std::vector<int> chains;
-  for (const auto& [n, spec] : sizes_) chains.push_back(n);
+  for (const auto& [n, size] : sizes_) chains.push_back(n);
   return chains;
 }
 
@@ -160,7 +160,7 @@ CvtBuilder FontBuilder::Cvt() const {
   cvt.Vlir().GeosType(kGeosTypeFont).Name(name_).Class(name_ + " V1.0");
   cvt.Info(kFontIdOffset, {static_cast<uint8_t>(id_ & 0xFF), static_cast<uint8_t>(id_ >> 8)});
   int listed = 0;
-  for (const auto& [n, spec] : sizes_) {
+  for (const auto& [n, size] : sizes_) {
     if (listed < kSizeListWords && n > 0 && n < 64) {
       uint16_t word = static_cast<uint16_t>((id_ << 6) | n);
       cvt.Info(kSizeListOffset + 2 * static_cast<std::size_t>(listed++),

@@ -47,13 +47,13 @@ class FontBuilder {
   std::string Write(const std::string& path) const;
 
  private:
-  struct GlyphSpec {
+  struct GlyphPicture {
     int width = 0;
     std::vector<std::string> rows;  // '#' set, anything else unset
   };
-  struct SizeSpec {
+  struct PointSize {
     int baseline = 0;
-    std::map<int, GlyphSpec> glyphs;  // characters 32..126
+    std::map<int, GlyphPicture> glyphs;  // characters 32..126
     uint16_t indexOffset = 8;
     int dataOffset = -1;      // -1: right after the index
     int bytesPerLine = -1;    // -1: as the glyphs need
@@ -62,10 +62,10 @@ class FontBuilder {
     std::optional<std::size_t> cut;
     std::optional<Bytes> raw;
   };
-  SizeSpec& At(int n);
+  PointSize& At(int n);
   std::string name_ = "TESTFONT";
   uint16_t id_ = 17;
-  std::map<int, SizeSpec> sizes_;
+  std::map<int, PointSize> sizes_;
 };
 
 }  // namespace geos::test

@@ -26,7 +26,7 @@ CvtBuilder Classed(std::string_view cls, std::string_view version, uint8_t geosT
 
 }  // namespace
 
-Bytes EncodeRuler(const RulerSpec& r) {
+Bytes EncodeRuler(const Ruler& r) {
   Bytes out(26, 0);
   PutWordAt(out, 0, r.left);
   PutWordAt(out, 2, r.right);
@@ -38,13 +38,13 @@ Bytes EncodeRuler(const RulerSpec& r) {
   return out;
 }
 
-Bytes EncodePageRuler(const RulerSpec& r) {
+Bytes EncodePageRuler(const Ruler& r) {
   Bytes out = EncodeRuler(r);
   out.resize(20);
   return out;
 }
 
-PageBuilder::PageBuilder(const RulerSpec& pageRuler) : bytes_(EncodePageRuler(pageRuler)) {}
+PageBuilder::PageBuilder(const Ruler& pageRuler) : bytes_(EncodePageRuler(pageRuler)) {}
 
 PageBuilder& PageBuilder::Text(std::string_view geos) {
   bytes_.insert(bytes_.end(), geos.begin(), geos.end());
@@ -60,7 +60,7 @@ PageBuilder& PageBuilder::Raw(const Bytes& bytes) {
 }
 PageBuilder& PageBuilder::Tab() { return Byte(9); }
 PageBuilder& PageBuilder::Paragraph() { return Byte(13); }
-PageBuilder& PageBuilder::Ruler(const RulerSpec& ruler) { return Byte(17).Raw(EncodeRuler(ruler)); }
+PageBuilder& PageBuilder::RulerEscape(const Ruler& ruler) { return Byte(17).Raw(EncodeRuler(ruler)); }
 
 PageBuilder& PageBuilder::Font(uint16_t id, uint8_t pointSize, uint8_t style) {
   Byte(23);

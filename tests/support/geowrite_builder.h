@@ -12,7 +12,7 @@
 
 namespace geos::test {
 
-struct RulerSpec {
+struct Ruler {
   uint16_t left = 0;     // margins in page pixels
   uint16_t right = 479;
   std::array<uint16_t, 8> tabs{};  // bit 15: decimal tab
@@ -22,21 +22,21 @@ struct RulerSpec {
   uint16_t reserved = 0;
 };
 
-Bytes EncodeRuler(const RulerSpec& ruler);      // the 26-byte record
-Bytes EncodePageRuler(const RulerSpec& ruler);  // the first 20 bytes, as version-1 pages begin
+Bytes EncodeRuler(const Ruler& ruler);      // the 26-byte record
+Bytes EncodePageRuler(const Ruler& ruler);  // the first 20 bytes, as version-1 pages begin
 
 // Page text, built piece by piece. Text() takes GEOS characters as they are.
 class PageBuilder {
  public:
   PageBuilder() = default;
-  explicit PageBuilder(const RulerSpec& pageRuler);  // a version-1 page
+  explicit PageBuilder(const Ruler& pageRuler);  // a version-1 page
 
   PageBuilder& Text(std::string_view geos);
   PageBuilder& Byte(uint8_t b);
   PageBuilder& Raw(const Bytes& bytes);
   PageBuilder& Tab();
   PageBuilder& Paragraph();
-  PageBuilder& Ruler(const RulerSpec& ruler);  // escape 17
+  PageBuilder& RulerEscape(const Ruler& ruler);  // escape 17
   PageBuilder& Font(uint16_t id, uint8_t pointSize, uint8_t style = 0);  // escape 23
   PageBuilder& Picture(uint8_t widthCards, uint16_t height, uint8_t chain);  // escape 16
   PageBuilder& EndOfPage(uint8_t b = 0);

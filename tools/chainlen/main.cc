@@ -3,6 +3,7 @@
 #include "frame/output.h"
 #include "frame/run.h"
 #include "frame/text.h"
+#include "tools/common/clean_slate.h"
 
 namespace geos {
 namespace {
@@ -14,9 +15,7 @@ const UsageScreen kUsage{
 };
 
 void Run(const std::vector<std::string>& args) {
-  StartFrame();
-  StartLanguage();
-  StartReader();
+  StartCleanSlate();
   std::vector<std::string> positional = ReadCommandLine({.usage = &kUsage}, args);
   OpenConverted(positional[0]);
   WriteLine(positional[0] + ":");  // as typed, without the default extension

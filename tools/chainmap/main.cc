@@ -4,6 +4,7 @@
 #include "frame/output.h"
 #include "frame/run.h"
 #include "frame/text.h"
+#include "tools/common/clean_slate.h"
 
 namespace geos {
 namespace {
@@ -18,9 +19,7 @@ constexpr int kMapCells = 128;  // chain 127 does not exist and is always "."
 constexpr int kCellsPerRow = 16;
 
 void Run(const std::vector<std::string>& args) {
-  StartFrame();
-  StartLanguage();
-  StartReader();
+  StartCleanSlate();
   std::vector<std::string> positional = ReadCommandLine({.usage = &kUsage}, args);
   OpenConverted(positional[0]);
   WriteLine();

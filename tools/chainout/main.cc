@@ -8,6 +8,7 @@
 #include "frame/run.h"
 #include "frame/text.h"
 #include "tools/chainout/chain_select.h"
+#include "tools/common/clean_slate.h"
 
 namespace geos {
 namespace {
@@ -45,9 +46,7 @@ std::vector<uint8_t> SelectedBytes(const ChainSelect& select) {
 }
 
 void Run(const std::vector<std::string>& args) {
-  StartFrame();
-  StartLanguage();
-  StartReader();
+  StartCleanSlate();
   bool dump = false;
   ChainSelect select;
   std::vector<std::string> positional = ReadCommandLine(

@@ -9,22 +9,21 @@
 #include "tests/support/runner.h"
 #include "tools/dispatch/dispatcher.h"
 #include "tests/support/capture.h"
+#include "tests/support/clean_slate_test.h"
 
 namespace geos {
 namespace {
 
 using test::CvtBuilder;
 
-class BatchTest : public ::testing::Test {
+class BatchTest : public test::CleanSlateTest {
  protected:
   void SetUp() override {
-    test::CaptureOutput(out);
-    StartFrame();
-    StartLanguage();
+    CleanSlateTest::SetUp();
     SetCommandQuoting(QuoteStyle::kBatch);
   }
   void TearDown() override {
-    SetOutputSink({});
+    CleanSlateTest::TearDown();
     SetCommandQuoting(QuoteStyle::kShell);
   }
   void Configure(const std::string& text) {
@@ -52,7 +51,6 @@ class BatchTest : public ::testing::Test {
   }
 
   test::TempDir dir;
-  std::string out;
 };
 
 TEST_F(BatchTest, SectionsWithLabelsPerFile) {

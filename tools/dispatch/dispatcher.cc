@@ -9,6 +9,7 @@
 #include "frame/text.h"
 #include "host/files.h"
 #include "host/process.h"
+#include "tools/dispatch/command_words.h"
 
 namespace geos {
 namespace {
@@ -94,7 +95,7 @@ void RunCommands(std::string command, bool verbose) {
     if (verbose) Message(command);
     // The child writes to the same standard output: what we said goes first.
     FlushOutput();
-    CommandOutcome outcome = RunCommandLine(command);
+    CommandOutcome outcome = RunCommand(command);
     if (!outcome.started) Fatal("dos error #" + std::to_string(outcome.error));
     command = NextCommand(outcome.status);
   }

@@ -1,8 +1,8 @@
 // The dispatcher: reads the GEOS type and class of one converted file,
 // picks the commands of the matching configuration entries in turn (the
-// next matching entry when a command fails) and runs them through the
-// command interpreter. Writing them into a batch file instead is batch.h's;
-// the configuration table is config.h's.
+// next matching entry when a command fails) and runs them, each as
+// command_words.h starts it. Writing them into a batch file instead is
+// batch.h's; the configuration table is config.h's.
 #pragma once
 
 #include <cstdint>

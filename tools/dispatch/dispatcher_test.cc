@@ -12,18 +12,17 @@
 #include "host/process.h"
 #include "tests/support/runner.h"
 #include "tests/support/capture.h"
+#include "tests/support/clean_slate_test.h"
 
 namespace geos {
 namespace {
 
 using test::CvtBuilder;
 
-class DispatcherTest : public ::testing::Test {
+class DispatcherTest : public test::CleanSlateTest {
  protected:
   void SetUp() override {
-    test::CaptureOutput(out);
-    StartFrame();
-    StartLanguage();
+    CleanSlateTest::SetUp();
     StartConfiguration();
     SetCommandQuoting(QuoteStyle::kShell);
     ASSERT_NE(::getcwd(old_, sizeof old_), nullptr);
@@ -31,15 +30,8 @@ class DispatcherTest : public ::testing::Test {
   }
   void TearDown() override {
     ASSERT_EQ(::chdir(old_), 0);
-    SetOutputSink({});
-    ClearFileFaults();
+    CleanSlateTest::TearDown();
     SetCommandInterpreter("");
-  }
-  int InFrame(const std::function<void()>& body) {
-    out.clear();
-    int code = RunTool(body);
-    FlushOutput();
-    return code;
   }
   void Configure(const std::string& text) {
     ASSERT_EQ(InFrame([&] { ParseConfiguration(text); }), kExitDone) << out;
@@ -60,7 +52,6 @@ class DispatcherTest : public ::testing::Test {
   }
 
   test::TempDir dir;
-  std::string out;
   char old_[4096];
 };
 

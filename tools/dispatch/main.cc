@@ -8,6 +8,7 @@
 #include "tools/dispatch/batch.h"
 #include "tools/dispatch/config.h"
 #include "tools/dispatch/dispatcher.h"
+#include "tools/common/clean_slate.h"
 
 namespace geos {
 namespace {
@@ -50,8 +51,7 @@ void DispatchFile(const std::string& fileName, bool batchMode, bool verbose) {
 }
 
 void Run(const std::string& argv0, const std::vector<std::string>& args) {
-  StartFrame();
-  StartLanguage();
+  StartCleanSlate();
   StartConfiguration();
   bool verbose = false;
   std::vector<std::string> positional =

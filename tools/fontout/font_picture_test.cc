@@ -6,10 +6,10 @@
 #include "frame/output.h"
 #include "frame/run.h"
 #include "frame/text.h"
-#include "tests/support/font_builder.h"
-#include "tests/support/runner.h"
-#include "tools/fontout/font_output.h"
 #include "tests/support/capture.h"
+#include "tests/support/font_builder.h"
+#include "tools/fontout/font_output.h"
+#include "tests/support/clean_slate_test.h"
 
 namespace geos {
 namespace {
@@ -19,25 +19,21 @@ using test::FontBuilder;
 const std::string kSet = "\xB2";
 const std::string kDot = "\xF9";
 
-class FontPictureTest : public ::testing::Test {
+class FontPictureTest : public test::CleanSlateTest {
  protected:
   void SetUp() override {
-    StartFrame();
-    StartLanguage();
-    StartReader();
+    CleanSlateTest::SetUp();
     StartFontSize();
     StartDrawing();
-    test::CaptureOutput(out);
     ASSERT_TRUE(OpenFontOutput(""));
   }
   void TearDown() override {
     CloseFontOutput();
-    SetOutputSink({});
-    if (ConvertedOpen()) CloseConverted();
+    CleanSlateTest::TearDown();
   }
   // Opens the font and loads its first size.
   void Load(const FontBuilder& font) {
-    OpenConverted(font.Write(dir / "font.cvt"));
+    OpenConvertedBytes("FONT.CVT", font.Build());
     uint8_t n = 0;
     ASSERT_TRUE(LoadNextSize(n)) << TakeErrorText();
   }
@@ -45,11 +41,9 @@ class FontPictureTest : public ::testing::Test {
     FlushFontOutput();
     return out;
   }
-  test::TempDir dir;
-  std::string out;
 };
 
-TEST(font_picture, CellCharacters) {
+TEST_F(FontPictureTest, CellCharacters) {
   struct Case {
     bool set, edgeRow, edgeColumn;
     char cell;

@@ -6,7 +6,7 @@
 #include "frame/run.h"
 #include "frame/text.h"
 #include "tests/support/font_builder.h"
-#include "tests/support/runner.h"
+#include "tests/support/clean_slate_test.h"
 
 namespace geos {
 namespace {
@@ -14,20 +14,13 @@ namespace {
 using test::Bytes;
 using test::FontBuilder;
 
-class FontSizeTest : public ::testing::Test {
+class FontSizeTest : public test::CleanSlateTest {
  protected:
   void SetUp() override {
-    StartFrame();
-    StartLanguage();
-    StartReader();
+    CleanSlateTest::SetUp();
     StartFontSize();
   }
-  void TearDown() override {
-    if (ConvertedOpen()) CloseConverted();
-  }
-  void Open(const FontBuilder& font) {
-    OpenConverted(font.Write(dir / "font.cvt"));
-  }
+  void Open(const FontBuilder& font) { OpenConvertedBytes("FONT.CVT", font.Build()); }
   // The pending message after the first size that fails, or "" when every
   // size loads.
   std::string FirstFault(const FontBuilder& font) {
@@ -36,10 +29,9 @@ class FontSizeTest : public ::testing::Test {
     while (LoadNextSize(n)) ++n;
     return ErrorRaised() ? TakeErrorText() : "";
   }
-  test::TempDir dir;
 };
 
-TEST(font_size, LittleEndianHeaderOffsetsMatchTheFormat) {
+TEST_F(FontSizeTest, LittleEndianHeaderOffsetsMatchTheFormat) {
   Bytes chain = FontBuilder().Size(9, 6, 3).SizeChain(9);
   ASSERT_GE(chain.size(), 8u);
   EXPECT_EQ(chain[font::kBaseline], 6);
@@ -116,8 +108,7 @@ TEST_F(FontSizeTest, HeaderAndIndexFaultsInTheirOrder) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    StartFrame();
-    StartReader();
+    StartCleanSlate();
     EXPECT_EQ(FirstFault(c.font), c.message);
     EXPECT_EQ(CurrentSize().size, -1);
     CloseConverted();
@@ -139,8 +130,7 @@ TEST_F(FontSizeTest, SoundEdgesOfTheChecksAreAccepted) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    StartFrame();
-    StartReader();
+    StartCleanSlate();
     EXPECT_EQ(FirstFault(c.font), "");
     CloseConverted();
   }

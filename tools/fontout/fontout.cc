@@ -7,6 +7,7 @@
 #include "tools/fontout/font_output.h"
 #include "tools/fontout/font_picture.h"
 #include "tools/fontout/font_size.h"
+#include "tools/common/clean_slate.h"
 
 namespace geos {
 namespace {
@@ -56,17 +57,19 @@ std::string FontTitle() {
 }
 
 void RunFontout(const std::vector<std::string>& args) {
-  StartFrame();
-  StartLanguage();
-  StartReader();
+  StartCleanSlate();
   StartFontSize();
   StartDrawing();
   Names names = ReadFontCommandLine(args);
   OpenConverted(names.input);
+  ConvertFont(names.output);
+}
+
+void ConvertFont(const std::string& outputName) {
   if (GetInfoBlock()[info::kGeosType] != kGeosTypeFont) Fatal("not a font");
   std::string title = FontTitle();
   StartDrawing();
-  if (!OpenFontOutput(names.output)) Fatal("unable to open output");
+  if (!OpenFontOutput(outputName)) Fatal("unable to open output");
   ClearUsageLine();
 
   uint8_t n = 0;

@@ -17,4 +17,9 @@ std::string FontTitle();
 // The whole tool; Fatal and internal failures leave it by exception (RunTool).
 void RunFontout(const std::vector<std::string>& args);
 
+// The part of the run after the command line: checks the open converted
+// file, writes every size to outputName (empty: standard output) and closes
+// the file.
+void ConvertFont(const std::string& outputName);
+
 }  // namespace geos

@@ -12,6 +12,7 @@
 #include "tests/support/font_builder.h"
 #include "tests/support/runner.h"
 #include "tests/support/capture.h"
+#include "tools/common/clean_slate.h"
 
 namespace geos {
 namespace {
@@ -34,25 +35,23 @@ Outcome RunInProcess(const std::vector<std::string>& args) {
   return o;
 }
 
-TEST(fontout, TitleIsFileNameAndFontIdInTheCurrentLanguage) {
-  test::TempDir dir;
-  std::string path = FontBuilder().Name("Ba[ern~").Id(65535).Size(1, 0).Write(dir / "f.cvt");
+TEST(FontoutTest, TitleIsFileNameAndFontIdInTheCurrentLanguage) {
+  test::Bytes font = FontBuilder().Name("Ba[ern~").Id(65535).Size(1, 0).Build();
   struct Case {
     int language;
     std::string title;
   };
   const Case cases[] = {{kEnglish, "Ba[ern~[65535]"}, {kGerman, "Ba\x8E" "ern\xE1[65535]"}};
   for (const Case& c : cases) {
-    StartFrame();
-    StartReader();
+    StartCleanSlate();
     SetLanguage(c.language);
-    OpenConverted(path);
+    OpenConvertedBytes("F.CVT", font);
     EXPECT_EQ(FontTitle(), c.title);
     CloseConverted();
   }
 }
 
-TEST(fontout, FailedWriteToTheOutputFileIsAnInternalFailure) {
+TEST(FontoutTest, FailedWriteToTheOutputFileIsAnInternalFailure) {
   test::TempDir dir;
   FontBuilder().Size(9, 6).Size(10, 7).Write(dir / "f.cvt");
   struct Case {
@@ -69,7 +68,7 @@ TEST(fontout, FailedWriteToTheOutputFileIsAnInternalFailure) {
   }
 }
 
-TEST(fontout, FailedCreateIsReportedWithTheUsageLine) {
+TEST(FontoutTest, FailedCreateIsReportedWithTheUsageLine) {
   test::TempDir dir;
   FontBuilder().Size(9, 6).Write(dir / "f.cvt");
   InjectFileFault(FileOp::kCreate, EACCES);
@@ -78,7 +77,7 @@ TEST(fontout, FailedCreateIsReportedWithTheUsageLine) {
   EXPECT_EQ(o.out, "FATAL: unable to open output\nFONTOUT [/?] filename [output] [options]\n");
 }
 
-TEST(fontout, SizesBeforeAnOversizedChainStayInTheFile) {
+TEST(FontoutTest, SizesBeforeAnOversizedChainStayInTheFile) {
   // A chain larger than the reader's buffer ends the run at once; the block
   // written before it must not be lost with the run.
   test::TempDir dir;

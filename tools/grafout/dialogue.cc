@@ -1,56 +1,39 @@
 #include "tools/grafout/dialogue.h"
 
 #include <cctype>
+#include <optional>
+#include <string>
+#include <string_view>
 
-#include "cvt/reader.h"
-#include "frame/run.h"
 #include "frame/text.h"
-#include "host/screen.h"
-#include "tools/grafout/paint.h"
-#include "tools/grafout/scrap.h"
-#include "tools/grafout/screen.h"
+#include "tools/grafout/codes.h"
+#include "tools/grafout/decoder.h"
+#include "tools/grafout/display.h"
+#include "tools/grafout/picture.h"
 
 namespace geos::grafout {
 namespace {
 
-char UpperKey() { return static_cast<char>(std::toupper(static_cast<unsigned char>(ReadCommandKey()))); }
+const std::string kNoErrorLine = "CORRECT: no reason  [Press '?' for menue]";
+const std::string kNoPositionLine = "ERROR: no error file position found  [Press '?' for menu]";
+const std::string kLevelPrompt = "Level: <0> back  <1> stop  <2> continue  <3> continue b/w";
+
+struct Dialogue {
+  PictureDecoder& picture;
+  PictureScreen& screen;
+};
+
+char UpperKey(PictureScreen& screen) {
+  return static_cast<char>(std::toupper(static_cast<unsigned char>(screen.ReadCommandKey())));
+}
 
 // Reads keys until one of `allowed` comes (upper-cased).
-char KeyOf(std::string_view allowed) {
+char KeyOf(PictureScreen& screen, std::string_view allowed) {
   for (;;) {
-    char key = UpperKey();
+    char key = UpperKey(screen);
     if (allowed.find(key) != std::string_view::npos) return key;
   }
 }
-
-// The byte of the loaded chain that a correction changes. The fault offset
-// is always that of a byte the decoder read; anything else is a broken
-// invariant, not a user's doing.
-uint8_t& ChainByte(int offset) {
-  if (offset < 0 || offset >= LoadedChainSize()) RaiseInternal(kRangeFault, kUnitTool, 4);
-  return ChainBuffer()[offset];
-}
-
-// The value after a correction key: + and - by one, * and / by 16, modulo 256.
-int Stepped(int value, char key) {
-  switch (key) {
-    case '+': return (value + 1) & 0xFF;
-    case '-': return (value - 1) & 0xFF;
-    case '*': return (value + 16) & 0xFF;
-    case '/': return (value - 16) & 0xFF;
-    default: return value;
-  }
-}
-
-// The gap that a pattern or repeat code would have to fill: to the end of
-// the bitmap, or to the end of the strip once the bitmap is full.
-int PaintNeed() {
-  int need = kPaintBitmapSize - Strip().count;
-  if (need < 0) need = kPaintStripSize - Strip().count;
-  return need;
-}
-
-}  // namespace
 
 std::string ErrorLine(const std::string& message) {
   return "CORRECT: " + message + "  [Press '?' for menue]";
@@ -63,197 +46,150 @@ std::string CorrectionMenu(int value, int count) {
 
 std::string SearchLine(int value) { return "CORRECT: $" + FormatHex(value, 2); }
 
-int ChooseLevel() {
-  ShowStatus(kLevelPrompt);
-  return KeyOf("0123") - '0';
+// ---- changing the byte at the fault ------------------------------------------------
+
+// The keys that change the value by a step, modulo 256.
+struct StepKey {
+  char key;
+  int step;
+};
+constexpr StepKey kStepKeys[] = {
+    {kKeyPlusOne, 1}, {kKeyMinusOne, -1}, {kKeyPlusSixteen, 16}, {kKeyMinusSixteen, -16}};
+constexpr char kByteKeys[] = {kKeyPlusOne, kKeyMinusOne, kKeyPlusSixteen, kKeyMinusSixteen,
+                              kKeyCorrect, kKeyDone,    kKeyUndo,        '\0'};
+
+int Stepped(int value, char key) {
+  for (const StepKey& s : kStepKeys)
+    if (s.key == key) return (value + s.step) & 0xFF;
+  return value;
 }
 
-// ---- compacted bitmaps --------------------------------------------------------
-
-int ScrapDialogue(int level) {
-  char key = 'E';
-  while (key != 'D') {
-    switch (key) {
-      case '?':
-        ShowStatus(kScrapMenu);
-        break;
-      case 'E':
-        ShowStatus(ScrapFault().message.empty() ? kNoErrorLine : ErrorLine(ScrapFault().message));
-        break;
-      case 'L':
-        level = ChooseLevel();
-        if (level != kLevelNone) return level;
-        level = kLevelCorrect;
-        ShowStatus(kScrapMenu);
-        break;
-      case 'C':
-        if (ScrapFault().faultOffset < 0) {
-          ShowStatus(kNoPositionLine);
-        } else {
-          ScrapByteCorrection(ScrapFault().faultOffset);
-          ShowStatus(kScrapMenu);
-        }
-        break;
-      default:
-        break;
-    }
-    key = UpperKey();
-  }
-  return kLevelCorrect;
+// The byte set, the picture decoded with it and shown.
+void SetByte(Dialogue& d, int offset, int value) {
+  d.picture.PatchByte(offset, static_cast<uint8_t>(value));
+  d.picture.Decode();
+  d.screen.ShowPicture(d.picture);
 }
 
-void ScrapAutoSearch(int& value, int offset) {
-  const int start = value;
-  do {
-    value = (value + 1) & 0xFF;
-    ShowStatus(SearchLine(value));
-    ChainByte(offset) = static_cast<uint8_t>(value);
-    DecodeScrap();
-    if (Scrap().count == Scrap().expectedSize) {
-      ShowScrap();
-      return;
-    }
-  } while (value != start);
+void Search(Dialogue& d, int offset, int& value) {
+  bool found = d.picture.Search(offset, value, [&](int v) { d.screen.ShowStatus(SearchLine(v)); });
+  if (found) d.screen.ShowPicture(d.picture);
 }
 
-void ScrapByteCorrection(int offset) {
-  const uint8_t old = ChainByte(offset);
-  int value = old;
-  ScrapAutoSearch(value, offset);
+void ByteCorrection(Dialogue& d, int offset) {
+  const uint8_t old = d.picture.Byte(offset);
+  int value = d.picture.FirstSearchValue(old);
+  Search(d, offset, value);
   for (;;) {
-    ShowStatus(CorrectionMenu(value, Scrap().count));
-    char key = KeyOf("*+-/CDU");
-    if (key == 'D') return;
-    if (key == 'C') {
-      ScrapAutoSearch(value, offset);
+    d.screen.ShowStatus(CorrectionMenu(value, d.picture.Count()));
+    char key = KeyOf(d.screen, kByteKeys);
+    if (key == kKeyDone) return;
+    if (key == kKeyCorrect) {
+      Search(d, offset, value);
       continue;
     }
-    if (key == 'U') {
-      ChainByte(offset) = old;
-      DecodeScrap();
-      ShowScrap();
+    if (key == kKeyUndo) {
+      SetByte(d, offset, old);
       return;
     }
     value = Stepped(value, key);
-    ChainByte(offset) = static_cast<uint8_t>(value);
-    DecodeScrap();
-    ShowScrap();
+    SetByte(d, offset, value);
   }
 }
 
-// ---- geoPaint strips ----------------------------------------------------------
+// ---- the dialogue's keys --------------------------------------------------------------
 
-void SetPaintByte(int offset, int value, int y) {
-  ChainByte(offset) = static_cast<uint8_t>(value);
-  DecodePaintChain();
-  RenderPaintStrip();
-  DrawImage(0, y, StripImage());
-  // The lower half of an earlier 32-line drawing of this strip may still show.
-  if (StripImage().Lines() == kStripLines) {
-    FillRectangle(0, y + kStripLines, kScreenWidth - 1, y + 2 * kStripLines - 1, 0);
+std::string Menu(const PictureDecoder& picture);
+
+// Each key's action: the level that ends the dialogue, or nothing to stay.
+using Action = std::optional<int> (*)(Dialogue&);
+
+std::optional<int> CorrectByte(Dialogue& d) {
+  const int offset = d.picture.Fault().faultOffset;
+  if (offset < 0) {
+    d.screen.ShowStatus(kNoPositionLine);
+  } else {
+    ByteCorrection(d, offset);
+    d.screen.ShowStatus(Menu(d.picture));
   }
+  return std::nullopt;
 }
 
-void PaintAutoSearch(int& value, int offset, int y) {
-  // Literal runs are tried one by one; for a pattern or repeat code the count
-  // that closes the gap is worked out from one decoding and set at once. Each
-  // pass over the end of a range counts as one try.
-  int tries = 0;
+// Accepts a complete strip as decoded, its gap cleared.
+std::optional<int> AcceptGap(Dialogue& d) {
+  if (d.picture.AcceptGap()) return kLevelNone;
+  return std::nullopt;
+}
+
+// The level prompt: a digit from kKeyLevelBack (back to the dialogue) to kKeyLastLevel.
+std::optional<int> ChooseLevel(Dialogue& d) {
+  d.screen.ShowStatus(kLevelPrompt);
+  char key;
+  do key = UpperKey(d.screen);
+  while (key < kKeyLevelBack || key > kKeyLastLevel);
+  int level = key - kKeyLevelBack;
+  if (level != kLevelNone) return level;
+  d.screen.ShowStatus(Menu(d.picture));
+  return std::nullopt;
+}
+
+std::optional<int> ShowError(Dialogue& d) {
+  const std::string& message = d.picture.Fault().message;
+  d.screen.ShowStatus(message.empty() ? kNoErrorLine : ErrorLine(message));
+  return std::nullopt;
+}
+
+std::optional<int> Done(Dialogue&) { return kLevelCorrect; }
+
+std::optional<int> ShowMenu(Dialogue& d) {
+  d.screen.ShowStatus(Menu(d.picture));
+  return std::nullopt;
+}
+
+struct DialogueKey {
+  char key;
+  const char* label;  // as the menu lists it, in this order; null: not listed
+  bool gapOnly;       // only for pictures with a gap (geoPaint strips)
+  Action action;
+};
+
+constexpr DialogueKey kDialogueKeys[] = {
+    {kKeyCorrect, "<c>orrect", false, CorrectByte},
+    {kKeyGap, "<g>ap", true, AcceptGap},
+    {kKeyLevel, "<l>evel", false, ChooseLevel},
+    {kKeyError, "<e>rror", false, ShowError},
+    {kKeyDone, "<d>one", false, Done},
+    {kKeyMenu, nullptr, false, ShowMenu},
+};
+
+bool Offered(const DialogueKey& entry, const PictureDecoder& picture) {
+  return !entry.gapOnly || picture.HasGap();
+}
+
+std::string Menu(const PictureDecoder& picture) {
+  std::string menu;
+  for (const DialogueKey& entry : kDialogueKeys) {
+    if (entry.label == nullptr || !Offered(entry, picture)) continue;
+    if (!menu.empty()) menu += "  ";
+    menu += entry.label;
+  }
+  return menu;
+}
+
+}  // namespace
+
+int CorrectionDialogue(PictureDecoder& picture, PictureScreen& screen) {
+  Dialogue d{picture, screen};
+  // The dialogue opens as if the error key had been pressed; other keys are
+  // ignored.
+  char key = kKeyError;
   for (;;) {
-    value = (value + 1) & 0xFF;
-    ChainByte(offset) = static_cast<uint8_t>(value);
-    DecodePaintChain();
-    ShowStatus(SearchLine(value));
-    if (value <= 64) {
-      if (Strip().count == kPaintStripSize) {
-        SetPaintByte(offset, value, y);
-        return;
-      }
-    } else if (value <= 127) {
-      int need = PaintNeed();
-      if (need < 0 || need % 8 != 0) {
-        value = 127;
-      } else if (need / 8 + value > 127) {
-        value = 127;
-      } else {
-        value = need / 8 + value;
-        SetPaintByte(offset, value, y);
-        return;
-      }
-    } else {
-      int need = PaintNeed();
-      if (need < 0 || need + value > 255) {
-        value = 255;
-      } else {
-        value = need + value;
-        SetPaintByte(offset, value, y);
-        return;
-      }
+    for (const DialogueKey& entry : kDialogueKeys) {
+      if (entry.key != key || !Offered(entry, picture)) continue;
+      if (std::optional<int> level = entry.action(d)) return *level;
     }
-    if (value == 64 || value == 127 || value == 255) {
-      if (++tries > 3) return;
-    }
+    key = UpperKey(screen);
   }
-}
-
-void PaintByteCorrection(int offset, int y) {
-  const uint8_t old = ChainByte(offset);
-  int value = old == 0 ? 65 : old;
-  PaintAutoSearch(value, offset, y);
-  for (;;) {
-    ShowStatus(CorrectionMenu(value, Strip().count));
-    char key = KeyOf("*+-/CDU");
-    if (key == 'D') return;
-    if (key == 'C') {
-      PaintAutoSearch(value, offset, y);
-      continue;
-    }
-    if (key == 'U') {
-      SetPaintByte(offset, old, y);
-      return;
-    }
-    value = Stepped(value, key);
-    SetPaintByte(offset, value, y);
-  }
-}
-
-int PaintDialogue(int level, int y) {
-  char key = 'E';
-  while (key != 'D') {
-    switch (key) {
-      case '?':
-        ShowStatus(kPaintMenu);
-        break;
-      case 'E':
-        ShowStatus(StripFault().message.empty() ? kNoErrorLine : ErrorLine(StripFault().message));
-        break;
-      case 'L':
-        level = ChooseLevel();
-        if (level != kLevelNone) return level;
-        level = kLevelCorrect;
-        ShowStatus(kPaintMenu);
-        break;
-      case 'C':
-        if (StripFault().faultOffset < 0) {
-          ShowStatus(kNoPositionLine);
-        } else {
-          PaintByteCorrection(StripFault().faultOffset, y);
-          ShowStatus(kPaintMenu);
-        }
-        break;
-      case 'G':
-        // Accepts a complete strip as decoded, its gap cleared.
-        if (Strip().count == kPaintStripSize) {
-          for (int i = kPaintBitmapSize; i < kPaintColourOffset; ++i) Strip().data[i] = 0;
-          return kLevelNone;
-        }
-        break;
-      default:
-        break;
-    }
-    key = UpperKey();
-  }
-  return kLevelCorrect;
 }
 
 }  // namespace geos::grafout

@@ -17,39 +17,60 @@ using test::BitmapBuilder;
 using test::Bytes;
 using test::PaintBuilder;
 
-class DialogueTest : public GrafoutTest {
+// The dialogue's own lines, as the user reads them.
+const std::string kScrapMenu = "<c>orrect  <l>evel  <e>rror  <d>one";
+const std::string kPaintMenu = "<c>orrect  <g>ap  <l>evel  <e>rror  <d>one";
+const std::string kNoErrorLine = "CORRECT: no reason  [Press '?' for menue]";
+const std::string kNoPositionLine = "ERROR: no error file position found  [Press '?' for menu]";
+const std::string kLevelPrompt = "Level: <0> back  <1> stop  <2> continue  <3> continue b/w";
+
+std::string CorrectionMenu(const char* value, const char* size) {
+  return std::string("CORRECT: <c>orrect  <+>1  <->1  <*>+16  </>-16  <d>one  <u>ndo  [") + value +
+         "]  size=" + size;
+}
+
+class DialogueTest : public GrafoutFixture {
  protected:
   void TearDown() override {
-    StartScreen();
+    screen.reset();
     SetScreenDisplay(nullptr);
-    GrafoutTest::TearDown();
+    GrafoutFixture::TearDown();
   }
-  // The screen open with the Commodore 64 colours and these keys to come.
-  void Keys(std::string_view keys) {
+  // The screen open with the Commodore 64 colours and these keys to come; a
+  // compacted bitmap is shown alone, geoPaint strips from line 0 down.
+  void Keys(std::string_view keys, PictureLayout layout = PictureLayout::kSingle) {
+    screen.reset();
     log = ScriptLog{};
     SetScreenDisplay(std::make_unique<ScriptedDisplay>(ScriptedDisplay::Keys(keys), &log));
-    StartScreen();
-    UsePalette(kC64Palette);
+    screen = std::make_unique<GraphicsScreen>();
+    screen->Begin("PICTURE", layout);
+    if (layout == PictureLayout::kSingle) {
+      screen->StartPicture("PICTURE $00");
+    } else {
+      screen->Progress();
+    }
   }
   void LoadScrap(const Bytes& chain) {
-    Load(chain);
-    SetScrapChain(0);
-    DecodeScrap();
+    scrap.Load(0, chain);
+    scrap.Decode();
   }
   void LoadStrip(const Bytes& chain) {
-    Open({{3, chain}}, 3, "Paint Image V1.1");
-    SetStripChain(3);
-    DecodePaintChain();
+    strip.Load(3, chain);
+    strip.Decode();
   }
-  // Runs a dialogue in the frame; -1 when the run ended instead.
-  int Dialogue(const std::function<int()>& dialogue) {
+  // Runs the dialogue in the frame; -1 when the run ended instead.
+  int Dialogue(PictureDecoder& picture) {
     int level = -1;
-    int code = Run([&] { level = dialogue(); });
+    int code = Run([&] { level = CorrectionDialogue(picture, *screen); });
     EXPECT_EQ(code, kExitDone) << out;
     return level;
   }
   std::vector<std::string> Statuses() const { return log.statusAtKey; }
+
+  ScrapDecoder scrap;
+  PaintDecoder strip;
   ScriptLog log;
+  std::unique_ptr<GraphicsScreen> screen;
 };
 
 // A picture of one card, 8 lines: 9 bytes expected. Its literal run of nine
@@ -61,12 +82,17 @@ Bytes DamagedScrap() {
 }
 
 TEST_F(DialogueTest, TextsOfTheDialogues) {
-  EXPECT_EQ(ErrorLine("ind[0] at 57 in $00"), "CORRECT: ind[0] at 57 in $00  [Press '?' for menue]");
-  EXPECT_EQ(CorrectionMenu(0x8C, 9),
-            "CORRECT: <c>orrect  <+>1  <->1  <*>+16  </>-16  <d>one  <u>ndo  [8C]  size=   9");
-  EXPECT_EQ(CorrectionMenu(5, 1448),
-            "CORRECT: <c>orrect  <+>1  <->1  <*>+16  </>-16  <d>one  <u>ndo  [05]  size=1448");
-  EXPECT_EQ(SearchLine(0xA), "CORRECT: $0A");
+  // Every status line in order, the search's own included.
+  LoadScrap(DamagedScrap());
+  RecordingScreen recorder("CDD");
+  int level = -1;
+  ASSERT_EQ(Run([&] { level = CorrectionDialogue(scrap, recorder); }), kExitDone) << out;
+  EXPECT_EQ(level, kLevelCorrect);
+  EXPECT_EQ(recorder.statuses,
+            (std::vector<std::string>{"CORRECT: ind[0] at 3 in $00  [Press '?' for menue]",
+                                      "CORRECT: $81", "CORRECT: $82", "CORRECT: $83", "CORRECT: $84",
+                                      "CORRECT: $85", "CORRECT: $86", "CORRECT: $87", "CORRECT: $88",
+                                      "CORRECT: $89", CorrectionMenu("89", "   9"), kScrapMenu}));
 }
 
 TEST_F(DialogueTest, ErrorMenuAndLevels) {
@@ -82,13 +108,14 @@ TEST_F(DialogueTest, ErrorMenuAndLevels) {
       {"L0E" "L2", kLevelContinue, {error, kLevelPrompt, kScrapMenu, error, kLevelPrompt}},
       {"l9x3", kLevelBlackWhite, {error, kLevelPrompt, kLevelPrompt, kLevelPrompt}},
       {"L1", kLevelStop, {error, kLevelPrompt}},
+      {"GD", kLevelCorrect, {error, error}},  // no gap in a compacted bitmap
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
     LoadScrap(DamagedScrap());
-    ASSERT_EQ(ScrapFault().message, "ind[0] at 3 in $00");
+    ASSERT_EQ(scrap.Fault().message, "ind[0] at 3 in $00");
     Keys(c.keys);
-    EXPECT_EQ(Dialogue([] { return ScrapDialogue(kLevelCorrect); }), c.level);
+    EXPECT_EQ(Dialogue(scrap), c.level);
     EXPECT_EQ(Statuses(), c.statuses);
   }
 }
@@ -96,43 +123,44 @@ TEST_F(DialogueTest, ErrorMenuAndLevels) {
 TEST_F(DialogueTest, CorrectFindsTheValueThenStepsAndUndoes) {
   LoadScrap(DamagedScrap());
   Keys("C++++-UD");
-  EXPECT_EQ(Dialogue([] { return ScrapDialogue(kLevelCorrect); }), kLevelCorrect);
-  auto menu = [](int value, int count) { return CorrectionMenu(value, count); };
+  EXPECT_EQ(Dialogue(scrap), kLevelCorrect);
   // After the search: 0x89 gives the expected 9 bytes. + reads literal runs
   // of 10 to 13 bytes from a chain that holds 9: all too short.
   EXPECT_EQ(Statuses(),
             (std::vector<std::string>{"CORRECT: ind[0] at 3 in $00  [Press '?' for menue]",
-                                      menu(0x89, 9), menu(0x8A, 9), menu(0x8B, 9), menu(0x8C, 9),
-                                      menu(0x8D, 9), menu(0x8C, 9), kScrapMenu}));
-  EXPECT_EQ(ChainBuffer()[3], 128) << "undo puts the old byte back";
-  EXPECT_EQ(ScrapFault().message, "ind[0] at 3 in $00") << "and decodes it again";
+                                      CorrectionMenu("89", "   9"), CorrectionMenu("8A", "   9"),
+                                      CorrectionMenu("8B", "   9"), CorrectionMenu("8C", "   9"),
+                                      CorrectionMenu("8D", "   9"), CorrectionMenu("8C", "   9"),
+                                      kScrapMenu}));
+  EXPECT_EQ(scrap.Byte(3), 128) << "undo puts the old byte back";
+  EXPECT_EQ(scrap.Fault().message, "ind[0] at 3 in $00") << "and decodes it again";
 }
 
 TEST_F(DialogueTest, CorrectedPictureShowsNoReasonAndIsDecodedAgain) {
   LoadScrap(DamagedScrap());
   Keys("CDED");
-  EXPECT_EQ(Dialogue([] { return ScrapDialogue(kLevelCorrect); }), kLevelCorrect);
-  EXPECT_EQ(ChainBuffer()[3], 0x89);
+  EXPECT_EQ(Dialogue(scrap), kLevelCorrect);
+  EXPECT_EQ(scrap.Byte(3), 0x89);
   EXPECT_EQ(Statuses().at(3), kNoErrorLine);
-  EXPECT_TRUE(Scrap().Complete());
+  EXPECT_TRUE(scrap.Picture().Complete());
   EXPECT_EQ(TextAt(ScreenFrame(), 479), kNoErrorLine);
 }
 
 TEST_F(DialogueTest, SearchWithoutAnswerLeavesTheByte) {
   // Nothing follows the damaged byte, so no value can give the 9 bytes.
   LoadScrap(BitmapBuilder(1, 8).Raw({128}).Build());
-  ASSERT_EQ(ScrapFault().faultOffset, 3);
+  ASSERT_EQ(scrap.Fault().faultOffset, 3);
   Keys("CDD");
-  Dialogue([] { return ScrapDialogue(kLevelCorrect); });
-  EXPECT_EQ(ChainBuffer()[3], 128);
-  EXPECT_EQ(Statuses().at(1), CorrectionMenu(128, 0));
+  Dialogue(scrap);
+  EXPECT_EQ(scrap.Byte(3), 128);
+  EXPECT_EQ(Statuses().at(1), CorrectionMenu("80", "   0"));
 }
 
 TEST_F(DialogueTest, CorrectWithoutPositionSaysSo) {
   LoadScrap(BitmapBuilder(1, 8).Repeat(8, 0xFF).Build());
-  ASSERT_EQ(ScrapFault().message, "$00 has wrong size");
+  ASSERT_EQ(scrap.Fault().message, "$00 has wrong size");
   Keys("CD");
-  Dialogue([] { return ScrapDialogue(kLevelCorrect); });
+  Dialogue(scrap);
   EXPECT_EQ(Statuses(), (std::vector<std::string>{"CORRECT: $00 has wrong size  [Press '?' for menue]",
                                                   kNoPositionLine}));
 }
@@ -140,7 +168,7 @@ TEST_F(DialogueTest, CorrectWithoutPositionSaysSo) {
 TEST_F(DialogueTest, WindowClosedInTheDialogueEndsTheRun) {
   LoadScrap(DamagedScrap());
   Keys("?");
-  EXPECT_EQ(Run([] { ScrapDialogue(kLevelCorrect); }), kExitFatal);
+  EXPECT_EQ(Run([&] { CorrectionDialogue(scrap, *screen); }), kExitFatal);
   EXPECT_EQ(out, "FATAL: window closed\n");
 }
 
@@ -157,62 +185,59 @@ Bytes DamagedStrip() {
 
 TEST_F(DialogueTest, PaintCorrectionSearchesByRangeAndRedraws) {
   LoadStrip(DamagedStrip());
-  ASSERT_EQ(StripFault().message, "rep[0] at 20 in #3");
-  ASSERT_EQ(Strip().count, 1270);
-  Keys("C+UD");
-  EXPECT_EQ(Dialogue([] { return PaintDialogue(kLevelCorrect, 48); }), kLevelCorrect);
+  ASSERT_EQ(strip.Fault().message, "rep[0] at 20 in #3");
+  ASSERT_EQ(strip.Strip().count, 1270);
+  Keys("C+UD", PictureLayout::kStrips);
+  for (int k = 0; k < 3; ++k) screen->Progress();  // the fourth strip: line 48
+  EXPECT_EQ(Dialogue(strip), kLevelCorrect);
   EXPECT_EQ(Statuses(),
             (std::vector<std::string>{"CORRECT: rep[0] at 20 in #3  [Press '?' for menue]",
-                                      CorrectionMenu(0x8A, 1448), CorrectionMenu(0x8B, 1281),
+                                      CorrectionMenu("8A", "1448"), CorrectionMenu("8B", "1281"),
                                       kPaintMenu}));
-  EXPECT_EQ(ChainBuffer()[20], 128);
-  EXPECT_EQ(Strip().count, 1270) << "undo decodes the old byte";
+  EXPECT_EQ(strip.Byte(20), 128);
+  EXPECT_EQ(strip.Strip().count, 1270) << "undo decodes the old byte";
   EXPECT_EQ(geos::PixelAt(0, 48), 11) << "the strip was drawn at its line";
+  EXPECT_EQ(geos::PixelAt(0, 47), 0);
 }
 
 TEST_F(DialogueTest, PaintByteGoesToTheScreenAndClearsBelowAShortStrip) {
   LoadStrip(DamagedStrip());
-  Keys("");
-  FillRectangle(0, 100, 639, 131, 5);
-  SetPaintByte(20, 0x8A, 100);
-  EXPECT_TRUE(Strip().Complete());
-  EXPECT_EQ(StripImage().Lines(), 16);
-  EXPECT_EQ(geos::PixelAt(0, 100), 11) << "0xF0: dark grey set pixels";
-  EXPECT_EQ(geos::PixelAt(4, 115), 15) << "light grey clear pixels";
-  EXPECT_EQ(geos::PixelAt(0, 116), 0);
-  EXPECT_EQ(geos::PixelAt(639, 131), 0);
-  SetPaintByte(20, 0x80, 100);
-  EXPECT_EQ(StripImage().Lines(), 32) << "an incomplete strip is drawn with 32 lines";
-  EXPECT_EQ(geos::PixelAt(0, 100 + 31), 0);
-}
+  Keys("CDD", PictureLayout::kStrips);
+  for (int k = 0; k < 6; ++k) screen->Progress();  // line 96
+  FillRectangle(0, 96, 639, 127, 5);
+  EXPECT_EQ(Dialogue(strip), kLevelCorrect);
+  EXPECT_TRUE(strip.Complete());
+  EXPECT_EQ(geos::PixelAt(0, 96), 11) << "0xF0: dark grey set pixels";
+  EXPECT_EQ(geos::PixelAt(4, 111), 15) << "light grey clear pixels";
+  EXPECT_EQ(geos::PixelAt(0, 112), 0);
+  EXPECT_EQ(geos::PixelAt(639, 127), 0);
+  EXPECT_EQ(geos::PixelAt(0, 128), 0);
 
-TEST_F(DialogueTest, PaintSearchGivesUpAfterFourPassesOverTheRanges) {
-  // A literal run code 0 in front of 8 bytes that no code can turn into a
-  // strip: the search must end, with the byte at a range end.
-  LoadStrip(PaintBuilder().Literal({}).Raw({1, 2, 3}).Build());
-  ASSERT_EQ(StripFault().faultOffset, 0);
-  int value = 0;
-  Keys("");
-  int code = Run([&] { PaintAutoSearch(value, 0, 0); });
-  EXPECT_EQ(code, kExitDone) << out;
-  // Literal runs (1), patterns (2), repeats (3), literal runs again (4).
-  EXPECT_EQ(value, 64);
-  EXPECT_EQ(ChainBuffer()[0], 64);
+  // Undone, the strip is incomplete again and drawn with 32 lines.
+  LoadStrip(DamagedStrip());
+  Keys("CUD", PictureLayout::kStrips);
+  for (int k = 0; k < 6; ++k) screen->Progress();
+  FillRectangle(0, 96, 639, 127, 5);
+  EXPECT_EQ(Dialogue(strip), kLevelCorrect);
+  EXPECT_FALSE(strip.Complete());
+  EXPECT_EQ(strip.Rows(), 4);
+  EXPECT_EQ(geos::PixelAt(0, 96 + 31), 0) << "the 32nd line, never decoded: black";
+  EXPECT_EQ(geos::PixelAt(0, 96 + 32), 0);
 }
 
 TEST_F(DialogueTest, GapKeyAcceptsOnlyACompleteStrip) {
-  Bytes strip = test::PaintStripBytes();
-  strip[1283] = 7;
-  LoadStrip(PaintBuilder().Encode(strip).Build());
-  ASSERT_EQ(StripFault().message, "gap not null in #3");
-  Keys("G");
-  EXPECT_EQ(Dialogue([] { return PaintDialogue(kLevelCorrect, 0); }), kLevelNone);
-  EXPECT_EQ(Strip().data[1283], 0);
+  Bytes bytes = test::PaintStripBytes();
+  bytes[1283] = 7;
+  LoadStrip(PaintBuilder().Encode(bytes).Build());
+  ASSERT_EQ(strip.Fault().message, "gap not null in #3");
+  Keys("G", PictureLayout::kStrips);
+  EXPECT_EQ(Dialogue(strip), kLevelNone);
+  EXPECT_EQ(strip.Strip().data[1283], 0);
 
   LoadStrip(PaintBuilder().Repeat(100, 1).Build());
-  ASSERT_EQ(StripFault().message, "#3 has wrong size");
-  Keys("GcD");
-  EXPECT_EQ(Dialogue([] { return PaintDialogue(kLevelCorrect, 0); }), kLevelCorrect);
+  ASSERT_EQ(strip.Fault().message, "#3 has wrong size");
+  Keys("GcD", PictureLayout::kStrips);
+  EXPECT_EQ(Dialogue(strip), kLevelCorrect);
   EXPECT_EQ(Statuses(), (std::vector<std::string>{"CORRECT: #3 has wrong size  [Press '?' for menue]",
                                                   "CORRECT: #3 has wrong size  [Press '?' for menue]",
                                                   kNoPositionLine}));
@@ -220,8 +245,8 @@ TEST_F(DialogueTest, GapKeyAcceptsOnlyACompleteStrip) {
 
 TEST_F(DialogueTest, PaintLevelBackShowsThePaintMenu) {
   LoadStrip(DamagedStrip());
-  Keys("L0?L3");
-  EXPECT_EQ(Dialogue([] { return PaintDialogue(kLevelCorrect, 0); }), kLevelBlackWhite);
+  Keys("L0?L3", PictureLayout::kStrips);
+  EXPECT_EQ(Dialogue(strip), kLevelBlackWhite);
   EXPECT_EQ(Statuses(), (std::vector<std::string>{"CORRECT: rep[0] at 20 in #3  [Press '?' for menue]",
                                                   kLevelPrompt, kPaintMenu, kPaintMenu, kLevelPrompt}));
 }

@@ -1,20 +1,20 @@
 #include "tools/grafout/display.h"
 
+#include "frame/failure.h"
+#include "frame/output.h"
 #include "frame/run.h"
+#include "frame/text.h"
 
 namespace geos::grafout {
-namespace {
-PictureScreen* openScreen = nullptr;
-}
 
-void SetScreenOpen(PictureScreen* screen) { openScreen = screen; }
+void QuietScreen::Begin(const std::string& name, PictureLayout) { WriteText(name + " "); }
+void QuietScreen::End(bool) { WriteLine(); }
+void QuietScreen::Progress() { WriteText("."); }
+char QuietScreen::ReadCommandKey() { RaiseInternal(kUnknownFault, kUnitTool, 5); }
+void QuietScreen::Fail(const std::string& message) { Fatal(message); }
 
-void GraphicsFatal(const std::string& message) {
-  if (PictureScreen* screen = openScreen) {
-    openScreen = nullptr;
-    screen->LeaveForFatal(message);
-  }
-  Fatal(message);
+std::string PictureStatus(const std::string& name, int chain) {
+  return name + " $" + FormatHex(static_cast<uint32_t>(chain), 2);
 }
 
 }  // namespace geos::grafout

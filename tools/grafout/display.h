@@ -1,50 +1,63 @@
-// The seam between GRAFOUT's conversions and its graphics screen. The
-// drivers (convert_scraps.h, convert_paint.h) do everything that does not
-// need a screen themselves and call this interface at the few points where a
-// run with the screen differs: showing a picture or strip, the correction
-// dialogues, the key waits and leaving the screen before a fatal message.
-// A quiet run (/Q) has no screen object at all.
+// The screen as GRAFOUT's pipeline and correction dialogue see it: the points
+// where a run with the graphics screen (screen.h) differs from a quiet one.
+// The quiet screen here stands for /Q: the file name, a dot per picture and
+// the line end on standard output, no pictures, no keys. Owns neither the
+// decoders nor the files written.
 #pragma once
 
 #include <string>
 
 namespace geos::grafout {
 
+class PictureDecoder;
+
+// How the pictures of a run go on the screen: the strips of a geoPaint
+// document one below the other, or each compacted bitmap alone from the top.
+enum class PictureLayout { kStrips, kSingle };
+
 class PictureScreen {
  public:
   virtual ~PictureScreen() = default;
 
-  // Opens the screen with the Commodore 64 colours and writes the status line.
-  virtual void Begin(const std::string& status) = 0;
+  // The run's start with the GEOS file name, and its end (with the key
+  // prompt first when asked).
+  virtual void Begin(const std::string& name, PictureLayout layout) = 0;
+  virtual void End(bool prompt) = 0;
+  // One more strip or picture under way: the place of the next strip, or
+  // the quiet run's dot.
+  virtual void Progress() = 0;
+  // A picture shown alone: its status line, also shown with every showing.
+  virtual void StartPicture(const std::string& status) = 0;
   virtual void ShowStatus(const std::string& text) = 0;
+  // The decoded picture as it stands: a strip at its place, a single
+  // picture from the top.
+  virtual void ShowPicture(PictureDecoder& picture) = 0;
 
-  // Compacted bitmaps: the decoded picture (Scrap()) from the top of the
-  // screen, and the correction dialogue on it. The dialogue returns 4 to
-  // decode again or the level 1 to 3 chosen for this picture.
-  virtual void ShowScrap() = 0;
-  virtual int ScrapDialogue() = 0;
-
-  // geoPaint strips: StripImage() drawn at (0, y); the area from line 0 to
-  // line y moved up by d lines; the dialogue on the strip at y, returning 4
-  // (decode again), 0 (accept as decoded) or the level 1 to 3 for this strip.
-  virtual void DrawStrip(int y) = 0;
-  virtual void ScrollUp(int y, int d) = 0;
-  virtual int PaintDialogue(int y) = 0;
-
-  virtual void WaitKey() = 0;            // one key press
-  virtual void Close(bool prompt) = 0;   // with the key prompt first when asked
-  // A fatal error while the screen is open: the message in the status line,
-  // one key, the screen closed. Fatal follows.
-  virtual void LeaveForFatal(const std::string& message) = 0;
+  // The next key with a non-zero code, as typed (the dialogue's keys).
+  virtual char ReadCommandKey() = 0;
+  // One key press of any key, after a picture.
+  virtual void WaitAnyKey() = 0;
+  // A fatal error of the conversion: the screen is left as the message
+  // requires, then the run ends with it (exit code 2).
+  [[noreturn]] virtual void Fail(const std::string& message) = 0;
 };
 
-// The process's screen, opened by the caller's Begin.
-PictureScreen& GraphicsScreen();
+class QuietScreen final : public PictureScreen {
+ public:
+  void Begin(const std::string& name, PictureLayout layout) override;
+  void End(bool prompt) override;
+  void Progress() override;
+  void StartPicture(const std::string&) override {}
+  void ShowStatus(const std::string&) override {}
+  void ShowPicture(PictureDecoder&) override {}
+  // A quiet run corrects nothing (level 4 becomes 3): asking for a key is a
+  // broken invariant.
+  char ReadCommandKey() override;
+  void WaitAnyKey() override {}
+  [[noreturn]] void Fail(const std::string& message) override;
+};
 
-// The way every unit of GRAFOUT ends on an error of its own: leaves an open
-// screen first, then Fatal (exit code 2).
-[[noreturn]] void GraphicsFatal(const std::string& message);
-// Marks the screen as open (or closed) for GraphicsFatal.
-void SetScreenOpen(PictureScreen* screen);
+// The status line of a picture shown alone: "NAME $05".
+std::string PictureStatus(const std::string& name, int chain);
 
 }  // namespace geos::grafout

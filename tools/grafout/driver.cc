@@ -6,9 +6,10 @@
 #include "frame/output.h"
 #include "frame/run.h"
 #include "frame/text.h"
-#include "tools/grafout/convert_paint.h"
-#include "tools/grafout/convert_scraps.h"
+#include "tools/grafout/display.h"
 #include "tools/grafout/pcx.h"
+#include "tools/grafout/pipeline.h"
+#include "tools/grafout/screen.h"
 
 namespace geos::grafout {
 namespace {
@@ -47,35 +48,40 @@ constexpr ClassEntry kClasses[] = {
     {"Write Image", 10, 29, PictureKind::kWriteDocument},
 };
 
-constexpr int kLastChain = 126;
 constexpr int kAlbumFirstChain = 0;
 constexpr int kWriteFirstChain = 64;  // chains 0 to 63 hold the text pages
 
-void ConvertScrapFile(const GraphicsOptions& options) {
-  BeginScraps(options.screen, options.waitKey, options.level);
-  if (!options.screen) WriteText(ReadGeosFileName() + " ");
-  ConvertBitmapChain(0, options.output);
-  if (!options.screen) WriteText(".");
-  EndScraps();
-  if (!options.screen) WriteLine();
+// A photo scrap: its one picture, the quiet run's dot after it.
+void ConvertScrapFile(const PictureRun& run, const std::string& output) {
+  run.screen.Begin(run.name, PictureLayout::kSingle);
+  ConvertPicture(run, 0, output);
+  run.screen.Progress();
+  run.screen.End(false);
 }
 
-void ConvertPictureChains(const GraphicsOptions& options, int first) {
+// An album or the pictures of a document: one file per chain from `first`.
+void ConvertPictureChains(const PictureRun& run, const std::string& output, int first) {
   bool any = false;
   for (int c = first; c <= kLastChain; ++c) any = any || ChainSize(c) >= 0;
   if (!any) {
-    Message("no photo scrapts in \"" + ReadGeosFileName() + "\"");
+    // Said before any screen would open.
+    Message("no photo scrapts in \"" + run.name + "\"");
     return;
   }
-  if (!options.screen) WriteText(ReadGeosFileName() + " ");
-  BeginScraps(options.screen, options.waitKey, options.level);
+  run.screen.Begin(run.name, PictureLayout::kSingle);
   for (int c = first; c <= kLastChain; ++c) {
     if (ChainSize(c) < 0) continue;
-    if (!options.screen) WriteText(".");
-    ConvertBitmapChain(static_cast<uint8_t>(c), PictureFileName(options.output, static_cast<uint8_t>(c)));
+    run.screen.Progress();
+    ConvertPicture(run, static_cast<uint8_t>(c), PictureFileName(output, static_cast<uint8_t>(c)));
   }
-  EndScraps();
-  if (!options.screen) WriteLine();
+  run.screen.End(false);
+}
+
+// A geoPaint document: the key prompt before the screen closes.
+void ConvertPaintingFile(const PictureRun& run, const std::string& output) {
+  run.screen.Begin(run.name, PictureLayout::kStrips);
+  ConvertPainting(run, output);
+  run.screen.End(run.waitKey);
 }
 
 }  // namespace
@@ -91,7 +97,6 @@ void StartGrafout() {
   StartFrame();
   StartLanguage();
   StartReader();
-  StartPcx();
 }
 
 GraphicsOptions ReadGraphicsOptions(std::span<const std::string> args) {
@@ -125,23 +130,44 @@ void ConvertGraphics(const GraphicsOptions& options) {
   OpenConverted(options.input);
   ClearUsageLine();
   ClassName cls = ReadClassName();
-  switch (ClassKind(cls.name, cls.version)) {
+  const PictureKind kind = ClassKind(cls.name, cls.version);
+  if (kind == PictureKind::kNone) Fatal("not a graphic file");
+  GraphicsScreen graphics;
+  QuietScreen quiet;
+  PictureScreen& screen = options.screen ? static_cast<PictureScreen&>(graphics) : quiet;
+  PcxWriter writer;
+  ConvertPictures(kind, {screen, writer, EffectiveLevel(options.level, options.screen), options.waitKey,
+                         ReadGeosFileName()},
+                  options.output);
+  CloseConverted();
+}
+
+void ConvertPictures(PictureKind kind, const PictureRun& run, const std::string& output) {
+  switch (kind) {
     case PictureKind::kPainting:
-      ConvertPainting(options.output, options.screen, options.waitKey, options.level);
+      ConvertPaintingFile(run, output);
       break;
     case PictureKind::kPhotoScrap:
-      ConvertScrapFile(options);
+      ConvertScrapFile(run, output);
       break;
     case PictureKind::kPhotoAlbum:
-      ConvertPictureChains(options, kAlbumFirstChain);
+      ConvertPictureChains(run, output, kAlbumFirstChain);
       break;
     case PictureKind::kWriteDocument:
-      ConvertPictureChains(options, kWriteFirstChain);
+      ConvertPictureChains(run, output, kWriteFirstChain);
       break;
     case PictureKind::kNone:
-      Fatal("not a graphic file");
+      break;
   }
-  CloseConverted();
+}
+
+std::string PictureFileName(const std::string& output, uint8_t chain) {
+  if (output.empty()) return {};
+  // The new extension keeps the first letter of the old one, then the chain in hex.
+  FileNameParts parts = SplitFileName(output);
+  char letter = parts.extension.size() > 1 ? parts.extension[1] : 'P';
+  return std::string(parts.directory) + std::string(parts.name) + "." + letter +
+         FormatHex(chain, 2);
 }
 
 }  // namespace geos::grafout

@@ -1,9 +1,13 @@
 // GRAFOUT's command line and main flow: the options, the kind of picture
-// file told by its GEOS class and version, and which chains go where.
+// file told by its GEOS class and version, which chains go where, and the
+// screen and writer of the run, handed to the pipeline (pipeline.h).
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string>
+
+#include "tools/grafout/pipeline.h"
 
 namespace geos::grafout {
 
@@ -25,5 +29,13 @@ void StartGrafout();  // the units' start-up, in the order of their layers
 GraphicsOptions ReadGraphicsOptions(std::span<const std::string> args);
 // Opens the input and converts it; the usage line is emptied once it is open.
 void ConvertGraphics(const GraphicsOptions& options);
+// The conversion of the file open in the reader, a picture file of this
+// kind, through the run's screen and writer; `output` as the options give it.
+void ConvertPictures(PictureKind kind, const PictureRun& run, const std::string& output);
+
+// The file of one picture of an album or document: the output's directory
+// and name, and as extension the first letter of its extension ("P" when it
+// has none) followed by the chain number in two hex digits (ALBUM.P05).
+std::string PictureFileName(const std::string& output, uint8_t chain);
 
 }  // namespace geos::grafout

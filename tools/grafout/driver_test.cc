@@ -1,12 +1,11 @@
 #include "tools/grafout/driver.h"
 
-#include "tools/grafout/convert_scraps.h"
 #include "tools/grafout/test_fixture.h"
 
 namespace geos::grafout {
 namespace {
 
-TEST(GrafoutDriver, PictureFileName) {
+TEST(DriverTest, PictureFileName) {
   struct Case {
     std::string output;
     uint8_t chain;
@@ -25,7 +24,7 @@ TEST(GrafoutDriver, PictureFileName) {
   for (const Case& c : cases) EXPECT_EQ(PictureFileName(c.output, c.chain), c.name) << c.output;
 }
 
-TEST(GrafoutDriver, ClassKind) {
+TEST(DriverTest, ClassKind) {
   struct Case {
     std::string name;
     int version;
@@ -46,7 +45,7 @@ TEST(GrafoutDriver, ClassKind) {
   for (const Case& c : cases) EXPECT_EQ(ClassKind(c.name, c.version), c.kind) << c.name << c.version;
 }
 
-TEST(GrafoutDriver, Levels) {
+TEST(DriverTest, Levels) {
   EXPECT_EQ(EffectiveLevel(0, true), 1);
   EXPECT_EQ(EffectiveLevel(2, false), 2);
   EXPECT_EQ(EffectiveLevel(4, true), 4);

@@ -3,69 +3,44 @@
 #include <algorithm>
 #include <string>
 
-#include "cvt/reader.h"
-#include "frame/run.h"
 #include "frame/text.h"
+#include "tools/grafout/codes.h"
 
 namespace geos::grafout {
-namespace {
 
-// Codes of a geoPaint strip.
-constexpr uint8_t kLastLiteral = 64;  // 0..64: the next c bytes
-constexpr uint8_t kLastPattern = 127;  // 65..127: the next 8 bytes, c - 64 times
-constexpr uint8_t kRepeatBase = 128;   // 128..255: the next byte, c - 128 times
-constexpr int kPatternBytes = 8;
-
-struct PaintState {
-  PaintStrip strip;
-  DecodeFault fault;
-  PlaneImage image;
-  uint8_t chain = 0;
-} state;
-
-std::string ChainTag() { return "#" + FormatDecimal(state.chain, 0); }
-
-void SetMessage(const std::string& text) {
-  if (state.fault.message.empty()) state.fault.message = text;
-}
-
-void RecordPositioned(const char* text) {
-  state.fault.faultOffset = int32_t{ChainCursor()} - 1;
-  state.fault.faultCount = state.strip.count;
-  state.fault.message = text + FormatDecimal(state.fault.faultOffset, 0) + " in " + ChainTag();
-}
+std::string PaintDecoder::Tag() const { return "#" + FormatDecimal(Chain(), 0); }
 
 // One code; false when decoding ends.
-bool DecodeCode(uint8_t c) {
-  PaintStrip& s = state.strip;
-  if (c <= kLastLiteral) {
+bool PaintDecoder::DecodeCode(uint8_t c) {
+  PaintStrip& s = strip_;
+  if (c <= kPaintLastLiteral) {
     // A zero byte at the very end is padding, not a fault.
-    if (c == 0 && !AtChainEnd() && state.fault.message.empty()) RecordPositioned("ind[0] at ");
-    std::size_t got = ReadChainBytes(std::span(s.data.data() + s.count, c));
+    if (c == 0 && !AtEnd() && !HasMessage()) RecordPositioned("ind[0] at ", s.count);
+    std::size_t got = ReadBytes(std::span(s.data.data() + s.count, c));
     s.count = static_cast<uint16_t>(s.count + got);
     if (got < c) {
-      SetMessage(ChainTag() + " too short");
+      FirstMessage(Tag() + " too short");
       return false;
     }
     return true;
   }
-  if (c <= kLastPattern) {
-    uint8_t pattern[kPatternBytes];
-    if (ReadChainBytes(pattern) < kPatternBytes) {
-      SetMessage(ChainTag() + " too short");
+  if (c <= kPaintLastPattern) {
+    uint8_t pattern[kPaintPatternBytes];
+    if (ReadBytes(pattern) < kPaintPatternBytes) {
+      FirstMessage(Tag() + " too short");
       return false;
     }
-    for (int n = c - kLastLiteral; n > 0; --n) {
-      std::copy_n(pattern, kPatternBytes, s.data.begin() + s.count);
-      s.count = static_cast<uint16_t>(s.count + kPatternBytes);
+    for (int n = c - kPaintLastLiteral; n > 0; --n) {
+      std::copy_n(pattern, kPaintPatternBytes, s.data.begin() + s.count);
+      s.count = static_cast<uint16_t>(s.count + kPaintPatternBytes);
     }
     return true;
   }
-  int n = c - kRepeatBase;
-  if (n == 0 && state.fault.message.empty()) RecordPositioned("rep[0] at ");
-  std::optional<uint8_t> v = ReadChainByte();
+  int n = c - kPaintRepeatBase;
+  if (n == 0 && !HasMessage()) RecordPositioned("rep[0] at ", s.count);
+  std::optional<uint8_t> v = ReadByte();
   if (!v) {
-    SetMessage(ChainTag() + " too short");
+    FirstMessage(Tag() + " too short");
     return false;
   }
   std::fill_n(s.data.begin() + s.count, n, *v);
@@ -73,101 +48,140 @@ bool DecodeCode(uint8_t c) {
   return true;
 }
 
-void FinishStrip() {
-  PaintStrip& s = state.strip;
-  if (!state.fault.message.empty()) return;
+void PaintDecoder::FinishStrip() {
+  PaintStrip& s = strip_;
+  if (HasMessage()) return;
   if (s.count == kPaintBitmapSize) {
     s.count = kPaintStripSize;  // bitmap only: the gap stays zero, colours grey
     return;
   }
   if (s.count != kPaintStripSize) {
-    state.fault.message = ChainTag() + " has wrong size";
+    SetMessage(Tag() + " has wrong size");
     return;
   }
   bool gapClear = std::all_of(s.data.begin() + kPaintBitmapSize,
                               s.data.begin() + kPaintColourOffset, [](uint8_t b) { return b == 0; });
-  if (!gapClear) state.fault.message = "gap not null in " + ChainTag();
+  if (!gapClear) SetMessage("gap not null in " + Tag());
 }
 
-// The bitmap byte at position i goes to line 8r + l, byte c of the strip.
-void RenderCards(int cardRows, bool complete) {
-  const PaintStrip& s = state.strip;
-  PlaneImage& image = state.image;
-  const int32_t faultCount = state.fault.faultCount;
-  for (int r = 0; r < cardRows; ++r) {
-    for (int c = 0; c < kPaintCards; ++c) {
-      const int first = r * kPaintBitmapSize / 2 + c * 8;
-      PlaneMask masks[4];
-      uint8_t lastColour = 0;
-      for (int l = 0; l < 8; ++l) {
-        int i = first + l;
-        uint8_t colour;
-        if (complete) {
-          colour = s.data[kPaintColourOffset + r * kPaintCards + c];
-        } else {
-          colour = i < faultCount ? kBlackWhiteColour
-                   : i < s.count  ? kAfterFaultColour
-                                  : kUnreachedColour;
-        }
-        if (l == 0 || colour != lastColour)
-          for (int bit = 0; bit < 4; ++bit) masks[bit] = PlaneMaskOf(colour, bit);
-        lastColour = colour;
-        for (int bit = 0; bit < 4; ++bit)
-          image.PlaneRow(8 * r + l, bit)[c] = (s.data[i] & masks[bit].keep) ^ masks[bit].flip;
-      }
-    }
-  }
-}
-
-}  // namespace
-
-PaintStrip& Strip() { return state.strip; }
-DecodeFault& StripFault() { return state.fault; }
-PlaneImage& StripImage() { return state.image; }
-void SetStripChain(uint8_t chain) { state.chain = chain; }
-uint8_t StripChain() { return state.chain; }
-
-void DecodePaintChain() {
-  PaintStrip& s = state.strip;
-  state.fault.Clear();
+void PaintDecoder::DecodeChain() {
+  PaintStrip& s = strip_;
   s.count = 0;
   std::fill_n(s.data.begin(), kPaintColourOffset, uint8_t{0});
   std::fill_n(s.data.begin() + kPaintColourOffset, 2 * kPaintCards, kBlackWhiteColour);
-  SetChainCursor(0);
-  if (AtChainEnd()) {
+  if (AtEnd()) {
     s.count = kPaintStripSize;  // an empty or missing chain is a blank strip
     return;
   }
   for (;;) {
-    std::optional<uint8_t> c = ReadChainByte();
+    std::optional<uint8_t> c = ReadByte();
     if (!c) break;
     if (!DecodeCode(*c)) return;
     if (s.count > kPaintLimit) {
-      SetMessage(ChainTag() + " too long");
+      FirstMessage(Tag() + " too long");
       return;
     }
   }
   FinishStrip();
 }
 
-void RenderPaintStrip() {
-  PlaneImage& image = state.image;
-  if (state.strip.Complete()) {
-    image.Resize(kPaintWidth, kStripLines);
-    RenderCards(2, true);
-    return;
-  }
-  DecodeFault& f = state.fault;
+// The bitmap byte at position i = r*640 + c*8 + l goes to line l of card
+// row r, byte c of the plane rows. The loops work on raw pointers: they are
+// the inner loops of every conversion, and of the fuzz targets.
+void PaintDecoder::RenderRow(int row, PlaneImage& image) {
+  const PaintStrip& s = strip_;
+  const bool complete = s.Complete();
   // Without a known fault, grey reaches at most to the end of the bitmap.
-  if (f.faultCount < 0) f.faultCount = std::min<int32_t>(state.strip.count, kPaintBitmapSize);
-  image.Resize(kPaintWidth, 2 * kStripLines);
-  RenderCards(4, false);
+  if (!complete && Fault().faultCount < 0)
+    SetFaultCount(std::min<int32_t>(s.count, kPaintBitmapSize));
+  const int32_t faultCount = Fault().faultCount;
+  const int32_t count = s.count;
+  auto positionColour = [&](int i) {
+    return i < faultCount ? kBlackWhiteColour : i < count ? kAfterFaultColour : kUnreachedColour;
+  };
+  image.Resize(kPaintWidth, 8);
+  const std::size_t bytesPerRow = static_cast<std::size_t>(image.BytesPerPlaneRow());
+  const uint8_t* bitmap = s.data.data() + row * kPaintBitmapSize / 2;
+  const uint8_t* colours = s.data.data() + kPaintColourOffset + row * kPaintCards;
+  uint8_t* planes = image.pixels.data();
+  for (int c = 0; c < kPaintCards; ++c) {
+    const int first = row * kPaintBitmapSize / 2 + c * 8;
+    // A card has one colour, except where a fault position or the decoded
+    // count falls inside it.
+    uint8_t colour = complete ? colours[c] : positionColour(first);
+    const bool oneColour = complete || positionColour(first + 7) == colour;
+    PlaneMask masks[4];
+    for (int bit = 0; bit < 4; ++bit) masks[bit] = PlaneMaskOf(colour, bit);
+    const uint8_t* card = bitmap + 8 * c;
+    for (int l = 0; l < 8; ++l) {
+      if (!oneColour && positionColour(first + l) != colour) {
+        colour = positionColour(first + l);
+        for (int bit = 0; bit < 4; ++bit) masks[bit] = PlaneMaskOf(colour, bit);
+      }
+      const uint8_t b = card[l];
+      // Plane rows go colour bit 3 first.
+      uint8_t* line = planes + 4 * l * bytesPerRow + c;
+      line[0] = (b & masks[3].keep) ^ masks[3].flip;
+      line[bytesPerRow] = (b & masks[2].keep) ^ masks[2].flip;
+      line[2 * bytesPerRow] = (b & masks[1].keep) ^ masks[1].flip;
+      line[3 * bytesPerRow] = (b & masks[0].keep) ^ masks[0].flip;
+    }
+  }
 }
 
-uint8_t LastPaintChain() {
-  for (int k = 126; k >= 0; --k)
-    if (ChainSize(k) >= 0) return static_cast<uint8_t>(k);
-  Fatal("empty painting");
+// The gap that a pattern or repeat code would have to fill: to the end of
+// the bitmap, or to the end of the strip once the bitmap is full.
+int PaintDecoder::Need() const {
+  int need = kPaintBitmapSize - strip_.count;
+  if (need < 0) need = kPaintStripSize - strip_.count;
+  return need;
+}
+
+void PaintDecoder::Set(int offset, int value) {
+  PatchByte(offset, static_cast<uint8_t>(value));
+  Decode();
+}
+
+bool PaintDecoder::Search(int offset, int& value, const std::function<void(int)>& tried) {
+  // Literal runs are tried one by one; for a pattern or repeat code the count
+  // that closes the gap is worked out from one decoding and set at once. Each
+  // pass over the end of a range counts as one try.
+  int tries = 0;
+  for (;;) {
+    value = (value + 1) & 0xFF;
+    tried(value);
+    Set(offset, value);
+    if (value <= kPaintLastLiteral) {
+      if (strip_.count == kPaintStripSize) return true;
+    } else if (value <= kPaintLastPattern) {
+      int need = Need();
+      if (need < 0 || need % kPaintPatternBytes != 0 || need / kPaintPatternBytes + value > kPaintLastPattern) {
+        value = kPaintLastPattern;
+      } else {
+        value = need / kPaintPatternBytes + value;
+        Set(offset, value);
+        return true;
+      }
+    } else {
+      int need = Need();
+      if (need < 0 || need + value > kPaintLastRepeat) {
+        value = kPaintLastRepeat;
+      } else {
+        value = need + value;
+        Set(offset, value);
+        return true;
+      }
+    }
+    if (value == kPaintLastLiteral || value == kPaintLastPattern || value == kPaintLastRepeat) {
+      if (++tries > 3) return false;
+    }
+  }
+}
+
+bool PaintDecoder::AcceptGap() {
+  if (!Complete()) return false;
+  std::fill(strip_.data.begin() + kPaintBitmapSize, strip_.data.begin() + kPaintColourOffset, 0);
+  return true;
 }
 
 }  // namespace geos::grafout

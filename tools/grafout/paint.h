@@ -1,13 +1,15 @@
 // geoPaint strips: one chain of a geoPaint document holds 16 pixel lines of
 // the 640-pixel picture, two card rows of 80 cards in geoPaint's own
-// compression, then the colours of the 160 cards. This unit decodes and checks
-// one loaded chain and renders it; the whole picture is driven by
-// convert_paint.h.
+// compression, then the colours of the 160 cards. The decoder owns its copy of
+// one chain and the strip decoded from it; which chains make the document and
+// where the strips go is the pipeline's (pipeline.h).
 #pragma once
 
 #include <array>
 #include <cstdint>
 
+#include "tools/grafout/codes.h"
+#include "tools/grafout/decoder.h"
 #include "tools/grafout/picture.h"
 
 namespace geos::grafout {
@@ -21,6 +23,8 @@ inline constexpr int kPaintStripSize = kPaintColourOffset + 2 * kPaintCards;  //
 inline constexpr int kPaintLimit = 2560;  // four card rows' worth
 inline constexpr int kPaintWidth = 640;
 inline constexpr int kStripLines = 16;
+inline constexpr int kStripRows = 2;       // card rows of a complete strip
+inline constexpr int kFaultyStripRows = 4;  // shown and written for an incomplete one
 
 struct PaintStrip {
   uint16_t count = 0;
@@ -30,17 +34,38 @@ struct PaintStrip {
   bool Complete() const { return count == kPaintStripSize; }
 };
 
-PaintStrip& Strip();
-DecodeFault& StripFault();
-PlaneImage& StripImage();  // 640 pixels, 16 or 32 lines
-void SetStripChain(uint8_t chain);
-uint8_t StripChain();
+class PaintDecoder final : public PictureDecoder {
+ public:
+  const PaintStrip& Strip() const { return strip_; }
 
-void DecodePaintChain();
-// 16 lines when the strip is complete; otherwise the first four card rows'
-// worth of bytes as 32 lines in the colours of their positions.
-void RenderPaintStrip();
-// The highest existing chain; "empty painting" when there is none.
-uint8_t LastPaintChain();
+  bool Complete() const override { return strip_.Complete(); }
+  int Count() const override { return strip_.count; }
+
+  // A complete strip is its two card rows in its own colours; any other
+  // shows the first four card rows' worth of bytes in the colours of their
+  // positions.
+  uint16_t Width() const override { return kPaintWidth; }
+  int Rows() const override { return Complete() ? kStripRows : kFaultyStripRows; }
+  int ShownRows(int) const override { return Rows(); }
+  void RenderRow(int row, PlaneImage& image) override;
+
+  // The zero code becomes 65 before the search starts.
+  int FirstSearchValue(uint8_t old) const override { return old == 0 ? kPaintFirstPattern : old; }
+  bool Search(int offset, int& value, const std::function<void(int)>& tried) override;
+  bool HasGap() const override { return true; }
+  bool AcceptGap() override;
+  // Written as complete: what was decoded, grey for colours never reached.
+  void MakeBlackWhite() override { strip_.count = kPaintStripSize; }
+
+ private:
+  void DecodeChain() override;
+  std::string Tag() const override;
+  bool DecodeCode(uint8_t c);
+  void FinishStrip();
+  int Need() const;
+  void Set(int offset, int value);
+
+  PaintStrip strip_;
+};
 
 }  // namespace geos::grafout

@@ -9,13 +9,15 @@ namespace {
 using test::Bytes;
 using test::PaintBuilder;
 
-class PaintTest : public GrafoutTest {
+class PaintTest : public GrafoutFixture {
  protected:
   void Decode(const Bytes& chain, int number = 0) {
-    Open({{number, chain}}, number, "Paint Image V1.1");
-    SetStripChain(uint8_t(number));
-    DecodePaintChain();
+    strip.Load(uint8_t(number), chain);
+    strip.Decode();
   }
+  // The strip as it goes to the screen and the file: 16 or 32 lines.
+  PlaneImage Image() { return Rendered(strip, strip.Rows()); }
+  PaintDecoder strip;
 };
 
 // The bitmap of a strip (1280 bytes) in repeats of 128.
@@ -53,9 +55,9 @@ TEST_F(PaintTest, FaultMessages) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Decode(c.chain, c.number);
-    EXPECT_EQ(StripFault().message, c.message);
-    EXPECT_EQ(StripFault().faultOffset, c.offset);
-    EXPECT_EQ(StripFault().faultCount, c.count);
+    EXPECT_EQ(strip.Fault().message, c.message);
+    EXPECT_EQ(strip.Fault().faultOffset, c.offset);
+    EXPECT_EQ(strip.Fault().faultCount, c.count);
   }
 }
 
@@ -73,42 +75,42 @@ TEST_F(PaintTest, StripsThatDecodeComplete) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Decode(c.chain);
-    EXPECT_EQ(StripFault().message, "");
-    EXPECT_TRUE(Strip().Complete());
+    EXPECT_EQ(strip.Fault().message, "");
+    EXPECT_TRUE(strip.Strip().Complete());
   }
   Decode(Bitmap().Build());
-  EXPECT_EQ(Strip().data[kPaintColourOffset], kBlackWhiteColour);
-  EXPECT_EQ(Strip().data[kPaintStripSize - 1], kBlackWhiteColour);
+  EXPECT_EQ(strip.Strip().data[kPaintColourOffset], kBlackWhiteColour);
+  EXPECT_EQ(strip.Strip().data[kPaintStripSize - 1], kBlackWhiteColour);
 }
 
 TEST_F(PaintTest, MissingChainIsABlankStrip) {
-  Open({{2, Bitmap().Build()}}, 1, "Paint Image V1.1");
-  DecodePaintChain();
-  EXPECT_EQ(StripFault().message, "");
-  EXPECT_TRUE(Strip().Complete());
-  RenderPaintStrip();
-  EXPECT_EQ(PixelAt(StripImage(), 100, 3), 15);  // light grey
+  // The pipeline hands a missing chain over as no bytes at all.
+  Decode({}, 1);
+  EXPECT_EQ(strip.Fault().message, "");
+  EXPECT_TRUE(strip.Strip().Complete());
+  EXPECT_EQ(strip.Rows(), 2);
+  EXPECT_EQ(PixelAt(Image(), 100, 3), 15);  // light grey
+  EXPECT_EQ(PixelAt(Image(), 639, 15), 15);
 }
 
 TEST_F(PaintTest, PatternCodes) {
   Bytes eight{1, 2, 3, 4, 5, 6, 7, 8};
   Decode(PaintBuilder().Pattern(1, eight).Build());
-  EXPECT_EQ(Strip().count, 8);
+  EXPECT_EQ(strip.Strip().count, 8);
   Decode(PaintBuilder().Pattern(63, eight).Build());
-  EXPECT_EQ(Strip().count, 504);
-  EXPECT_EQ(Strip().data[503], 8);
-  EXPECT_EQ(Strip().data[496], 1);
+  EXPECT_EQ(strip.Strip().count, 504);
+  EXPECT_EQ(strip.Strip().data[503], 8);
+  EXPECT_EQ(strip.Strip().data[496], 1);
 }
 
 TEST_F(PaintTest, RendersCompleteStripLikeTheReference) {
-  Bytes strip = test::PaintStripBytes(3);
-  Decode(PaintBuilder().Encode(strip).Build());
-  ASSERT_EQ(StripFault().message, "");
-  RenderPaintStrip();
-  const PlaneImage& image = StripImage();
+  Bytes bytes = test::PaintStripBytes(3);
+  Decode(PaintBuilder().Encode(bytes).Build());
+  ASSERT_EQ(strip.Fault().message, "");
+  const PlaneImage image = Image();
   ASSERT_EQ(image.widthMinusOne, 639);
   ASSERT_EQ(image.heightMinusOne, 15);
-  std::vector<uint8_t> expected = test::PaintPixels(strip);
+  std::vector<uint8_t> expected = test::PaintPixels(bytes);
   for (int y = 0; y < 16; ++y)
     for (int x = 0; x < 640; ++x) ASSERT_EQ(PixelAt(image, x, y), expected[y * 640 + x]) << x << "," << y;
 }
@@ -116,9 +118,8 @@ TEST_F(PaintTest, RendersCompleteStripLikeTheReference) {
 TEST_F(PaintTest, IncompleteStripShowsFourCardRowsInPositionColours) {
   // A repeat 0 after 16 bytes, 8 more bytes, then the chain ends.
   Decode(PaintBuilder().Repeat(16, 0xFF).Raw({128, 0}).Repeat(8, 0xFF).Build());
-  ASSERT_EQ(StripFault().message, "rep[0] at 2 in #0");
-  RenderPaintStrip();
-  const PlaneImage& image = StripImage();
+  ASSERT_EQ(strip.Fault().message, "rep[0] at 2 in #0");
+  const PlaneImage image = Image();
   ASSERT_EQ(image.heightMinusOne, 31);
   // Byte i = c * 8 + l of card row 0: cards 0, 1 before the fault, card 2 after it.
   EXPECT_EQ(PixelAt(image, 0, 0), 11);
@@ -130,22 +131,76 @@ TEST_F(PaintTest, IncompleteStripShowsFourCardRowsInPositionColours) {
 
 TEST_F(PaintTest, UnknownFaultIsGreyUpToTheBitmapEnd) {
   Decode(Bitmap().Repeat(20, 0xFF).Build());
-  ASSERT_EQ(StripFault().message, "#0 has wrong size");
-  RenderPaintStrip();
-  EXPECT_EQ(StripFault().faultCount, 1280);
+  ASSERT_EQ(strip.Fault().message, "#0 has wrong size");
+  const PlaneImage image = Image();
+  EXPECT_EQ(strip.Fault().faultCount, 1280);
   // Card row 2 (bytes 1280 on) shows the decoded bytes after the bitmap in red on blue.
-  EXPECT_EQ(PixelAt(StripImage(), 0, 16), 10);
+  EXPECT_EQ(PixelAt(image, 0, 16), 10);
   // The bitmap bytes 0x0F before it are grey: light grey clear, dark grey set pixels.
-  EXPECT_EQ(PixelAt(StripImage(), 0, 15), 15);
-  EXPECT_EQ(PixelAt(StripImage(), 4, 15), 11);
+  EXPECT_EQ(PixelAt(image, 0, 15), 15);
+  EXPECT_EQ(PixelAt(image, 4, 15), 11);
 }
 
-TEST_F(PaintTest, LastPaintChain) {
-  Open({{0, {}}, {2, Bitmap().Build()}, {40, {}}}, 0, "Paint Image V1.1");
-  EXPECT_EQ(LastPaintChain(), 40);
-  Open({}, 0, "Paint Image V1.1");
-  EXPECT_EQ(Run([] { LastPaintChain(); }), kExitFatal);
-  EXPECT_EQ(out, "FATAL: empty painting\n");
+TEST_F(PaintTest, BlackWhiteWritesTheStripAsComplete) {
+  // Half a bitmap: 640 bytes, then nothing.
+  Bytes bitmap = test::PaintStripBytes(4);
+  bitmap.resize(640);
+  Decode(PaintBuilder().Encode(bitmap).Build());
+  ASSERT_EQ(strip.Fault().message, "#0 has wrong size");
+  ASSERT_EQ(strip.Rows(), 4);
+  strip.MakeBlackWhite();
+  EXPECT_TRUE(strip.Complete());
+  ASSERT_EQ(strip.Rows(), 2);
+  const PlaneImage image = Image();
+  // Decoded bytes in dark grey on light grey; the rest of the bitmap is zero.
+  for (int x = 0; x < 640; ++x) {
+    bool set = (bitmap[x / 8 * 8] >> (7 - x % 8)) & 1;
+    ASSERT_EQ(PixelAt(image, x, 0), set ? 11 : 15) << x;
+    ASSERT_EQ(PixelAt(image, x, 8), 15) << x;
+  }
+}
+
+// A literal run code 0 in front of 8 bytes that no code can turn into a
+// strip: the search must end, with the byte at a range end.
+TEST_F(PaintTest, PaintSearchGivesUpAfterFourPassesOverTheRanges) {
+  Decode(PaintBuilder().Literal({}).Raw({1, 2, 3}).Build());
+  ASSERT_EQ(strip.Fault().faultOffset, 0);
+  int value = 0;
+  std::vector<int> tried;
+  EXPECT_FALSE(strip.Search(0, value, [&](int v) { tried.push_back(v); }));
+  // Literal runs (1), patterns (2), repeats (3), literal runs again (4).
+  EXPECT_EQ(value, 64);
+  EXPECT_EQ(strip.Byte(0), 64);
+  ASSERT_EQ(tried.size(), 64u + 1 + 1 + 1 + 64);
+  EXPECT_EQ(tried[64], 65) << "one try of the pattern range";
+  EXPECT_EQ(tried[65], 128) << "one try of the repeat range";
+  EXPECT_EQ(tried[66], 0);
+}
+
+TEST_F(PaintTest, SearchSetsTheCountThatClosesTheGap) {
+  // The bitmap ends in a repeat code damaged to 128: 1270 bytes. From 0x80
+  // the first try 0x81 gives 1271; 9 more close the bitmap: 0x8A.
+  PaintBuilder b;
+  for (int i = 0; i < 10; ++i) b.Repeat(127, 0xF0);
+  Decode(b.Raw({128, 0xF0}).Build());
+  ASSERT_EQ(strip.Fault().message, "rep[0] at 20 in #0");
+  int value = 0x80;
+  EXPECT_TRUE(strip.Search(20, value, [](int) {}));
+  EXPECT_EQ(value, 0x8A);
+  EXPECT_EQ(strip.Byte(20), 0x8A);
+  EXPECT_TRUE(strip.Complete()) << "decoded with the value found";
+  EXPECT_EQ(strip.Fault().message, "");
+}
+
+TEST_F(PaintTest, GapIsAcceptedOnlyOnACompleteStrip) {
+  Bytes bytes = test::PaintStripBytes();
+  bytes[1283] = 7;
+  Decode(PaintBuilder().Encode(bytes).Build());
+  ASSERT_EQ(strip.Fault().message, "gap not null in #0");
+  EXPECT_TRUE(strip.AcceptGap());
+  EXPECT_EQ(strip.Strip().data[1283], 0);
+  Decode(PaintBuilder().Repeat(100, 1).Build());
+  EXPECT_FALSE(strip.AcceptGap());
 }
 
 }  // namespace

@@ -1,57 +1,17 @@
 #include "tools/grafout/pcx.h"
 
 #include <algorithm>
-#include <memory>
-#include <vector>
 
+#include "frame/bytes.h"
 #include "frame/failure.h"
 #include "frame/text.h"
-#include "host/files.h"
-#include "tools/grafout/display.h"
 #include "tools/grafout/palette.h"
 
 namespace geos::grafout {
 namespace {
 
 constexpr int kLongestRun = 63;
-constexpr std::size_t kPcxBuffer = kPcxBufferSize;
 constexpr uint8_t kRunMark = 0xC0;  // count bytes are 0xC0 + n
-
-struct PcxState {
-  std::array<uint8_t, kPcxHeaderSize> header{};
-  std::unique_ptr<HostFile> file;
-  std::unique_ptr<std::vector<uint8_t>> buffer;  // exists exactly while a file is open
-  std::size_t fill = 0;
-  std::vector<uint8_t> line;  // the codes of one line
-} state;
-
-uint16_t Word(int offset) {
-  return static_cast<uint16_t>(state.header[offset] | state.header[offset + 1] << 8);
-}
-void SetWord(int offset, uint16_t v) {
-  state.header[offset] = static_cast<uint8_t>(v & 0xFF);
-  state.header[offset + 1] = static_cast<uint8_t>(v >> 8);
-}
-
-void Flush() {
-  if (state.fill == 0) return;
-  // A failed or short write is an internal failure of the host file.
-  state.file->Write(std::span<const uint8_t>(state.buffer->data(), state.fill));
-  state.fill = 0;
-}
-
-// Appends bytes to the buffer, flushing whenever it is full: the file sees
-// one write per full buffer.
-void PutBytes(const uint8_t* bytes, std::size_t count) {
-  while (count > 0) {
-    if (state.fill >= kPcxBufferSize) Flush();
-    std::size_t take = std::min(count, kPcxBuffer - state.fill);
-    std::copy_n(bytes, take, state.buffer->data() + state.fill);
-    state.fill += take;
-    bytes += take;
-    count -= take;
-  }
-}
 
 // Run-length codes of one line, its four plane rows in the order of the
 // colour bits, 0 first. A run is 0xC0 + n (1 to 63) and the value; a value
@@ -74,7 +34,7 @@ std::size_t EncodeLine(const PlaneImage& image, int y, int bytesPerRow, uint8_t*
         length = 1;
       } else if (x == value) {
         if (length >= kLongestRun) {
-          out[n++] = 0xFF;
+          out[n++] = kRunMark + kLongestRun;
           out[n++] = value;
           length = 0;
         }
@@ -92,66 +52,81 @@ std::size_t EncodeLine(const PlaneImage& image, int y, int bytesPerRow, uint8_t*
 
 }  // namespace
 
-void StartPcx() {
-  state.file.reset();
-  state.buffer.reset();
-  state.fill = 0;
-}
+PcxWriter::PcxWriter(FileMaker makeFile) : makeFile_(std::move(makeFile)) {}
 
-bool PcxOpen() { return state.buffer != nullptr; }
-
-std::array<uint8_t, kPcxHeaderSize> PcxHeaderBytes() { return state.header; }
-
-void PcxCreate(const std::string& name, int palette, uint16_t width) {
-  if (width == 0) GraphicsFatal("no width for pcx file");
-  state.header.fill(0);
-  state.header[pcx::kManufacturer] = 0x0A;
-  state.header[pcx::kVersion] = 2;
-  state.header[pcx::kEncoding] = 1;
-  state.header[pcx::kBitsPerPixel] = 1;
-  SetWord(pcx::kXmax, static_cast<uint16_t>(width - 1));
-  SetWord(pcx::kYmax, 0xFFFF);
+WriteFailure PcxWriter::Create(const std::string& name, int palette, uint16_t width) {
+  if (width == 0) return "no width for pcx file";
+  header_.fill(0);
+  header_[pcx::kManufacturer] = 0x0A;
+  header_[pcx::kVersion] = 2;
+  header_[pcx::kEncoding] = 1;
+  header_[pcx::kBitsPerPixel] = 1;
+  PutWord(header_, pcx::kXmax, static_cast<uint16_t>(width - 1));
+  PutWord(header_, pcx::kYmax, 0xFFFF);
   const ScreenPalette& colours = PaletteRecord(palette);
   for (int i = 0; i < 16; ++i) {
-    state.header[pcx::kPalette + 3 * i] = colours.colours[i].red;
-    state.header[pcx::kPalette + 3 * i + 1] = colours.colours[i].green;
-    state.header[pcx::kPalette + 3 * i + 2] = colours.colours[i].blue;
+    header_[pcx::kPalette + 3 * i] = colours.colours[i].red;
+    header_[pcx::kPalette + 3 * i + 1] = colours.colours[i].green;
+    header_[pcx::kPalette + 3 * i + 2] = colours.colours[i].blue;
   }
-  state.header[pcx::kPlanes] = 4;
-  SetWord(pcx::kBytesPerLine, static_cast<uint16_t>((width + 7) / 8));
-  SetWord(pcx::kPaletteInfo, 1);
+  header_[pcx::kPlanes] = 4;
+  PutWord(header_, pcx::kBytesPerLine, static_cast<uint16_t>((width + 7) / 8));
+  PutWord(header_, pcx::kPaletteInfo, 1);
 
   std::string fileName = DefaultExtension(name, ".PCX");
-  state.file = HostFile::Create(fileName);
-  if (!state.file) GraphicsFatal("unable to create file " + fileName);
-  state.buffer = std::make_unique<std::vector<uint8_t>>(kPcxBufferSize);
-  // A placeholder header; PcxClose writes it again with the final height.
-  std::copy(state.header.begin(), state.header.end(), state.buffer->begin());
-  state.fill = kPcxHeaderSize;
+  file_ = makeFile_(fileName);
+  if (!file_) return "unable to create file " + fileName;
+  buffer_.resize(kPcxBufferSize);
+  // A placeholder header; Close writes it again with the final height.
+  std::copy(header_.begin(), header_.end(), buffer_.begin());
+  fill_ = kPcxHeaderSize;
+  return std::nullopt;
 }
 
-void PcxWriteImage(const PlaneImage& image) {
-  if (!PcxOpen()) GraphicsFatal("pcx_image: file not open");
-  if (static_cast<int16_t>(Word(pcx::kXmax)) != image.widthMinusOne)
-    GraphicsFatal("pcx_image: wrong widths");
-  const int bytesPerRow = Word(pcx::kBytesPerLine);
-  if (image.pixels.size() < static_cast<std::size_t>(image.Lines()) * 4 * bytesPerRow)
-    RaiseInternal(kRangeFault, kUnitTool, 1);
-  state.line.resize(static_cast<std::size_t>(8) * bytesPerRow);
-  for (int y = 0; y < image.Lines(); ++y) {
-    PutBytes(state.line.data(), EncodeLine(image, y, bytesPerRow, state.line.data()));
-    SetWord(pcx::kYmax, static_cast<uint16_t>(Word(pcx::kYmax) + 1));
+void PcxWriter::Flush() {
+  if (fill_ == 0) return;
+  // A failed or short write is an internal failure of the host file.
+  file_->Write(std::span<const uint8_t>(buffer_.data(), fill_));
+  fill_ = 0;
+}
+
+// Appends bytes to the buffer, flushing whenever it is full: the file sees
+// one write per full buffer.
+void PcxWriter::PutBytes(const uint8_t* bytes, std::size_t count) {
+  while (count > 0) {
+    if (fill_ >= buffer_.size()) Flush();
+    std::size_t take = std::min(count, buffer_.size() - fill_);
+    std::copy_n(bytes, take, buffer_.data() + fill_);
+    fill_ += take;
+    bytes += take;
+    count -= take;
   }
 }
 
-void PcxClose() {
-  if (!PcxOpen()) GraphicsFatal("pcx_image: file not open");
+WriteFailure PcxWriter::WriteImage(const PlaneImage& image) {
+  if (!IsOpen()) return "pcx_image: file not open";
+  if (static_cast<int16_t>(ReadWord(header_, pcx::kXmax)) != image.widthMinusOne)
+    return "pcx_image: wrong widths";
+  const int bytesPerRow = ReadWord(header_, pcx::kBytesPerLine);
+  if (image.pixels.size() < static_cast<std::size_t>(image.Lines()) * 4 * bytesPerRow)
+    RaiseInternal(kRangeFault, kUnitTool, 1);
+  line_.resize(static_cast<std::size_t>(8) * bytesPerRow);
+  for (int y = 0; y < image.Lines(); ++y) {
+    PutBytes(line_.data(), EncodeLine(image, y, bytesPerRow, line_.data()));
+    PutWord(header_, pcx::kYmax, static_cast<uint16_t>(ReadWord(header_, pcx::kYmax) + 1));
+  }
+  return std::nullopt;
+}
+
+WriteFailure PcxWriter::Close() {
+  if (!IsOpen()) return "pcx_image: file not open";
   Flush();
-  if (!state.file->Seek(0)) RaiseInternal(kWriteFault, kUnitTool, 0);
-  state.file->Write(state.header);
-  state.file->Close();
-  state.file.reset();
-  state.buffer.reset();
+  if (!file_->Seek(0)) RaiseInternal(kWriteFault, kUnitTool, 0);
+  file_->Write(header_);
+  std::unique_ptr<HostFile> file = std::move(file_);
+  file->Close();
+  buffer_.clear();
+  return std::nullopt;
 }
 
 }  // namespace geos::grafout

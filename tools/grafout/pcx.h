@@ -1,14 +1,19 @@
 // The PCX writer: 16-colour files of four bit planes, run-length encoded,
-// with a palette in the header. One file is open at a time; pictures are
-// appended line by line from plane images and the header is written again
-// with the final height when the file is closed.
+// with a palette in the header. One file is open at a time; images are
+// appended line by line and the header is written again with the final
+// height when the file is closed. Owns the open file and its buffer; the
+// pictures come from the pipeline.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
-#include "tools/grafout/picture.h"
+#include "host/files.h"
+#include "tools/grafout/writer.h"
 
 namespace geos::grafout {
 
@@ -34,11 +39,31 @@ inline constexpr int kBytesPerLine = 66;  // per plane, not padded
 inline constexpr int kPaletteInfo = 68;
 }  // namespace pcx
 
-void StartPcx();  // not open
-void PcxCreate(const std::string& name, int palette, uint16_t width);
-void PcxWriteImage(const PlaneImage& image);
-void PcxClose();
-bool PcxOpen();
-std::array<uint8_t, kPcxHeaderSize> PcxHeaderBytes();  // the header as it stands
+class PcxWriter final : public PictureWriter {
+ public:
+  // How the writer gets its file: host files by default; tests and fuzz
+  // targets may hand out files in memory. Null: the file cannot be created.
+  using FileMaker = std::function<std::unique_ptr<HostFile>(const std::string& name)>;
+  explicit PcxWriter(FileMaker makeFile = HostFile::Create);
+
+  // The name gets ".PCX" when it has no extension.
+  WriteFailure Create(const std::string& name, int palette, uint16_t width) override;
+  WriteFailure WriteImage(const PlaneImage& image) override;
+  WriteFailure Close() override;
+
+  bool IsOpen() const { return file_ != nullptr; }
+  const std::array<uint8_t, kPcxHeaderSize>& HeaderBytes() const { return header_; }
+
+ private:
+  void Flush();
+  void PutBytes(const uint8_t* bytes, std::size_t count);
+
+  FileMaker makeFile_;
+  std::array<uint8_t, kPcxHeaderSize> header_{};
+  std::unique_ptr<HostFile> file_;
+  std::vector<uint8_t> buffer_;  // kPcxBufferSize bytes while a file is open
+  std::size_t fill_ = 0;
+  std::vector<uint8_t> line_;  // the codes of one line
+};
 
 }  // namespace geos::grafout

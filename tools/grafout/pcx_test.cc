@@ -1,6 +1,10 @@
 #include "tools/grafout/pcx.h"
 
+#include <filesystem>
+
 #include "host/files.h"
+#include "tests/support/runner.h"
+#include "tools/grafout/palette.h"
 #include "tools/grafout/test_fixture.h"
 
 namespace geos::grafout {
@@ -8,26 +12,21 @@ namespace {
 
 using test::Bytes;
 
-class PcxTest : public GrafoutTest {
+class PcxTest : public GrafoutFixture {
  protected:
-  void SetUp() override {
-    GrafoutTest::SetUp();
-    StartPcx();
-  }
   // Writes one image into a fresh file and returns its bytes after the header.
   Bytes WriteOne(const PlaneImage& image, int width) {
     std::string name = dir / "one.pcx";
-    EXPECT_EQ(Run([&] {
-                PcxCreate(name, 1, uint16_t(width));
-                PcxWriteImage(image);
-                PcxClose();
-              }),
-              kExitDone);
+    PcxWriter writer;
+    EXPECT_EQ(writer.Create(name, kC64Palette, uint16_t(width)), std::nullopt);
+    EXPECT_EQ(writer.WriteImage(image), std::nullopt);
+    EXPECT_EQ(writer.Close(), std::nullopt);
     Bytes file = test::ReadBytes(name);
     header = Bytes(file.begin(), file.begin() + kPcxHeaderSize);
     return Bytes(file.begin() + kPcxHeaderSize, file.end());
   }
   int Word(int offset) const { return header[offset] | header[offset + 1] << 8; }
+  test::TempDir dir;
   Bytes header;
 };
 
@@ -75,32 +74,33 @@ TEST_F(PcxTest, Header) {
   PlaneImage image;
   image.Resize(72, 16);
   WriteOne(image, 72);
-  EXPECT_EQ(header[pcx::kManufacturer], 0x0A);
-  EXPECT_EQ(header[pcx::kVersion], 2);
-  EXPECT_EQ(header[pcx::kEncoding], 1);
-  EXPECT_EQ(header[pcx::kBitsPerPixel], 1);
-  EXPECT_EQ(Word(pcx::kXmin), 0);
-  EXPECT_EQ(Word(pcx::kYmin), 0);
-  EXPECT_EQ(Word(pcx::kXmax), 71);
-  EXPECT_EQ(Word(pcx::kYmax), 15);
-  EXPECT_EQ(Word(pcx::kHorizontalDpi), 0);
-  EXPECT_EQ(header[pcx::kPlanes], 4);
-  EXPECT_EQ(Word(pcx::kBytesPerLine), 9);  // odd, not padded
-  EXPECT_EQ(Word(pcx::kPaletteInfo), 1);
-  // Commodore 64 colours: 8 is orange, 15 light grey.
-  EXPECT_EQ(Bytes(header.begin() + 16 + 24, header.begin() + 16 + 27), (Bytes{0xFF, 0x66, 0x00}));
-  EXPECT_EQ(Bytes(header.begin() + 16 + 45, header.begin() + 16 + 48), (Bytes{0xBB, 0xBB, 0xBB}));
-  EXPECT_EQ(header[pcx::kReserved], 0);
-  for (int i = 70; i < 128; ++i) EXPECT_EQ(header[i], 0);
+  const Bytes expected = {
+      0x0A, 0x02, 0x01, 0x01,  // PCX, version 2 (with palette), run-length, 1 bit per plane
+      0x00, 0x00, 0x00, 0x00,  // xmin, ymin
+      0x47, 0x00, 0x0F, 0x00,  // xmax 71, ymax 15
+      0x00, 0x00, 0x00, 0x00,  // no resolution
+      // The Commodore 64 colours.
+      0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0xFF, 0xFF,
+      0xFF, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0x00,
+      0xFF, 0x66, 0x00, 0xAA, 0x44, 0x00, 0xFF, 0x77, 0x77, 0x55, 0x55, 0x55,
+      0x88, 0x88, 0x88, 0x99, 0xFF, 0x99, 0x99, 0x99, 0xFF, 0xBB, 0xBB, 0xBB,
+      0x00, 0x04,              // reserved, 4 planes
+      0x09, 0x00,              // 9 bytes per plane line: odd, not padded
+      0x01, 0x00,              // palette information
+      0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+      0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+      0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+      0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+  };
+  ASSERT_EQ(expected.size(), 128u);
+  EXPECT_EQ(header, expected);
 }
 
 TEST_F(PcxTest, FileWithoutLinesKeepsYmaxFFFF) {
   std::string name = dir / "empty";
-  ASSERT_EQ(Run([&] {
-              PcxCreate(name, 1, 320);
-              PcxClose();
-            }),
-            kExitDone);
+  PcxWriter writer;
+  ASSERT_EQ(writer.Create(name, kC64Palette, 320), std::nullopt);
+  ASSERT_EQ(writer.Close(), std::nullopt);
   Bytes file = test::ReadBytes(dir / "empty.PCX");  // the extension is added
   ASSERT_EQ(file.size(), 128u);
   EXPECT_EQ(file[10], 0xFF);
@@ -142,27 +142,51 @@ TEST_F(PcxTest, Faults) {
   narrow.Resize(8, 1);
   struct Case {
     const char* what;
-    std::function<void()> body;
-    std::string text;
+    std::function<WriteFailure(PcxWriter&)> body;
+    std::string failure;
   };
   const Case cases[] = {
-      {"width 0", [&] { PcxCreate(dir / "a.pcx", 1, 0); }, "FATAL: no width for pcx file\n"},
-      {"cannot create", [&] { PcxCreate(dir / "no/such/dir/a", 1, 8); },
-       "FATAL: unable to create file " + (dir / "no/such/dir/a.PCX") + "\n"},
-      {"image without file", [&] { PcxWriteImage(narrow); }, "FATAL: pcx_image: file not open\n"},
-      {"close without file", [&] { PcxClose(); }, "FATAL: pcx_image: file not open\n"},
-      {"wrong width", [&] {
-         PcxCreate(dir / "w.pcx", 1, 16);
-         PcxWriteImage(narrow);
+      {"width 0", [&](PcxWriter& w) { return w.Create(dir / "a.pcx", 1, 0); }, "no width for pcx file"},
+      {"cannot create", [&](PcxWriter& w) { return w.Create(dir / "no/such/dir/a", 1, 8); },
+       "unable to create file " + (dir / "no/such/dir/a.PCX")},
+      {"image without file", [&](PcxWriter& w) { return w.WriteImage(narrow); }, "pcx_image: file not open"},
+      {"close without file", [&](PcxWriter& w) { return w.Close(); }, "pcx_image: file not open"},
+      {"wrong width",
+       [&](PcxWriter& w) {
+         EXPECT_EQ(w.Create(dir / "w.pcx", 1, 16), std::nullopt);
+         return w.WriteImage(narrow);
        },
-       "FATAL: pcx_image: wrong widths\n"},
+       "pcx_image: wrong widths"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    StartPcx();
-    EXPECT_EQ(Run(c.body), kExitFatal);
-    EXPECT_EQ(out, c.text);
+    PcxWriter writer;
+    EXPECT_EQ(c.body(writer), c.failure);
   }
+  EXPECT_FALSE(std::filesystem::exists(dir / "a.pcx")) << "no file without a width";
+}
+
+TEST_F(PcxTest, FilesComeFromTheFileMaker) {
+  // Files in memory, as the fuzz targets write them.
+  std::vector<std::string> names;
+  PcxWriter writer([&](const std::string& name) {
+    names.push_back(name);
+    return HostFile::InMemory(name);
+  });
+  PlaneImage image;
+  image.Resize(8, 2);
+  ASSERT_EQ(writer.Create("pics/ALBUM.P05", kC64Palette, 8), std::nullopt);
+  EXPECT_TRUE(writer.IsOpen());
+  ASSERT_EQ(writer.WriteImage(image), std::nullopt);
+  ASSERT_EQ(writer.Close(), std::nullopt);
+  EXPECT_FALSE(writer.IsOpen());
+  EXPECT_EQ(writer.HeaderBytes()[pcx::kYmax], 1);
+  ASSERT_EQ(writer.Create("plain", kC64Palette, 8), std::nullopt);
+  EXPECT_EQ(names, (std::vector<std::string>{"pics/ALBUM.P05", "plain.PCX"}));
+
+  PcxWriter refused([](const std::string&) { return std::unique_ptr<HostFile>(); });
+  EXPECT_EQ(refused.Create("x", kC64Palette, 8), "unable to create file x.PCX");
+  EXPECT_FALSE(refused.IsOpen());
 }
 
 TEST_F(PcxTest, FailedWriteIsAnInternalFailure) {
@@ -170,9 +194,10 @@ TEST_F(PcxTest, FailedWriteIsAnInternalFailure) {
   image.Resize(8, 1);
   InjectFileFault(FileOp::kWrite, 28 /* ENOSPC */);
   int code = Run([&] {
-    PcxCreate(dir / "full.pcx", 1, 8);
-    PcxWriteImage(image);
-    PcxClose();
+    PcxWriter writer;
+    writer.Create(dir / "full.pcx", 1, 8);
+    writer.WriteImage(image);
+    writer.Close();
   });
   ClearFileFaults();
   EXPECT_EQ(code, kExitInternal);

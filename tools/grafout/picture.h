@@ -58,18 +58,10 @@ inline constexpr uint8_t kUnreachedColour = 0x00;
 
 // A GEOS colour byte holds the colour of set pixels in its high nibble and
 // that of clear pixels in its low nibble. The plane byte of colour bit `bit`
-// for one bitmap byte follows from the two bits of that colour bit.
-inline uint8_t PlaneByte(uint8_t bitmap, uint8_t colour, int bit) {
-  bool set = (colour >> (4 + bit)) & 1;
-  bool clear = (colour >> bit) & 1;
-  if (set && clear) return 0xFF;
-  if (set) return bitmap;
-  if (clear) return static_cast<uint8_t>(~bitmap);
-  return 0x00;
-}
-
-// The same rule as a mask pair for one colour byte and colour bit, so that a
-// card's eight lines cost one AND and one XOR each: plane = (bitmap & keep) ^ flip.
+// for one bitmap byte follows from the two bits of that colour bit: all set,
+// the bitmap, its inverse or all clear. As a mask pair for one colour byte
+// and colour bit, a card's eight lines cost one AND and one XOR each:
+// plane = (bitmap & keep) ^ flip.
 struct PlaneMask {
   uint8_t keep, flip;
 };

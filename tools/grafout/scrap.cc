@@ -3,140 +3,101 @@
 #include <algorithm>
 #include <string>
 
-#include "cvt/reader.h"
+#include "frame/bytes.h"
 #include "frame/text.h"
+#include "tools/grafout/codes.h"
 
 namespace geos::grafout {
-namespace {
 
-// Codes of a compacted bitmap.
-constexpr uint8_t kLastRepeat = 127;   // 0..127: n times the next byte
-constexpr uint8_t kLiteralBase = 128;  // 128..220: the next c - 128 bytes
-constexpr uint8_t kLastLiteral = 220;
-constexpr uint8_t kPatternBase = 220;  // 221..255: count R, then c - 220 code bytes, R passes
+std::string ScrapDecoder::Tag() const { return "$" + FormatHex(Chain(), 2); }
 
-struct Replay {
-  int due = 0;     // passes of the pattern still to come after the current one
-  int start = 0;   // chain offset of the pattern's first code byte
-  int end = 0;     // offset just behind it
-};
-
-struct ScrapState {
-  ScrapPicture picture;
-  DecodeFault fault;
-  PlaneImage row;
-  uint8_t chain = 0;
-  Replay replay;
-} state;
-
-std::string ChainTag() { return "$" + FormatHex(state.chain, 2); }
-
-void SetMessage(const std::string& text) {
-  if (state.fault.message.empty()) state.fault.message = text;
-}
-
-// A fault that names the byte a correction would change (the one just read)
-// and lets decoding go on.
-void RecordPositioned(const char* text) {
-  state.fault.faultOffset = int32_t{ChainCursor()} - 1;
-  state.fault.faultCount = state.picture.count;
-  state.fault.message = text + FormatDecimal(state.fault.faultOffset, 0) + " in " + ChainTag();
+// Plain chain bytes, except that the bytes of a pattern are handed out again
+// while replays are due. False at the chain end.
+bool ScrapDecoder::NextCodeByte(uint8_t& b) {
+  std::optional<uint8_t> got = ReadByte();
+  if (!got) return false;
+  b = *got;
+  if (replay_.due > 0 && Cursor() == replay_.end) {
+    --replay_.due;
+    SetCursor(replay_.start);
+  }
+  return true;
 }
 
 // One code; false when decoding ends.
-bool DecodeCode(uint8_t c) {
-  ScrapPicture& p = state.picture;
-  if (c <= kLastRepeat) {
-    if (c == 0) RecordPositioned("rep[0] at ");  // replaces an earlier one
+bool ScrapDecoder::DecodeCode(uint8_t c) {
+  ScrapPicture& p = picture_;
+  if (c <= kScrapLastRepeat) {
+    if (c == 0) RecordPositioned("rep[0] at ", p.count);  // replaces an earlier one
     uint8_t v;
     if (!NextCodeByte(v)) {
-      SetMessage(ChainTag() + " too short");
+      FirstMessage(Tag() + " too short");
       return false;
     }
     std::fill_n(p.data.begin() + p.count, c, v);
     p.count = static_cast<uint16_t>(p.count + c);
     return true;
   }
-  if (c <= kLastLiteral) {
-    int n = c - kLiteralBase;
-    if (n == 0 && state.fault.message.empty()) RecordPositioned("ind[0] at ");
+  if (c <= kScrapLastLiteral) {
+    int n = c - kScrapLiteralBase;
+    if (n == 0 && !HasMessage()) RecordPositioned("ind[0] at ", p.count);
     for (int i = 0; i < n; ++i) {
       uint8_t b;
       if (!NextCodeByte(b)) {
-        SetMessage(ChainTag() + " too short");
+        FirstMessage(Tag() + " too short");
         return false;
       }
       p.data[p.count++] = b;
     }
     return true;
   }
-  if (state.replay.due > 0) {
-    SetMessage("com[] within compression in " + ChainTag());
+  if (replay_.due > 0) {
+    FirstMessage("com[] within compression in " + Tag());
     return false;
   }
   // As GEOS's own BitmapUp reads it: the count R comes first (read directly,
   // never replayed), then L = c - 220 code bytes that are decoded R times.
-  int length = c - kPatternBase;
-  std::optional<uint8_t> passes = ReadChainByte();
+  int length = c - kScrapPatternBase;
+  std::optional<uint8_t> passes = ReadByte();
   if (!passes) {
-    state.fault.message = ChainTag() + " too short";
+    SetMessage(Tag() + " too short");
     return false;
   }
-  if (*passes == 0 && state.fault.message.empty()) RecordPositioned("com[0] at ");
-  state.replay.start = ChainCursor();
-  state.replay.end = state.replay.start + length;
-  state.replay.due = *passes > 0 ? *passes - 1 : 0;  // R = 0 is decoded once
+  if (*passes == 0 && !HasMessage()) RecordPositioned("com[0] at ", p.count);
+  replay_.start = Cursor();
+  replay_.end = replay_.start + length;
+  replay_.due = *passes > 0 ? *passes - 1 : 0;  // R = 0 is decoded once
   return true;
 }
 
-}  // namespace
-
-ScrapPicture& Scrap() { return state.picture; }
-DecodeFault& ScrapFault() { return state.fault; }
-PlaneImage& ScrapRowImage() { return state.row; }
-void SetScrapChain(uint8_t chain) { state.chain = chain; }
-uint8_t ScrapChain() { return state.chain; }
-
-bool NextCodeByte(uint8_t& b) {
-  std::optional<uint8_t> got = ReadChainByte();
-  if (!got) return false;
-  b = *got;
-  if (state.replay.due > 0 && ChainCursor() == state.replay.end) {
-    --state.replay.due;
-    SetChainCursor(static_cast<uint16_t>(state.replay.start));
-  }
-  return true;
-}
-
-void DecodeScrap() {
-  ScrapPicture& p = state.picture;
+void ScrapDecoder::DecodeChain() {
+  ScrapPicture& p = picture_;
   p = ScrapPicture{};
-  state.fault.Clear();
-  state.replay = Replay{};
-  SetChainCursor(0);
+  replay_ = Replay{};
 
+  // The header: the width in cards, then the height in lines as a word.
   uint8_t header[2];
-  if (ReadChainBytes(std::span(header, 1)) != 1) {
-    state.fault.message = ChainTag() + " too short";
+  if (ReadBytes(std::span(header, 1)) != 1) {
+    SetMessage(Tag() + " too short");
     return;
   }
   p.width = header[0];
   if (p.width == 0) {
-    state.fault.message = ChainTag() + " has no width";
+    SetMessage(Tag() + " has no width");
     return;
   }
   p.pixelWidth = static_cast<uint16_t>(p.width * 8);
   if (p.pixelWidth > kScrapMaxWidth * 8) {
-    state.fault.message = ChainTag() + " too wide";
+    SetMessage(Tag() + " too wide");
     return;
   }
-  if (ReadChainBytes(std::span(header, 2)) != 2) {
-    state.fault.message = ChainTag() + " too short";
+  if (ReadBytes(std::span(header, 2)) != 2) {
+    SetMessage(Tag() + " too short");
     return;
   }
-  p.height = static_cast<uint16_t>(header[0] | header[1] << 8);
+  p.height = ReadWord(header, 0);
   if (p.height > kScrapMaxHeight) {
-    state.fault.message = ChainTag() + " too high";
+    SetMessage(Tag() + " too high");
     return;
   }
   p.bitmapSize = static_cast<uint16_t>(p.width * p.height);
@@ -145,26 +106,38 @@ void DecodeScrap() {
   for (;;) {
     uint8_t c;
     if (!NextCodeByte(c)) {
-      if (p.count != p.expectedSize) SetMessage(ChainTag() + " has wrong size");
+      if (p.count != p.expectedSize) FirstMessage(Tag() + " has wrong size");
       return;
     }
     if (!DecodeCode(c)) return;
     if (p.count > kScrapLimit) {
-      SetMessage(ChainTag() + " too long");
+      FirstMessage(Tag() + " too long");
       return;
     }
   }
 }
 
-void NormaliseFault() {
-  DecodeFault& f = state.fault;
-  int32_t count = state.picture.count;
-  if (f.faultCount < 0 || f.faultCount > count) f.faultCount = count;
+void ScrapDecoder::NormaliseFault() {
+  const int32_t count = picture_.count;
+  if (Fault().faultCount < 0 || Fault().faultCount > count) SetFaultCount(count);
 }
 
-void RenderScrapRow(int r) {
-  const ScrapPicture& p = state.picture;
-  PlaneImage& image = state.row;
+int ScrapDecoder::Rows() const {
+  const ScrapPicture& p = picture_;
+  if (p.width == 0 || p.height == 0) return 0;
+  int byCount = p.count / p.width / 8;
+  int byHeight = (p.height + 7) / 8 - 1;
+  return std::min(byCount, byHeight) + 1;
+}
+
+int ScrapDecoder::ShownRows(int lines) const {
+  const ScrapPicture& p = picture_;
+  if (p.width == 0) return 0;
+  return std::min(p.count / p.width, lines) / 8 + 1;
+}
+
+void ScrapDecoder::RenderRow(int r, PlaneImage& image) {
+  const ScrapPicture& p = picture_;
   if (p.width == 0) {
     image.widthMinusOne = image.heightMinusOne = 0xFFFF;  // nothing to show
     image.pixels.clear();
@@ -173,42 +146,70 @@ void RenderScrapRow(int r) {
   int lines = 8;
   if (p.height % 8 != 0 && r == p.height / 8) lines = p.height % 8;
   image.Resize(p.pixelWidth, lines);
-  bool complete = p.Complete();
+  const bool complete = p.Complete();
   if (!complete) NormaliseFault();
-  const int64_t faultCount = state.fault.faultCount;
+  const int64_t faultCount = Fault().faultCount;
+  const int width = p.width;
+  const std::size_t bytesPerRow = static_cast<std::size_t>(image.BytesPerPlaneRow());
+  // The card colours of this row, or the three colours of the positions. A
+  // picture refused as too wide still renders in its stored width.
+  constexpr int kStoredWidths = 256;
+  PlaneMask masks[kStoredWidths][4];
+  for (int k = 0; k < width; ++k) {
+    const uint8_t colour = complete ? p.At(int64_t{p.bitmapSize} + int64_t{r} * width + k) : 0;
+    for (int bit = 0; bit < 4; ++bit) masks[k][bit] = PlaneMaskOf(colour, bit);
+  }
+  PlaneMask positionMasks[3][4];
+  const uint8_t positionColours[3] = {kBlackWhiteColour, kAfterFaultColour, kUnreachedColour};
+  for (int n = 0; n < 3; ++n)
+    for (int bit = 0; bit < 4; ++bit) positionMasks[n][bit] = PlaneMaskOf(positionColours[n], bit);
+  uint8_t* planes = image.pixels.data();
   for (int m = 0; m < lines; ++m) {
-    for (int k = 0; k < p.width; ++k) {
-      int64_t i = (int64_t{8} * r + m) * p.width + k;
-      uint8_t colour;
-      if (complete) {
-        colour = p.At(int64_t{p.bitmapSize} + int64_t{r} * p.width + k);
-      } else {
-        colour = i < faultCount ? kBlackWhiteColour
-                 : i < p.count  ? kAfterFaultColour
-                                : kUnreachedColour;
-      }
-      uint8_t b = p.At(i);
-      for (int bit = 0; bit < 4; ++bit) image.PlaneRow(m, bit)[k] = PlaneByte(b, colour, bit);
+    const int64_t first = (int64_t{8} * r + m) * width;
+    uint8_t* line = planes + static_cast<std::size_t>(4 * m) * bytesPerRow;
+    // The line's bytes; past the buffer they read as 0.
+    uint8_t bytes[kStoredWidths];
+    if (first + width <= kScrapDataSize) {
+      std::copy_n(p.data.data() + first, width, bytes);
+    } else {
+      for (int k = 0; k < width; ++k) bytes[k] = p.At(first + k);
+    }
+    for (int k = 0; k < width; ++k) {
+      const int64_t i = first + k;
+      const PlaneMask* mask = complete               ? masks[k]
+                              : i < faultCount       ? positionMasks[0]
+                              : i < p.count          ? positionMasks[1]
+                                                     : positionMasks[2];
+      const uint8_t b = bytes[k];
+      // Plane rows go colour bit 3 first.
+      line[k] = (b & mask[3].keep) ^ mask[3].flip;
+      line[bytesPerRow + k] = (b & mask[2].keep) ^ mask[2].flip;
+      line[2 * bytesPerRow + k] = (b & mask[1].keep) ^ mask[1].flip;
+      line[3 * bytesPerRow + k] = (b & mask[0].keep) ^ mask[0].flip;
     }
   }
 }
 
-void MakeBlackWhite() {
-  ScrapPicture& p = state.picture;
+bool ScrapDecoder::Search(int offset, int& value, const std::function<void(int)>& tried) {
+  const int start = value;
+  do {
+    value = (value + 1) & 0xFF;
+    tried(value);
+    PatchByte(offset, static_cast<uint8_t>(value));
+    Decode();
+    if (Complete()) return true;
+  } while (value != start);
+  return false;
+}
+
+void ScrapDecoder::MakeBlackWhite() {
+  ScrapPicture& p = picture_;
   uint16_t count = static_cast<uint16_t>((p.height + p.height / 8) * p.width);
   // A picture refused as too high still carries its stored height; the fill
   // stays inside the buffer.
   p.count = std::min<uint16_t>(count, kScrapDataSize);
   if (p.count > p.bitmapSize)
     std::fill(p.data.begin() + p.bitmapSize, p.data.begin() + p.count, kBlackWhiteColour);
-}
-
-int OutputRows() {
-  const ScrapPicture& p = state.picture;
-  if (p.width == 0 || p.height == 0) return 0;
-  int byCount = p.count / p.width / 8;
-  int byHeight = (p.height + 7) / 8 - 1;
-  return std::min(byCount, byHeight) + 1;
 }
 
 }  // namespace geos::grafout

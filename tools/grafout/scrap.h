@@ -1,13 +1,14 @@
 // Compacted bitmaps, the picture format of photo scraps, photo albums and the
-// pictures inside geoWrite documents: decoding one loaded chain into the
-// picture buffer with its checks, the error levels' changes and rendering
-// card row by card row. Which chains are converted and where the rows go is
-// the driver's business (convert_scraps.h).
+// pictures inside geoWrite documents: the decoder owns its copy of one chain
+// and the picture decoded from it, with its checks, the error levels' changes
+// and rendering card row by card row. Which chains are converted and where the
+// rows go is the pipeline's (pipeline.h).
 #pragma once
 
 #include <array>
 #include <cstdint>
 
+#include "tools/grafout/decoder.h"
 #include "tools/grafout/picture.h"
 
 namespace geos::grafout {
@@ -17,7 +18,6 @@ inline constexpr int kScrapLimit = 9000;      // 40 cards x 200 lines + 1000 col
 inline constexpr int kScrapMaxWidth = 40;     // cards
 inline constexpr int kScrapMaxHeight = 200;   // lines
 
-// The one picture buffer of this kind; reused for every picture of a run.
 struct ScrapPicture {
   uint8_t width = 0;    // cards, as stored
   uint16_t height = 0;  // lines, as stored
@@ -33,21 +33,46 @@ struct ScrapPicture {
   bool Complete() const { return count == expectedSize; }
 };
 
-ScrapPicture& Scrap();
-DecodeFault& ScrapFault();
-PlaneImage& ScrapRowImage();  // one card row: at most 8 lines
-void SetScrapChain(uint8_t chain);  // names the chain in the messages
-uint8_t ScrapChain();
+class ScrapDecoder final : public PictureDecoder {
+ public:
+  const ScrapPicture& Picture() const { return picture_; }
 
-// Decodes the chain loaded in the converted-file reader from its first byte.
-void DecodeScrap();
-// The decoder's byte reader: plain chain bytes, except that the bytes of a
-// pattern are handed out again while replays are due. False at the chain end.
-bool NextCodeByte(uint8_t& b);
-// Card row r; rows past the picture show the bytes behind it (zeros past the buffer).
-void RenderScrapRow(int r);
-void NormaliseFault();
-void MakeBlackWhite();
-int OutputRows();  // rows 0 .. OutputRows() - 1 go to the PCX file
+  bool Complete() const override { return picture_.Complete(); }
+  int Count() const override { return picture_.count; }
+
+  uint16_t Width() const override { return picture_.pixelWidth; }
+  // Rows 0 .. Rows() - 1 go to the picture's file.
+  int Rows() const override;
+  // The screen goes on past the picture while bytes were decoded.
+  int ShownRows(int lines) const override;
+  // Card row r; rows past the picture show the bytes behind it (zeros past
+  // the buffer). An incomplete picture is drawn in the colours of the
+  // positions, and from its first rendering on its fault count is at most
+  // the count decoded.
+  void RenderRow(int row, PlaneImage& image) override;
+
+  // The first value from value + 1 round to value that decodes to the
+  // expected size; with none the byte ends as it was.
+  bool Search(int offset, int& value, const std::function<void(int)>& tried) override;
+  void MakeBlackWhite() override;
+
+ private:
+  // A pattern being replayed: its code bytes are handed out again while
+  // passes are due.
+  struct Replay {
+    int due = 0;    // passes of the pattern still to come after the current one
+    int start = 0;  // chain offset of the pattern's first code byte
+    int end = 0;    // offset just behind it
+  };
+
+  void DecodeChain() override;
+  std::string Tag() const override;
+  bool NextCodeByte(uint8_t& b);
+  bool DecodeCode(uint8_t c);
+  void NormaliseFault();
+
+  ScrapPicture picture_;
+  Replay replay_;
+};
 
 }  // namespace geos::grafout

@@ -9,13 +9,18 @@ namespace {
 using test::BitmapBuilder;
 using test::Bytes;
 
-class ScrapTest : public GrafoutTest {
+class ScrapTest : public GrafoutFixture {
  protected:
   void Decode(const Bytes& chain, uint8_t number = 0) {
-    Load(chain);
-    SetScrapChain(number);
-    DecodeScrap();
+    picture.Load(number, chain);
+    picture.Decode();
   }
+  const PlaneImage& Row(int r) {
+    picture.RenderRow(r, row);
+    return row;
+  }
+  ScrapDecoder picture;
+  PlaneImage row;
 };
 
 // A 1-card picture 8 lines high: 8 bitmap bytes and one colour byte.
@@ -58,15 +63,15 @@ TEST_F(ScrapTest, FaultMessages) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Decode(c.chain);
-    EXPECT_EQ(ScrapFault().message, c.message);
-    EXPECT_EQ(ScrapFault().faultOffset, c.offset);
-    EXPECT_EQ(ScrapFault().faultCount, c.count);
+    EXPECT_EQ(picture.Fault().message, c.message);
+    EXPECT_EQ(picture.Fault().faultOffset, c.offset);
+    EXPECT_EQ(picture.Fault().faultCount, c.count);
   }
 }
 
 TEST_F(ScrapTest, ChainNumberInHex) {
   Decode(Bytes{0}, 0x7E);
-  EXPECT_EQ(ScrapFault().message, "$7E has no width");
+  EXPECT_EQ(picture.Fault().message, "$7E has no width");
 }
 
 TEST_F(ScrapTest, PatternsDecodeTheirCountOfPasses) {
@@ -102,34 +107,34 @@ TEST_F(ScrapTest, PatternsDecodeTheirCountOfPasses) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Decode(BitmapBuilder(1, 40).Raw(c.codes).Build());
-    ASSERT_EQ(Scrap().count, c.decoded.size());
-    EXPECT_TRUE(std::equal(c.decoded.begin(), c.decoded.end(), Scrap().data.begin()));
-    EXPECT_EQ(ScrapFault().message, "$00 has wrong size");
+    ASSERT_EQ(picture.Picture().count, c.decoded.size());
+    EXPECT_TRUE(std::equal(c.decoded.begin(), c.decoded.end(), picture.Picture().data.begin()));
+    EXPECT_EQ(picture.Fault().message, "$00 has wrong size");
   }
 }
 
 TEST_F(ScrapTest, LongestLiteralRunAndLimitOfExactly9000) {
   Decode(BitmapBuilder(1, 92).Literal(Bytes(92, 0xAB)).Repeat(11, 0x10).Build());
-  EXPECT_EQ(ScrapFault().message, "");
-  EXPECT_EQ(Scrap().count, 92 + 11);
-  EXPECT_EQ(Scrap().data[91], 0xAB);
+  EXPECT_EQ(picture.Fault().message, "");
+  EXPECT_EQ(picture.Picture().count, 92 + 11);
+  EXPECT_EQ(picture.Picture().data[91], 0xAB);
 
   BitmapBuilder full(40, 200);
   for (int i = 0; i < 9000 / 100; ++i) full.Repeat(100, uint8_t(i));
   Decode(full.Build());
-  EXPECT_EQ(ScrapFault().message, "");
-  EXPECT_TRUE(Scrap().Complete());
-  EXPECT_EQ(Scrap().expectedSize, 9000);
+  EXPECT_EQ(picture.Fault().message, "");
+  EXPECT_TRUE(picture.Picture().Complete());
+  EXPECT_EQ(picture.Picture().expectedSize, 9000);
 }
 
 TEST_F(ScrapTest, DecodingAgainStartsAfresh) {
   Decode(Small().Raw({128, 0x55}).Repeat(8, 0x55).Build());
-  EXPECT_EQ(ScrapFault().message, "ind[0] at 3 in $00");
-  ChainBuffer()[3] = 1;  // what the correction dialogue does: a repeat of one byte
-  DecodeScrap();
-  EXPECT_EQ(ScrapFault().message, "");
-  EXPECT_EQ(ScrapFault().faultOffset, -1);
-  EXPECT_TRUE(Scrap().Complete());
+  EXPECT_EQ(picture.Fault().message, "ind[0] at 3 in $00");
+  picture.PatchByte(3, 1);  // what the correction dialogue does: a repeat of one byte
+  picture.Decode();
+  EXPECT_EQ(picture.Fault().message, "");
+  EXPECT_EQ(picture.Fault().faultOffset, -1);
+  EXPECT_TRUE(picture.Picture().Complete());
 }
 
 // Complete pictures take their card colours; 12 lines give 8 + 4.
@@ -138,12 +143,11 @@ TEST_F(ScrapTest, RendersCompletePictureLikeTheReference) {
   const uint16_t height = 16;
   Bytes stream = test::ScrapStream(width, height, 5);
   Decode(BitmapBuilder(width, height).Encode(stream).Build());
-  ASSERT_EQ(ScrapFault().message, "");
+  ASSERT_EQ(picture.Fault().message, "");
   std::vector<uint8_t> expected = test::ScrapPixels(width, height, stream);
-  ASSERT_EQ(OutputRows(), 2);
+  ASSERT_EQ(picture.Rows(), 2);
   for (int r = 0; r < 2; ++r) {
-    RenderScrapRow(uint8_t(r));
-    const PlaneImage& row = ScrapRowImage();
+    Row(r);
     ASSERT_EQ(row.widthMinusOne, 23);
     ASSERT_EQ(row.heightMinusOne, 7);
     for (int m = 0; m < 8; ++m)
@@ -156,20 +160,19 @@ TEST_F(ScrapTest, PartialLastCardRow) {
   // 12 lines: 24 bitmap bytes plus 3 colour bytes (the system's count).
   Bytes stream(2 * 12 + 3, 0xF0);
   Decode(BitmapBuilder(2, 12).Encode(stream).Build());
-  ASSERT_EQ(ScrapFault().message, "");
-  EXPECT_EQ(OutputRows(), 2);
-  RenderScrapRow(1);
-  EXPECT_EQ(ScrapRowImage().heightMinusOne, 3);
-  EXPECT_EQ(ScrapRowImage().pixels.size(), 4u * 4 * 2);
+  ASSERT_EQ(picture.Fault().message, "");
+  EXPECT_EQ(picture.Rows(), 2);
+  Row(1);
+  EXPECT_EQ(row.heightMinusOne, 3);
+  EXPECT_EQ(row.pixels.size(), 4u * 4 * 2);
 }
 
 TEST_F(ScrapTest, IncompletePictureShowsPositionColours) {
   // 2 cards x 8 lines: a literal run 0 after 4 bytes, then 6 more bytes of
   // 0xFF; the colours never come.
   Decode(BitmapBuilder(2, 8).Repeat(4, 0xFF).Raw({128}).Repeat(6, 0xFF).Build());
-  ASSERT_EQ(ScrapFault().message, "ind[0] at 5 in $00");
-  RenderScrapRow(0);
-  const PlaneImage& row = ScrapRowImage();
+  ASSERT_EQ(picture.Fault().message, "ind[0] at 5 in $00");
+  Row(0);
   // Byte i = m * 2 + k; set pixels: before the fault dark grey (11), after
   // it light red (10), never decoded black on black.
   EXPECT_EQ(PixelAt(row, 0, 0), 11);   // i = 0
@@ -177,49 +180,58 @@ TEST_F(ScrapTest, IncompletePictureShowsPositionColours) {
   EXPECT_EQ(PixelAt(row, 0, 2), 10);   // i = 4
   EXPECT_EQ(PixelAt(row, 8, 4), 10);   // i = 9
   EXPECT_EQ(PixelAt(row, 0, 5), 0);    // i = 10, a zero byte: clear pixel, black
-  EXPECT_EQ(OutputRows(), 1);
+  EXPECT_EQ(picture.Rows(), 1);
 }
 
 TEST_F(ScrapTest, NormaliseFault) {
+  // Rendering an incomplete picture bounds its fault count by the count
+  // decoded: an unknown one becomes the count.
   Decode(Small().Repeat(3, 0).Build());
-  EXPECT_EQ(ScrapFault().faultCount, -1);
-  NormaliseFault();
-  EXPECT_EQ(ScrapFault().faultCount, 3);
-  ScrapFault().faultCount = 50;
-  NormaliseFault();
-  EXPECT_EQ(ScrapFault().faultCount, 3);
+  EXPECT_EQ(picture.Fault().faultCount, -1);
+  Row(0);
+  EXPECT_EQ(picture.Fault().faultCount, 3);
+  // 2 x 12 (27 bytes expected): a repeat 0 after 28 bytes, 2 more. Black and
+  // white makes 26 of them, fewer than the fault's count: 26 is kept.
+  Decode(BitmapBuilder(2, 12).Repeat(28, 0xFF).Repeat(0, 1).Repeat(2, 0).Build());
+  ASSERT_EQ(picture.Fault().message, "rep[0] at 5 in $00");
+  ASSERT_EQ(picture.Fault().faultCount, 28);
+  picture.MakeBlackWhite();
+  ASSERT_EQ(picture.Picture().count, 26);
+  ASSERT_FALSE(picture.Complete());
+  Row(1);
+  EXPECT_EQ(picture.Fault().faultCount, 26);
+  EXPECT_EQ(PixelAt(row, 0, 3), 11) << "byte 22: set pixels grey";
 }
 
 TEST_F(ScrapTest, BlackWhiteKeepsBitmapAndGreysColours) {
   Bytes stream = test::ScrapStream(2, 16, 3);
   stream.resize(2 * 16);  // the colours are missing
   Decode(BitmapBuilder(2, 16).Encode(stream).Build());
-  ASSERT_EQ(ScrapFault().message, "$00 has wrong size");
-  MakeBlackWhite();
-  EXPECT_TRUE(Scrap().Complete());
-  EXPECT_TRUE(std::equal(stream.begin(), stream.end(), Scrap().data.begin()));
-  for (int i = 32; i < 36; ++i) EXPECT_EQ(Scrap().data[i], kBlackWhiteColour);
-  RenderScrapRow(1);
+  ASSERT_EQ(picture.Fault().message, "$00 has wrong size");
+  picture.MakeBlackWhite();
+  EXPECT_TRUE(picture.Picture().Complete());
+  EXPECT_TRUE(std::equal(stream.begin(), stream.end(), picture.Picture().data.begin()));
+  for (int i = 32; i < 36; ++i) EXPECT_EQ(picture.Picture().data[i], kBlackWhiteColour);
+  Row(1);
   for (int x = 0; x < 16; ++x) {
     bool set = (stream[8 * 2 + x / 8] >> (7 - x % 8)) & 1;
-    EXPECT_EQ(PixelAt(ScrapRowImage(), x, 0), set ? 11 : 15);
+    EXPECT_EQ(PixelAt(row, x, 0), set ? 11 : 15);
   }
 }
 
 TEST_F(ScrapTest, BlackWhiteOfTooHighPictureStaysInsideTheBuffer) {
   Decode(BitmapBuilder(40, 0xFFFF).Build());
-  ASSERT_EQ(ScrapFault().message, "$00 too high");
-  MakeBlackWhite();
-  EXPECT_LE(Scrap().count, kScrapDataSize);
-  int rows = OutputRows();
+  ASSERT_EQ(picture.Fault().message, "$00 too high");
+  picture.MakeBlackWhite();
+  EXPECT_LE(picture.Picture().count, kScrapDataSize);
+  int rows = picture.Rows();
   EXPECT_GT(rows, 0);
-  for (int r = 0; r < rows; ++r) RenderScrapRow(r);
+  for (int r = 0; r < rows; ++r) Row(r);
   // One card wide: more than 256 card rows, each its own.
   Decode(BitmapBuilder(1, 0xFFFF).Build());
-  MakeBlackWhite();
-  EXPECT_EQ(OutputRows(), 8190 / 8 + 1);  // (65535 + 8191) x 1 in 16 bits
-  RenderScrapRow(300);
-  EXPECT_EQ(PixelAt(ScrapRowImage(), 0, 0), 11);  // 0xBF read as bitmap: set, dark grey
+  picture.MakeBlackWhite();
+  EXPECT_EQ(picture.Rows(), 8190 / 8 + 1);  // (65535 + 8191) x 1 in 16 bits
+  EXPECT_EQ(PixelAt(Row(300), 0, 0), 11);  // 0xBF read as bitmap: set, dark grey
 }
 
 TEST_F(ScrapTest, OutputRows) {
@@ -241,7 +253,7 @@ TEST_F(ScrapTest, OutputRows) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Decode(c.chain);
-    EXPECT_EQ(OutputRows(), c.rows);
+    EXPECT_EQ(picture.Rows(), c.rows);
   }
 }
 
@@ -249,11 +261,75 @@ TEST_F(ScrapTest, RowsPastThePictureReadZerosBeyondTheBuffer) {
   BitmapBuilder full(40, 200);
   for (int i = 0; i < 90; ++i) full.Repeat(100, 0x11);
   Decode(full.Build());
-  RenderScrapRow(255);  // far beyond the 9129 bytes
-  EXPECT_EQ(ScrapRowImage().heightMinusOne, 7);
-  for (int x = 0; x < 320; ++x) ASSERT_EQ(PixelAt(ScrapRowImage(), x, 0), 0);
-  RenderScrapRow(25);  // the colour bytes drawn as bitmap, in colours never decoded
-  EXPECT_EQ(ScrapRowImage().heightMinusOne, 7);
+  Row(255);  // far beyond the 9129 bytes
+  EXPECT_EQ(row.heightMinusOne, 7);
+  for (int x = 0; x < 320; ++x) ASSERT_EQ(PixelAt(row, x, 0), 0);
+  Row(25);  // the colour bytes drawn as bitmap, in colours never decoded
+  EXPECT_EQ(row.heightMinusOne, 7);
+}
+
+TEST_F(ScrapTest, TooWidePictureRendersInItsStoredWidth) {
+  // The screen shows a refused picture too: 255 cards, the widest a byte holds.
+  Decode(Bytes{255});
+  ASSERT_EQ(picture.Fault().message, "$00 too wide");
+  ASSERT_EQ(picture.ShownRows(469), 1);
+  Row(0);
+  EXPECT_EQ(row.Width(), 255 * 8);
+  EXPECT_EQ(row.Lines(), 8);
+  EXPECT_EQ(PixelAt(row, 255 * 8 - 1, 7), 0);
+}
+
+TEST_F(ScrapTest, ShownRowsGoOnWhileBytesWereDecoded) {
+  struct Case {
+    const char* what;
+    Bytes chain;
+    int lines;
+    int rows;
+  };
+  const Case cases[] = {
+      {"nothing decoded", BitmapBuilder(1, 8).Build(), 469, 1},
+      {"20 bytes of a 1 x 8 picture", BitmapBuilder(1, 8).Repeat(20, 0xFF).Build(), 469, 3},
+      {"width 0", BitmapBuilder(0, 8).Build(), 469, 0},
+      {"held to the lines given", BitmapBuilder(1, 200).Repeat(127, 0).Repeat(100, 0).Build(), 100, 13},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Decode(c.chain);
+    EXPECT_EQ(picture.ShownRows(c.lines), c.rows);
+  }
+}
+
+TEST_F(ScrapTest, SearchFindsTheFirstValueThatCompletesThePicture) {
+  // A picture of one card, 8 lines (9 bytes): its literal run of nine bytes
+  // damaged to a zero run; 0x89 is the first value from 0x81 on that gives
+  // 9 bytes again.
+  Decode(Small().Raw({128}).Raw(Bytes(9, 1)).Build());
+  int value = 128;
+  std::vector<int> tried;
+  EXPECT_TRUE(picture.Search(3, value, [&](int v) { tried.push_back(v); }));
+  EXPECT_EQ(value, 0x89);
+  EXPECT_EQ(tried, (std::vector<int>{0x81, 0x82, 0x83, 0x84, 0x85, 0x86, 0x87, 0x88, 0x89}));
+  EXPECT_TRUE(picture.Complete());
+  // Without bytes behind the code no value helps: all 255 others are tried
+  // and the byte ends as it was.
+  Decode(Small().Raw({128}).Build());
+  tried.clear();
+  EXPECT_FALSE(picture.Search(3, value = 128, [&](int v) { tried.push_back(v); }));
+  EXPECT_EQ(tried.size(), 256u);
+  EXPECT_EQ(value, 128);
+  EXPECT_EQ(picture.Byte(3), 128);
+}
+
+TEST_F(ScrapTest, CorrectionChangesOnlyTheDecodersCopy) {
+  Bytes chain = Small().Raw({128, 0x55}).Repeat(8, 0x55).Build();
+  Decode(chain);
+  picture.PatchByte(3, 1);
+  EXPECT_EQ(chain[3], 128);
+  EXPECT_EQ(picture.Byte(3), 1);
+  EXPECT_EQ(picture.Size(), int(chain.size()));
+  EXPECT_EQ(Run([&] { picture.PatchByte(int(chain.size()), 0); }), kExitInternal)
+      << "a byte outside the chain is a broken invariant";
+  EXPECT_EQ(Run([&] { picture.Byte(-1); }), kExitInternal);
 }
 
 }  // namespace

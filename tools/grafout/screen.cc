@@ -2,38 +2,18 @@
 
 #include <algorithm>
 
-#include "cvt/reader.h"
 #include "frame/run.h"
-#include "frame/text.h"
 #include "host/screen.h"
-#include "tools/grafout/dialogue.h"
-#include "tools/grafout/display.h"
+#include "tools/grafout/decoder.h"
 #include "tools/grafout/paint.h"
 #include "tools/grafout/palette.h"
-#include "tools/grafout/scrap.h"
 
 namespace geos::grafout {
 namespace {
 
-struct GraphicsState {
-  bool open = false;
-  int record = kPcPalette;
-} graphics;
-
-void LeaveScreen() { CloseGraphics(false); }
-
 // The user closed the window: the run ends like a fatal error, after the
-// screen is left (the frame's leave hook closes it).
+// screen is left (the screen's destructor closes it on the way out).
 [[noreturn]] void WindowClosed() { Fatal("window closed"); }
-
-void Show() {
-  if (!PresentScreenThrottled()) WindowClosed();
-}
-
-void DrawStatus(const std::string& text) {
-  FillRectangle(0, kStatusTop, kScreenWidth - 1, kStatusBottom, 0);
-  DrawText(0, kStatusBottom, text, PaletteRecord(graphics.record).textColour);
-}
 
 // Reads keys until one has a non-zero code; an extended key's second code
 // is read and dropped.
@@ -46,27 +26,30 @@ int ReadNonZeroKey() {
   }
 }
 
+// A strip takes at most this many lines: four card rows while it is faulty.
+constexpr int kStripMostLines = 8 * kFaultyStripRows;
+
 }  // namespace
 
-void StartScreen() {
-  CloseScreen();
-  graphics = GraphicsState{};
+GraphicsScreen::~GraphicsScreen() {
+  if (open_) CloseScreen();
 }
 
-bool GraphicsOpen() { return graphics.open; }
-
-void OpenGraphics() {
-  if (graphics.open) return;
-  if (std::optional<std::string> failure = OpenScreen()) Fatal(*failure);
-  graphics.open = true;
-  // Every end of the run, Fatal and internal failures included, leaves the
-  // screen before any text is printed.
-  SetLeaveHook(LeaveScreen);
+void GraphicsScreen::Show() {
+  if (!PresentScreenThrottled()) WindowClosed();
 }
 
-void UsePalette(int record) {
-  OpenGraphics();
-  graphics.record = record;
+void GraphicsScreen::DrawStatus(const std::string& text) {
+  FillRectangle(0, kStatusTop, kScreenWidth - 1, kStatusBottom, 0);
+  DrawText(0, kStatusBottom, text, PaletteRecord(record_).textColour);
+}
+
+void GraphicsScreen::UsePalette(int record) {
+  if (!open_) {
+    if (std::optional<std::string> failure = OpenScreen()) Fatal(*failure);
+    open_ = true;
+  }
+  record_ = record;
   const ScreenPalette& palette = PaletteRecord(record);
   for (int i = 0; i < kScreenColours; ++i) {
     const Rgb& c = palette.colours[i];
@@ -76,26 +59,69 @@ void UsePalette(int record) {
   Show();
 }
 
-void CloseGraphics(bool prompt) {
-  if (graphics.open && prompt) {
+void GraphicsScreen::Begin(const std::string& name, PictureLayout layout) {
+  layout_ = layout;
+  stripTop_ = -kStripLines;
+  UsePalette(kC64Palette);
+  ShowStatus(name);
+}
+
+void GraphicsScreen::Close(bool prompt) {
+  if (open_ && prompt) {
     ShowStatus(kKeyPrompt);
     WaitForKey();
   }
   CloseScreen();
-  graphics.open = false;
+  open_ = false;
 }
 
-void ShowStatus(const std::string& text) {
+void GraphicsScreen::Progress() {
+  if (layout_ != PictureLayout::kStrips) return;
+  stripTop_ += kStripLines;
+  if (stripTop_ >= kScrollLine) {
+    int d = stripTop_ / 2;
+    ScrollRegionUp(0, 0, kScreenWidth - 1, stripTop_, d);
+    stripTop_ -= d;
+  }
+}
+
+void GraphicsScreen::StartPicture(const std::string& status) {
+  pictureStatus_ = status;
+  ShowStatus(status);
+}
+
+void GraphicsScreen::ShowStatus(const std::string& text) {
   DrawStatus(text);
   Show();
 }
 
-void DrawImage(int x, int y, const PlaneImage& image) {
+void GraphicsScreen::ShowPicture(PictureDecoder& picture) {
+  const bool single = layout_ == PictureLayout::kSingle;
+  // A single picture shows its bytes from the top, its colour bytes below
+  // it, as far as bytes were decoded.
+  const int top = single ? 0 : stripTop_;
+  if (single) ClearScreen();
+  const int rows = picture.ShownRows(kScrapScreenLines);
+  for (int r = 0; r < rows; ++r) {
+    picture.RenderRow(r, row_);
+    PutPlanes(0, top + 8 * r, row_.Width(), row_.Lines(), row_.pixels, PutMode::kReplace);
+  }
+  if (single) {
+    ShowStatus(pictureStatus_);
+    return;
+  }
+  // The lower half of an earlier drawing of this strip, while it was
+  // faulty, may still show.
+  if (8 * rows < kStripMostLines) FillRectangle(0, top + 8 * rows, kScreenWidth - 1, top + kStripMostLines - 1, 0);
+  Show();
+}
+
+void GraphicsScreen::DrawImage(int x, int y, const PlaneImage& image) {
   PutPlanes(x, y, image.Width(), image.Lines(), image.pixels, PutMode::kReplace);
   Show();
 }
 
-void ScrollRegionUp(int x1, int y1, int x2, int y2, int d) {
+void GraphicsScreen::ScrollRegionUp(int x1, int y1, int x2, int y2, int d) {
   if (d == 0) return;
   x1 = std::clamp(x1, 0, kScreenWidth - 1);
   x2 = std::clamp(x2, 0, kScreenWidth - 1);
@@ -110,71 +136,34 @@ void ScrollRegionUp(int x1, int y1, int x2, int y2, int d) {
   Show();
 }
 
-char ReadCommandKey() {
+char GraphicsScreen::ReadCommandKey() {
   int key = ReadNonZeroKey();
   if (key == kKeyWindowClosed) WindowClosed();
   return static_cast<char>(key);
 }
 
-void WaitForKey() { ReadCommandKey(); }
+void GraphicsScreen::WaitForKey() { ReadCommandKey(); }
 
-void WaitForAnyKey() {
+void GraphicsScreen::WaitAnyKey() {
   int key = ReadScreenKey();
   if (key == 0) key = ReadScreenKey();  // the scan code of an extended key
   if (key == kKeyWindowClosed) WindowClosed();
 }
 
-void ShowScrap() {
-  ClearScreen();
-  NormaliseFault();
-  const ScrapPicture& picture = Scrap();
-  if (picture.width != 0) {
-    int lines = std::min(picture.count / picture.width, kScrapScreenLines);
-    for (int r = 0; r <= lines / 8; ++r) {
-      RenderScrapRow(static_cast<uint8_t>(r));
-      PutPlanes(0, 8 * r, ScrapRowImage().Width(), ScrapRowImage().Lines(), ScrapRowImage().pixels,
-                PutMode::kReplace);
-    }
-  }
-  ShowStatus(ReadGeosFileName() + " $" + FormatHex(ScrapChain(), 2));
-}
-
-void LeaveScreenForFatal(const std::string& message) {
-  if (graphics.open) {
+void GraphicsScreen::LeaveForFatal(const std::string& message) {
+  if (open_) {
     DrawStatus("ERROR: " + message);
     // Closing the window here counts as the key: the run ends either way,
     // with this message.
     PresentScreen();
     ReadNonZeroKey();
   }
-  CloseGraphics(false);
+  Close(false);
 }
 
-// The screen as the conversions reach it (display.h).
-namespace {
-
-class GrafoutScreen final : public PictureScreen {
- public:
-  void Begin(const std::string& status) override {
-    UsePalette(kC64Palette);
-    grafout::ShowStatus(status);
-  }
-  void ShowStatus(const std::string& text) override { grafout::ShowStatus(text); }
-  void ShowScrap() override { grafout::ShowScrap(); }
-  int ScrapDialogue() override { return grafout::ScrapDialogue(kLevelCorrect); }
-  void DrawStrip(int y) override { DrawImage(0, y, StripImage()); }
-  void ScrollUp(int y, int d) override { ScrollRegionUp(0, 0, kScreenWidth - 1, y, d); }
-  int PaintDialogue(int y) override { return grafout::PaintDialogue(kLevelCorrect, y); }
-  void WaitKey() override { WaitForAnyKey(); }
-  void Close(bool prompt) override { CloseGraphics(prompt); }
-  void LeaveForFatal(const std::string& message) override { LeaveScreenForFatal(message); }
-};
-
-}  // namespace
-
-PictureScreen& GraphicsScreen() {
-  static GrafoutScreen screen;
-  return screen;
+void GraphicsScreen::Fail(const std::string& message) {
+  LeaveForFatal(message);
+  Fatal(message);
 }
 
 }  // namespace geos::grafout

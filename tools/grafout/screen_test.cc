@@ -5,7 +5,9 @@
 #include "host/screen.h"
 #include "host/screen_script.h"
 #include "tests/support/bitmap_builder.h"
+#include "tests/support/paint_builder.h"
 #include "tools/grafout/display.h"
+#include "tools/grafout/paint.h"
 #include "tools/grafout/palette.h"
 #include "tools/grafout/scrap.h"
 #include "tools/grafout/test_fixture.h"
@@ -16,52 +18,54 @@ namespace {
 using test::BitmapBuilder;
 using test::Bytes;
 
-class ScreenTest : public GrafoutTest {
+class ScreenTest : public GrafoutFixture {
  protected:
   void SetUp() override {
-    GrafoutTest::SetUp();
+    GrafoutFixture::SetUp();
     Keys({});
   }
   void TearDown() override {
-    StartScreen();
+    screen.reset();
     SetScreenDisplay(nullptr);
-    GrafoutTest::TearDown();
+    GrafoutFixture::TearDown();
   }
-  // A scripted display with these keys; the screen closed.
+  // A scripted display with these keys; a new screen, closed.
   void Keys(std::vector<int> keys) {
+    screen.reset();
     log = ScriptLog{};
     SetScreenDisplay(std::make_unique<ScriptedDisplay>(std::move(keys), &log));
-    StartScreen();
+    screen = std::make_unique<GraphicsScreen>();
   }
   std::string Status() { return TextAt(ScreenFrame(), 479); }
   ScriptLog log;
+  std::unique_ptr<GraphicsScreen> screen;
 };
 
 TEST_F(ScreenTest, UsePaletteSetsTheRecordsColoursInSixBits) {
-  UsePalette(kC64Palette);
-  EXPECT_TRUE(GraphicsOpen());
+  screen->UsePalette(kC64Palette);
+  EXPECT_TRUE(screen->IsOpen());
   EXPECT_EQ(ScreenColour(8), (Rgb6{63, 25, 0})) << "orange";
   EXPECT_EQ(ScreenColour(15), (Rgb6{46, 46, 46})) << "light grey BB";
   EXPECT_EQ(ScreenColour(9), (Rgb6{42, 17, 0})) << "brown AA 44 00";
-  UsePalette(kPcPalette);
+  screen->UsePalette(kPcPalette);
   EXPECT_EQ(log.opens, 1) << "an open screen stays open";
   EXPECT_EQ(ScreenColour(6), (Rgb6{42, 21, 0}));
   EXPECT_EQ(ScreenColour(9), (Rgb6{21, 21, 63}));
 }
 
 TEST_F(ScreenTest, StatusLineIsClearedAndWrittenInTheTextColour) {
-  UsePalette(kC64Palette);
+  screen->UsePalette(kC64Palette);
   FillRectangle(0, 460, 639, 479, 4);
-  ShowStatus("a much longer status text than the next one");
-  ShowStatus("PIC $00");
+  screen->ShowStatus("a much longer status text than the next one");
+  screen->ShowStatus("PIC $00");
   EXPECT_EQ(Status(), "PIC $00");
   EXPECT_EQ(geos::PixelAt(0, 470), 4) << "the line above the status line is the picture's";
   std::set<int> colours;
   for (int y = 471; y < 480; ++y)
     for (int x = 0; x < 640; ++x) colours.insert(geos::PixelAt(x, y));
   EXPECT_EQ(colours, (std::set<int>{0, 15}));
-  UsePalette(kPcPalette);
-  ShowStatus("X");
+  screen->UsePalette(kPcPalette);
+  screen->ShowStatus("X");
   colours.clear();
   for (int y = 471; y < 480; ++y)
     for (int x = 0; x < 8; ++x) colours.insert(geos::PixelAt(x, y));
@@ -71,9 +75,9 @@ TEST_F(ScreenTest, StatusLineIsClearedAndWrittenInTheTextColour) {
 TEST_F(ScreenTest, OpenWithoutDisplayIsFatalWithTheReason) {
   log.failOpen = true;
   log.failure = "No available video device";
-  EXPECT_EQ(Run([] { UsePalette(kC64Palette); }), kExitFatal);
+  EXPECT_EQ(Run([&] { screen->UsePalette(kC64Palette); }), kExitFatal);
   EXPECT_EQ(out, "FATAL: No available video device\n");
-  EXPECT_FALSE(GraphicsOpen());
+  EXPECT_FALSE(screen->IsOpen());
 }
 
 // Line y of the region gets colour 1 + y % 15 over its whole width.
@@ -82,15 +86,15 @@ void Stripes() {
 }
 
 TEST_F(ScreenTest, ScrollRegionUpMovesTheLinesAndClearsWhatIsLeft) {
-  UsePalette(kC64Palette);
+  screen->UsePalette(kC64Palette);
   Stripes();
-  ScrollRegionUp(0, 0, 639, 432, 216);  // strip 27 of a painting
+  screen->ScrollRegionUp(0, 0, 639, 432, 216);  // strip 27 of a painting
   for (int y = 0; y < 216; ++y) ASSERT_EQ(geos::PixelAt(320, y), 1 + (y + 216) % 15) << y;
   for (int y = 216; y <= 432; ++y) ASSERT_EQ(geos::PixelAt(5, y), 0) << y;
   EXPECT_EQ(geos::PixelAt(0, 433), 1 + 433 % 15) << "below the region";
 
   Stripes();
-  ScrollRegionUp(639, 100, 600, 10, 500);  // swapped corners, d cut to 90
+  screen->ScrollRegionUp(639, 100, 600, 10, 500);  // swapped corners, d cut to 90
   EXPECT_EQ(geos::PixelAt(620, 9), 1 + 9 % 15);
   EXPECT_EQ(geos::PixelAt(599, 10), 1 + 10 % 15) << "left of the region";
   EXPECT_EQ(geos::PixelAt(620, 101), 1 + 101 % 15) << "below the region";
@@ -98,18 +102,18 @@ TEST_F(ScreenTest, ScrollRegionUpMovesTheLinesAndClearsWhatIsLeft) {
   for (int y = 10; y <= 100; ++y) ASSERT_EQ(geos::PixelAt(600, y), 0) << y;
 
   Stripes();
-  ScrollRegionUp(0, 0, 639, 479, 0);
+  screen->ScrollRegionUp(0, 0, 639, 479, 0);
   EXPECT_EQ(geos::PixelAt(0, 0), 1);
-  ScrollRegionUp(-50, -50, 900, 900, 1);  // clamped to the screen
+  screen->ScrollRegionUp(-50, -50, 900, 900, 1);  // clamped to the screen
   EXPECT_EQ(geos::PixelAt(0, 0), 2);
   EXPECT_EQ(geos::PixelAt(639, 478), 0);
 }
 
 TEST_F(ScreenTest, CommandKeysSkipExtendedKeys) {
   Keys({0, 72, 'x', 0, 59, 0, 80, 13});
-  UsePalette(kC64Palette);
-  EXPECT_EQ(ReadCommandKey(), 'x');
-  EXPECT_EQ(ReadCommandKey(), 13);
+  screen->UsePalette(kC64Palette);
+  EXPECT_EQ(screen->ReadCommandKey(), 'x');
+  EXPECT_EQ(screen->ReadCommandKey(), 13);
   EXPECT_EQ(log.keysRead, 8);
 }
 
@@ -122,15 +126,16 @@ TEST_F(ScreenTest, ClosedWindowEndsTheRunAfterTheScreenIsLeft) {
     return true;
   });
   int code = RunTool([] {
-    UsePalette(kC64Palette);
-    WaitForKey();
-    WaitForKey();  // the script is used up: the window is closed
+    GraphicsScreen run;
+    run.UsePalette(kC64Palette);
+    run.WaitForKey();
+    run.WaitForKey();  // the script is used up: the window is closed
   });
   FlushOutput();
   EXPECT_EQ(code, kExitFatal);
   EXPECT_EQ(out, "FATAL: window closed\n");
   EXPECT_EQ(closesWhenPrinted, 1);
-  EXPECT_FALSE(GraphicsOpen());
+  EXPECT_FALSE(ScreenIsOpen());
 }
 
 TEST_F(ScreenTest, EveryEndLeavesTheScreenBeforePrinting) {
@@ -159,7 +164,8 @@ TEST_F(ScreenTest, EveryEndLeavesTheScreenBeforePrinting) {
       return true;
     });
     int code = RunTool([&] {
-      UsePalette(kC64Palette);
+      GraphicsScreen run;
+      run.UsePalette(kC64Palette);
       c.body();
     });
     FlushOutput();
@@ -182,9 +188,9 @@ TEST_F(ScreenTest, GraphicsFatalShowsTheErrorWaitsForAKeyThenPrints) {
     return true;
   });
   int code = RunTool([] {
-    GraphicsScreen().Begin("PICTURE");
-    SetScreenOpen(&GraphicsScreen());
-    GraphicsFatal("$00 too short");
+    GraphicsScreen run;
+    run.Begin("PICTURE", PictureLayout::kSingle);
+    run.Fail("$00 too short");
   });
   FlushOutput();
   EXPECT_EQ(code, kExitFatal);
@@ -198,9 +204,9 @@ TEST_F(ScreenTest, GraphicsFatalShowsTheErrorWaitsForAKeyThenPrints) {
 
 TEST_F(ScreenTest, GraphicsFatalWithTheWindowClosedKeepsItsMessage) {
   Keys({});
-  EXPECT_EQ(Run([] {
-              UsePalette(kC64Palette);
-              LeaveScreenForFatal("#3 too long");
+  EXPECT_EQ(Run([&] {
+              screen->UsePalette(kC64Palette);
+              screen->LeaveForFatal("#3 too long");
               Fatal("#3 too long");
             }),
             kExitFatal);
@@ -209,14 +215,14 @@ TEST_F(ScreenTest, GraphicsFatalWithTheWindowClosedKeepsItsMessage) {
 
 TEST_F(ScreenTest, CloseWithPromptWaitsForOneKey) {
   Keys({'z'});
-  UsePalette(kC64Palette);
-  CloseGraphics(true);
+  screen->UsePalette(kC64Palette);
+  screen->Close(true);
   EXPECT_EQ(log.statusAtKey, std::vector<std::string>{"<<Press a key to continue>>"});
-  EXPECT_FALSE(GraphicsOpen());
+  EXPECT_FALSE(screen->IsOpen());
   EXPECT_EQ(log.closes, 1);
   Keys({});
-  UsePalette(kC64Palette);
-  CloseGraphics(false);
+  screen->UsePalette(kC64Palette);
+  screen->Close(false);
   EXPECT_EQ(log.keysRead, 0);
   EXPECT_EQ(log.closes, 1);
 }
@@ -225,13 +231,14 @@ TEST_F(ScreenTest, ShowScrapDrawsTheStreamWithItsColoursBelow) {
   // A complete picture 200 lines high shows 29 card rows: the picture and,
   // below it, its colour bytes drawn as bitmap.
   Bytes stream = test::ScrapStream(40, 200);
-  Load(BitmapBuilder(40, 200).Encode(stream).Build());
-  SetScrapChain(0);
-  DecodeScrap();
-  ASSERT_TRUE(ScrapFault().message.empty()) << ScrapFault().message;
-  UsePalette(kC64Palette);
+  ScrapDecoder picture;
+  picture.Load(0, BitmapBuilder(40, 200).Encode(stream).Build());
+  picture.Decode();
+  ASSERT_TRUE(picture.Fault().message.empty()) << picture.Fault().message;
+  screen->Begin("PICTURE", PictureLayout::kSingle);
+  screen->StartPicture("PICTURE $00");
   FillRectangle(0, 0, 639, 479, 7);
-  ShowScrap();
+  screen->ShowPicture(picture);
   std::vector<uint8_t> pixels = test::ScrapPixels(40, 200, stream);
   for (int y = 0; y < 200; ++y)
     for (int x = 0; x < 320; ++x) ASSERT_EQ(geos::PixelAt(x, y), pixels[y * 320 + x]) << x << "," << y;
@@ -247,32 +254,80 @@ TEST_F(ScreenTest, ShowScrapOfAnIncompletePictureShowsThePositionColours) {
   // 2 cards x 16 lines: 32 bitmap bytes and 4 colours expected. A zero
   // literal run after 8 bytes, then 8 more: grey, then light red on blue,
   // then black.
-  Load(BitmapBuilder(2, 16).Repeat(8, 0xFF).Raw({128}).Repeat(8, 0xFF).Build());
-  SetScrapChain(0x12);
-  DecodeScrap();
-  ASSERT_EQ(ScrapFault().message, "ind[0] at 5 in $12");
-  UsePalette(kC64Palette);
-  ShowScrap();
+  ScrapDecoder picture;
+  picture.Load(0x12, BitmapBuilder(2, 16).Repeat(8, 0xFF).Raw({128}).Repeat(8, 0xFF).Build());
+  picture.Decode();
+  ASSERT_EQ(picture.Fault().message, "ind[0] at 5 in $12");
+  screen->Begin("PICTURE", PictureLayout::kSingle);
+  screen->StartPicture(PictureStatus("PICTURE", 0x12));
+  screen->ShowStatus("something else");
+  screen->ShowPicture(picture);
   EXPECT_EQ(geos::PixelAt(0, 0), 11) << "byte 0: set pixels dark grey";
   EXPECT_EQ(geos::PixelAt(15, 3), 11) << "byte 7";
   EXPECT_EQ(geos::PixelAt(0, 4), 10) << "byte 8: light red";
   EXPECT_EQ(geos::PixelAt(15, 7), 10) << "byte 15";
   EXPECT_EQ(geos::PixelAt(0, 8), 0) << "byte 16: never reached";
-  EXPECT_EQ(Status(), "PICTURE $12");
+  EXPECT_EQ(Status(), "PICTURE $12") << "every showing writes the picture's status";
 }
 
 TEST_F(ScreenTest, ShowScrapGoesOnPastThePictureWhileBytesWereDecoded) {
   // One card 8 lines high (9 bytes expected) with 20 bytes decoded: three
   // card rows are shown, the decoded bytes grey.
-  Load(BitmapBuilder(1, 8).Repeat(20, 0xFF).Build());
-  SetScrapChain(0);
-  DecodeScrap();
-  ASSERT_EQ(ScrapFault().message, "$00 has wrong size");
-  UsePalette(kC64Palette);
-  ShowScrap();
+  ScrapDecoder picture;
+  picture.Load(0, BitmapBuilder(1, 8).Repeat(20, 0xFF).Build());
+  picture.Decode();
+  ASSERT_EQ(picture.Fault().message, "$00 has wrong size");
+  screen->Begin("PICTURE", PictureLayout::kSingle);
+  screen->ShowPicture(picture);
   for (int y = 0; y < 20; ++y) EXPECT_EQ(geos::PixelAt(7, y), 11) << y;
   for (int y = 20; y < 30; ++y) EXPECT_EQ(geos::PixelAt(7, y), 0) << y;
   EXPECT_EQ(geos::PixelAt(8, 0), 0);
+}
+
+TEST_F(ScreenTest, StripsGoDownTheScreenAndScrollBeforeTheStatusLine) {
+  PaintDecoder strip;
+  Bytes bytes = test::PaintStripBytes(6);
+  strip.Load(0, test::PaintBuilder().Encode(bytes).Build());
+  strip.Decode();
+  ASSERT_TRUE(strip.Complete());
+  std::vector<uint8_t> pixels = test::PaintPixels(bytes);
+  screen->Begin("PAINTING", PictureLayout::kStrips);
+  EXPECT_EQ(Status(), "PAINTING");
+  Stripes();
+  screen->ShowStatus("PAINTING");
+  // Strips 0 to 26 start at lines 0 to 416; strip 27 would start at 432.
+  for (int k = 0; k < 27; ++k) screen->Progress();
+  EXPECT_EQ(geos::PixelAt(0, 0), 1) << "placing a strip draws nothing";
+  screen->ShowPicture(strip);
+  for (int x = 0; x < 640; ++x) ASSERT_EQ(geos::PixelAt(x, 416), pixels[x]) << x;
+  EXPECT_EQ(geos::PixelAt(0, 432), 0) << "below a complete strip its 16 lines more are cleared";
+  EXPECT_EQ(geos::PixelAt(0, 447), 0);
+  EXPECT_EQ(geos::PixelAt(0, 448), 1 + 448 % 15);
+  // The next strip: lines 0 to 432 move up by 216 and the strip goes to 216.
+  screen->Progress();
+  EXPECT_EQ(geos::PixelAt(0, 0), 1 + 216 % 15);
+  for (int x = 0; x < 640; ++x) ASSERT_EQ(geos::PixelAt(x, 200), pixels[x]) << x;
+  EXPECT_EQ(geos::PixelAt(0, 216), 0);
+  screen->ShowPicture(strip);
+  for (int x = 0; x < 640; ++x) ASSERT_EQ(geos::PixelAt(x, 216 + 15), pixels[15 * 640 + x]) << x;
+  EXPECT_EQ(Status(), "PAINTING") << "a strip leaves the status line alone";
+}
+
+TEST_F(ScreenTest, FaultyStripTakesThirtyTwoLines) {
+  PaintDecoder strip;
+  strip.Load(0, test::PaintBuilder().Repeat(16, 0xFF).Raw({128, 0}).Repeat(8, 0xFF).Build());
+  strip.Decode();
+  ASSERT_EQ(strip.Fault().message, "rep[0] at 2 in #0");
+  screen->Begin("PAINTING", PictureLayout::kStrips);
+  screen->Progress();
+  screen->Progress();
+  FillRectangle(0, 16, 639, 60, 5);
+  screen->ShowPicture(strip);
+  EXPECT_EQ(geos::PixelAt(0, 16), 11) << "before the fault: grey";
+  EXPECT_EQ(geos::PixelAt(16, 16), 10) << "after it: light red";
+  EXPECT_EQ(geos::PixelAt(24, 16), 0) << "never decoded";
+  EXPECT_EQ(geos::PixelAt(0, 47), 0) << "the fourth card row";
+  EXPECT_EQ(geos::PixelAt(0, 48), 5) << "nothing below it";
 }
 
 }  // namespace

@@ -1,22 +1,27 @@
-// Shared by GRAFOUT's unit tests: a converted file with the chains under
-// test, opened in the reader, and the colour of one pixel of a plane image.
+// Shared by GRAFOUT's unit tests: a clean frame with the output captured, a
+// converted file opened from memory, runs inside the frame, a screen that
+// records what the pipeline and the dialogue do with it, and the colour of
+// one pixel of a plane image.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string_view>
 
 #include "cvt/reader.h"
 #include "frame/output.h"
 #include "frame/run.h"
 #include "frame/text.h"
-#include "tests/support/runner.h"
-#include "tools/grafout/picture.h"
 #include "tests/support/capture.h"
+#include "tests/support/cvt_builder.h"
+#include "tools/grafout/decoder.h"
+#include "tools/grafout/display.h"
+#include "tools/grafout/picture.h"
 
 namespace geos::grafout {
 
-class GrafoutTest : public ::testing::Test {
+class GrafoutFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     StartFrame();
@@ -28,18 +33,14 @@ class GrafoutTest : public ::testing::Test {
     SetOutputSink({});
     if (ConvertedOpen()) CloseConverted();
   }
-  // Opens a converted file of the class holding the chains and loads `load`.
-  void Open(const std::map<int, test::Bytes>& chains, int load = 0,
-            const std::string& cls = "Photo Scrap V1.0") {
+  // Opens a converted file of the class holding the chains, from memory.
+  void Open(const std::map<int, test::Bytes>& chains, const std::string& cls = "Photo Scrap V1.0") {
     test::CvtBuilder b;
     b.Class(cls).Name("PICTURE");
     for (const auto& [k, data] : chains) b.Chain(k, data);
     if (ConvertedOpen()) CloseConverted();
-    b.Write(dir / "in.cvt");
-    OpenConverted(dir / "in.cvt");
-    LoadChain(load);
+    OpenConvertedBytes("in.cvt", b.Build());
   }
-  void Load(const test::Bytes& chain) { Open({{0, chain}}); }
 
   // Runs body in the frame; the exit code, with the printed text in out.
   int Run(const std::function<void()>& body) {
@@ -49,8 +50,43 @@ class GrafoutTest : public ::testing::Test {
     return code;
   }
 
-  test::TempDir dir;
   std::string out;
+};
+
+// A screen for tests of the pipeline and the dialogue: keys from a script
+// (then the closed window), every status line, every showing and the other
+// calls recorded in order.
+class RecordingScreen final : public PictureScreen {
+ public:
+  explicit RecordingScreen(std::string_view keys = {}) : keys_(keys) {}
+
+  void Begin(const std::string& name, PictureLayout) override { events.push_back("begin " + name); }
+  void End(bool prompt) override { events.push_back(prompt ? "end with prompt" : "end"); }
+  void Progress() override { events.push_back("progress"); }
+  void StartPicture(const std::string& status) override { events.push_back("picture " + status); }
+  void ShowStatus(const std::string& text) override {
+    statuses.push_back(text);
+    events.push_back("status " + text);
+  }
+  void ShowPicture(PictureDecoder& picture) override {
+    events.push_back("show " + std::to_string(picture.Count()));
+  }
+  char ReadCommandKey() override {
+    if (next_ >= keys_.size()) Fatal("window closed");
+    return keys_[next_++];
+  }
+  void WaitAnyKey() override { events.push_back("any key"); }
+  [[noreturn]] void Fail(const std::string& message) override {
+    events.push_back("fail " + message);
+    Fatal(message);
+  }
+
+  std::vector<std::string> statuses;
+  std::vector<std::string> events;
+
+ private:
+  std::string keys_;
+  std::size_t next_ = 0;
 };
 
 inline int PixelAt(const PlaneImage& image, int x, int y) {
@@ -58,6 +94,21 @@ inline int PixelAt(const PlaneImage& image, int x, int y) {
   for (int bit = 0; bit < 4; ++bit)
     if ((image.PlaneRow(y, bit)[x / 8] >> (7 - x % 8)) & 1) colour |= 1 << bit;
   return colour;
+}
+
+// The card rows 0 .. rows - 1 of a decoded picture one below the other, each
+// at line 8r, as one image.
+inline PlaneImage Rendered(PictureDecoder& picture, int rows) {
+  PlaneImage all;
+  all.Resize(picture.Width(), 8 * rows);
+  PlaneImage row;
+  for (int r = 0; r < rows; ++r) {
+    picture.RenderRow(r, row);
+    for (int m = 0; m < row.Lines(); ++m)
+      for (int bit = 0; bit < 4; ++bit)
+        std::copy_n(row.PlaneRow(m, bit), row.BytesPerPlaneRow(), all.PlaneRow(8 * r + m, bit));
+  }
+  return all;
 }
 
 }  // namespace geos::grafout

@@ -4,6 +4,7 @@
 #include "frame/text.h"
 #include "host/terminal.h"
 #include "tools/imgview/viewer.h"
+#include "tools/common/clean_slate.h"
 
 namespace geos {
 namespace {
@@ -15,8 +16,7 @@ const UsageScreen kUsage{
 };
 
 void Run(const std::vector<std::string>& args) {
-  StartFrame();
-  InitDiskImage();
+  StartCleanSlate();
   std::vector<std::string> positional = ReadCommandLine(
       {.usage = &kUsage, .maxPositional = 1, .ignoreExtraPositional = true}, args);
   std::string imageName = DefaultExtension(positional[0], ".D64");

@@ -4,6 +4,7 @@
 #include "frame/run.h"
 #include "frame/text.h"
 #include "tools/peekhead/info_view.h"
+#include "tools/common/clean_slate.h"
 
 namespace geos {
 namespace {
@@ -17,9 +18,7 @@ const UsageScreen kUsage{
 };
 
 void Run(const std::vector<std::string>& args) {
-  StartFrame();
-  StartLanguage();
-  StartReader();
+  StartCleanSlate();
   std::vector<std::string> positional =
       ReadCommandLine({.usage = &kUsage, .languageOptions = true}, args);
   OpenConverted(positional[0]);

@@ -247,6 +247,12 @@ uint16_t PixelToColumn(uint16_t pixels) {
 
 void ResetDocument() { doc = Decoder{}; }
 
+void StartProsout() {
+  InitCurrentFont();
+  ResetLayout();
+  ResetDocument();
+}
+
 void StartDocument(const std::string& outputName, bool verbose) {
   const ClassName cls = ReadClassName();
   doc.textClass = ClassOfText(cls.name);

@@ -62,6 +62,9 @@ inline constexpr int kNewCardSetSize = 3;
 uint16_t PixelToColumn(uint16_t pixels);
 
 void ResetDocument();
+// PROSOUT's own units at their start: the current font, the layout and the
+// decoder (after the clean slate every tool starts from).
+void StartProsout();
 void StartDocument(const std::string& outputName, bool verbose);
 uint8_t LastChain();
 void ConvertChain(uint8_t n);

@@ -14,6 +14,7 @@
 #include "tools/prosout/font_table.h"
 #include "tools/prosout/text_layout.h"
 #include "tests/support/capture.h"
+#include "tests/support/clean_slate_test.h"
 
 namespace geos {
 namespace {
@@ -23,7 +24,7 @@ using test::BytesOf;
 using test::CvtBuilder;
 using test::EncodeTextScrap;
 using test::PageBuilder;
-using test::RulerSpec;
+using test::Ruler;
 
 std::string Lines(std::initializer_list<std::string> lines) {
   std::string out;
@@ -31,35 +32,26 @@ std::string Lines(std::initializer_list<std::string> lines) {
   return out;
 }
 
-class DocumentTest : public ::testing::Test {
+class DocumentTest : public test::CleanSlateTest {
  protected:
   void SetUp() override {
-    StartFrame();
-    StartLanguage();
-    StartReader();
-    InitCurrentFont();
-    ResetLayout();
-    ResetDocument();
-    test::CaptureOutput(out);
+    CleanSlateTest::SetUp();
+    StartProsout();
   }
   void TearDown() override {
     AbandonTextOutput();
-    if (ConvertedOpen()) CloseConverted();
-    SetOutputSink({});
+    CleanSlateTest::TearDown();
   }
   // The whole conversion as the driver runs it; returns the exit code.
   int Convert(const CvtBuilder& builder, bool verbose, const std::string& output = "") {
-    std::string path = builder.Write(dir / "doc.cvt");
-    out.clear();
-    int code = RunTool([&] {
-      OpenConverted(path);
+    int code = InFrame([&] {
+      OpenConvertedBytes("DOC.CVT", builder.Build());
       StartDocument(output, verbose);
       for (int n = 0; n <= LastChain(); ++n) ConvertChain(static_cast<uint8_t>(n));
       EndDocument();
       CloseConverted();
     });
     AbandonTextOutput();
-    FlushOutput();
     return code;
   }
   // True when the output holds this line whole.
@@ -67,7 +59,6 @@ class DocumentTest : public ::testing::Test {
     return ("\r\n" + out).find("\r\n" + line + "\r\n") != std::string::npos;
   }
   test::TempDir dir;
-  std::string out;
 };
 
 TEST_F(DocumentTest, ClassAndVersionDecideWhatIsConverted) {
@@ -141,8 +132,8 @@ TEST_F(DocumentTest, HeaderAndFooterChainsOnlyInVersionTwo) {
   EXPECT_EQ(LastChain(), 62);
 
   CvtBuilder v1 = test::WriteImageFile("1.3");
-  v1.Chain(60, PageBuilder(RulerSpec{}).Text("a").Build());
-  v1.Chain(61, PageBuilder(RulerSpec{}).Text("head").Build());
+  v1.Chain(60, PageBuilder(Ruler{}).Text("a").Build());
+  v1.Chain(61, PageBuilder(Ruler{}).Text("head").Build());
   ASSERT_EQ(Convert(v1, true), kExitDone) << out;
   EXPECT_TRUE(HasLine("### page 61"));
   EXPECT_FALSE(HasLine("### page 62"));
@@ -161,7 +152,7 @@ TEST_F(DocumentTest, EndOfPageOnlyAsTheLastByte) {
       {"2.0", PageBuilder().Byte(0).Text("b").Byte(0).Build(), Lines({"^^@b|", "### new page"})},
       {"2.0", PageBuilder().Text("ab").Build(), Lines({"ab|"})},
       // Version 1 has no ruler escapes: 17 is a character, what follows is text.
-      {"1.0", PageBuilder(RulerSpec{}).Text("x").Byte(17).Text("yz").Build(), Lines({"x^^Qyz|"})},
+      {"1.0", PageBuilder(Ruler{}).Text("x").Byte(17).Text("yz").Build(), Lines({"x^^Qyz|"})},
   };
   for (const Case& c : cases) {
     CvtBuilder doc = test::WriteImageFile(c.version);
@@ -195,7 +186,7 @@ TEST_F(DocumentTest, FontChangesAreReportedWithTheirStyles) {
   };
   for (const Case& c : cases) {
     CvtBuilder doc = test::WriteImageFile(c.version);
-    PageBuilder page = c.version == "1.0" ? PageBuilder(RulerSpec{}) : PageBuilder();
+    PageBuilder page = c.version == "1.0" ? PageBuilder(Ruler{}) : PageBuilder();
     doc.Chain(0, page.Font(2, 9, c.style).Text("x").Build());
     ASSERT_EQ(Convert(doc, true), kExitDone) << out;
     EXPECT_TRUE(HasLine(c.line)) << out;
@@ -225,10 +216,10 @@ TEST_F(DocumentTest, FontChoosesTheCharacterTableAcrossPages) {
 }
 
 TEST_F(DocumentTest, RulerEscapeSetsTheLayoutAndIsReported) {
-  RulerSpec ruler;
+  Ruler ruler;
   ruler.tabs[0] = 0x8000 | 160;  // a decimal tab at pixel 160: column 26
   CvtBuilder doc = test::WriteImageFile("2.0");
-  doc.Chain(0, PageBuilder().Ruler(ruler).Text("ab").Tab().Text("c").Build());
+  doc.Chain(0, PageBuilder().RulerEscape(ruler).Text("ab").Tab().Text("c").Build());
   ASSERT_EQ(Convert(doc, true), kExitDone) << out;
   EXPECT_TRUE(HasLine("###RULER [ 0 0 | 160d 0 0 0 0 0 0 0 | 479 ]")) << out;
   EXPECT_TRUE(HasLine("###RULER flushleft  line space: 1.0  color: $00  reserved: $0000")) << out;
@@ -238,7 +229,7 @@ TEST_F(DocumentTest, RulerEscapeSetsTheLayoutAndIsReported) {
 }
 
 TEST_F(DocumentTest, RulerFieldsInMarkupAndLayout) {
-  RulerSpec ruler;
+  Ruler ruler;
   ruler.left = 48;        // column 7
   ruler.right = 288;      // column 46: width 39
   ruler.paragraph = 32;   // column 5
@@ -247,7 +238,7 @@ TEST_F(DocumentTest, RulerFieldsInMarkupAndLayout) {
   ruler.colour = 0x1F;
   ruler.reserved = 0xBEEF;
   CvtBuilder doc = test::WriteImageFile("2.0");
-  doc.Chain(0, PageBuilder().Ruler(ruler).Text("centre").Paragraph().Text("x").Build());
+  doc.Chain(0, PageBuilder().RulerEscape(ruler).Text("centre").Paragraph().Text("x").Build());
   ASSERT_EQ(Convert(doc, true), kExitDone) << out;
   EXPECT_TRUE(HasLine("###RULER [ 48 80 | 96 0 0 0 0 0 0 0 | 288 ]")) << out;
   EXPECT_TRUE(HasLine("###RULER center  line space: 2.5  color: $1F  reserved: $BEEF")) << out;
@@ -269,17 +260,17 @@ TEST_F(DocumentTest, SpacingCodesGiveOneOrTwoLineEnds) {
   };
   const Case cases[] = {{0x00, 1}, {0x04, 1}, {0x08, 2}, {0x0C, 2}, {0x10, 2}};
   for (const Case& c : cases) {
-    RulerSpec ruler;
+    Ruler ruler;
     ruler.justification = c.justification;
     CvtBuilder doc = test::WriteImageFile("2.0");
-    doc.Chain(0, PageBuilder().Ruler(ruler).Text("a").Paragraph().Build());
+    doc.Chain(0, PageBuilder().RulerEscape(ruler).Text("a").Paragraph().Build());
     ASSERT_EQ(Convert(doc, false), kExitDone) << out;
     EXPECT_EQ(out, c.spacing == 1 ? "a\r\n" : "a\r\n\r\n") << int(c.justification);
   }
 }
 
 TEST_F(DocumentTest, VersionOnePageRuler) {
-  RulerSpec ruler;
+  Ruler ruler;
   ruler.left = 96;  // column 15
   ruler.tabs = {0x8000 | 160, 240, 0, 0, 0, 0, 0, 0};  // bit 15 is kept on these pages
   CvtBuilder doc = test::WriteImageFile("1.1");
@@ -291,17 +282,17 @@ TEST_F(DocumentTest, VersionOnePageRuler) {
 }
 
 TEST_F(DocumentTest, LayoutCarriesOverUntilTheNextRuler) {
-  RulerSpec indented;
+  Ruler indented;
   indented.left = 96;
   CvtBuilder v2 = test::WriteImageFile("2.0");
-  v2.Chain(0, PageBuilder().Ruler(indented).Text("one").EndOfPage().Build());
+  v2.Chain(0, PageBuilder().RulerEscape(indented).Text("one").EndOfPage().Build());
   v2.Chain(1, PageBuilder().Text("two").Build());
   ASSERT_EQ(Convert(v2, false), kExitDone) << out;
   EXPECT_EQ(out, Lines({std::string(15, ' ') + "one|", std::string(15, ' ') + "two|"}));
 
   CvtBuilder v1 = test::WriteImageFile("1.0");
   v1.Chain(0, PageBuilder(indented).Text("one").EndOfPage().Build());
-  v1.Chain(1, PageBuilder(RulerSpec{}).Text("two").Build());
+  v1.Chain(1, PageBuilder(Ruler{}).Text("two").Build());
   ASSERT_EQ(Convert(v1, false), kExitDone) << out;
   EXPECT_EQ(out, Lines({std::string(15, ' ') + "one|", "two|"}));
 }
@@ -318,12 +309,12 @@ TEST_F(DocumentTest, DamagedMarginsGiveTheLayoutTheyMap) {
       {479, 480, 0, 78},     // both on column 77/78: 77 < 78
   };
   for (const Case& c : cases) {
-    RulerSpec ruler;
+    Ruler ruler;
     ruler.left = c.left;
     ruler.right = c.right;
     ruler.tabs = {65535, 480, 479, 1, 0, 0, 0, 0};
     CvtBuilder doc = test::WriteImageFile("2.0");
-    doc.Chain(0, PageBuilder().Ruler(ruler).Text(std::string(300, 'w')).Tab().Build());
+    doc.Chain(0, PageBuilder().RulerEscape(ruler).Text(std::string(300, 'w')).Tab().Build());
     ASSERT_EQ(Convert(doc, false), kExitDone) << out;
     LayoutView v = CurrentLayout();
     if (c.left == 479) {
@@ -493,7 +484,7 @@ TEST_F(DocumentTest, HeaderNamesTheGeosFile) {
   EXPECT_EQ(out, Lines({"### Write Image V2.0: Br\x8E" "cke", "### End of Write Image"}));
 }
 
-TEST(PixelToColumn, MapsFourHundredEightyPixelsOntoSeventyEightColumns) {
+TEST_F(DocumentTest, MapsFourHundredEightyPixelsOntoSeventyEightColumns) {
   struct Case {
     uint16_t pixels, column;
   };

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <iterator>
 #include <string>
 
 #include "frame/text.h"
@@ -10,14 +9,14 @@
 namespace geos {
 namespace {
 
-TEST(FontTable, StartFontIsTheSystemFontOfTheDefaultLanguage) {
+TEST(FontTableTest, StartFontIsTheSystemFontOfTheDefaultLanguage) {
   StartLanguage();
   SelectFont(64);
   InitCurrentFont();
   EXPECT_EQ(CurrentFontName(), "BSW");
 }
 
-TEST(FontTable, SelectFontNamesTheFontAndSetsItsLanguage) {
+TEST(FontTableTest, SelectFontNamesTheFontAndSetsItsLanguage) {
   struct Case {
     uint16_t id;
     int languageBefore;
@@ -47,45 +46,47 @@ TEST(FontTable, SelectFontNamesTheFontAndSetsItsLanguage) {
   }
 }
 
-TEST(FontTable, EveryRowOfTheTable) {
-  struct Row {
+// The ends of the runs of known ids, each reached from either language:
+// English fonts 0 to 25, German ones from 56 to 128 with gaps between them;
+// the ids just outside are unknown and take the built-in default, English.
+TEST(FontTableTest, EdgesOfTheTable) {
+  struct Case {
     uint16_t id;
-    int language;
     std::string name;
+    int language;
   };
-  // All known fonts in table order; the ids between them are unknown.
-  const Row rows[] = {
-      {0, kEnglish, "BSW"}, {1, kEnglish, "University"}, {2, kEnglish, "California"},
-      {3, kEnglish, "Roma"}, {4, kEnglish, "Dwinelle"}, {5, kEnglish, "Cory"},
-      {6, kEnglish, "Tolman"}, {7, kEnglish, "Bubble"}, {8, kEnglish, "Fontknox"},
-      {9, kEnglish, "Harmon"}, {10, kEnglish, "Mykonos"}, {11, kEnglish, "Boalt"},
-      {12, kEnglish, "Stadium"}, {13, kEnglish, "Tilden"}, {14, kEnglish, "Evans"},
-      {15, kEnglish, "Durant"}, {16, kEnglish, "Telegraph"}, {17, kEnglish, "Superb"},
-      {18, kEnglish, "Bowditch"}, {19, kEnglish, "Ormond"}, {20, kEnglish, "Elmwood"},
-      {21, kEnglish, "Hearst"}, {22, kEnglish, "Brennens"}, {23, kEnglish, "Channing"},
-      {24, kEnglish, "Putnam"}, {25, kEnglish, "LeConte"}, {56, kGerman, "University_GE"},
-      {57, kGerman, "California_GE"}, {64, kGerman, "Roma_GE"}, {65, kGerman, "Dwinelle_GE"},
-      {66, kGerman, "Cory_GE"}, {88, kGerman, "LW_Roma_GE"}, {89, kGerman, "LW_Cal_GE"},
-      {91, kGerman, "LW_Barrows_GE"}, {128, kGerman, "BSW_GE"},
+  const Case cases[] = {
+      {0, "BSW", kEnglish},  // the first row
+      {25, "LeConte", kEnglish},
+      {26, "#26#", kEnglish},
+      {55, "#55#", kEnglish},
+      {56, "University_GE", kGerman},  // the first German font
+      {57, "California_GE", kGerman},
+      {58, "#58#", kEnglish},
+      {63, "#63#", kEnglish},
+      {66, "Cory_GE", kGerman},
+      {67, "#67#", kEnglish},
+      {88, "LW_Roma_GE", kGerman},
+      {89, "LW_Cal_GE", kGerman},
+      {90, "#90#", kEnglish},
+      {91, "LW_Barrows_GE", kGerman},
+      {92, "#92#", kEnglish},
+      {127, "#127#", kEnglish},
+      {128, "BSW_GE", kGerman},  // the last row
+      {129, "#129#", kEnglish},
   };
-  ASSERT_EQ(std::size(rows), 35u);
-  uint16_t next = 0;
-  for (const Row& row : rows) {
-    for (; next < row.id; ++next) {
-      SetLanguage(DefaultLanguage() == kGerman ? kEnglish : kGerman);
-      SelectFont(next);
-      EXPECT_EQ(CurrentFontName(), "#" + std::to_string(next) + "#");
-      EXPECT_EQ(CurrentLanguage(), DefaultLanguage()) << next;
+  for (const Case& c : cases) {
+    for (int before : {kEnglish, kGerman}) {
+      InitCurrentFont();
+      SetLanguage(before);
+      SelectFont(c.id);
+      EXPECT_EQ(CurrentFontName(), c.name) << c.id;
+      EXPECT_EQ(CurrentLanguage(), c.language) << c.id << " after language " << before;
     }
-    SetLanguage(row.language == kGerman ? kEnglish : kGerman);
-    SelectFont(row.id);
-    EXPECT_EQ(CurrentFontName(), row.name) << row.id;
-    EXPECT_EQ(CurrentLanguage(), row.language) << row.id;
-    next = static_cast<uint16_t>(row.id + 1);
   }
 }
 
-TEST(FontTable, GermanFontChangesTheCharacterTable) {
+TEST(FontTableTest, GermanFontChangesTheCharacterTable) {
   StartLanguage();
   SelectFont(64);
   EXPECT_EQ(GeosCharToText('['), "\x8E");

@@ -6,6 +6,7 @@
 #include "tools/prosout/document.h"
 #include "tools/prosout/font_table.h"
 #include "tools/prosout/text_layout.h"
+#include "tools/common/clean_slate.h"
 
 namespace geos {
 namespace {
@@ -25,12 +26,8 @@ struct OutputGuard {
 };
 
 void Run(const std::vector<std::string>& args) {
-  StartFrame();
-  StartLanguage();
-  StartReader();
-  InitCurrentFont();
-  ResetLayout();
-  ResetDocument();
+  StartCleanSlate();
+  StartProsout();
 
   bool verbose = false;
   bool create = false;

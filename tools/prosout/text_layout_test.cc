@@ -9,6 +9,7 @@
 #include "host/files.h"
 #include "tests/support/runner.h"
 #include "tests/support/capture.h"
+#include "tests/support/clean_slate_test.h"
 
 namespace geos {
 namespace {
@@ -20,18 +21,17 @@ std::string Lines(std::initializer_list<std::string> lines) {
   return out;
 }
 
-class TextLayoutTest : public ::testing::Test {
+class TextLayoutTest : public test::CleanSlateTest {
  protected:
   void SetUp() override {
-    StartFrame();
+    CleanSlateTest::SetUp();
     ResetLayout();
-    test::CaptureOutput(out);
     CreateTextOutput("");
   }
   void TearDown() override {
     ClearFileFaults();
     AbandonTextOutput();
-    SetOutputSink({});
+    CleanSlateTest::TearDown();
   }
   // Everything written so far.
   std::string Written() {
@@ -41,7 +41,6 @@ class TextLayoutTest : public ::testing::Test {
   void Type(std::string_view text) {
     for (char c : text) AppendText(std::string(1, c));
   }
-  std::string out;
 };
 
 TEST_F(TextLayoutTest, CreateSetsFullPageLayout) {

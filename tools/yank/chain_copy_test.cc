@@ -7,6 +7,7 @@
 #include "disk/image.h"
 #include "frame/run.h"
 #include "tests/support/disk_builder.h"
+#include "tests/support/clean_slate_test.h"
 
 namespace geos {
 namespace {
@@ -16,13 +17,8 @@ using test::DiskBuilder;
 using test::Pattern;
 using test::Ts;
 
-class ChainCopyTest : public ::testing::Test {
+class ChainCopyTest : public test::CleanSlateTest {
  protected:
-  void SetUp() override {
-    StartFrame();
-    InitDiskImage();
-  }
-  void TearDown() override { CloseDiskImage(); }
   // Copies the chain from first on the image built by b; the data of every
   // block handed on is in copied.
   CopiedChain Copy(const DiskBuilder& b, Ts first) {

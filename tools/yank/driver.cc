@@ -6,6 +6,7 @@
 #include "frame/text.h"
 #include "host/terminal.h"
 #include "tools/yank/selector.h"
+#include "tools/common/clean_slate.h"
 
 namespace geos {
 namespace {
@@ -69,19 +70,20 @@ void WalkAndExtract(const YankCommandLine& cl) {
   if (!found) Message("no file");
 }
 
-void RunYank(const std::vector<std::string>& args) {
-  StartFrame();
-  StartLanguage();
-  InitDiskImage();
-  ResetDiskDirectory();
-  YankCommandLine cl = ReadYankCommandLine(args);
+void YankImage(const YankCommandLine& cl, const std::function<void()>& openImage) {
   StartWriter(cl.options);
-  OpenDiskImage(cl.imageName);
+  openImage();
   FatalIfError();
   ClearUsageLine();
   ReadDiskHeader();
   WalkAndExtract(cl);
   CloseDiskImage();
+}
+
+void RunYank(const std::vector<std::string>& args) {
+  StartCleanSlate();
+  YankCommandLine cl = ReadYankCommandLine(args);
+  YankImage(cl, [&] { OpenDiskImage(cl.imageName); });
 }
 
 }  // namespace geos

@@ -3,6 +3,7 @@
 // written for an entry is writer.h.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,11 @@ YankCommandLine ReadYankCommandLine(const std::vector<std::string>& args);
 // Prints the disk line and extracts every selected entry of the open image
 // ("no file" when none matched).
 void WalkAndExtract(const YankCommandLine& cl);
+
+// The run after the command line: the writer started, the image opened by
+// openImage (by its name, or bytes in memory), its entries extracted and
+// the image closed.
+void YankImage(const YankCommandLine& cl, const std::function<void()>& openImage);
 
 // The whole run, from the frame's start to the closed image.
 void RunYank(const std::vector<std::string>& args);

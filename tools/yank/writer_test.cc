@@ -16,40 +16,31 @@
 #include "tests/support/disk_builder.h"
 #include "tests/support/runner.h"
 #include "tools/yank/driver.h"
+#include "tests/support/clean_slate_test.h"
 
 namespace geos {
 namespace {
 
 // The writer in-process, for the faults a running program cannot be made to
 // meet: a write to the output file that fails.
-class WriterTest : public ::testing::Test {
+class WriterTest : public test::CleanSlateTest {
  protected:
   void SetUp() override {
     ASSERT_NE(getcwd(oldCwd, sizeof oldCwd), nullptr);
     ASSERT_EQ(chdir(dir.path().c_str()), 0);
-    StartFrame();
-    StartLanguage();
-    InitDiskImage();
-    ResetDiskDirectory();
+    CleanSlateTest::SetUp();
     UseScriptedInput("");
-    test::CaptureOutput(out);
   }
   void TearDown() override {
-    SetOutputSink({});
-    ClearFileFaults();
-    CloseDiskImage();
+    CleanSlateTest::TearDown();
     StartTerminal();
     ASSERT_EQ(chdir(oldCwd), 0);
   }
   int Run(const std::vector<std::string>& args) {
-    out.clear();
-    int code = RunTool([&] { RunYank(args); });
-    FlushOutput();
-    return code;
+    return InFrame([&] { RunYank(args); });
   }
   char oldCwd[4096];
   test::TempDir dir;
-  std::string out;
 };
 
 TEST_F(WriterTest, ShortWriteOfTheOutputIsUnableToWrite) {

@@ -1,0 +1,51 @@
+// The picture writer of the GRAFOUT targets. Every fourth input (by its
+// size) is written by the PCX writer into a file in memory; the others go to
+// a writer that checks what the pipeline hands it and throws it away, so that
+// the decoders and the pipeline get the time. Both refuse a width of 0 as
+// the PCX writer does, so the pipeline takes the same way either way.
+#pragma once
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "host/files.h"
+#include "tools/grafout/pcx.h"
+#include "tools/grafout/writer.h"
+
+namespace geos::fuzz {
+
+class CheckingWriter final : public grafout::PictureWriter {
+ public:
+  grafout::WriteFailure Create(const std::string&, int, uint16_t width) override {
+    if (open_) std::abort();
+    if (width == 0) return "no width for pcx file";
+    open_ = true;
+    width_ = width;
+    return std::nullopt;
+  }
+  grafout::WriteFailure WriteImage(const grafout::PlaneImage& image) override {
+    // Whole card rows of the file's width, each line of four plane rows.
+    if (!open_ || image.Width() != width_ || image.Lines() < 1 || image.Lines() > 8) std::abort();
+    if (image.pixels.size() != static_cast<std::size_t>(image.Lines()) * 4 * image.BytesPerPlaneRow())
+      std::abort();
+    return std::nullopt;
+  }
+  grafout::WriteFailure Close() override {
+    if (!open_) std::abort();
+    open_ = false;
+    return std::nullopt;
+  }
+
+ private:
+  bool open_ = false;
+  int width_ = 0;
+};
+
+inline std::unique_ptr<grafout::PictureWriter> FuzzWriter(std::size_t inputSize) {
+  if (inputSize % 4 != 0) return std::make_unique<CheckingWriter>();
+  return std::make_unique<grafout::PcxWriter>(
+      [](const std::string& name) { return HostFile::InMemory(name); });
+}
+
+}  // namespace geos::fuzz

@@ -1,0 +1,64 @@
+#include "tools/grafout/decoder.h"
+
+#include <algorithm>
+
+#include "frame/failure.h"
+#include "frame/text.h"
+
+namespace geos::grafout {
+
+void PictureDecoder::Load(uint8_t chain, std::span<const uint8_t> bytes) {
+  chain_ = chain;
+  bytes_.assign(bytes.begin(), bytes.end());
+  cursor_ = 0;
+  fault_.Clear();
+}
+
+void PictureDecoder::Decode() {
+  cursor_ = 0;
+  fault_.Clear();
+  positioned_ = nullptr;
+  DecodeChain();
+  if (positioned_ != nullptr) {
+    fault_.message = positioned_ + FormatDecimal(fault_.faultOffset, 0) + " in " + Tag();
+    positioned_ = nullptr;
+  }
+}
+
+// The fault offset is always that of a byte the decoder read; anything else
+// is a broken invariant, not a user's doing.
+uint8_t PictureDecoder::Byte(int offset) const {
+  if (offset < 0 || offset >= Size()) RaiseInternal(kRangeFault, kUnitTool, 4);
+  return bytes_[static_cast<std::size_t>(offset)];
+}
+
+void PictureDecoder::PatchByte(int offset, uint8_t value) {
+  if (offset < 0 || offset >= Size()) RaiseInternal(kRangeFault, kUnitTool, 4);
+  bytes_[static_cast<std::size_t>(offset)] = value;
+}
+
+std::size_t PictureDecoder::ReadBytes(std::span<uint8_t> into) {
+  if (AtEnd()) return 0;
+  std::size_t got = std::min(into.size(), bytes_.size() - cursor_);
+  std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(cursor_), got, into.begin());
+  cursor_ += got;
+  return got;
+}
+
+void PictureDecoder::FirstMessage(const std::string& text) {
+  if (!HasMessage()) fault_.message = text;
+}
+
+void PictureDecoder::SetMessage(const std::string& text) {
+  positioned_ = nullptr;
+  fault_.message = text;
+}
+
+void PictureDecoder::RecordPositioned(const char* text, int count) {
+  fault_.faultOffset = Cursor() - 1;
+  fault_.faultCount = count;
+  fault_.message.clear();
+  positioned_ = text;
+}
+
+}  // namespace geos::grafout

@@ -1,0 +1,93 @@
+// The picture decoder as the pipeline, the screen and the correction dialogue
+// see it: geoPaint strips (paint.h) and compacted bitmaps (scrap.h) decode
+// their own copy of one chain, record the first fault, tell completeness,
+// render card rows and let a correction patch a byte and search a value.
+// A decoder owns its bytes, its cursor and its fault; it never touches the
+// converted-file reader, the screen or an output file.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "tools/grafout/picture.h"
+
+namespace geos::grafout {
+
+class PictureDecoder {
+ public:
+  virtual ~PictureDecoder() = default;
+
+  // Takes a copy of the bytes of chain `chain` (which names it in messages).
+  void Load(uint8_t chain, std::span<const uint8_t> bytes);
+  uint8_t Chain() const { return chain_; }
+
+  // Decodes the copy from its first byte, forgetting any earlier decoding.
+  void Decode();
+  const DecodeFault& Fault() const { return fault_; }
+  virtual bool Complete() const = 0;
+  virtual int Count() const = 0;  // bytes decoded
+
+  // ---- rendering: card rows of 8 pixel lines (the last one may be shorter)
+  virtual uint16_t Width() const = 0;  // pixels per line; 0: none
+  virtual int Rows() const = 0;        // the card rows its picture file takes
+  // The card rows holding decoded bytes within the first `lines` lines, as
+  // the screen shows them.
+  virtual int ShownRows(int lines) const = 0;
+  virtual void RenderRow(int row, PlaneImage& image) = 0;
+
+  // ---- corrections: a byte of the copy changed, then Decode again
+  int Size() const { return static_cast<int>(bytes_.size()); }
+  uint8_t Byte(int offset) const;
+  void PatchByte(int offset, uint8_t value);
+  // Where a correction of a byte holding `old` starts its search.
+  virtual int FirstSearchValue(uint8_t old) const { return old; }
+  // Tries values for the byte at `offset` after `value` until one decodes as
+  // the picture expects; tried(v) is called before each one. True with that
+  // value set and decoded; false with `value` where the search gave up.
+  virtual bool Search(int offset, int& value, const std::function<void(int)>& tried) = 0;
+  // Whether the picture has a gap that the dialogue can accept as decoded.
+  virtual bool HasGap() const { return false; }
+  // Accepts a complete picture as decoded, its gap cleared; false otherwise.
+  virtual bool AcceptGap() { return false; }
+  // Level 3: the picture made complete in black and white colours.
+  virtual void MakeBlackWhite() = 0;
+
+ protected:
+  // The kind's decoding, the cursor at the first byte and the fault clear.
+  virtual void DecodeChain() = 0;
+
+  // The copy as decoding reads it, from a cursor.
+  std::optional<uint8_t> ReadByte() {
+    if (AtEnd()) return std::nullopt;
+    return bytes_[cursor_++];
+  }
+  std::size_t ReadBytes(std::span<uint8_t> into);
+  bool AtEnd() const { return cursor_ >= bytes_.size(); }
+  int Cursor() const { return static_cast<int>(cursor_); }
+  void SetCursor(int offset) { cursor_ = static_cast<std::size_t>(offset); }
+
+  // Faults. Messages name the chain by Tag(); a positioned fault names the
+  // byte just read, the one a correction would change, and the count of
+  // bytes decoded by then.
+  virtual std::string Tag() const = 0;
+  bool HasMessage() const { return positioned_ != nullptr || !fault_.message.empty(); }
+  void FirstMessage(const std::string& text);  // unless a message is there
+  void SetMessage(const std::string& text);    // replacing any
+  void RecordPositioned(const char* text, int count);  // replacing any
+  void SetFaultCount(int32_t count) { fault_.faultCount = count; }
+
+ private:
+  std::vector<uint8_t> bytes_;
+  std::size_t cursor_ = 0;
+  uint8_t chain_ = 0;
+  DecodeFault fault_;
+  // The text of a positioned fault, made its message when decoding ends: a
+  // chain may hold thousands of them, each replacing the one before.
+  const char* positioned_ = nullptr;
+};
+
+}  // namespace geos::grafout

@@ -1,0 +1,126 @@
+#include "tools/grafout/pipeline.h"
+
+#include <algorithm>
+
+#include "cvt/reader.h"
+#include "frame/run.h"
+#include "tools/grafout/dialogue.h"
+#include "tools/grafout/display.h"
+#include "tools/grafout/paint.h"
+#include "tools/grafout/palette.h"
+#include "tools/grafout/scrap.h"
+#include "tools/grafout/writer.h"
+
+namespace geos::grafout {
+namespace {
+
+// The decoder takes a copy of the chain as the reader loads it; what a
+// correction changes stays in that copy.
+void LoadPicture(PictureDecoder& picture, int chain) {
+  LoadChain(chain);
+  const auto size = static_cast<std::size_t>(std::max<int32_t>(ChainEnd(), 0));
+  picture.Load(static_cast<uint8_t>(chain), ChainBuffer().first(size));
+}
+
+// A failure of the writer ends the run through the screen.
+void Check(const PictureRun& run, const WriteFailure& failure) {
+  if (failure) run.screen.Fail(*failure);
+}
+
+void WriteRows(const PictureRun& run, PictureDecoder& picture, int rows) {
+  PlaneImage image;
+  for (int r = 0; r < rows; ++r) {
+    picture.RenderRow(r, image);
+    Check(run, run.writer.WriteImage(image));
+  }
+}
+
+// Seen only when a level was chosen after a correction cleared the fault.
+std::string MessageOf(const PictureDecoder& picture) {
+  return picture.Fault().message.empty() ? "<UNKNOWN>" : picture.Fault().message;
+}
+
+}  // namespace
+
+int DecodeWithCorrection(PictureDecoder& picture, PictureScreen& screen, int runLevel,
+                         const std::string& status) {
+  int level;
+  do {
+    picture.Decode();
+    level = picture.Fault().message.empty() ? kLevelNone : runLevel;
+    if (level > kLevelNone) {
+      screen.ShowPicture(picture);
+      if (level == kLevelCorrect) {
+        level = CorrectionDialogue(picture, screen);
+        screen.ShowStatus(status);
+      }
+    }
+  } while (level == kLevelCorrect);
+  screen.ShowPicture(picture);
+  return level;
+}
+
+uint8_t LastPaintChain() {
+  for (int k = kLastChain; k >= 0; --k)
+    if (ChainSize(k) >= 0) return static_cast<uint8_t>(k);
+  Fatal("empty painting");
+}
+
+void ConvertPainting(const PictureRun& run, const std::string& output) {
+  const bool writing = !output.empty();
+  if (writing) Check(run, run.writer.Create(output, kC64Palette, kPaintWidth));
+  const uint8_t last = LastPaintChain();
+  PaintDecoder strip;
+  for (int k = 0; k <= last; ++k) {
+    LoadPicture(strip, k);
+    run.screen.Progress();
+    const int level = DecodeWithCorrection(strip, run.screen, run.level, run.name);
+    const std::string message = MessageOf(strip);
+    int rows = strip.Rows();
+    if (level == kLevelContinue) {
+      run.screen.ShowStatus("*** " + message);
+      rows = kStripRows;  // only the strip's own 16 lines go on
+    }
+    if (level == kLevelBlackWhite) {
+      // The screen keeps the strip as decoded; the file gets it complete.
+      run.screen.ShowStatus("*** " + message);
+      strip.MakeBlackWhite();
+      rows = strip.Rows();
+    }
+    if (writing) WriteRows(run, strip, rows);
+    if (level == kLevelStop) {
+      // The faulty strip is the last one of a valid file.
+      if (writing) Check(run, run.writer.Close());
+      run.screen.Fail(message);
+    }
+  }
+  if (writing) Check(run, run.writer.Close());
+}
+
+void ConvertPicture(const PictureRun& run, uint8_t chain, const std::string& name) {
+  const std::string status = PictureStatus(run.name, chain);
+  run.screen.StartPicture(status);
+  ScrapDecoder picture;
+  LoadPicture(picture, chain);
+  const int level = DecodeWithCorrection(picture, run.screen, run.level, status);
+  const std::string message = MessageOf(picture);
+  // The faulty picture is not written.
+  if (level == kLevelStop) run.screen.Fail(message);
+  if (level == kLevelContinue) run.screen.ShowStatus("*** " + message);
+  if (level == kLevelBlackWhite) {
+    picture.MakeBlackWhite();
+    run.screen.ShowPicture(picture);
+    run.screen.ShowStatus("*** " + message);
+  }
+  if (!name.empty()) {
+    Check(run, run.writer.Create(name, kC64Palette, picture.Width()));
+    WriteRows(run, picture, picture.Rows());
+    Check(run, run.writer.Close());
+  }
+  if (run.waitKey) {
+    if (level == kLevelNone) run.screen.ShowStatus(status + " DONE");
+    run.screen.WaitAnyKey();
+  }
+}
+
+}  // namespace geos::grafout

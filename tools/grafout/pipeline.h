@@ -1,0 +1,51 @@
+// GRAFOUT's one picture pipeline: each picture, a geoPaint strip or a
+// compacted bitmap, is copied from its chain into its decoder, decoded and
+// corrected on the screen until it is accepted, treated by its error level,
+// shown and written. Owns the order of these steps; the bytes are the
+// decoder's, the drawing and the keys the screen's, the file the writer's.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "cvt/layout.h"
+
+namespace geos::grafout {
+
+inline constexpr int kLastChain = cvt::kChains - 1;
+
+class PictureDecoder;
+class PictureScreen;
+class PictureWriter;
+
+struct PictureRun {
+  PictureScreen& screen;  // the graphics screen, or the quiet one
+  PictureWriter& writer;
+  int level;              // as the run uses it: 1 to 4 (EffectiveLevel)
+  bool waitKey;           // on the screen: a key after each compacted bitmap,
+                          // the key prompt at the end of a painting
+  std::string name;       // the GEOS file name, for the status lines
+};
+
+// Decodes the loaded picture until it is accepted or a level other than 4
+// is chosen, showing it whenever a message came and once more at the end;
+// at level 4 the correction dialogue runs on it, after which the status
+// line shows `status` again. Returns the picture's level (0: no message).
+int DecodeWithCorrection(PictureDecoder& picture, PictureScreen& screen, int runLevel,
+                         const std::string& status);
+
+// The geoPaint document open in the reader: every chain from 0 to the last
+// one that exists becomes 16 lines of the one file `output` (empty: no file),
+// 640 pixels wide; missing chains give blank strips. The file is created
+// before any chain is examined.
+void ConvertPainting(const PictureRun& run, const std::string& output);
+
+// One compacted bitmap from chain `chain` of the open file into the file
+// `name` (empty: no file).
+void ConvertPicture(const PictureRun& run, uint8_t chain, const std::string& name);
+
+// The highest existing chain of the open document; "empty painting" when
+// there is none.
+uint8_t LastPaintChain();
+
+}  // namespace geos::grafout
