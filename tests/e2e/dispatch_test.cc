@@ -506,6 +506,9 @@ TEST_F(DispatchTest, RealDisksGoTheWholeRoad) {
   manual.Chain(64, BitmapBuilder(2, 16).Encode(ScrapStream(2, 16)).Build());
   CvtBuilder phrases = TextAlbumFile("2.1").Name("Phrases").GeosType(3);
   phrases.Chain(0, EncodeTextScrap(BytesOf("Dear Sir"))).Chain(1, AlbumNamesChain({"Opening"}));
+  CvtBuilder holiday = File(3, "photo album V2.1").Name("Holiday");
+  holiday.Chain(0, BitmapBuilder(2, 16).Encode(ScrapStream(2, 16)).Build());
+  holiday.Chain(1, BitmapBuilder(1, 8).Encode(ScrapStream(1, 8)).Build()).Chain(2, AlbumNamesChain({"Lake", "Sea"}));
   std::string bin = ToolPath("");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -513,6 +516,7 @@ TEST_F(DispatchTest, RealDisksGoTheWholeRoad) {
     disk.Geos();
     disk.AddConverted(manual.Build());
     disk.AddConverted(phrases.Build());
+    disk.AddConverted(holiday.Build());
     c.make(disk);
     TempDir work;
     disk.Write(work / "DISK.D64");
@@ -526,6 +530,12 @@ TEST_F(DispatchTest, RealDisksGoTheWholeRoad) {
     EXPECT_TRUE(fs::exists(work / "MANUAL.P40")) << r.out;
     ASSERT_TRUE(fs::exists(work / "PHRASES.TXT")) << r.out;
     EXPECT_EQ(ReadFile(work / "PHRASES.TXT"), "### scrap 1 Opening\r\nDear Sir|\r\n");
+    EXPECT_TRUE(fs::exists(work / "HOLIDAY.P00")) << r.out;
+    EXPECT_TRUE(fs::exists(work / "HOLIDAY.P01")) << r.out;
+    EXPECT_FALSE(fs::exists(work / "HOLIDAY.P02")) << "the names chain is no picture";
+    // A refusing converter would say FATAL, and PEEKHEAD would show the class.
+    EXPECT_EQ(r.out.find("FATAL"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("Class      :"), std::string::npos) << r.out;
   }
 }
 

@@ -174,13 +174,13 @@ void Disk1581(const std::string& dir) {
   DiskBuilder disk(geos::test::Drive::k1581);
   disk.Name("GEOS 2.0 SAMPLE").Id("G2").Geos();
 
-  geos::test::RulerSpec ruler;
+  geos::test::Ruler ruler;
   ruler.left = 32;
   ruler.right = 447;
   ruler.tabs[0] = 240;
   CvtBuilder manual = geos::test::WriteImageFile("2.1").Name("Manual").CbmType(0x83).GeosType(7);
   manual.Chain(0, PageBuilder()
-                      .Ruler(ruler)
+                      .RulerEscape(ruler)
                       .Font(0, 12)
                       .Text("The 1581 disk")
                       .Paragraph()

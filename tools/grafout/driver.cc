@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "cvt/album_names.h"
 #include "cvt/reader.h"
 #include "frame/output.h"
 #include "frame/run.h"
@@ -44,7 +45,8 @@ struct ClassEntry {
 constexpr ClassEntry kClasses[] = {
     {"Paint Image", 10, 19, PictureKind::kPainting},
     {"Photo Scrap", 10, 19, PictureKind::kPhotoScrap},
-    {"photo album", 10, 19, PictureKind::kPhotoAlbum},
+    {"photo album", 10, 20, PictureKind::kPhotoAlbum},
+    {"photo album", albumnames::kVersion, albumnames::kVersion, PictureKind::kNamedPhotoAlbum},
     {"Write Image", 10, 29, PictureKind::kWriteDocument},
 };
 
@@ -59,20 +61,25 @@ void ConvertScrapFile(const PictureRun& run, const std::string& output) {
   run.screen.End(false);
 }
 
-// An album or the pictures of a document: one file per chain from `first`.
-void ConvertPictureChains(const PictureRun& run, const std::string& output, int first) {
+// An album or the pictures of a document: one file per chain from `first`,
+// each picture with its name from the names chain, which is no picture.
+void ConvertPictureChains(const PictureRun& run, const std::string& output, int first,
+                          const AlbumNames& names = {}) {
+  auto picture = [&](int c) { return ChainSize(c) >= 0 && c != names.chain; };
   bool any = false;
-  for (int c = first; c <= kLastChain; ++c) any = any || ChainSize(c) >= 0;
+  for (int c = first; c <= kLastChain; ++c) any = any || picture(c);
   if (!any) {
     // Said before any screen would open.
     Message("no photo scrapts in \"" + run.name + "\"");
     return;
   }
   run.screen.Begin(run.name, PictureLayout::kSingle);
+  std::size_t index = 0;
   for (int c = first; c <= kLastChain; ++c) {
-    if (ChainSize(c) < 0) continue;
+    if (!picture(c)) continue;
     run.screen.Progress();
-    ConvertPicture(run, static_cast<uint8_t>(c), PictureFileName(output, static_cast<uint8_t>(c)));
+    ConvertPicture(run, static_cast<uint8_t>(c), PictureFileName(output, static_cast<uint8_t>(c)),
+                   GeosStringToText(names.NameOf(index++).value_or("")));
   }
   run.screen.End(false);
 }
@@ -152,6 +159,9 @@ void ConvertPictures(PictureKind kind, const PictureRun& run, const std::string&
       break;
     case PictureKind::kPhotoAlbum:
       ConvertPictureChains(run, output, kAlbumFirstChain);
+      break;
+    case PictureKind::kNamedPhotoAlbum:
+      ConvertPictureChains(run, output, kAlbumFirstChain, ReadAlbumNames());
       break;
     case PictureKind::kWriteDocument:
       ConvertPictureChains(run, output, kWriteFirstChain);

@@ -97,8 +97,9 @@ void ConvertPainting(const PictureRun& run, const std::string& output) {
   if (writing) Check(run, run.writer.Close());
 }
 
-void ConvertPicture(const PictureRun& run, uint8_t chain, const std::string& name) {
-  const std::string status = PictureStatus(run.name, chain);
+void ConvertPicture(const PictureRun& run, uint8_t chain, const std::string& name,
+                    const std::string& title) {
+  const std::string status = PictureStatus(run.name, chain, title);
   run.screen.StartPicture(status);
   ScrapDecoder picture;
   LoadPicture(picture, chain);

@@ -41,8 +41,10 @@ int DecodeWithCorrection(PictureDecoder& picture, PictureScreen& screen, int run
 void ConvertPainting(const PictureRun& run, const std::string& output);
 
 // One compacted bitmap from chain `chain` of the open file into the file
-// `name` (empty: no file).
-void ConvertPicture(const PictureRun& run, uint8_t chain, const std::string& name);
+// `name` (empty: no file); `title`, the picture's own name in an album that
+// names its pictures, goes into the status line.
+void ConvertPicture(const PictureRun& run, uint8_t chain, const std::string& name,
+                    const std::string& title = {});
 
 // The highest existing chain of the open document; "empty painting" when
 // there is none.

@@ -387,10 +387,10 @@ TEST_F(DocumentTest, AlbumMarksEveryScrap) {
 TEST_F(DocumentTest, VersionTwoPointOneReadsLikeTwoPointZero) {
   auto doc = [](std::string_view version) {
     CvtBuilder d = test::WriteImageFile(version).Name("Letter");
-    RulerSpec ruler;
+    test::Ruler ruler;
     ruler.left = 48;
     ruler.justification = 1;
-    d.Chain(0, PageBuilder().Ruler(ruler).Text("Dear").Paragraph().Font(2, 9, 0x06).Text("x").EndOfPage().Build());
+    d.Chain(0, PageBuilder().RulerEscape(ruler).Text("Dear").Paragraph().Font(2, 9, 0x06).Text("x").EndOfPage().Build());
     d.Chain(61, PageBuilder().Text("head").Build()).Chain(62, PageBuilder().Text("foot").Build());
     return d;
   };
