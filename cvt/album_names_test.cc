@@ -3,10 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "cvt/reader.h"
-#include "frame/output.h"
-#include "frame/run.h"
-#include "frame/text.h"
-#include "tests/support/capture.h"
+#include "tests/support/clean_slate_test.h"
 #include "tests/support/cvt_builder.h"
 
 namespace geos {
@@ -17,22 +14,12 @@ using test::Bytes;
 using test::CvtBuilder;
 using test::Pattern;
 
-class AlbumNamesTest : public ::testing::Test {
+class AlbumNamesTest : public test::CleanSlateTest {
  protected:
-  void SetUp() override {
-    StartFrame();
-    StartLanguage();
-    StartReader();
-    test::CaptureOutput(out);
-  }
-  void TearDown() override {
-    SetOutputSink({});
-    if (ConvertedOpen()) CloseConverted();
-  }
   AlbumNames Read(const CvtBuilder& b) {
     Bytes bytes = b.Build();
     AlbumNames names;
-    EXPECT_EQ(RunTool([&] {
+    EXPECT_EQ(InFrame([&] {
                 OpenConvertedBytes("a.cvt", bytes);
                 names = ReadAlbumNames();
               }),
@@ -40,7 +27,6 @@ class AlbumNamesTest : public ::testing::Test {
         << out;
     return names;
   }
-  std::string out;
 };
 
 TEST_F(AlbumNamesTest, ParsesEntriesCutAtTheirFirstZero) {
