@@ -11,6 +11,7 @@
 #include "tools/grafout/pcx.h"
 #include "tools/grafout/pipeline.h"
 #include "tools/grafout/screen.h"
+#include "tools/common/clean_slate.h"
 
 namespace geos::grafout {
 namespace {
@@ -100,11 +101,7 @@ PictureKind ClassKind(const std::string& name, int version) {
   return PictureKind::kNone;
 }
 
-void StartGrafout() {
-  StartFrame();
-  StartLanguage();
-  StartReader();
-}
+void StartGrafout() { StartCleanSlate(); }
 
 GraphicsOptions ReadGraphicsOptions(std::span<const std::string> args) {
   GraphicsOptions options;

@@ -14,6 +14,7 @@
 #include "frame/run.h"
 #include "frame/text.h"
 #include "tests/support/capture.h"
+#include "tests/support/clean_slate_test.h"
 #include "tests/support/cvt_builder.h"
 #include "tools/grafout/decoder.h"
 #include "tools/grafout/display.h"
@@ -21,18 +22,8 @@
 
 namespace geos::grafout {
 
-class GrafoutFixture : public ::testing::Test {
+class GrafoutFixture : public test::CleanSlateTest {
  protected:
-  void SetUp() override {
-    StartFrame();
-    StartLanguage();
-    StartReader();
-    test::CaptureOutput(out);
-  }
-  void TearDown() override {
-    SetOutputSink({});
-    if (ConvertedOpen()) CloseConverted();
-  }
   // Opens a converted file of the class holding the chains, from memory.
   void Open(const std::map<int, test::Bytes>& chains, const std::string& cls = "Photo Scrap V1.0") {
     test::CvtBuilder b;
@@ -43,14 +34,7 @@ class GrafoutFixture : public ::testing::Test {
   }
 
   // Runs body in the frame; the exit code, with the printed text in out.
-  int Run(const std::function<void()>& body) {
-    out.clear();
-    int code = RunTool(body);
-    FlushOutput();
-    return code;
-  }
-
-  std::string out;
+  int Run(const std::function<void()>& body) { return InFrame(body); }
 };
 
 // A screen for tests of the pipeline and the dialogue: keys from a script
