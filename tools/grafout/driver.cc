@@ -7,8 +7,10 @@
 #include "frame/run.h"
 #include "frame/text.h"
 #include "tools/grafout/display.h"
+#include "tools/grafout/paint.h"
 #include "tools/grafout/pcx.h"
 #include "tools/grafout/pipeline.h"
+#include "tools/grafout/scrap.h"
 #include "tools/grafout/screen.h"
 
 namespace geos::grafout {
@@ -54,7 +56,8 @@ constexpr int kWriteFirstChain = 64;  // chains 0 to 63 hold the text pages
 // A photo scrap: its one picture, the quiet run's dot after it.
 void ConvertScrapFile(const PictureRun& run, const std::string& output) {
   run.screen.Begin(run.name, PictureLayout::kSingle);
-  ConvertPicture(run, 0, output);
+  ScrapDecoder picture;
+  ConvertPicture(run, picture, 0, output);
   run.screen.Progress();
   run.screen.End(false);
 }
@@ -69,10 +72,12 @@ void ConvertPictureChains(const PictureRun& run, const std::string& output, int 
     return;
   }
   run.screen.Begin(run.name, PictureLayout::kSingle);
+  ScrapDecoder picture;
   for (int c = first; c <= kLastChain; ++c) {
     if (ChainSize(c) < 0) continue;
     run.screen.Progress();
-    ConvertPicture(run, static_cast<uint8_t>(c), PictureFileName(output, static_cast<uint8_t>(c)));
+    const auto chain = static_cast<uint8_t>(c);
+    ConvertPicture(run, picture, chain, PictureFileName(output, chain));
   }
   run.screen.End(false);
 }
@@ -80,7 +85,8 @@ void ConvertPictureChains(const PictureRun& run, const std::string& output, int 
 // A geoPaint document: the key prompt before the screen closes.
 void ConvertPaintingFile(const PictureRun& run, const std::string& output) {
   run.screen.Begin(run.name, PictureLayout::kStrips);
-  ConvertPainting(run, output);
+  PaintDecoder strip;
+  ConvertPainting(run, strip, output);
   run.screen.End(run.waitKey);
 }
 
