@@ -8,8 +8,10 @@
 #include "frame/run.h"
 #include "frame/text.h"
 #include "tools/grafout/display.h"
+#include "tools/grafout/paint.h"
 #include "tools/grafout/pcx.h"
 #include "tools/grafout/pipeline.h"
+#include "tools/grafout/scrap.h"
 #include "tools/grafout/screen.h"
 #include "tools/common/clean_slate.h"
 
@@ -57,7 +59,8 @@ constexpr int kWriteFirstChain = 64;  // chains 0 to 63 hold the text pages
 // A photo scrap: its one picture, the quiet run's dot after it.
 void ConvertScrapFile(const PictureRun& run, const std::string& output) {
   run.screen.Begin(run.name, PictureLayout::kSingle);
-  ConvertPicture(run, 0, output);
+  ScrapDecoder picture;
+  ConvertPicture(run, picture, 0, output);
   run.screen.Progress();
   run.screen.End(false);
 }
@@ -66,20 +69,22 @@ void ConvertScrapFile(const PictureRun& run, const std::string& output) {
 // each picture with its name from the names chain, which is no picture.
 void ConvertPictureChains(const PictureRun& run, const std::string& output, int first,
                           const AlbumNames& names = {}) {
-  auto picture = [&](int c) { return ChainSize(c) >= 0 && c != names.chain; };
+  auto isPicture = [&](int c) { return ChainSize(c) >= 0 && c != names.chain; };
   bool any = false;
-  for (int c = first; c <= kLastChain; ++c) any = any || picture(c);
+  for (int c = first; c <= kLastChain; ++c) any = any || isPicture(c);
   if (!any) {
     // Said before any screen would open.
     Message("no photo scrapts in \"" + run.name + "\"");
     return;
   }
   run.screen.Begin(run.name, PictureLayout::kSingle);
+  ScrapDecoder picture;
   std::size_t index = 0;
   for (int c = first; c <= kLastChain; ++c) {
-    if (!picture(c)) continue;
+    if (!isPicture(c)) continue;
     run.screen.Progress();
-    ConvertPicture(run, static_cast<uint8_t>(c), PictureFileName(output, static_cast<uint8_t>(c)),
+    const auto chain = static_cast<uint8_t>(c);
+    ConvertPicture(run, picture, chain, PictureFileName(output, chain),
                    GeosStringToText(names.NameOf(index++).value_or("")));
   }
   run.screen.End(false);
@@ -88,7 +93,8 @@ void ConvertPictureChains(const PictureRun& run, const std::string& output, int 
 // A geoPaint document: the key prompt before the screen closes.
 void ConvertPaintingFile(const PictureRun& run, const std::string& output) {
   run.screen.Begin(run.name, PictureLayout::kStrips);
-  ConvertPainting(run, output);
+  PaintDecoder strip;
+  ConvertPainting(run, strip, output);
   run.screen.End(run.waitKey);
 }
 
