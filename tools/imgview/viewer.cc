@@ -74,7 +74,7 @@ void EndOfInput() { PromptText("\n"); }
 }  // namespace
 
 std::string ViewerHeaderLine(const std::string& imageName) {
-  std::string line = ShownName(imageName) + " [15" + (IsDoubleSided() ? "7" : "4") + "1 mode]";
+  std::string line = ShownName(imageName) + " [" + std::string(CurrentDiskFormat().drive) + " mode]";
   if (IsReadOnly()) line += " RO";
   return line;
 }
@@ -82,8 +82,8 @@ std::string ViewerHeaderLine(const std::string& imageName) {
 void RunViewerDialogue() {
   // The first link followed is the one to the header block.
   std::array<uint8_t, kBlockSize> block{};
-  block[0] = header::kTrack;
-  block[1] = header::kSector;
+  block[0] = CurrentDiskFormat().header.track;
+  block[1] = CurrentDiskFormat().header.sector;
   NumberReader reader;
   for (;;) {
     PromptText(" TR SK :");
