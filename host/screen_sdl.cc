@@ -1,10 +1,14 @@
 // The SDL window that shows the screen's frame, scaled by a whole factor when
 // the desktop has room, and turns key events into DOS key codes. Only an X11
 // or Wayland display counts: SDL's offscreen and dummy drivers show nothing
-// to a user, and a program must never wait for keys that cannot come.
+// to a user, and a program must never wait for keys that cannot come. A
+// window that another client destroys, or an X connection that is lost,
+// counts as a closed window.
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <setjmp.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,6 +32,7 @@ namespace {
   X(SDL_GetDisplayUsableBounds) \
   X(SDL_GetError) \
   X(SDL_GetWindowSurface) \
+  X(SDL_GetWindowWMInfo) \
   X(SDL_InitSubSystem) \
   X(SDL_LockSurface) \
   X(SDL_LogSetOutputFunction) \
@@ -98,6 +103,53 @@ class QuietStandardError {
 
 void DropLog(void*, int, SDL_LogPriority, const char*) {}
 
+// ---- the X connection ----------------------------------------------------------
+// Xlib's own handlers write to standard error and end the process: a
+// protocol error (our window destroyed by another client) and a lost
+// connection (the client killed, the server gone) alike, the second from
+// inside Xlib, where ending the process runs SDL's teardown on a connection
+// that is no more (it spins or crashes). Ours write nothing: a protocol
+// error marks the window lost and returns; a lost connection jumps back to
+// the step of ours that met it, and from then on nothing of SDL or Xlib is
+// called again.
+struct XlibApi {
+  decltype(&::XSetErrorHandler) XSetErrorHandler = nullptr;
+  decltype(&::XSetIOErrorHandler) XSetIOErrorHandler = nullptr;
+  decltype(&::XGetGeometry) XGetGeometry = nullptr;
+};
+
+XlibApi xlib;
+bool windowLost = false;
+sigjmp_buf* stepInProgress = nullptr;
+
+int OnProtocolError(Display*, XErrorEvent*) {
+  windowLost = true;
+  return 0;
+}
+
+int OnConnectionLost(Display*) {
+  windowLost = true;
+  if (stepInProgress != nullptr) siglongjmp(*stepInProgress, 1);
+  // Lost outside any step (nothing of ours is talking to the server): end
+  // as a closed window ends, without Xlib's words and its exit.
+  _exit(2);
+}
+
+// The handlers of the Xlib that SDL's X11 driver loaded; false when it has
+// none (a Wayland display).
+bool InstallXlibHandlers() {
+  void* library = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+  if (library == nullptr) return false;
+  xlib.XSetErrorHandler = reinterpret_cast<decltype(xlib.XSetErrorHandler)>(dlsym(library, "XSetErrorHandler"));
+  xlib.XSetIOErrorHandler =
+      reinterpret_cast<decltype(xlib.XSetIOErrorHandler)>(dlsym(library, "XSetIOErrorHandler"));
+  xlib.XGetGeometry = reinterpret_cast<decltype(xlib.XGetGeometry)>(dlsym(library, "XGetGeometry"));
+  if (xlib.XSetErrorHandler == nullptr || xlib.XSetIOErrorHandler == nullptr) return false;
+  xlib.XSetErrorHandler(OnProtocolError);
+  xlib.XSetIOErrorHandler(OnConnectionLost);
+  return true;
+}
+
 struct ScanCode {
   SDL_Keycode key;
   int code;
@@ -147,14 +199,18 @@ class SdlDisplay final : public ScreenDisplay {
       Close();
       return false;
     }
-    scale_ = ScaleFactor();
-    window_ = Sdl().SDL_CreateWindow("GRAFOUT", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               kScreenWidth * scale_, kScreenHeight * scale_, SDL_WINDOW_SHOWN);
-    if (window_ == nullptr) {
-      failure = Sdl().SDL_GetError();
+    if (std::strcmp(driver, "x11") == 0) InstallXlibHandlers();
+    Step([&] {
+      scale_ = ScaleFactor();
+      window_ = Sdl().SDL_CreateWindow("GRAFOUT", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                       kScreenWidth * scale_, kScreenHeight * scale_, SDL_WINDOW_SHOWN);
+    });
+    if (window_ == nullptr || windowLost) {
+      failure = windowLost ? "window closed" : Sdl().SDL_GetError();
       Close();
       return false;
     }
+    FindXWindow();
     picture_ = Sdl().SDL_CreateRGBSurfaceWithFormat(0, kScreenWidth, kScreenHeight, 32,
                                               SDL_PIXELFORMAT_XRGB8888);
     if (picture_ == nullptr) {
@@ -169,9 +225,13 @@ class SdlDisplay final : public ScreenDisplay {
   void Close() override {
     if (picture_ != nullptr) Sdl().SDL_FreeSurface(picture_);
     picture_ = nullptr;
-    if (window_ != nullptr) {
-      Sdl().SDL_DestroyWindow(window_);
-      Sdl().SDL_PumpEvents();  // the window is gone before any text is printed
+    // A lost window is left as it is: SDL's teardown would wait for the
+    // server to answer about a window or a connection that is gone.
+    if (window_ != nullptr && !windowLost) {
+      Step([&] {
+        Sdl().SDL_DestroyWindow(window_);
+        Sdl().SDL_PumpEvents();  // the window is gone before any text is printed
+      });
     }
     window_ = nullptr;
     // The video subsystem stays up until the process ends: quitting it
@@ -182,12 +242,17 @@ class SdlDisplay final : public ScreenDisplay {
   void Present(std::span<const uint8_t> frame, const ScreenColours& colours) override {
     frame_ = frame;
     colours_ = colours;
-    Show();
+    Step([&] { Show(); });
   }
 
   bool Poll(std::deque<int>& keys) override {
     SDL_Event event;
-    while (Sdl().SDL_PollEvent(&event)) Handle(event, keys);
+    for (;;) {
+      bool more = false;
+      Step([&] { more = Sdl().SDL_PollEvent(&event) != 0; });
+      if (!more) break;
+      Handle(event, keys);
+    }
     return !closed_;
   }
 
@@ -199,11 +264,58 @@ class SdlDisplay final : public ScreenDisplay {
         return;
       }
       SDL_Event event;
-      if (Sdl().SDL_WaitEventTimeout(&event, 200)) Handle(event, keys);
+      bool got = false;
+      Step([&] { got = Sdl().SDL_WaitEventTimeout(&event, 200) != 0; });
+      if (got) {
+        Handle(event, keys);
+      } else {
+        CheckXWindow();
+      }
     }
   }
 
  private:
+  // Runs one step that may talk to the X server. When the connection is
+  // lost inside it, Xlib's handler comes back here (the frames it leaves are
+  // SDL's and Xlib's, which hold nothing to clean up); a lost window makes
+  // the window closed, and no later step runs.
+  template <typename Talk>
+  void Step(Talk talk) {
+    if (windowLost) {
+      closed_ = true;
+      return;
+    }
+    sigjmp_buf back;
+    if (sigsetjmp(back, 0) == 0) {
+      stepInProgress = &back;
+      talk();
+    }
+    stepInProgress = nullptr;
+    if (windowLost) closed_ = true;
+  }
+
+  // The X window under SDL's, asked for its size while waiting for keys:
+  // when another client destroyed it, nothing else would tell.
+  void FindXWindow() {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (xlib.XGetGeometry != nullptr && Sdl().SDL_GetWindowWMInfo(window_, &info) &&
+        info.subsystem == SDL_SYSWM_X11) {
+      xDisplay_ = info.info.x11.display;
+      xWindow_ = info.info.x11.window;
+    }
+  }
+
+  void CheckXWindow() {
+    if (xDisplay_ == nullptr) return;
+    Step([&] {
+      Window root;
+      int x, y;
+      unsigned width, height, border, depth;
+      xlib.XGetGeometry(xDisplay_, xWindow_, &root, &x, &y, &width, &height, &border, &depth);
+    });
+  }
+
   int ScaleFactor() {
     SDL_Rect bounds;
     if (Sdl().SDL_GetDisplayUsableBounds(0, &bounds) != 0) return 1;
@@ -245,7 +357,7 @@ class SdlDisplay final : public ScreenDisplay {
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
         if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
             event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-          Show();
+          Step([&] { Show(); });
         }
         break;
       case SDL_TEXTINPUT:
@@ -284,6 +396,8 @@ class SdlDisplay final : public ScreenDisplay {
   }
 
   SDL_Window* window_ = nullptr;
+  Display* xDisplay_ = nullptr;  // X11 only
+  Window xWindow_ = 0;
   SDL_Surface* picture_ = nullptr;
   bool closed_ = false;
   int scale_ = 1;

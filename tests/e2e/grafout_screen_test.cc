@@ -56,18 +56,22 @@ class VirtualDisplay {
     close(fds[0]);
     if (!number.empty()) name_ = ":" + number;
   }
-  ~VirtualDisplay() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    int status;
-    waitpid(pid_, &status, 0);
-  }
+  ~VirtualDisplay() { Stop(SIGTERM); }
+  // Ends the server at once, as a crash of the X server would.
+  void Kill() { Stop(SIGKILL); }
   VirtualDisplay(const VirtualDisplay&) = delete;
   VirtualDisplay& operator=(const VirtualDisplay&) = delete;
 
   const std::string& name() const { return name_; }  // empty when it did not start
 
  private:
+  void Stop(int sig) {
+    if (pid_ <= 0) return;
+    kill(pid_, sig);
+    int status;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+  }
   pid_t pid_ = -1;
   std::string name_;
 };
@@ -572,6 +576,37 @@ TEST_F(GrafoutScreenTest, ClosingTheWindowEndsTheRunLikeAFatalError) {
   EXPECT_EQ(r.err, "");
   EXPECT_FALSE(std::filesystem::exists(dir / "photo.PCX"));
 }
+
+// The window destroyed by another client (xdotool windowclose), the
+// connection cut by the server (windowkill) or the server gone: each ends
+// the run as closing the window does, at once and with nothing from Xlib on
+// standard error, and no picture file is left.
+class GrafoutLostWindowTest : public GrafoutScreenTest,
+                              public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(GrafoutLostWindowTest, EndsTheRunLikeAFatalError) {
+  Scrap(DamagedScrap()).Write(dir / "PHOTO.CVT");
+  Start({"photo", "/F"});
+  WaitForStatus(kError);
+  const std::string how = GetParam();
+  if (how == "server") {
+    display_.Kill();
+  } else {
+    RunResult r = Xdo({how, window_});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+  }
+  auto began = std::chrono::steady_clock::now();
+  RunResult r = Finish();
+  EXPECT_LT(std::chrono::steady_clock::now() - began, 10s) << "no wait, no spin";
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.out, "FATAL: window closed\n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_FALSE(std::filesystem::exists(dir / "photo.PCX"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, GrafoutLostWindowTest,
+                         ::testing::Values("windowclose", "windowkill", "server"),
+                         [](const auto& info) { return info.param; });
 
 TEST(GrafoutNoDisplayTest, WithoutDisplayTheRunEndsWithTheReason) {
   TempDir dir;
