@@ -33,6 +33,11 @@ std::optional<std::string> ReadLine();
 // appears is not echoed. It stays so until a line is read or the run ends.
 void AskForKey(std::string_view prompt);
 
+// A prompt answered by a line: the keyboard is back in line mode before the
+// prompt shows, so that a line typed as soon as it appears (its Enter
+// included) is read as typed.
+void AskForLine(std::string_view prompt);
+
 // Text of a prompt or of the echo of an answer. It goes to the terminal when
 // standard output is redirected away from it, else with the reports.
 // Pending report output is flushed first, so the prompt follows it.

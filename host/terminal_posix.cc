@@ -353,6 +353,12 @@ void AskForKey(std::string_view prompt) {
   PromptText(prompt);
 }
 
+void AskForLine(std::string_view prompt) {
+  Start();
+  RestoreTerminal();
+  PromptText(prompt);
+}
+
 bool PromptsApart() {
   Start();
   return term.ttyFd >= 0 && !term.stdoutIsTty;

@@ -53,7 +53,7 @@ std::optional<OverwriteAnswer> AskOverwrite(std::string target, const std::strin
     if (answer == 'Y') return OverwriteAnswer{target, true};
     if (answer == 'A') overwriteAll = true;
     if (answer == 'R') {
-      PromptText("New name? ");
+      AskForLine("New name? ");
       std::optional<std::string> line = ReadLine();
       // When no line can come, nothing ended the prompt's line; the question
       // that follows starts one of its own.
