@@ -66,23 +66,24 @@ class HostFile {
   uint64_t inode_ = 0;
 };
 
-// An output file that appears whole or not at all. It is written under a
-// temporary name in the directory of its target, and Commit renames it onto
-// the target once it is complete and closed; until then the target stays as
-// it was (absent, or the old file). An output that is never committed (a
-// failed write, a run that ends early) is removed again by the destructor,
-// so that no half-written file is ever taken for a whole one.
+// An output file that appears whole or not at all. It is written as a
+// temporary file in the directory of its target (a file without a name
+// where the file system makes one, else under a hidden name), and Commit
+// gives it the target's name once it is complete and closed; until then the
+// target stays as it was (absent, or the old file). An output that is never
+// committed (a failed write, a run that ends early) is removed again by the
+// destructor, so that no half-written file is ever taken for a whole one.
 class OutputFile {
  public:
   enum class Mode {
     kReplace,  // an existing target is replaced at Commit, its permissions kept
-    kNew,      // the target must not exist: its name is taken at once, atomically
+    kNew,      // the target must not exist, also not when Commit puts the file there
   };
   // A target that exists and is no regular file (a device, a pipe) is
   // written directly. Null (errno set) when the temporary file cannot be
-  // made, when the target is a directory, a file that may not be written or
-  // a file this process has open for reading, and under kNew when the
-  // target exists (EEXIST).
+  // made and, under kReplace, when the target is a directory, a file that
+  // may not be written or a file this process has open for reading (under
+  // kNew, Commit finds whatever has the name).
   static std::unique_ptr<OutputFile> Create(const std::string& target, Mode mode = Mode::kReplace);
   // An output held in memory (tests, fuzz targets): File().MemoryBytes()
   // gives what was written; Commit only closes it.
@@ -92,19 +93,24 @@ class OutputFile {
   OutputFile& operator=(const OutputFile&) = delete;
 
   HostFile& File() { return *file_; }  // named like the target
-  // Closes the file and puts it in the target's place. When either fails the
-  // temporary file is removed and an internal failure raised.
-  void Commit();
+  // Closes the file and puts it in the target's place; under kNew only if
+  // nothing has that name by then (in one step with putting it there, so
+  // that a file another process made meanwhile is never replaced): false
+  // when something has, and the output is removed. When the close or the
+  // rename fails, the output is removed and an internal failure raised.
+  bool Commit();
 
  private:
   OutputFile() = default;
+  bool OpenTemporary(const std::string& target);
+  void CloseFile();  // removes the output when the close fails
+  [[noreturn]] void Fault(int err);
   void Discard();
   std::unique_ptr<HostFile> file_;
-  std::string temporary_;
+  std::string temporary_;    // the hidden name, while it has one
   std::string destination_;  // the target, its symbolic links followed
-  bool reserved_ = false;    // kNew: the target's name is held by an empty file of ours
-  uint64_t reservedDevice_ = 0;
-  uint64_t reservedInode_ = 0;
+  bool unnamed_ = false;     // a file without a name until Commit
+  bool noReplace_ = false;   // kNew
   bool direct_ = false;      // a device, a pipe or memory, written in place
   bool committed_ = false;
 };
@@ -123,7 +129,9 @@ bool RemoveFile(const std::string& name);
 
 
 // Test seam: the next `count`-th call of the operation fails with errnum.
-enum class FileOp { kOpen, kCreate, kRead, kWrite, kSeek, kSize, kTruncate, kClose, kAccess };
+// kUnnamed: the file system makes no file without a name (an output then
+// takes a hidden name).
+enum class FileOp { kOpen, kCreate, kRead, kWrite, kSeek, kSize, kTruncate, kClose, kAccess, kUnnamed };
 void InjectFileFault(FileOp op, int errnum, int skip = 0);
 void ClearFileFaults();
 

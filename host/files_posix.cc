@@ -283,6 +283,12 @@ void HostFile::Close() {
 }
 
 // ---- output files -------------------------------------------------------
+// An output is a temporary file in its target's directory: where the file
+// system makes them, a file without any name (O_TMPFILE), which nothing can
+// see and which vanishes with its descriptor, given the target's name by a
+// link when it is complete; elsewhere a hidden name, renamed. A new file is
+// put in place without replacing anything (the link, or a rename that does
+// not replace), in one step with the test whether the name is free.
 
 namespace {
 
@@ -297,18 +303,29 @@ std::string DestinationOf(const std::string& target) {
   return resolved;
 }
 
-// The temporary file beside the destination: hidden, so that a wildcard of
-// the user's never names it, and unique to this process.
-int CreateTemporary(const std::string& destination, std::string& temporary) {
+std::string DirectoryOf(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : path.substr(0, slash + 1);
+}
+
+// A hidden name beside the destination, unique to this process, so that a
+// wildcard of the user's never names it.
+std::string HiddenNameBeside(const std::string& destination) {
   static unsigned serial = 0;
+  static const pid_t pid = ::getpid();
   std::size_t slash = destination.rfind('/');
   std::string dir = slash == std::string::npos ? "" : destination.substr(0, slash + 1);
   std::string base = slash == std::string::npos ? destination : destination.substr(slash + 1);
   constexpr std::size_t kKeptBase = 200;  // room for the suffix within a name's 255 bytes
   if (base.size() > kKeptBase) base.resize(kKeptBase);
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    temporary = dir + "." + base + "." + std::to_string(::getpid()) + "-" + std::to_string(serial++) +
-                ".tmp";
+  return dir + "." + base + "." + std::to_string(pid) + "-" + std::to_string(serial++) + ".tmp";
+}
+
+constexpr int kNameAttempts = 100;
+
+int CreateHidden(const std::string& destination, std::string& temporary) {
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    temporary = HiddenNameBeside(destination);
     int fd;
     do {
       fd = ::open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -318,15 +335,78 @@ int CreateTemporary(const std::string& destination, std::string& temporary) {
   return -1;
 }
 
+// A file without a name gets one through the process's view of its
+// descriptors, which needs /proc.
+std::string DescriptorPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+bool CanNameUnnamedFiles() {
+  static const bool can = ::access("/proc/self/fd", X_OK) == 0;
+  return can;
+}
+
+// A file without a name in the destination's directory, or -1 when the
+// file system makes none.
+int CreateUnnamed(const std::string& destination) {
+  if (Injected(FileOp::kUnnamed) || !CanNameUnnamedFiles()) return -1;
+  int fd;
+  do {
+    fd = ::open(DirectoryOf(destination).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+// Gives the unnamed file a name: the destination when nothing has it
+// (false, errno EEXIST, when something has), else a hidden name of its own.
+bool LinkUnnamed(int fd, const std::string& name) {
+  return ::linkat(AT_FDCWD, DescriptorPath(fd).c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+bool LinkUnnamedHidden(int fd, const std::string& destination, std::string& temporary) {
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    temporary = HiddenNameBeside(destination);
+    if (LinkUnnamed(fd, temporary)) return true;
+    if (errno != EEXIST) break;
+  }
+  temporary.clear();
+  return false;
+}
+
+// A named temporary file onto the destination without replacing what is
+// there. A file system that cannot rename so gets a new link to the file
+// instead, which fails the same way when the name is taken.
+int RenameNoReplace(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return -1;
+  if (::link(from.c_str(), to.c_str()) != 0) return -1;
+  ::unlink(from.c_str());
+  return 0;
+}
+
 }  // namespace
+
+bool OutputFile::OpenTemporary(const std::string& target) {
+  int fd = CreateUnnamed(destination_);
+  unnamed_ = fd >= 0;
+  if (fd < 0) fd = CreateHidden(destination_, temporary_);
+  if (fd < 0) return false;
+  file_.reset(new HostFile(fd, target, false, false));
+  return true;
+}
 
 std::unique_ptr<OutputFile> OutputFile::Create(const std::string& target, Mode mode) {
   if (Injected(FileOp::kCreate)) return nullptr;
+  std::unique_ptr<OutputFile> out(new OutputFile);
+  if (mode == Mode::kNew) {
+    // Whether the name is free is decided when the file is put in place.
+    out->destination_ = WithoutFinalDot(target);
+    out->noReplace_ = true;
+    if (!out->OpenTemporary(target)) return nullptr;
+    return out;
+  }
   if (IsOpenInput(WithoutFinalDot(target))) {
     errno = EBUSY;
     return nullptr;
   }
-  std::unique_ptr<OutputFile> out(new OutputFile);
   out->destination_ = DestinationOf(WithoutFinalDot(target));
   const char* destination = out->destination_.c_str();
   struct stat old;
@@ -346,27 +426,8 @@ std::unique_ptr<OutputFile> OutputFile::Create(const std::string& target, Mode m
     out->direct_ = true;
     return out;
   }
-  if (mode == Mode::kNew) {
-    int held = ::open(destination, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (held < 0) return nullptr;
-    struct stat st;
-    if (::fstat(held, &st) == 0) {
-      out->reserved_ = true;
-      out->reservedDevice_ = static_cast<uint64_t>(st.st_dev);
-      out->reservedInode_ = static_cast<uint64_t>(st.st_ino);
-    }
-    ::close(held);
-    exists = false;
-  }
-  int fd = CreateTemporary(out->destination_, out->temporary_);
-  if (fd < 0) {
-    int err = errno;
-    out->Discard();
-    errno = err;
-    return nullptr;
-  }
-  if (exists) (void)::fchmod(fd, old.st_mode & 07777);
-  out->file_.reset(new HostFile(fd, target, false, false));
+  if (!out->OpenTemporary(target)) return nullptr;
+  if (exists) (void)::fchmod(out->file_->fd_, old.st_mode & 07777);
   return out;
 }
 
@@ -382,34 +443,61 @@ OutputFile::~OutputFile() {
 }
 
 void OutputFile::Discard() {
-  file_.reset();  // closes without a word: the file is dropped anyway
-  if (direct_) return;
+  file_.reset();  // closes without a word; a file without a name is gone with it
   if (!temporary_.empty()) ::unlink(temporary_.c_str());
   temporary_.clear();
-  struct stat st;
-  if (reserved_ && ::lstat(destination_.c_str(), &st) == 0 &&
-      static_cast<uint64_t>(st.st_dev) == reservedDevice_ &&
-      static_cast<uint64_t>(st.st_ino) == reservedInode_) {
-    ::unlink(destination_.c_str());
-  }
-  reserved_ = false;
 }
 
-void OutputFile::Commit() {
-  if (committed_ || !file_) return;
+void OutputFile::Fault(int err) {
+  Discard();
+  errno = err;
+  Fail(kWriteFault);
+}
+
+void OutputFile::CloseFile() {
   try {
     file_->Close();
   } catch (const InternalFailure&) {
     Discard();
     throw;
   }
-  if (!direct_ && ::rename(temporary_.c_str(), destination_.c_str()) != 0) {
-    int err = errno;
-    Discard();
-    errno = err;
-    Fail(kWriteFault);
+}
+
+bool OutputFile::Commit() {
+  if (committed_ || !file_) return committed_;
+  if (direct_) {
+    CloseFile();
+  } else if (unnamed_ && noReplace_) {
+    if (!LinkUnnamed(file_->fd_, destination_)) {
+      if (errno == EEXIST) {
+        Discard();
+        return false;
+      }
+      Fault(errno);
+    }
+    try {
+      file_->Close();
+    } catch (const InternalFailure&) {
+      ::unlink(destination_.c_str());  // in place, but not whole
+      Discard();
+      throw;
+    }
+  } else {
+    // A file replaces another by a rename, from a name of its own.
+    if (unnamed_ && !LinkUnnamedHidden(file_->fd_, destination_, temporary_)) Fault(errno);
+    CloseFile();
+    int moved = noReplace_ ? RenameNoReplace(temporary_, destination_)
+                           : ::rename(temporary_.c_str(), destination_.c_str());
+    if (moved != 0) {
+      int err = errno;
+      Discard();
+      if (noReplace_ && err == EEXIST) return false;
+      Fault(err);
+    }
+    temporary_.clear();
   }
   committed_ = true;
+  return true;
 }
 
 void InjectFileFault(FileOp op, int errnum, int skip) { faults[op] = {errnum, skip}; }

@@ -159,16 +159,31 @@ void WriteText(HostFile& file, std::string_view text) {
   file.Write(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }
 
-TEST(FilesTest, OutputAppearsOnlyWhenCommitted) {
+// The two kinds of temporary file: the file system's file without a name,
+// and a hidden name where it has none (made so here by the fault seam).
+enum class Temporary { kUnnamed, kHidden };
+
+class OutputFileTest : public ::testing::TestWithParam<Temporary> {
+ protected:
+  void TearDown() override { ClearFileFaults(); }
+  std::unique_ptr<OutputFile> Make(const std::string& target,
+                                   OutputFile::Mode mode = OutputFile::Mode::kReplace) {
+    if (GetParam() == Temporary::kHidden) InjectFileFault(FileOp::kUnnamed, EOPNOTSUPP);
+    return OutputFile::Create(target, mode);
+  }
+};
+
+TEST_P(OutputFileTest, OutputAppearsOnlyWhenCommitted) {
   test::TempDir dir;
-  auto out = OutputFile::Create(dir / "OUT.PCX");
+  auto out = Make(dir / "OUT.PCX");
   ASSERT_TRUE(out);
   EXPECT_EQ(out->File().Name(), dir / "OUT.PCX");
   WriteText(out->File(), "whole");
   EXPECT_FALSE(EntryExists(dir / "OUT.PCX")) << "not there while it is written";
+  // A file without a name, or one under a hidden name beside the target.
   std::vector<std::string> during = dir.Files();
-  ASSERT_EQ(during.size(), 1u);
-  EXPECT_EQ(during[0].rfind(".OUT.PCX.", 0), 0u) << "a hidden name beside the target: " << during[0];
+  ASSERT_EQ(during.size(), GetParam() == Temporary::kHidden ? 1u : 0u);
+  for (const std::string& name : during) EXPECT_EQ(name.rfind(".OUT.PCX.", 0), 0u) << name;
   out->Commit();
   EXPECT_EQ(dir.Files(), std::vector<std::string>{"OUT.PCX"});
   EXPECT_EQ(test::ReadFile(dir / "OUT.PCX"), "whole");
@@ -176,24 +191,24 @@ TEST(FilesTest, OutputAppearsOnlyWhenCommitted) {
   EXPECT_EQ(test::ReadFile(dir / "OUT.PCX"), "whole") << "a committed file stays";
 }
 
-TEST(FilesTest, OutputNotCommittedLeavesTheTargetAsItWas) {
+TEST_P(OutputFileTest, OutputNotCommittedLeavesTheTargetAsItWas) {
   test::TempDir dir;
   test::WriteFile(dir / "old.txt", "old text");
   ASSERT_EQ(chmod((dir / "old.txt").c_str(), 0640), 0);
   {
-    auto out = OutputFile::Create(dir / "old.txt");
+    auto out = Make(dir / "old.txt");
     ASSERT_TRUE(out);
     WriteText(out->File(), "new text, unfinished");
   }
   {
-    auto fresh = OutputFile::Create(dir / "new.txt");
+    auto fresh = Make(dir / "new.txt");
     ASSERT_TRUE(fresh);
     WriteText(fresh->File(), "unfinished");
   }
   EXPECT_EQ(dir.Files(), std::vector<std::string>{"old.txt"}) << "no temporary file is left";
   EXPECT_EQ(test::ReadFile(dir / "old.txt"), "old text");
 
-  auto out = OutputFile::Create(dir / "old.txt");
+  auto out = Make(dir / "old.txt");
   ASSERT_TRUE(out);
   WriteText(out->File(), "replaced");
   out->Commit();
@@ -203,15 +218,21 @@ TEST(FilesTest, OutputNotCommittedLeavesTheTargetAsItWas) {
   EXPECT_EQ(st.st_mode & 07777, 0640u) << "the replaced file's permissions are kept";
 }
 
-TEST(FilesTest, FailedWriteOrCloseOfAnOutputLeavesNothing) {
+TEST_P(OutputFileTest, FailedWriteOrCloseOfAnOutputLeavesNothing) {
   struct Case {
     FileOp op;
     bool atCommit;
+    const char* target;
+    OutputFile::Mode mode;
   };
-  for (const Case& c : {Case{FileOp::kWrite, false}, Case{FileOp::kClose, true}}) {
+  const Case cases[] = {{FileOp::kWrite, false, "keep.cvt", OutputFile::Mode::kReplace},
+                        {FileOp::kClose, true, "keep.cvt", OutputFile::Mode::kReplace},
+                        {FileOp::kWrite, false, "new.cvt", OutputFile::Mode::kNew},
+                        {FileOp::kClose, true, "new.cvt", OutputFile::Mode::kNew}};
+  for (const Case& c : cases) {
     test::TempDir dir;
     test::WriteFile(dir / "keep.cvt", "the old file");
-    auto out = OutputFile::Create(dir / "keep.cvt");
+    auto out = Make(dir / c.target, c.mode);
     ASSERT_TRUE(out);
     InjectFileFault(c.op, ENOSPC);
     try {
@@ -229,29 +250,42 @@ TEST(FilesTest, FailedWriteOrCloseOfAnOutputLeavesNothing) {
   }
 }
 
-TEST(FilesTest, NewOutputTakesItsNameAtOnce) {
+TEST_P(OutputFileTest, NewOutputNeverReplacesAFileMadeMeanwhile) {
   test::TempDir dir;
   test::WriteFile(dir / "THERE.SEQ", "x");
-  errno = 0;
-  EXPECT_FALSE(OutputFile::Create(dir / "THERE.SEQ", OutputFile::Mode::kNew));
-  EXPECT_EQ(errno, EEXIST);
+  std::filesystem::create_symlink(dir / "nowhere", dir / "LINK.SEQ");
+  for (const char* taken : {"THERE.SEQ", "LINK.SEQ"}) {
+    auto out = Make(dir / taken, OutputFile::Mode::kNew);
+    ASSERT_TRUE(out) << taken;
+    WriteText(out->File(), "new");
+    EXPECT_FALSE(out->Commit()) << taken << ": a file, or a link even one leading nowhere, has the name";
+  }
   EXPECT_EQ(test::ReadFile(dir / "THERE.SEQ"), "x");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "LINK.SEQ"));
 
-  auto first = OutputFile::Create(dir / "NEW.SEQ", OutputFile::Mode::kNew);
-  ASSERT_TRUE(first);
-  EXPECT_TRUE(EntryExists(dir / "NEW.SEQ")) << "the name is held while the file is written";
-  EXPECT_FALSE(OutputFile::Create(dir / "NEW.SEQ", OutputFile::Mode::kNew))
-      << "a second writer finds it taken";
-  first.reset();
-  EXPECT_FALSE(EntryExists(dir / "NEW.SEQ")) << "given up with the output";
+  // Another process makes the file while ours is written: it stays.
+  auto late = Make(dir / "NEW.SEQ", OutputFile::Mode::kNew);
+  ASSERT_TRUE(late);
+  WriteText(late->File(), "ours");
+  test::WriteFile(dir / "NEW.SEQ", "theirs");
+  EXPECT_FALSE(late->Commit());
+  EXPECT_EQ(test::ReadFile(dir / "NEW.SEQ"), "theirs");
 
-  auto second = OutputFile::Create(dir / "NEW.SEQ", OutputFile::Mode::kNew);
-  ASSERT_TRUE(second);
-  WriteText(second->File(), "data");
-  second->Commit();
-  EXPECT_EQ(test::ReadFile(dir / "NEW.SEQ"), "data");
-  EXPECT_EQ(dir.Files(), (std::vector<std::string>{"NEW.SEQ", "THERE.SEQ"}));
+  auto fresh = Make(dir / "FRESH.SEQ", OutputFile::Mode::kNew);
+  ASSERT_TRUE(fresh);
+  WriteText(fresh->File(), "data");
+  EXPECT_FALSE(EntryExists(dir / "FRESH.SEQ")) << "not there before it is whole";
+  EXPECT_TRUE(fresh->Commit());
+  EXPECT_EQ(test::ReadFile(dir / "FRESH.SEQ"), "data");
+  EXPECT_EQ(dir.Files(), (std::vector<std::string>{"FRESH.SEQ", "LINK.SEQ", "NEW.SEQ", "THERE.SEQ"}))
+      << "no temporary file is left";
 }
+
+INSTANTIATE_TEST_SUITE_P(Temporaries, OutputFileTest,
+                         ::testing::Values(Temporary::kUnnamed, Temporary::kHidden),
+                         [](const auto& info) {
+                           return std::string(info.param == Temporary::kHidden ? "Hidden" : "Unnamed");
+                         });
 
 TEST(FilesTest, OutputsThatCannotBeMade) {
   test::TempDir dir;

@@ -211,6 +211,14 @@ TEST_P(BaselineTest, UnwritableStandardOutputIsAnInternalFailure) {
   }
 }
 
+// "tool | head -1": once the reader is gone, a write fails as any other
+// (exit code 3) instead of the signal ending the program.
+TEST_P(BaselineTest, WriteIntoAClosedPipeIsAnInternalFailure) {
+  RunResult r = RunTool(GetParam().program, {"/?"}, {.stdoutToClosedPipe = true});
+  EXPECT_EQ(r.exitCode, 3);
+  EXPECT_EQ(r.err, "");
+}
+
 // A converter told to write its output over its own input refuses to
 // create the file, and the input stays whole.
 TEST(BaselineTest, OutputNamedLikeTheInputLeavesTheInputWhole) {

@@ -245,6 +245,20 @@ void Full1581(const std::string& dir) {
   disk.Write(dir + "/FULL.D81");
 }
 
+// A plain 1541 disk with as many files as its directory holds (18 blocks of
+// 8 entries), four blocks each: what YANK's name tests cost shows here.
+void Plain144(const std::string& dir) {
+  DiskBuilder disk;
+  disk.Name("PLAIN DISK").Id("PD");
+  constexpr int kFiles = 18 * 8;
+  for (int i = 0; i < kFiles; ++i) {
+    char n[4];
+    std::snprintf(n, sizeof n, "%03d", i);
+    disk.AddPlain(std::string("F") + n + " PROGRAM", 0x82, Pattern(4 * 254 - 30, static_cast<uint8_t>(i)));
+  }
+  disk.Write(dir + "/PLAIN144.D64");
+}
+
 void Inspect(const std::string& dir) {
   CvtBuilder b;
   b.Name("SAMPLE").CbmType(0x83).GeosType(7).Class("Paint Image V1.1").Generator("geostools demo");
@@ -275,7 +289,7 @@ void Large(const std::string& dir) {
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: make_sample inspect|large|disk|d81|full81 DIR\n");
+    std::fprintf(stderr, "usage: make_sample inspect|large|disk|d81|full81|plain144 DIR\n");
     return 1;
   }
   std::string what = argv[1];
@@ -289,6 +303,8 @@ int main(int argc, char** argv) {
     Full1581(argv[2]);
   } else if (what == "large") {
     Large(argv[2]);
+  } else if (what == "plain144") {
+    Plain144(argv[2]);
   } else {
     std::fprintf(stderr, "make_sample: unknown sample %s\n", argv[1]);
     return 1;

@@ -80,6 +80,12 @@ RunResult RunProgram(const std::string& programPath, const std::vector<std::stri
       int fd = open(options.stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       if (fd < 0) _exit(126);
       dup2(fd, 1);
+    } else if (options.stdoutToClosedPipe) {
+      int ends[2];
+      if (pipe(ends) != 0) _exit(126);
+      dup2(ends[1], 1);
+      close(ends[0]);
+      close(ends[1]);
     } else {
       dup2(outPipe[1], 1);
     }

@@ -16,6 +16,7 @@ struct RunOptions {
   std::string cwd;                // empty: the test's own
   std::string input;              // fed to standard input, which then ends
   std::string stdoutPath;         // when set, standard output goes to this file (/dev/full)
+  bool stdoutToClosedPipe = false;  // standard output a pipe whose reader has gone
   std::vector<std::pair<std::string, std::string>> env;  // added to the environment
   bool newSession = true;         // no controlling terminal, as in CI
   bool asNobody = false;          // when run by root: the child runs as user nobody,

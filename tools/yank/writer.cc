@@ -54,53 +54,53 @@ std::string UnwrittenTarget(const GeosName& name, const std::string& extension) 
   return target;
 }
 
-// Names the target, asks where the options say so and creates the file;
-// nothing when the entry is skipped or the file cannot be created (then the
-// error is pending).
-std::unique_ptr<OutputFile> CreateOutputFile(const GeosName& name, const std::string& extension) {
+// Names the target and asks where the options say so: the name to write,
+// or nothing when the entry is skipped.
+std::optional<OverwriteAnswer> ChooseTarget(const GeosName& name, const std::string& extension) {
   std::string target = UnwrittenTarget(name, extension);
   Report(" -> " + target);
-  bool taken = false;
   if (options.askEach) {
-    taken = AskTakeEntry(entryLine);
-    if (!taken) {
-      WriteLine();
-      return nullptr;
-    }
+    bool taken = AskTakeEntry(entryLine);
+    WriteLine();
+    // An entry taken at the question is written over what exists.
+    if (taken) return OverwriteAnswer{target, true};
+    return std::nullopt;
   }
   WriteLine();
-  for (;;) {
-    // An entry taken at the question is written over what exists.
-    OverwriteAnswer answer{target, true};
-    if (!taken) {
-      std::optional<OverwriteAnswer> asked = AskOverwrite(target, extension, options.overwrite);
-      if (!asked) return nullptr;
-      answer = *asked;
-    }
-    // A name found free is taken only if it still is: a file another
-    // process made in the meantime exists, and is asked about.
-    auto mode = answer.replace ? OutputFile::Mode::kReplace : OutputFile::Mode::kNew;
-    std::unique_ptr<OutputFile> file = OutputFile::Create(answer.target, mode);
-    if (!file && mode == OutputFile::Mode::kNew && errno == EEXIST) {
-      target = answer.target;
-      continue;
-    }
-    if (!file) ReportError("unable to create file");
-    return file;
-  }
+  return AskOverwrite(target, extension, options.overwrite);
 }
 
-// The file is made in memory and written in one piece, also on the early
-// ends after a reported error; a write that fails ends the run, and the
-// file is not left behind.
-void WriteOutput(std::unique_ptr<OutputFile> file, std::span<const uint8_t> bytes) {
-  try {
-    file->File().Write(bytes);
-    file->Commit();
-  } catch (const InternalFailure&) {
-    Fatal("unable to write");
+// The file is made in memory and written in one piece under the name
+// chosen, also on the early ends after a reported error. A name found free
+// is written only while it still is: a file another process made in the
+// meantime is asked about as any existing one. A write that fails ends the
+// run, and no file is left behind; a file that cannot be created is the
+// entry's error.
+void WriteOutput(OverwriteAnswer answer, const std::string& extension,
+                 std::span<const uint8_t> bytes) {
+  for (;;) {
+    auto mode = answer.replace ? OutputFile::Mode::kReplace : OutputFile::Mode::kNew;
+    std::unique_ptr<OutputFile> file = OutputFile::Create(answer.target, mode);
+    bool committed = false;
+    if (file) {
+      try {
+        file->File().Write(bytes);
+        committed = file->Commit();
+      } catch (const InternalFailure&) {
+        Fatal("unable to write");
+      }
+    } else if (mode != OutputFile::Mode::kNew || errno != EEXIST) {
+      ReportError("unable to create file");
+      return;
+    }
+    if (committed) {
+      written.insert(answer.target);
+      return;
+    }
+    std::optional<OverwriteAnswer> asked = AskOverwrite(answer.target, extension, options.overwrite);
+    if (!asked) return;
+    answer = *asked;
   }
-  written.insert(file->File().Name());
 }
 
 void ExportPlain(const DirEntry& entry, const GeosName& name) {
@@ -116,15 +116,15 @@ void ExportPlain(const DirEntry& entry, const GeosName& name) {
     // A converted file kept on a Commodore disk is already what YANK makes.
     if (HasCvtSignature(std::span(first).subspan<kLinkBytes>())) extension = ".CVT";
   }
-  std::unique_ptr<OutputFile> file = CreateOutputFile(name, extension);
-  if (!file) return;
+  std::optional<OverwriteAnswer> target = ChooseTarget(name, extension);
+  if (!target) return;
   std::vector<uint8_t> data;
   data.reserve(16 * kCvtBlock);
   CopiedChain chain = CopyChain(track, sector, [&](BlockData block) {
     data.insert(data.end(), block.begin(), block.end());
   });
   data.resize(data.size() - std::min(chain.unused(), data.size()));
-  WriteOutput(std::move(file), data);
+  WriteOutput(*target, extension, data);
 }
 
 // Reads the block at track and sector into what follows its link; false,
@@ -168,13 +168,13 @@ bool CopyParts(const DirEntry& entry, ConvertedWriter& writer) {
 }
 
 void WriteConverted(const DirEntry& entry, const GeosName& name) {
-  std::unique_ptr<OutputFile> file = CreateOutputFile(name, ".CVT");
-  if (!file) return;
+  std::optional<OverwriteAnswer> target = ChooseTarget(name, ".CVT");
+  if (!target) return;
   ConvertedWriter writer(entry);
   if (CopyParts(entry, writer)) {
     writer.Finish(options.seqLabel ? CvtSignature::kSeq : CvtSignature::kPrg);
   }
-  WriteOutput(std::move(file), writer.Bytes());
+  WriteOutput(*target, ".CVT", writer.Bytes());
 }
 
 }  // namespace
