@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "frame/run.h"
 #include "frame/text.h"
 #include "host/files.h"
+#include "host/memory.h"
 
 namespace geos {
 namespace {
@@ -17,13 +20,32 @@ struct ChainEntry {
   int32_t size = -1;
 };
 
+// The chain buffer: zero pages from the system, not written at start-up,
+// so that a run touches only the pages its chains fill.
+class ChainBytes {
+ public:
+  void Start() {
+    if (bytes_) {
+      std::memset(bytes_.get(), 0, kChainBufferSize);  // a later start: clean as the first
+      return;
+    }
+    bytes_ = AllocateZeroedPages(kChainBufferSize);
+  }
+  uint8_t* data() { return bytes_.get(); }
+  uint8_t& operator[](std::size_t i) { return bytes_[i]; }
+  operator std::span<uint8_t>() { return {bytes_.get(), bytes_ ? std::size_t{kChainBufferSize} : 0}; }
+
+ private:
+  SystemPages bytes_;
+};
+
 struct Reader {
   std::unique_ptr<HostFile> file;
   std::string name;
   DirEntry dirEntry{};
   InfoBlock infoBlock{};
   std::array<ChainEntry, cvt::kChains> chains{};
-  std::vector<uint8_t> buffer;
+  ChainBytes buffer;  // kChainBufferSize bytes from the first StartReader on
   int32_t chainSize = -1;
   int32_t chainEnd = -1;
   uint32_t cursor = 0;
@@ -87,7 +109,7 @@ void StartReader() {
   reader.file.reset();
   reader.name.clear();
   reader.chains.fill({});
-  reader.buffer.assign(kChainBufferSize, 0);
+  reader.buffer.Start();
   ForgetChain();
 }
 
@@ -157,7 +179,7 @@ std::size_t ReadChainBytes(std::span<uint8_t> destination) {
   int64_t remaining = int64_t{reader.chainEnd} - reader.cursor;
   if (remaining <= 0) return 0;
   std::size_t got = std::min<std::size_t>(destination.size(), static_cast<std::size_t>(remaining));
-  std::copy_n(reader.buffer.begin() + reader.cursor, got, destination.begin());
+  std::copy_n(reader.buffer.data() + reader.cursor, got, destination.begin());
   reader.cursor += static_cast<uint32_t>(got);
   return got;
 }
