@@ -9,6 +9,7 @@
 #include "tools/grafout/display.h"
 #include "tools/grafout/pcx.h"
 #include "tools/grafout/pipeline.h"
+#include "tools/grafout/png.h"
 #include "tools/grafout/screen.h"
 #include "tools/common/clean_slate.h"
 
@@ -25,6 +26,7 @@ const UsageScreen kUsage{
             "  input     GEOS file (geoPaint, geoWrite, photo scrap/album)",
             "  output    PCX output file",
             "    /F        create output file",
+            "    /P        PNG output files",
             "    /Q        quiet translation",
             "    /1        stop on error",
             "    /2        continue on error",
@@ -61,7 +63,8 @@ void ConvertScrapFile(const PictureRun& run, const std::string& output) {
 }
 
 // An album or the pictures of a document: one file per chain from `first`.
-void ConvertPictureChains(const PictureRun& run, const std::string& output, int first) {
+void ConvertPictureChains(const PictureRun& run, const std::string& output, int first,
+                          PictureFormat format) {
   bool any = false;
   for (int c = first; c <= kLastChain; ++c) any = any || ChainSize(c) >= 0;
   if (!any) {
@@ -73,7 +76,7 @@ void ConvertPictureChains(const PictureRun& run, const std::string& output, int 
   for (int c = first; c <= kLastChain; ++c) {
     if (ChainSize(c) < 0) continue;
     run.screen.Progress();
-    ConvertPicture(run, static_cast<uint8_t>(c), PictureFileName(output, static_cast<uint8_t>(c)));
+    ConvertPicture(run, static_cast<uint8_t>(c), PictureFileName(output, static_cast<uint8_t>(c), format));
   }
   run.screen.End(false);
 }
@@ -83,6 +86,12 @@ void ConvertPaintingFile(const PictureRun& run, const std::string& output) {
   run.screen.Begin(run.name, PictureLayout::kStrips);
   ConvertPainting(run, output);
   run.screen.End(run.waitKey);
+}
+
+bool EndsInPng(const std::string& name) {
+  std::string extension(SplitFileName(name).extension);
+  for (char& ch : extension) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  return extension == ".PNG";
 }
 
 }  // namespace
@@ -108,6 +117,7 @@ GraphicsOptions ReadGraphicsOptions(std::span<const std::string> args) {
               case '1': case '2': case '3': case '4': options.level = letter - '0'; return true;
               case 'F': options.createOutput = true; return true;
               case 'N': options.waitKey = false; return true;
+              case 'P': options.format = PictureFormat::kPng; return true;
               case 'Q': options.screen = false; return true;
               default: return false;
             }
@@ -115,11 +125,13 @@ GraphicsOptions ReadGraphicsOptions(std::span<const std::string> args) {
   };
   std::vector<std::string> names = ReadCommandLine(form, args);
   options.input = DefaultExtension(names[0], ".CVT");
-  if (names.size() > 1) options.output = DefaultExtension(names[1], ".PCX");
+  const char* extension = options.format == PictureFormat::kPng ? ".PNG" : ".PCX";
+  if (names.size() > 1) options.output = DefaultExtension(names[1], extension);
   if (options.createOutput) {
     if (!options.output.empty()) Fatal("too many arguments");
-    options.output = BaseName(options.input) + ".PCX";
+    options.output = BaseName(options.input) + extension;
   }
+  if (EndsInPng(options.output)) options.format = PictureFormat::kPng;
   return options;
 }
 
@@ -132,14 +144,17 @@ void ConvertGraphics(const GraphicsOptions& options) {
   GraphicsScreen graphics;
   QuietScreen quiet;
   PictureScreen& screen = options.screen ? static_cast<PictureScreen&>(graphics) : quiet;
-  PcxWriter writer;
+  PcxWriter pcx;
+  PngWriter png;
+  PictureWriter& writer = options.format == PictureFormat::kPng ? static_cast<PictureWriter&>(png) : pcx;
   ConvertPictures(kind, {screen, writer, EffectiveLevel(options.level, options.screen), options.waitKey,
                          ReadGeosFileName()},
-                  options.output);
+                  options.output, options.format);
   CloseConverted();
 }
 
-void ConvertPictures(PictureKind kind, const PictureRun& run, const std::string& output) {
+void ConvertPictures(PictureKind kind, const PictureRun& run, const std::string& output,
+                     PictureFormat format) {
   switch (kind) {
     case PictureKind::kPainting:
       ConvertPaintingFile(run, output);
@@ -148,20 +163,23 @@ void ConvertPictures(PictureKind kind, const PictureRun& run, const std::string&
       ConvertScrapFile(run, output);
       break;
     case PictureKind::kPhotoAlbum:
-      ConvertPictureChains(run, output, kAlbumFirstChain);
+      ConvertPictureChains(run, output, kAlbumFirstChain, format);
       break;
     case PictureKind::kWriteDocument:
-      ConvertPictureChains(run, output, kWriteFirstChain);
+      ConvertPictureChains(run, output, kWriteFirstChain, format);
       break;
     case PictureKind::kNone:
       break;
   }
 }
 
-std::string PictureFileName(const std::string& output, uint8_t chain) {
+std::string PictureFileName(const std::string& output, uint8_t chain, PictureFormat format) {
   if (output.empty()) return {};
-  // The new extension keeps the first letter of the old one, then the chain in hex.
   FileNameParts parts = SplitFileName(output);
+  if (format == PictureFormat::kPng)
+    return std::string(parts.directory) + std::string(parts.name) + "." + FormatHex(chain, 2) +
+           std::string(parts.extension);
+  // The new extension keeps the first letter of the old one, then the chain in hex.
   char letter = parts.extension.size() > 1 ? parts.extension[1] : 'P';
   return std::string(parts.directory) + std::string(parts.name) + "." + letter +
          FormatHex(chain, 2);
