@@ -46,9 +46,11 @@ PngApi pngApi;
 bool pngLoaded = false;
 std::string libraryName = kSystemLibrary;
 
-// zlib's default level. Rows are not filtered: for indexed pictures the
-// filters gain little and cost passes over every line.
-constexpr int kCompressionLevel = 6;
+// zlib's fastest level: on pictures of 16 colours it packs within a few
+// per cent of the default level in half the time (zlib takes nearly all of
+// a PNG run). Rows are not filtered: for indexed pictures the filters gain
+// little and cost passes over every line.
+constexpr int kCompressionLevel = 1;
 
 // What the callbacks reach through libpng's pointers.
 struct Encoding {
