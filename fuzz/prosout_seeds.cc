@@ -46,6 +46,12 @@ std::vector<std::vector<uint8_t>> FuzzSeeds() {
       Seed(1, {{0, PageBuilder().RulerEscape(huge).Text(std::string(300, 'w')).Build()}}),
       Seed(2 | kProsoutVerbose, {{0, test::EncodeTextScrap(BytesOf(words + "\t\r" + words), 200)}}),
       Seed(3, {{0, test::EncodeTextScrap(BytesOf(words))}, {5, test::EncodeTextScrap({}, 0xFFFF)}}),
+      Seed(3 | kProsoutVersion21 | kProsoutVerbose,
+           {{0, test::EncodeTextScrap(BytesOf(words))},
+            {4, test::EncodeTextScrap(BytesOf(words))},
+            {9, test::AlbumNamesChain({"First", "", "Third and last!!"}, 0xEE)}}),
+      Seed(3 | kProsoutVersion21, {{0, test::AlbumNamesChain({"Lonely"})}}),
+      Seed(1 | kProsoutVersion21, {{0, v2.Build()}, {62, v2.Build()}}),
       Seed(4 | kProsoutVerbose, {{0, BytesOf(words + "\r" + words)}, {1, {'A', 0, 'B'}}}),
       layoutOps,
   };

@@ -2,6 +2,7 @@
 
 #include <span>
 
+#include "cvt/album_names.h"
 #include "cvt/layout.h"
 #include "cvt/reader.h"
 #include "frame/run.h"
@@ -13,9 +14,11 @@ namespace geos {
 
 const std::array<TextClassRow, 5> kClassTable{{
     {"File", 0, 255, 255},
-    {"Write Image", 10, 20, 60},  // version 2 adds header and footer, chains 61 and 62
+    // Version 2.1 (the one GEOS 2.0 ships) keeps its pages as 2.0 does;
+    // version 2 adds header and footer, chains 61 and 62.
+    {"Write Image", 10, 21, 60},
     {"Text Scrap", 10, 20, 0},
-    {"Text Album", 10, 20, 126},
+    {"Text Album", 10, 21, 126},  // 2.1 adds the names of the scraps
     {"Notes", 10, 10, 126},
 }};
 
@@ -39,6 +42,8 @@ struct Decoder {
   uint8_t version = 0;  // full version until StartDocument ends, then the major one
   uint8_t lastChain = 255;
   bool verbose = true;
+  AlbumNames names;         // a 2.1 text album's names chain, if it has one
+  std::size_t scrapsSeen = 0;  // scraps of the album converted so far
 };
 
 Decoder doc;
@@ -202,7 +207,12 @@ void ReadScrapHeader(uint8_t n) {
 }
 
 void ConvertScrap(uint8_t n) {
-  if (doc.textClass == kTextAlbum) WriteMarkupLine("### scrap " + Decimal(n + 1));
+  if (doc.textClass == kTextAlbum) {
+    std::string line = "### scrap " + Decimal(n + 1);
+    std::optional<std::string> name = doc.names.NameOf(doc.scrapsSeen++);
+    if (name && !name->empty()) line += " " + GeosStringToText(*name);
+    WriteMarkupLine(line);
+  }
   ReadScrapHeader(n);
   DecodeText();
 }
@@ -252,6 +262,9 @@ void StartDocument(const std::string& outputName, bool verbose) {
   if (doc.version < row.lowestVersion || doc.version > row.highestVersion) {
     Fatal("unsupported text version");
   }
+  doc.names = doc.textClass == kTextAlbum && doc.version == albumnames::kVersion ? ReadAlbumNames()
+                                                                                 : AlbumNames{};
+  doc.scrapsSeen = 0;
   CreateTextOutput(outputName);
   if (verbose) {
     WriteMarkupLine("### " + std::string(row.displayName) + " V" +
@@ -266,7 +279,7 @@ void StartDocument(const std::string& outputName, bool verbose) {
 uint8_t LastChain() { return doc.lastChain; }
 
 void ConvertChain(uint8_t n) {
-  if (n > doc.lastChain || ChainSize(n) < 0) return;
+  if (n > doc.lastChain || ChainSize(n) < 0 || n == doc.names.chain) return;
   LoadChain(n);
   switch (doc.textClass) {
     case kWriteImage:
