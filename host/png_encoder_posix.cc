@@ -18,20 +18,20 @@ namespace {
 // Loaded on demand: a tool that writes no PNG never pays for the library
 // and the zlib it pulls in.
 #define GEOS_PNG_FUNCTIONS(X) \
-  X(png_create_info_struct)   \
-  X(png_create_write_struct)  \
+  X(png_create_info_struct) \
+  X(png_create_write_struct) \
   X(png_destroy_write_struct) \
-  X(png_get_error_ptr)        \
-  X(png_get_io_ptr)           \
-  X(png_longjmp)              \
-  X(png_set_IHDR)             \
-  X(png_set_PLTE)             \
+  X(png_get_error_ptr) \
+  X(png_get_io_ptr) \
+  X(png_longjmp) \
+  X(png_set_IHDR) \
+  X(png_set_PLTE) \
   X(png_set_compression_level) \
-  X(png_set_filter)           \
-  X(png_set_longjmp_fn)       \
-  X(png_set_write_fn)         \
-  X(png_write_end)            \
-  X(png_write_info)           \
+  X(png_set_filter) \
+  X(png_set_longjmp_fn) \
+  X(png_set_write_fn) \
+  X(png_write_end) \
+  X(png_write_info) \
   X(png_write_row)
 
 struct PngApi {
@@ -61,7 +61,7 @@ struct Encoding {
 
 [[noreturn]] void OnError(png_structp png, png_const_charp text) {
   auto* encoding = static_cast<Encoding*>(pngApi.png_get_error_ptr(png));
-  // A failed allocation here only loses the text.
+  // A failed allocation here counts as exhausted memory.
   try {
     encoding->message = text != nullptr ? text : "";
   } catch (const std::bad_alloc&) {
@@ -118,11 +118,11 @@ std::optional<std::string> LoadPng() {
     return "unable to load the PNG library " + (why != nullptr ? std::string(why) : libraryName) +
            " (Debian's package libpng16-16)";
   }
-#define GEOS_PNG_LOAD(name)                                                   \
+#define GEOS_PNG_LOAD(name) \
   pngApi.name = reinterpret_cast<decltype(&::name)>(dlsym(library, #name)); \
-  if (pngApi.name == nullptr) {                                              \
-    dlclose(library);                                                        \
-    return "PNG library " + libraryName + " without " #name;                 \
+  if (pngApi.name == nullptr) { \
+    dlclose(library); \
+    return "PNG library " + libraryName + " without " #name; \
   }
   GEOS_PNG_FUNCTIONS(GEOS_PNG_LOAD)
 #undef GEOS_PNG_LOAD

@@ -83,8 +83,8 @@ TEST_F(PngEncoderTest, MissingLibrary) {
   };
   const Case cases[] = {
       {"libpng-missing.so.9",
-       "unable to load the PNG library libpng-missing.so.9: cannot open shared object file: No such "
-       "file or directory (Debian's package libpng16-16)"},
+       "unable to load the PNG library libpng-missing.so.9: cannot open shared object file: "
+       "No such file or directory (Debian's package libpng16-16)"},
       // A library that is there but is no libpng.
       {"libz.so.1", "PNG library libz.so.1 without png_create_info_struct"},
   };

@@ -32,7 +32,8 @@ void PackPngLine(const PlaneImage& image, int y, uint8_t* out) {
     // Eight pixels of four colour bits each: four bytes of two pixels.
     const uint32_t eight = kSpread[planes[0][i]] | kSpread[planes[1][i]] << 1 |
                            kSpread[planes[2][i]] << 2 | kSpread[planes[3][i]] << 3;
-    for (int k = 0; k < 4 && n < rowBytes; ++k) out[n++] = static_cast<uint8_t>(eight >> (24 - 8 * k));
+    for (int k = 0; k < 4 && n < rowBytes; ++k)
+      out[n++] = static_cast<uint8_t>(eight >> (24 - 8 * k));
   }
 }
 

@@ -53,7 +53,8 @@ TEST_F(PngTest, PackedTwoPixelsToAByte) {
   const Case cases[] = {
       {{0, 1, 2, 3, 4, 5, 6, 7}, {0x01, 0x23, 0x45, 0x67}},
       {{15, 14, 13, 12, 11, 10, 9, 8}, {0xFE, 0xDC, 0xBA, 0x98}},
-      {{1, 0, 0, 0, 0, 0, 0, 8, 6, 6, 6, 6, 6, 6, 6, 11}, {0x10, 0x00, 0x00, 0x08, 0x66, 0x66, 0x66, 0x6B}},
+      {{1, 0, 0, 0, 0, 0, 0, 8, 6, 6, 6, 6, 6, 6, 6, 11},
+       {0x10, 0x00, 0x00, 0x08, 0x66, 0x66, 0x66, 0x6B}},
       // An odd width: the half byte after the last pixel is not the picture's.
       {{9, 3, 5}, {0x93, 0x50}},
   };
@@ -76,7 +77,8 @@ TEST_F(PngTest, LinesOfEveryImageMakeOnePicture) {
   ASSERT_EQ(writer.WriteImage(card), std::nullopt);
   ASSERT_EQ(writer.WriteImage(shortCard), std::nullopt);
   EXPECT_EQ(writer.Lines(), 11);
-  EXPECT_EQ(std::filesystem::file_size(name), 0u) << "nothing is written before the height is known";
+  EXPECT_EQ(std::filesystem::file_size(name), 0u)
+      << "nothing is written before the height is known";
   ASSERT_EQ(writer.Close(), std::nullopt);
   EXPECT_FALSE(writer.IsOpen());
 
@@ -139,10 +141,12 @@ TEST_F(PngTest, Faults) {
     bool openAfter = false;
   };
   const Case cases[] = {
-      {"width 0", [&](PngWriter& w) { return w.Create(dir / "a.png", 1, 0); }, "no width for png file"},
+      {"width 0", [&](PngWriter& w) { return w.Create(dir / "a.png", 1, 0); },
+       "no width for png file"},
       {"cannot create", [&](PngWriter& w) { return w.Create(dir / "no/such/dir/a", 1, 8); },
        "unable to create file " + (dir / "no/such/dir/a.PNG")},
-      {"image without file", [&](PngWriter& w) { return w.WriteImage(narrow); }, "png_image: file not open"},
+      {"image without file", [&](PngWriter& w) { return w.WriteImage(narrow); },
+       "png_image: file not open"},
       {"close without file", [&](PngWriter& w) { return w.Close(); }, "png_image: file not open"},
       {"wrong width",
        [&](PngWriter& w) {
@@ -164,7 +168,8 @@ TEST_F(PngTest, Faults) {
     EXPECT_EQ(writer.IsOpen(), c.openAfter);
   }
   EXPECT_FALSE(std::filesystem::exists(dir / "a.png")) << "no file without a width";
-  EXPECT_EQ(std::filesystem::file_size(dir / "empty.png"), 0u) << "nothing that looks like a picture";
+  EXPECT_EQ(std::filesystem::file_size(dir / "empty.png"), 0u)
+      << "nothing that looks like a picture";
 }
 
 TEST_F(PngTest, MissingLibraryBeforeAnyFile) {
@@ -172,7 +177,8 @@ TEST_F(PngTest, MissingLibraryBeforeAnyFile) {
   PngWriter writer = MemoryWriter();
   WriteFailure failure = writer.Create("x.png", kC64Palette, 8);
   ASSERT_TRUE(failure);
-  EXPECT_EQ(failure->rfind("unable to load the PNG library libpng-missing.so.9: ", 0), 0u) << *failure;
+  EXPECT_EQ(failure->rfind("unable to load the PNG library libpng-missing.so.9: ", 0), 0u)
+      << *failure;
   EXPECT_FALSE(writer.IsOpen());
   EXPECT_TRUE(names.empty());
 }
