@@ -34,6 +34,7 @@ const Tool kTools[] = {
      "  input     GEOS file (geoPaint, geoWrite, photo scrap/album)\n"
      "  output    PCX output file\n"
      "    /F        create output file\n"
+     "    /P        PNG output files\n"
      "    /Q        quiet translation\n"
      "    /1        stop on error\n"
      "    /2        continue on error\n"
@@ -357,6 +358,7 @@ TEST(BaselineTest, FullDiskLeavesNoHalfWrittenOutput) {
       {"fontout", {"font", "out"}, "out.FNT", 3, "FATAL: INTERN [Run-time error 101 at 0002:001B]\n"},
       {"dispatch", {"*.cvt", "conv"}, "conv.BAT", 3, "FATAL: INTERN [Run-time error 101 at 0002:001B]\n"},
       {"grafout", {"pic", "out", "/Q"}, "out.PCX", 3, "FATAL: INTERN [Run-time error 101 at 0002:001B]\n"},
+      {"grafout", {"pic", "out", "/Q", "/P"}, "out.PNG", 3, "FATAL: INTERN [Run-time error 101 at 0002:001B]\n"},
   };
   for (const Case& c : cases) {
     for (bool oldOne : {false, true}) {
@@ -404,6 +406,11 @@ TEST(BaselineTest, ConvertedFileNamedAsOutputIsNeverReplaced) {
        CvtBuilder().Seq().Class("Photo Scrap V1.1").Name("PIC")
            .Chain(0, BitmapBuilder(1, 8).Encode(ScrapStream(1, 8)).Build()).Build(),
        {"/Q"},
+       "PIC \nFATAL: unable to create file B.CVT\n"},
+      {"grafout",
+       CvtBuilder().Seq().Class("Photo Scrap V1.1").Name("PIC")
+           .Chain(0, BitmapBuilder(1, 8).Encode(ScrapStream(1, 8)).Build()).Build(),
+       {"/Q", "/P"},
        "PIC \nFATAL: unable to create file B.CVT\n"},
   };
   for (const Case& c : cases) {
