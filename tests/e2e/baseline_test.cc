@@ -220,37 +220,46 @@ TEST_P(BaselineTest, WriteIntoAClosedPipeIsAnInternalFailure) {
   EXPECT_EQ(r.err, "");
 }
 
-// A converter told to write its output over its own input refuses to
-// create the file, and the input stays whole.
-TEST(BaselineTest, OutputNamedLikeTheInputLeavesTheInputWhole) {
+// A converter never writes its output over a converted file: not over its
+// own input (told so), nor over another one that the shell's wildcard made
+// the output's name ("prosout *.CVT" in a folder of two). The file stays
+// whole and the create fails with the tool's own message.
+TEST(BaselineTest, ConvertedFileNamedAsOutputIsNeverReplaced) {
   struct Case {
     const char* program;
     Bytes input;
     std::vector<std::string> options;
-    std::string message;
+    std::string before, after;  // the message, around the output's name
   };
+  const Bytes scrap = CvtBuilder().Seq().Class("Photo Scrap V1.1").Name("PIC")
+                          .Chain(0, BitmapBuilder(1, 8).Encode(ScrapStream(1, 8)).Build()).Build();
   const Case cases[] = {
-      {"prosout",
-       TextScrapFile().Chain(0, EncodeTextScrap(BytesOf("text"))).Build(),
-       {},
-       "FATAL: unable to create file IN.CVT\n"},
+      {"prosout", TextScrapFile().Chain(0, EncodeTextScrap(BytesOf("text"))).Build(), {},
+       "FATAL: unable to create file ", "\n"},
       {"fontout", FontBuilder().Size(8, 6).Build(), {},
-       "FATAL: unable to open output\nFONTOUT [/?] filename [output] [options]\n"},
-      {"grafout",
-       CvtBuilder().Seq().Class("Photo Scrap V1.1").Name("PIC")
-           .Chain(0, BitmapBuilder(1, 8).Encode(ScrapStream(1, 8)).Build()).Build(),
-       {"/Q"},
-       "PIC \nFATAL: unable to create file IN.CVT\n"},
+       "FATAL: unable to open output\nFONTOUT [/?] filename [output] [options]\n", ""},
+      {"grafout", scrap, {"/Q"}, "PIC \nFATAL: unable to create file ", "\n"},
+      {"grafout", scrap, {"/Q", "/P"}, "PIC \nFATAL: unable to create file ", "\n"},
+      {"dispatch", CvtBuilder().GeosType(7).Class("geoPaint").Build(), {},
+       "FATAL: unable to create file ", "\nDISPATCH [/?] filename [batch] [options]\n"},
   };
+  const Bytes other = CvtBuilder().Name("OTHER").Chain(0, Pattern(100)).Build();
   for (const Case& c : cases) {
-    TempDir dir;
-    WriteBytes(dir / "IN.CVT", c.input);
-    std::vector<std::string> args{"in", "IN.CVT"};
-    args.insert(args.end(), c.options.begin(), c.options.end());
-    RunResult r = RunTool(c.program, args, {.cwd = dir.path()});
-    EXPECT_EQ(r.exitCode, 2) << c.program;
-    EXPECT_EQ(r.out, c.message) << c.program;
-    EXPECT_EQ(ReadBytes(dir / "IN.CVT"), c.input) << c.program;
+    for (const char* output : {"A.CVT", "B.CVT"}) {
+      SCOPED_TRACE(std::string(c.program) + " into " + output);
+      TempDir dir;
+      WriteBytes(dir / "A.CVT", c.input);
+      WriteBytes(dir / "B.CVT", other);
+      WriteFile(dir / "dispatch.CFG", "* \"\" echo %F\n");
+      std::vector<std::string> args{"a", output};  // the input found ignoring case
+      args.insert(args.end(), c.options.begin(), c.options.end());
+      RunResult r = RunTool(c.program, args, {.cwd = dir.path()});
+      EXPECT_EQ(r.exitCode, 2);
+      EXPECT_EQ(r.out, c.before + (c.after.empty() ? "" : output) + c.after);
+      EXPECT_EQ(ReadBytes(dir / "A.CVT"), c.input);
+      EXPECT_EQ(ReadBytes(dir / "B.CVT"), other);
+      EXPECT_EQ(dir.Files(), (std::vector<std::string>{"A.CVT", "B.CVT", "dispatch.CFG"}));
+    }
   }
 }
 
@@ -383,49 +392,6 @@ TEST(BaselineTest, FullDiskLeavesNoHalfWrittenOutput) {
       }
       EXPECT_EQ(r.err, "");
     }
-  }
-}
-
-// The shell's wildcard can make a converted file the output's name
-// ("prosout *.CVT" in a folder of two): it is never replaced.
-TEST(BaselineTest, ConvertedFileNamedAsOutputIsNeverReplaced) {
-  struct Case {
-    const char* program;
-    Bytes input;
-    std::vector<std::string> options;
-    std::string message;
-  };
-  const Case cases[] = {
-      {"prosout", TextScrapFile().Chain(0, EncodeTextScrap(BytesOf("text"))).Build(), {},
-       "FATAL: unable to create file B.CVT\n"},
-      {"fontout", FontBuilder().Size(8, 6).Build(), {},
-       "FATAL: unable to open output\nFONTOUT [/?] filename [output] [options]\n"},
-      {"dispatch", CvtBuilder().GeosType(7).Class("geoPaint").Build(), {},
-       "FATAL: unable to create file B.CVT\nDISPATCH [/?] filename [batch] [options]\n"},
-      {"grafout",
-       CvtBuilder().Seq().Class("Photo Scrap V1.1").Name("PIC")
-           .Chain(0, BitmapBuilder(1, 8).Encode(ScrapStream(1, 8)).Build()).Build(),
-       {"/Q"},
-       "PIC \nFATAL: unable to create file B.CVT\n"},
-      {"grafout",
-       CvtBuilder().Seq().Class("Photo Scrap V1.1").Name("PIC")
-           .Chain(0, BitmapBuilder(1, 8).Encode(ScrapStream(1, 8)).Build()).Build(),
-       {"/Q", "/P"},
-       "PIC \nFATAL: unable to create file B.CVT\n"},
-  };
-  for (const Case& c : cases) {
-    TempDir dir;
-    WriteBytes(dir / "A.CVT", c.input);
-    const Bytes other = CvtBuilder().Name("OTHER").Chain(0, Pattern(100)).Build();
-    WriteBytes(dir / "B.CVT", other);
-    WriteFile(dir / "dispatch.CFG", "* \"\" echo %F\n");
-    std::vector<std::string> args{"A.CVT", "B.CVT"};
-    args.insert(args.end(), c.options.begin(), c.options.end());
-    RunResult r = RunTool(c.program, args, {.cwd = dir.path()});
-    EXPECT_EQ(r.exitCode, 2) << c.program;
-    EXPECT_EQ(r.out, c.message) << c.program;
-    EXPECT_EQ(ReadBytes(dir / "B.CVT"), other) << c.program;
-    EXPECT_EQ(dir.Files(), (std::vector<std::string>{"A.CVT", "B.CVT", "dispatch.CFG"})) << c.program;
   }
 }
 

@@ -44,7 +44,7 @@ WriteFailure PngWriter::Create(const std::string& name, int palette, uint16_t wi
   if (auto failure = LoadPng()) return failure;
   const std::string fileName = DefaultExtension(name, ".PNG");
   file_ = makeFile_(fileName);
-  if (!file_) return "unable to create file " + fileName;
+  if (!file_) return "unable to create file " + ShownName(fileName);
   width_ = width;
   palette_.clear();
   for (const Rgb& c : PaletteRecord(palette).colours) palette_.push_back({c.red, c.green, c.blue});
