@@ -1,6 +1,7 @@
 #include "disk/image.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -18,9 +19,20 @@ constexpr uint8_t kLastGoodErrorByte = 1;
 
 // Sectors are read from the file a window of blocks at a time when asked
 // for: chains mostly run through neighbouring blocks, so one read serves
-// many sectors, and even a 1581 image costs only the window's memory. The
-// error bytes (one per block) are kept from the start.
+// many sectors, and even a 1581 image costs only the windows' memory. Two
+// windows are kept, the one used last and the one before, so that a walk
+// that turns from the directory to a file and back reads neither again.
+// The error bytes (one per block) are kept from the start.
 constexpr int32_t kWindowBlocks = 64;
+
+struct Window {
+  std::vector<uint8_t> blocks;  // blocks first on, as read
+  int32_t first = -1;
+  bool Holds(int32_t block) const {
+    return first >= 0 && block >= first &&
+           block < first + static_cast<int32_t>(blocks.size() / kBlockSize);
+  }
+};
 
 struct DiskImage {
   std::unique_ptr<HostFile> file;
@@ -28,8 +40,7 @@ struct DiskImage {
   std::vector<uint8_t> errorBytes;  // empty when the file has none
   int32_t position = 0;             // block chosen by the last SeekBlock
   bool readOnly = true;
-  std::vector<uint8_t> window;      // blocks windowFirst on, as read
-  int32_t windowFirst = -1;
+  std::array<Window, 2> windows;    // the one used last first
 };
 DiskImage image;
 
@@ -38,8 +49,7 @@ void Forget() {
   image.file.reset();
   image.errorBytes.clear();
   image.position = 0;
-  image.window.clear();
-  image.windowFirst = -1;
+  image.windows = {};
 }
 
 std::string TrackAndSector(uint8_t track, uint8_t sector) {
@@ -152,17 +162,20 @@ void ReadBlock(uint8_t track, uint8_t sector, DiskBlock buffer) {
     }
   }
   const int32_t block = image.position;
-  const int32_t windowBlocks = static_cast<int32_t>(image.window.size() / kBlockSize);
-  if (image.windowFirst < 0 || block < image.windowFirst || block >= image.windowFirst + windowBlocks) {
+  if (!image.windows[0].Holds(block)) {
+    std::swap(image.windows[0], image.windows[1]);
+  }
+  Window& window = image.windows[0];
+  if (!window.Holds(block)) {
     // Forgotten first: after a failed read the window holds nothing.
-    image.windowFirst = -1;
+    window.first = -1;
     const int32_t first = block / kWindowBlocks * kWindowBlocks;
     const int32_t count = std::min(kWindowBlocks, image.format->blocks - first);
-    image.window.resize(static_cast<std::size_t>(count) * kBlockSize);
-    ReadAt(int64_t{first} * kBlockSize, image.window);
-    image.windowFirst = first;
+    window.blocks.resize(static_cast<std::size_t>(count) * kBlockSize);
+    ReadAt(int64_t{first} * kBlockSize, window.blocks);
+    window.first = first;
   }
-  auto from = image.window.begin() + static_cast<std::ptrdiff_t>(block - image.windowFirst) * kBlockSize;
+  auto from = window.blocks.begin() + static_cast<std::ptrdiff_t>(block - window.first) * kBlockSize;
   std::copy(from, from + kBlockSize, buffer.begin());
 }
 

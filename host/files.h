@@ -111,6 +111,7 @@ class OutputFile {
   std::string destination_;  // the target, its symbolic links followed
   bool unnamed_ = false;     // a file without a name until Commit
   bool noReplace_ = false;   // kNew
+  bool replacing_ = false;   // kReplace, and a file of the name was there
   bool direct_ = false;      // a device, a pipe or memory, written in place
   bool committed_ = false;
 };

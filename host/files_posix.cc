@@ -428,6 +428,7 @@ std::unique_ptr<OutputFile> OutputFile::Create(const std::string& target, Mode m
   }
   if (!out->OpenTemporary(target)) return nullptr;
   if (exists) (void)::fchmod(out->file_->fd_, old.st_mode & 07777);
+  out->replacing_ = exists;
   return out;
 }
 
@@ -467,14 +468,7 @@ bool OutputFile::Commit() {
   if (committed_ || !file_) return committed_;
   if (direct_) {
     CloseFile();
-  } else if (unnamed_ && noReplace_) {
-    if (!LinkUnnamed(file_->fd_, destination_)) {
-      if (errno == EEXIST) {
-        Discard();
-        return false;
-      }
-      Fault(errno);
-    }
+  } else if (unnamed_ && (noReplace_ || !replacing_) && LinkUnnamed(file_->fd_, destination_)) {
     try {
       file_->Close();
     } catch (const InternalFailure&) {
@@ -482,8 +476,13 @@ bool OutputFile::Commit() {
       Discard();
       throw;
     }
+  } else if (unnamed_ && noReplace_) {
+    if (errno != EEXIST) Fault(errno);
+    Discard();
+    return false;
   } else {
-    // A file replaces another by a rename, from a name of its own.
+    // A file replaces another by a rename, from a name of its own (also one
+    // that appeared meanwhile where nothing was).
     if (unnamed_ && !LinkUnnamedHidden(file_->fd_, destination_, temporary_)) Fault(errno);
     CloseFile();
     int moved = noReplace_ ? RenameNoReplace(temporary_, destination_)

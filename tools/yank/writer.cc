@@ -54,8 +54,8 @@ std::string UnwrittenTarget(const GeosName& name, const std::string& extension) 
   return target;
 }
 
-// Names the target and asks where the options say so: the name to write,
-// or nothing when the entry is skipped.
+// Names the target and asks under /I: the name to write, or nothing when
+// the entry is skipped.
 std::optional<OverwriteAnswer> ChooseTarget(const GeosName& name, const std::string& extension) {
   std::string target = UnwrittenTarget(name, extension);
   Report(" -> " + target);
@@ -67,14 +67,16 @@ std::optional<OverwriteAnswer> ChooseTarget(const GeosName& name, const std::str
     return std::nullopt;
   }
   WriteLine();
-  return AskOverwrite(target, extension, options.overwrite);
+  return OverwriteAnswer{target, options.overwrite};
 }
 
 // The file is made in memory and written in one piece under the name
-// chosen, also on the early ends after a reported error. A name found free
-// is written only while it still is: a file another process made in the
-// meantime is asked about as any existing one. A write that fails ends the
-// run, and no file is left behind; a file that cannot be created is the
+// chosen, also on the early ends after a reported error. Unless replacing
+// was agreed, it is put in place only where nothing has the name, which is
+// the test whether the name is free, done in one step with the writing (a
+// file another process made in the meantime counts as existing): when the
+// name is taken, the overwrite question decides. A write that fails ends
+// the run, and no file is left behind; a file that cannot be created is the
 // entry's error.
 void WriteOutput(OverwriteAnswer answer, const std::string& extension,
                  std::span<const uint8_t> bytes) {
