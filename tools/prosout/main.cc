@@ -5,7 +5,6 @@
 #include "frame/text.h"
 #include "tools/prosout/document.h"
 #include "tools/prosout/font_table.h"
-#include "tools/prosout/text_layout.h"
 #include "tools/common/clean_slate.h"
 
 namespace geos {
@@ -22,7 +21,7 @@ const UsageScreen kUsage{
 
 // A fatal error leaves the output as far as it was written, unfinished.
 struct OutputGuard {
-  ~OutputGuard() { AbandonTextOutput(); }
+  ~OutputGuard() { AbandonDocument(); }
 };
 
 void Run(const std::vector<std::string>& args) {
@@ -48,12 +47,10 @@ void Run(const std::vector<std::string>& args) {
 
   OpenConverted(input);
   ClearUsageLine();
-  OutputGuard guard;
-  StartDocument(output, verbose);
-  // Chains run 0 to 126; a last chain beyond 127 means there is nothing to convert.
-  if (LastChain() <= 127) {
-    for (int n = 0; n <= LastChain(); ++n) ConvertChain(static_cast<uint8_t>(n));
-  }
+  std::unique_ptr<DocumentWriter> writer = MakeWriter(FormOfName(output), output, verbose);
+  OutputGuard guard;  // after the writer: it ends before the writer goes
+  StartDocument(*writer);
+  ConvertDocument();
   EndDocument();
   CloseConverted();
 }
