@@ -226,4 +226,61 @@ TEST_F(ProsoutTest, SixtyOnePagesOfVersionOne) {
 }
 
 }  // namespace
+TEST_F(ProsoutTest, RichFormsByOutputNameAndOption) {
+  Letter().Write(dir / "letter.cvt");
+  struct Case {
+    std::vector<std::string> args;
+    std::string file;
+    std::string begins;
+  };
+  const std::string html = "<!DOCTYPE html>\n";
+  const std::string rtf = "{\\rtf1\\ansi";
+  const Case cases[] = {
+      {{"letter", "LETTER.html"}, "LETTER.html", html},
+      {{"letter", "out.HTM"}, "out.HTM", html},
+      {{"letter", "out.Rtf"}, "out.Rtf", rtf},
+      {{"letter", "/F", "/W"}, "letter.HTM", html},
+      {{"letter", "out", "-w"}, "out.HTM", html},
+      {{"letter", "out.txt", "/W"}, "out.txt", "       Dear"},  // a named extension wins
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::filesystem::remove(dir / c.file);
+    RunResult r = Run(c.args);
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_EQ(r.out, "");
+    const std::string written = ReadFile(dir / c.file);
+    EXPECT_EQ(written.substr(0, c.begins.size()), c.begins);
+  }
+  // The letter's words, its German font and its picture, in both forms.
+  const std::string page = ReadFile(dir / "LETTER.html");
+  EXPECT_NE(page.find("Gr\xC3\xBC\xC3\x9F" "e \xC3\x84"), std::string::npos) << page;
+  EXPECT_NE(page.find("aria-label=\"picture, chain 65\""), std::string::npos);
+  EXPECT_NE(page.find("</html>\n"), std::string::npos);
+  const std::string doc = ReadFile(dir / "out.Rtf");
+  EXPECT_NE(doc.find("Gr\\u252?\\u223?e \\u196?"), std::string::npos) << doc;
+  EXPECT_NE(doc.find("[picture, chain 65, 80x20]"), std::string::npos);
+  EXPECT_EQ(doc.substr(doc.size() - 2), "}\n");
+}
+
+TEST_F(ProsoutTest, RichFormsFailAsTextDoes) {
+  CvtBuilder doc = WriteImageFile("2.0");
+  doc.Chain(0, PageBuilder().Text("kept").Paragraph().Text("lost").Byte(17).Build());
+  doc.Write(dir / "cut.cvt");
+  for (const std::string name : {"cut.html", "cut.rtf"}) {
+    RunResult r = Run({"cut", name});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.out, "FATAL: bad ruler escape\n");
+    // Written as far as it went: the finished paragraph is there.
+    EXPECT_NE(ReadFile(dir / name).find("kept"), std::string::npos) << name;
+  }
+  RunResult r = Run({"cut", "nodir/out.html"});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.out, "FATAL: unable to create file nodir/out.html\n");
+  WriteImageFile("2.1").Write(dir / "new.cvt");
+  r = Run({"new", "new.rtf"});
+  EXPECT_EQ(r.out, "FATAL: unsupported text version\n");
+  EXPECT_FALSE(std::filesystem::exists(dir / "new.rtf"));
+}
+
 }  // namespace geos::test

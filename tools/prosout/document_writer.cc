@@ -3,6 +3,8 @@
 #include <array>
 
 #include "frame/text.h"
+#include "tools/prosout/html_writer.h"
+#include "tools/prosout/rtf_writer.h"
 #include "tools/prosout/text_writer.h"
 
 namespace geos {
@@ -39,6 +41,10 @@ OutputForm FormOfName(std::string_view name) {
 std::unique_ptr<DocumentWriter> MakeWriter(OutputForm form, const std::string& outputName,
                                            bool verbose) {
   switch (form) {
+    case OutputForm::kHtml:
+      return std::make_unique<HtmlWriter>(outputName);
+    case OutputForm::kRtf:
+      return std::make_unique<RtfWriter>(outputName);
     default:
       return std::make_unique<PlainTextWriter>(outputName, verbose);
   }

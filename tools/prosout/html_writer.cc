@@ -1,0 +1,208 @@
+#include "tools/prosout/html_writer.h"
+
+#include <array>
+
+#include "frame/text.h"
+#include "tools/prosout/font_table.h"
+
+namespace geos {
+namespace {
+
+// The page block is 8.5 inches wide with a quarter inch on each side, so its
+// text area is the 8 inches of the geoWrite page.
+constexpr std::string_view kHead =
+    "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>";
+constexpr std::string_view kStyleSheet =
+    "</title>\n<style>\n"
+    "body{background:#ccc;margin:0;padding:12pt 0}\n"
+    ".page,.scrap,.note{box-sizing:border-box;width:8.5in;margin:0 auto 12pt;"
+    "padding:0.5in 0.25in;background:#fff;color:#000}\n"
+    ".page{min-height:11in;break-after:page;page-break-after:always}\n"
+    "p{margin:0;white-space:pre-wrap;font-family:sans-serif;font-size:12pt}\n"
+    ".header{margin-bottom:12pt}\n.footer{margin-top:12pt}\n"
+    ".picture{display:inline-block;box-sizing:border-box;border:1px solid #000;"
+    "vertical-align:top;overflow:hidden;font:9pt sans-serif;white-space:normal}\n"
+    "@media print{body{background:none;padding:0}.page,.scrap,.note{margin:0;"
+    "min-height:0}}\n"
+    "</style>\n</head>\n<body>\n";
+
+std::string Points(double pixels) { return FormatReal(pixels * kPointsPerPixel, 0, 1) + "pt"; }
+
+constexpr std::array<std::string_view, 4> kAlignments{"left", "center", "right", "justify"};
+
+}  // namespace
+
+void AppendHtmlText(std::string& out, std::string_view hostText) {
+  for (char ch : hostText) {
+    const uint8_t b = static_cast<uint8_t>(ch);
+    switch (b) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&#39;"; break;
+      default: {
+        const char32_t c = Cp437CodePoint(b);
+        AppendUtf8(out, c == 0 || c == 0x7F ? U'\uFFFD' : c);
+      }
+    }
+  }
+}
+
+std::string HtmlRunStyle(const CharStyle& s) {
+  const FontFace face = FaceOfFont(s.fontId);
+  std::string css = "font-family:";
+  // Table names are letters and underscores only; quoted, they are safe.
+  if (!face.name.empty()) css += "'" + std::string(face.name) + "',";
+  css += "'" + std::string(LookAlikeFamily(face.look)) + "'," + std::string(GenericFamily(face.look));
+  if (s.pointSize > 0) css += ";font-size:" + FormatDecimal(s.pointSize, 0) + "pt";
+  const uint8_t b = s.styleBits;
+  if (b & style::kBold) css += ";font-weight:bold";
+  if (b & style::kItalics) css += ";font-style:italic";
+  if (b & style::kUnderline) css += ";text-decoration:underline";
+  if (b & style::kOutline) css += ";color:#fff;-webkit-text-stroke:1px #000;font-weight:bold";
+  if (b & style::kReverse) css += ";color:#fff;background:#000";
+  if (b & style::kSuperscript) css += ";vertical-align:super;font-size:smaller";
+  if (b & style::kSubscript) css += ";vertical-align:sub;font-size:smaller";
+  return css;
+}
+
+std::string HtmlParagraphStyle(const RulerSettings& r) {
+  const Margins m = MarginsOf(r);
+  std::string css = "margin-left:" + Points(m.left) + ";margin-right:" + Points(m.right);
+  if (m.indent > 0) css += ";text-indent:" + Points(m.indent);
+  css += ";text-align:" + std::string(kAlignments[r.justification & 3]);
+  const int spacingCode = (r.justification >> 2) & 3;
+  if (spacingCode > 0) css += ";line-height:" + FormatReal(1.2 * (1 + spacingCode / 2.0), 0, 2);
+  // One tab size for the line: the distance of the nearest stop from the margin.
+  int nearest = 0;
+  for (uint16_t tab : r.tabs) {
+    const int at = (tab & ~kRulerDecimalTab) - m.left;
+    if (at > 0 && (nearest == 0 || at < nearest)) nearest = at;
+  }
+  if (nearest > 0) css += ";tab-size:" + Points(nearest);
+  return css;
+}
+
+void HtmlWriter::Begin(const DocumentInfo& info) {
+  out_.Create(outputName_);
+  std::string head(kHead);
+  AppendHtmlText(head, info.geosName);
+  head += kStyleSheet;
+  out_.Write(head);
+}
+
+void HtmlWriter::ResetSectionStyle() {
+  paragraphStyle_ = HtmlParagraphStyle(RulerSettings{.right = kPagePixels});
+  runStyle_.clear();
+}
+
+void HtmlWriter::BeginSection(Section section, uint8_t chain) {
+  section_ = section;
+  ResetSectionStyle();
+  std::string s;
+  switch (section) {
+    case Section::kHeader:
+      out_.BeginCapture(&header_);
+      return;
+    case Section::kFooter:
+      out_.BeginCapture(&footer_);
+      return;
+    case Section::kPage:
+      s = "<section class=\"page\" id=\"page-" + FormatDecimal(chain + 1, 0) + "\">\n";
+      if (!header_.empty()) s += "<div class=\"header\">\n" + header_ + "</div>\n";
+      break;
+    case Section::kScrap:
+      s = "<section class=\"scrap\" id=\"scrap-" + FormatDecimal(chain + 1, 0) + "\">\n";
+      break;
+    case Section::kNote:
+      s = "<section class=\"note\" id=\"note-" + FormatDecimal(chain + 1, 0) + "\">\n";
+      break;
+  }
+  out_.Write(s);
+}
+
+void HtmlWriter::Ruler(const RulerSettings& ruler) { paragraphStyle_ = HtmlParagraphStyle(ruler); }
+
+void HtmlWriter::Font(const CharStyle& style, std::string_view) {
+  CloseRun();
+  runStyle_ = HtmlRunStyle(style);
+}
+
+void HtmlWriter::OpenParagraph() {
+  if (inParagraph_) return;
+  out_.Write("<p style=\"" + paragraphStyle_ + "\">");
+  inParagraph_ = true;
+}
+
+void HtmlWriter::OpenRun() {
+  OpenParagraph();
+  if (!inRun_ && !runStyle_.empty()) {
+    out_.Write("<span style=\"" + runStyle_ + "\">");
+    inRun_ = true;
+  }
+}
+
+void HtmlWriter::CloseRun() {
+  if (inRun_) out_.Write("</span>");
+  inRun_ = false;
+}
+
+void HtmlWriter::CloseParagraph() {
+  if (!inParagraph_) return;
+  CloseRun();
+  out_.Write("</p>\n");
+  inParagraph_ = false;
+}
+
+void HtmlWriter::Text(std::string_view hostText) {
+  OpenRun();
+  text_.clear();
+  AppendHtmlText(text_, hostText);
+  out_.Write(text_);
+}
+
+void HtmlWriter::Tab() {
+  OpenRun();
+  out_.Write("\t");
+}
+
+void HtmlWriter::ParagraphEnd() {
+  // An empty paragraph keeps the height of its line.
+  if (!inParagraph_) {
+    OpenRun();
+    out_.Write("<br>");
+  }
+  CloseParagraph();
+}
+
+void HtmlWriter::Picture(const PictureRef& p) {
+  CloseRun();
+  OpenParagraph();
+  const std::string label = "picture, chain " + FormatDecimal(p.chain, 0);
+  out_.Write("<span class=\"picture\" role=\"img\" aria-label=\"" + label + "\" style=\"width:" +
+             Points(p.widthCards * 8) + ";height:" + Points(p.height) + "\">" + label + "</span>");
+}
+
+void HtmlWriter::PageEnd() { CloseParagraph(); }
+
+void HtmlWriter::EndSection() {
+  CloseParagraph();
+  if (section_ == Section::kHeader || section_ == Section::kFooter) {
+    out_.EndCapture();
+    return;
+  }
+  std::string s;
+  if (section_ == Section::kPage && !footer_.empty()) {
+    s += "<div class=\"footer\">\n" + footer_ + "</div>\n";
+  }
+  s += "</section>\n";
+  out_.Write(s);
+}
+
+void HtmlWriter::End() {
+  out_.Write("</body>\n</html>\n");
+  out_.Close();
+}
+
+}  // namespace geos
