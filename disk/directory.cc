@@ -30,14 +30,15 @@ void ResetDiskDirectory() {
 }
 
 void ReadDiskHeader() {
-  ReadBlock(header::kTrack, header::kSector, walk.buffer);
+  const HeaderLayout& layout = CurrentDiskFormat().header;
+  ReadBlock(layout.track, layout.sector, walk.buffer);
   FatalIfError();
   DiskHeader h;
   h.dirTrack = walk.buffer[diskhdr::kDirTrack];
   h.dirSector = walk.buffer[diskhdr::kDirSector];
-  h.dosType = RawText(diskhdr::kDosType, 2);
-  h.name = CutAtChar(RawText(diskhdr::kName, diskhdr::kNameLength), static_cast<char>(dir::kNameFill));
-  h.id = RawText(diskhdr::kId, 2);
+  h.dosType = RawText(layout.dosTypeOffset, diskhdr::kDosTypeLength);
+  h.name = CutAtChar(RawText(layout.nameOffset, diskhdr::kNameLength), static_cast<char>(dir::kNameFill));
+  h.id = RawText(layout.idOffset, diskhdr::kIdLength);
   h.isGeos = RawText(diskhdr::kGeosMark, diskhdr::kGeosFormat.size()) == diskhdr::kGeosFormat;
   if (h.isGeos) {
     h.borderTrack = walk.buffer[diskhdr::kBorderTrack];

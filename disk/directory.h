@@ -12,14 +12,15 @@
 
 namespace geos {
 
-// Fields of the header block (track 18, sector 0) used here.
+// Fields of the header block used here. The disk name, ID and DOS type lie
+// where the kind's drive puts them (HeaderLayout in geometry.h); GEOS keeps
+// its own fields at the same offsets on every kind.
 namespace diskhdr {
 inline constexpr int kDirTrack = 0;
 inline constexpr int kDirSector = 1;
-inline constexpr int kName = 144;  // 18 bytes, cut at the first 0xA0
 inline constexpr int kNameLength = 18;
-inline constexpr int kId = 162;
-inline constexpr int kDosType = 165;
+inline constexpr int kIdLength = 2;
+inline constexpr int kDosTypeLength = 2;
 inline constexpr int kBorderTrack = 171;  // GEOS disks only
 inline constexpr int kBorderSector = 172;
 inline constexpr int kGeosMark = 173;  // "GEOS format" and a version text

@@ -16,6 +16,7 @@ namespace {
 using test::Bytes;
 using test::DirPlace;
 using test::DiskBuilder;
+using test::Drive;
 using test::Pattern;
 
 struct Walked {
@@ -235,6 +236,98 @@ TEST_F(DirectoryTest, IllegalPointersAreFatal) {
     c.damage(b);
     std::vector<Walked> seen;
     EXPECT_EQ(Walk(b, seen), 2) << c.what;
+    EXPECT_EQ(out, c.message) << c.what;
+    CloseDiskImage();
+  }
+}
+
+// A 1581 keeps its header on track 40 with the name, ID and DOS type at
+// its own offsets; GEOS puts its mark and border pointer where it does on
+// the 1541.
+TEST_F(DirectoryTest, A1581HeaderAndItsGeosDirectory) {
+  DiskBuilder b(Drive::k1581);
+  b.Name("BIG DISK").Id("X1").Geos();
+  b.AddPlain("BORDER", 0x82, Pattern(10), DirPlace::kBorder);
+  for (int i = 0; i < 9; ++i) b.AddPlain(Named(i), 0x82, Pattern(10));
+  std::vector<Walked> seen;
+  ASSERT_EQ(Walk(b, seen), 0) << out;
+  const DiskHeader& h = CurrentDiskHeader();
+  EXPECT_TRUE(h.isGeos);
+  EXPECT_EQ(h.dirTrack, 40);
+  EXPECT_EQ(h.dirSector, 3);
+  EXPECT_EQ(h.borderTrack, b.BorderBlock().track);
+  EXPECT_EQ(DiskLine("WORK.D81"), "GEOS disk \"BIG DISK\", X1, 3D <WORK.D81>");
+  ASSERT_EQ(seen.size(), 10u);
+  EXPECT_EQ(seen[0].name, "BORDER");
+  EXPECT_EQ(seen[0].page, 0);
+  EXPECT_EQ(seen[1].name, "F0");
+  EXPECT_EQ(seen[1].page, 1);
+  EXPECT_EQ(seen[9].page, 2);
+}
+
+TEST_F(DirectoryTest, A1581DirectoryOfFortyPagesAndItsFaults) {
+  DiskBuilder full(Drive::k1581);
+  full.DirectoryBlocks(40);  // past the 37 blocks its track holds
+  std::vector<Walked> seen;
+  EXPECT_EQ(Walk(full, seen, true), 0) << out;
+  EXPECT_EQ(seen.size(), 40u * 8);
+  CloseDiskImage();
+  struct Case {
+    const char* what;
+    std::function<void(DiskBuilder&)> damage;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"41 pages", [](DiskBuilder& b) { b.DirectoryBlocks(41); }, "FATAL: directory too big\n"},
+      {"a loop",
+       [](DiskBuilder& b) {
+         b.DirectoryBlocks(2);
+         b.SetLink(b.DirectoryChain()[1], b.DirectoryChain()[0]);
+       },
+       "FATAL: directory too big\n"},
+      {"a link past the last track", [](DiskBuilder& b) { b.SetLink({40, 3}, {81, 0}); },
+       "FATAL: illegal track and sector 81 0\n"},
+      {"a link past the last sector", [](DiskBuilder& b) { b.SetLink({40, 3}, {40, 40}); },
+       "FATAL: illegal track and sector 40 40\n"},
+      {"a header pointer to track 0", [](DiskBuilder& b) { b.SetLink({40, 0}, {0, 3}); },
+       "FATAL: illegal track and sector 0 3\n"},
+  };
+  for (const Case& c : cases) {
+    DiskBuilder b(Drive::k1581);
+    c.damage(b);
+    seen.clear();
+    EXPECT_EQ(Walk(b, seen, true), 2) << c.what;
+    EXPECT_EQ(out, c.message) << c.what;
+    CloseDiskImage();
+  }
+}
+
+// A directory block that the copying program could not read ends the walk
+// like a link to a sector that is not there.
+TEST_F(DirectoryTest, BadDirectoryBlocksAreFatal) {
+  struct Case {
+    const char* what;
+    Drive drive;
+    std::function<void(DiskBuilder&)> damage;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"first block", Drive::k1541, [](DiskBuilder& b) { b.ErrorByte({18, 1}, 4); },
+       "FATAL: bad block 18 1 [4]\n"},
+      {"second block", Drive::k1541,
+       [](DiskBuilder& b) { b.DirectoryBlocks(2).ErrorByte(b.DirectoryChain()[1], 11); },
+       "FATAL: bad block 18 2 [11]\n"},
+      {"border block", Drive::k1541,
+       [](DiskBuilder& b) { b.Geos().ErrorByte(b.BorderBlock(), 2); },
+       "FATAL: bad block " + std::to_string(DiskBuilder().Geos().BorderBlock().track) + " 0 [2]\n"},
+      {"first block of a 1581", Drive::k1581, [](DiskBuilder& b) { b.ErrorByte({40, 3}, 23); },
+       "FATAL: bad block 40 3 [23]\n"},
+  };
+  for (const Case& c : cases) {
+    DiskBuilder b(c.drive);
+    c.damage(b);
+    std::vector<Walked> seen;
+    EXPECT_EQ(Walk(b, seen, true), 2) << c.what;
     EXPECT_EQ(out, c.message) << c.what;
     CloseDiskImage();
   }

@@ -1,50 +1,118 @@
-// Where each sector of a 1541 or 1571 disk lies in an image file: the zone
-// table and the one checked accessor that turns a track and sector into a
-// block number. Every chain walk of the suite asks this table.
+// Where each sector of a disk image lies: one table of the image kinds the
+// suite reads (1541 with 35 or 40 tracks, 1571, 1581), each with its track
+// zones, the sizes its files come in and where its header block sits, and
+// the one checked accessor that turns a track and sector into a block
+// number. Every chain walk of the suite asks this table.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
 
 namespace geos {
 
 inline constexpr int kBlockSize = 256;
 inline constexpr int32_t kNoBlock = -1;
-inline constexpr int kTracksPerSide = 35;
-inline constexpr int kLastTrack = 70;
-inline constexpr int32_t kBlocks1541 = 683;
-inline constexpr int32_t kBlocks1571 = 1366;
 
-// Tracks of one side are laid out zone by zone, sector 0 first within each
-// track; the outer zones hold more sectors.
+// Tracks are laid out zone by zone, sector 0 first within each track; the
+// outer zones of the 1541 and 1571 hold more sectors.
 struct TrackZone {
   uint8_t firstTrack;
   uint8_t lastTrack;
   uint8_t sectorsPerTrack;
-  int16_t firstBlock;
+  int32_t firstBlock;
 };
-inline constexpr std::array<TrackZone, 4> kTrackZones{{
+
+// One side of a 1541 disk; the 1571 has a second one like it, 683 blocks on.
+inline constexpr std::array<TrackZone, 4> k1541Zones{{
     {1, 17, 21, 0},
     {18, 24, 19, 357},
     {25, 30, 18, 490},
     {31, 35, 17, 598},
 }};
+// Drives that step beyond track 35 write tracks 36 to 40 like track 35.
+inline constexpr std::array<TrackZone, 5> k1541FortyZones{{
+    k1541Zones[0], k1541Zones[1], k1541Zones[2], k1541Zones[3],
+    {36, 40, 17, 683},
+}};
+inline constexpr std::array<TrackZone, 8> k1571Zones{{
+    k1541Zones[0], k1541Zones[1], k1541Zones[2], k1541Zones[3],
+    {36, 52, 21, 683},
+    {53, 59, 19, 683 + 357},
+    {60, 65, 18, 683 + 490},
+    {66, 70, 17, 683 + 598},
+}};
+// The 1581 has 80 tracks of 40 sectors each.
+inline constexpr std::array<TrackZone, 1> k1581Zones{{{1, 80, 40, 0}}};
 
-// The block of that sector, or kNoBlock. Tracks 36 to 70 exist only on the
-// double-sided disk, where track t lies like track t - 35, one side further on.
-constexpr int32_t BlockNumberOn(bool doubleSided, uint8_t track, uint8_t sector) {
-  if (track == 0 || track > kLastTrack) return kNoBlock;
-  int32_t base = 0;
-  int t = track;
-  if (t > kTracksPerSide) {
-    if (!doubleSided) return kNoBlock;
-    base = kBlocks1541;
-    t -= kTracksPerSide;
+// Where the header block of a kind lies and the marks its drive writes
+// there: the format letter at offset 2 and the DOS type, the disk name and
+// the disk ID at their offsets. Its first two bytes link to the first
+// directory block, which lies on the same track.
+struct HeaderLayout {
+  uint8_t track;
+  uint8_t sector;
+  char formatMark;
+  std::string_view dosType;
+  int dosTypeOffset;
+  int nameOffset;  // 18 bytes, cut at the first 0xA0
+  int idOffset;
+};
+inline constexpr int kFormatMarkOffset = 2;
+inline constexpr HeaderLayout k1541Header{18, 0, 'A', "2A", 165, 144, 162};
+inline constexpr HeaderLayout k1581Header{40, 0, 'D', "3D", 25, 4, 22};
+
+enum class DiskKind : uint8_t { k1541, k1541Forty, k1571, k1581 };
+
+struct DiskFormat {
+  DiskKind kind;
+  std::string_view drive;  // the drive's number, as the viewer shows it
+  int32_t blocks;
+  std::span<const TrackZone> zones;
+  HeaderLayout header;
+};
+
+inline constexpr std::array<DiskFormat, 4> kDiskFormats{{
+    {DiskKind::k1541, "1541", 683, k1541Zones, k1541Header},
+    {DiskKind::k1541Forty, "1541", 768, k1541FortyZones, k1541Header},
+    {DiskKind::k1571, "1571", 1366, k1571Zones, k1541Header},
+    {DiskKind::k1581, "1581", 3200, k1581Zones, k1581Header},
+}};
+
+constexpr const DiskFormat& FormatOf(DiskKind kind) {
+  for (const DiskFormat& f : kDiskFormats) {
+    if (f.kind == kind) return f;
   }
-  for (const TrackZone& zone : kTrackZones) {
-    if (t > zone.lastTrack) continue;
+  return kDiskFormats[0];
+}
+
+// An image file holds the blocks one after the other, optionally followed
+// by one error byte per block as a copying program read it from the disk.
+struct ImageLayout {
+  const DiskFormat* format;
+  bool errorBytes;
+};
+
+// The layout of an image file of that many bytes: the exact size with error
+// bytes, or the blocks with a remainder of less than one block (ignored).
+constexpr std::optional<ImageLayout> LayoutForSize(int64_t size) {
+  for (const DiskFormat& f : kDiskFormats) {
+    if (size == int64_t{f.blocks} * (kBlockSize + 1)) return ImageLayout{&f, true};
+  }
+  for (const DiskFormat& f : kDiskFormats) {
+    if (size / kBlockSize == f.blocks) return ImageLayout{&f, false};
+  }
+  return std::nullopt;
+}
+
+// The block of that sector, or kNoBlock when the kind has no such sector.
+constexpr int32_t BlockNumberOn(const DiskFormat& format, uint8_t track, uint8_t sector) {
+  for (const TrackZone& zone : format.zones) {
+    if (track < zone.firstTrack || track > zone.lastTrack) continue;
     if (sector >= zone.sectorsPerTrack) return kNoBlock;
-    return base + zone.firstBlock + (t - zone.firstTrack) * zone.sectorsPerTrack + sector;
+    return zone.firstBlock + (track - zone.firstTrack) * zone.sectorsPerTrack + sector;
   }
   return kNoBlock;
 }

@@ -8,38 +8,76 @@ namespace geos {
 namespace {
 
 using test::DiskBuilder;
+using test::Drive;
 
 TEST(GeometryTest, BlockNumbers) {
   struct Case {
-    bool doubleSided;
+    DiskKind kind;
     int track, sector;
     int32_t block;
   };
+  constexpr DiskKind k41 = DiskKind::k1541, k40 = DiskKind::k1541Forty, k71 = DiskKind::k1571,
+                     k81 = DiskKind::k1581;
   const Case cases[] = {
-      {false, 1, 0, 0},      {false, 1, 20, 20},    {false, 1, 21, -1},   {false, 17, 20, 356},
-      {false, 18, 0, 357},   {false, 18, 18, 375},  {false, 18, 19, -1},  {false, 24, 18, 489},
-      {false, 25, 0, 490},   {false, 30, 17, 597},  {false, 31, 0, 598},  {false, 35, 16, 682},
-      {false, 35, 17, -1},   {false, 0, 0, -1},     {false, 36, 0, -1},   {false, 71, 0, -1},
-      {true, 36, 0, 683},    {true, 53, 0, 683 + 357}, {true, 70, 16, 1365}, {true, 70, 17, -1},
-      {true, 71, 0, -1},     {true, 0, 1, -1},      {true, 18, 0, 357},
+      {k41, 1, 0, 0},       {k41, 1, 20, 20},     {k41, 1, 21, -1},        {k41, 17, 20, 356},
+      {k41, 18, 0, 357},    {k41, 18, 18, 375},   {k41, 18, 19, -1},       {k41, 24, 18, 489},
+      {k41, 25, 0, 490},    {k41, 30, 17, 597},   {k41, 31, 0, 598},       {k41, 35, 16, 682},
+      {k41, 35, 17, -1},    {k41, 0, 0, -1},      {k41, 36, 0, -1},        {k41, 71, 0, -1},
+      {k71, 36, 0, 683},    {k71, 53, 0, 683 + 357}, {k71, 70, 16, 1365},  {k71, 70, 17, -1},
+      {k71, 71, 0, -1},     {k71, 0, 1, -1},      {k71, 18, 0, 357},
+      {k40, 35, 16, 682},   {k40, 36, 0, 683},    {k40, 40, 16, 767},      {k40, 40, 17, -1},
+      {k40, 41, 0, -1},     {k40, 36, 17, -1},
+      {k81, 1, 0, 0},       {k81, 1, 39, 39},     {k81, 1, 40, -1},        {k81, 40, 0, 1560},
+      {k81, 40, 3, 1563},   {k81, 80, 39, 3199},  {k81, 81, 0, -1},        {k81, 0, 0, -1},
+      {k81, 255, 255, -1},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(BlockNumberOn(c.doubleSided, static_cast<uint8_t>(c.track), static_cast<uint8_t>(c.sector)),
+    EXPECT_EQ(BlockNumberOn(FormatOf(c.kind), static_cast<uint8_t>(c.track),
+                            static_cast<uint8_t>(c.sector)),
               c.block)
-        << c.track << "/" << c.sector << (c.doubleSided ? " on 1571" : " on 1541");
+        << c.track << "/" << c.sector << " on kind " << static_cast<int>(c.kind);
   }
 }
 
 TEST(GeometryTest, AgreesWithTheBuildersOwnLayoutOnEverySector) {
-  for (bool doubleSided : {false, true}) {
+  const std::pair<DiskKind, Drive> kinds[] = {{DiskKind::k1541, Drive::k1541},
+                                              {DiskKind::k1541Forty, Drive::k1541Forty},
+                                              {DiskKind::k1571, Drive::k1571},
+                                              {DiskKind::k1581, Drive::k1581}};
+  for (auto [kind, drive] : kinds) {
+    EXPECT_EQ(FormatOf(kind).blocks, DiskBuilder::Blocks(drive));
     for (int t = 0; t <= 255; ++t) {
       for (int s = 0; s <= 255; ++s) {
         test::Ts ts{static_cast<uint8_t>(t), static_cast<uint8_t>(s)};
-        ASSERT_EQ(BlockNumberOn(doubleSided, ts.track, ts.sector),
-                  DiskBuilder::BlockIndex(doubleSided, ts))
-            << t << "/" << s;
+        ASSERT_EQ(BlockNumberOn(FormatOf(kind), ts.track, ts.sector), DiskBuilder::BlockIndex(drive, ts))
+            << t << "/" << s << " on kind " << static_cast<int>(kind);
       }
     }
+  }
+}
+
+TEST(GeometryTest, ImageSizes) {
+  struct Case {
+    int64_t size;
+    std::optional<DiskKind> kind;  // nothing: refused
+    bool errorBytes;
+  };
+  const Case cases[] = {
+      {174848, DiskKind::k1541, false},       {174848 + 255, DiskKind::k1541, false},
+      {175531, DiskKind::k1541, true},        {175530, std::nullopt, false},
+      {175532, std::nullopt, false},          {174847, std::nullopt, false},
+      {196608, DiskKind::k1541Forty, false},  {197376, DiskKind::k1541Forty, true},
+      {349696, DiskKind::k1571, false},       {351062, DiskKind::k1571, true},
+      {349696 - 256, std::nullopt, false},    {819200, DiskKind::k1581, false},
+      {819200 + 255, DiskKind::k1581, false}, {822400, DiskKind::k1581, true},
+      {822401, std::nullopt, false},          {0, std::nullopt, false},
+  };
+  for (const Case& c : cases) {
+    std::optional<ImageLayout> layout = LayoutForSize(c.size);
+    ASSERT_EQ(layout.has_value(), c.kind.has_value()) << c.size;
+    if (!layout) continue;
+    EXPECT_EQ(layout->format->kind, *c.kind) << c.size;
+    EXPECT_EQ(layout->errorBytes, c.errorBytes) << c.size;
   }
 }
 

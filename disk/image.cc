@@ -12,43 +12,66 @@
 namespace geos {
 namespace {
 
-// The image is read into memory once when it is opened (at most 1366 blocks,
-// 350 KB); every later read of a sector is a copy out of it.
+// Error bytes 0 (none recorded) and 1 (read fine) let a block be read; any
+// other value is the drive's error code for that block.
+constexpr uint8_t kLastGoodErrorByte = 1;
+
+// Sectors are read from the file a window of blocks at a time when asked
+// for: chains mostly run through neighbouring blocks, so one read serves
+// many sectors, and even a 1581 image costs only the window's memory. The
+// error bytes (one per block) are kept from the start.
+constexpr int32_t kWindowBlocks = 64;
+
 struct DiskImage {
   std::unique_ptr<HostFile> file;
-  std::vector<uint8_t> blocks;
-  int32_t position = 0;  // block chosen by the last SeekBlock
-  bool doubleSided = false;
+  const DiskFormat* format = &kDiskFormats[0];
+  std::vector<uint8_t> errorBytes;  // empty when the file has none
+  int32_t position = 0;             // block chosen by the last SeekBlock
   bool readOnly = true;
+  std::vector<uint8_t> window;      // blocks windowFirst on, as read
+  int32_t windowFirst = -1;
 };
 DiskImage image;
 
 void Forget() {
   if (image.file) image.file->Close();
   image.file.reset();
-  image.blocks.clear();
+  image.errorBytes.clear();
   image.position = 0;
+  image.window.clear();
+  image.windowFirst = -1;
 }
 
-// Loads all whole blocks of the file; a remainder below one block is ignored.
-void LoadBlocks(int32_t count) {
-  image.blocks.assign(static_cast<std::size_t>(count) * kBlockSize, 0);
-  if (!image.file->Seek(0)) Fatal("seek");
+std::string TrackAndSector(uint8_t track, uint8_t sector) {
+  return FormatDecimal(track, 0) + " " + FormatDecimal(sector, 0);
+}
+
+// Reads count bytes at offset of the file; "seek" or "read" is fatal.
+void ReadAt(int64_t offset, std::span<uint8_t> bytes) {
+  if (!image.file->Seek(offset)) Fatal("seek");
   std::size_t got = 0;
   try {
-    got = image.file->Read(image.blocks);
+    got = image.file->Read(bytes);
   } catch (const InternalFailure&) {
     Fatal("read");
   }
-  if (got != image.blocks.size()) Fatal("read");
+  if (got != bytes.size()) Fatal("read");
 }
 
-bool HeaderMarksPresent(std::span<const uint8_t> block) {
-  return block[header::kFormatMark] == 'A' && block[header::kDosTypeMark] == '2' &&
-         block[header::kDosTypeMark + 1] == 'A';
+// The header passes with its drive's marks, and also when it links to the
+// directory track at a sector the image has: protected disks and disks
+// written by other drives' tools carry other marks, but a real header
+// always points to its directory.
+bool HeaderPasses(std::span<const uint8_t> block) {
+  const HeaderLayout& h = image.format->header;
+  bool marks = block[kFormatMarkOffset] == static_cast<uint8_t>(h.formatMark) &&
+               std::equal(h.dosType.begin(), h.dosType.end(), block.begin() + h.dosTypeOffset);
+  bool linksToDirectory =
+      block[0] == h.track && BlockNumberOn(*image.format, block[0], block[1]) != kNoBlock;
+  return marks || linksToDirectory;
 }
 
-// Checks the size and the header marks of the image just opened, and loads it.
+// Checks the size and the header of the image just opened.
 void CheckOpenedImage() {
   if (!image.file) {
     image.readOnly = true;
@@ -56,18 +79,21 @@ void CheckOpenedImage() {
     return;
   }
   image.readOnly = image.file->ReadOnly();
-  int64_t count = image.file->Size() / kBlockSize;
-  image.doubleSided = count == kBlocks1571;
-  if (!image.doubleSided && count != kBlocks1541) {
+  std::optional<ImageLayout> layout = LayoutForSize(image.file->Size());
+  if (!layout) {
     Forget();
     ReportError("neither c1541 nor c1571 image [size]");
     return;
   }
-  LoadBlocks(static_cast<int32_t>(count));
+  image.format = layout->format;
+  if (layout->errorBytes) {
+    image.errorBytes.resize(static_cast<std::size_t>(image.format->blocks));
+    ReadAt(int64_t{image.format->blocks} * kBlockSize, image.errorBytes);
+  }
   uint8_t block[kBlockSize];
-  ReadBlock(header::kTrack, header::kSector, block);
+  ReadBlock(image.format->header.track, image.format->header.sector, block);
   FatalIfError();
-  if (!HeaderMarksPresent(block)) {
+  if (!HeaderPasses(block)) {
     Forget();
     ReportError("neither c1541 nor c1571 image [BAM]");
   }
@@ -77,7 +103,7 @@ void CheckOpenedImage() {
 
 void InitDiskImage() {
   Forget();
-  image.doubleSided = false;
+  image.format = &kDiskFormats[0];
   image.readOnly = true;
 }
 
@@ -95,30 +121,47 @@ void OpenDiskImageBytes(const std::string& name, std::vector<uint8_t> bytes, boo
 
 void CloseDiskImage() { Forget(); }
 bool DiskImageOpen() { return image.file != nullptr; }
-bool IsDoubleSided() { return image.doubleSided; }
+bool IsDoubleSided() { return image.format->kind == DiskKind::k1571; }
 bool IsReadOnly() { return image.readOnly; }
+const DiskFormat& CurrentDiskFormat() { return *image.format; }
+bool HasErrorBytes() { return !image.errorBytes.empty(); }
 
 int32_t BlockNumber(uint8_t track, uint8_t sector) {
-  return BlockNumberOn(image.doubleSided, track, sector);
+  return BlockNumberOn(*image.format, track, sector);
 }
 
 void SeekBlock(uint8_t track, uint8_t sector) {
   int32_t block = BlockNumber(track, sector);
   if (block == kNoBlock) {
-    ReportError("illegal track and sector " + FormatDecimal(track, 0) + " " +
-                FormatDecimal(sector, 0));
+    ReportError("illegal track and sector " + TrackAndSector(track, sector));
     return;
   }
-  if (!image.file || static_cast<std::size_t>(block + 1) * kBlockSize > image.blocks.size()) {
-    Fatal("seek");
-  }
+  if (!image.file) Fatal("seek");
   image.position = block;
 }
 
 void ReadBlock(uint8_t track, uint8_t sector, DiskBlock buffer) {
   SeekBlock(track, sector);
   if (ErrorRaised()) return;
-  auto from = image.blocks.begin() + static_cast<std::ptrdiff_t>(image.position) * kBlockSize;
+  if (HasErrorBytes()) {
+    uint8_t code = image.errorBytes[static_cast<std::size_t>(image.position)];
+    if (code > kLastGoodErrorByte) {
+      ReportError("bad block " + TrackAndSector(track, sector) + " [" + FormatDecimal(code, 0) + "]");
+      return;
+    }
+  }
+  const int32_t block = image.position;
+  const int32_t windowBlocks = static_cast<int32_t>(image.window.size() / kBlockSize);
+  if (image.windowFirst < 0 || block < image.windowFirst || block >= image.windowFirst + windowBlocks) {
+    // Forgotten first: after a failed read the window holds nothing.
+    image.windowFirst = -1;
+    const int32_t first = block / kWindowBlocks * kWindowBlocks;
+    const int32_t count = std::min(kWindowBlocks, image.format->blocks - first);
+    image.window.resize(static_cast<std::size_t>(count) * kBlockSize);
+    ReadAt(int64_t{first} * kBlockSize, image.window);
+    image.windowFirst = first;
+  }
+  auto from = image.window.begin() + static_cast<std::ptrdiff_t>(block - image.windowFirst) * kBlockSize;
   std::copy(from, from + kBlockSize, buffer.begin());
 }
 

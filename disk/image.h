@@ -1,6 +1,7 @@
-// The open disk image (one per process): opening a 1541 or 1571 image with
-// its size and header checks, and reading single sectors by track and
-// sector. Nothing here writes to an image; the directory is in directory.h.
+// The open disk image (one per process): opening a 1541, 1571 or 1581 image
+// (with or without error bytes) with its size and header checks, and reading
+// single sectors by track and sector. Nothing here writes to an image; the
+// directory is in directory.h, where each sector lies is geometry.h.
 #pragma once
 
 #include <cstdint>
@@ -14,14 +15,6 @@ namespace geos {
 
 using DiskBlock = std::span<uint8_t, kBlockSize>;
 
-// The header block (track 18, sector 0) carries these marks on both kinds.
-namespace header {
-inline constexpr uint8_t kTrack = 18;
-inline constexpr uint8_t kSector = 0;
-inline constexpr int kFormatMark = 2;     // 'A'
-inline constexpr int kDosTypeMark = 165;  // "2A"
-}  // namespace header
-
 void InitDiskImage();  // closed, not double-sided, read-only
 // Opens and checks the image; on failure the file stays closed and the reason
 // is the pending error ("open file", "neither c1541 nor c1571 image [...]").
@@ -30,14 +23,19 @@ void OpenDiskImage(const std::string& name);
 void OpenDiskImageBytes(const std::string& name, std::vector<uint8_t> bytes, bool readOnly = false);
 void CloseDiskImage();
 bool DiskImageOpen();
-bool IsDoubleSided();
+bool IsDoubleSided();  // a 1571 image
 bool IsReadOnly();
+// The kind of the open image (a 1541 one before any open) and whether its
+// file carries error bytes.
+const DiskFormat& CurrentDiskFormat();
+bool HasErrorBytes();
 
 int32_t BlockNumber(uint8_t track, uint8_t sector);
 // Reports "illegal track and sector T S" when there is no such block.
 void SeekBlock(uint8_t track, uint8_t sector);
-// Reads one block; for an illegal track or sector the buffer keeps what it
-// held and the error is pending.
+// Reads one block; for an illegal track or sector, and for a block whose
+// error byte marks a read error ("bad block T S [CODE]"), the buffer keeps
+// what it held and the error is pending.
 void ReadBlock(uint8_t track, uint8_t sector, DiskBlock buffer);
 
 }  // namespace geos

@@ -18,6 +18,7 @@ namespace {
 
 using test::Bytes;
 using test::DiskBuilder;
+using test::Drive;
 
 class ImageTest : public test::CleanSlateTest {
  protected:
@@ -39,30 +40,43 @@ class ImageTest : public test::CleanSlateTest {
 };
 
 TEST_F(ImageTest, AcceptedAndRefusedSizes) {
-  Bytes d64 = DiskBuilder().Build();
-  Bytes d71 = DiskBuilder(true).Build();
+  const std::string refused = "FATAL: neither c1541 nor c1571 image [size]\n";
   struct Case {
     const char* what;
-    std::size_t size;
-    bool useD71;
+    Drive drive;
+    bool errorBytes;
+    std::size_t size;     // the built image is cut or padded (with 0x55) to this
     std::string message;  // empty: opens
   };
   const Case cases[] = {
-      {"1541", 174848, false, ""},
-      {"1541 and a partial block", 174848 + 255, false, ""},
-      {"1541 with error bytes", 175531, false, "FATAL: neither c1541 nor c1571 image [size]\n"},
-      {"1541 less one byte", 174847, false, "FATAL: neither c1541 nor c1571 image [size]\n"},
-      {"empty", 0, false, "FATAL: neither c1541 nor c1571 image [size]\n"},
-      {"1571", 349696, true, ""},
-      {"1571 less a block", 349696 - 256, true, "FATAL: neither c1541 nor c1571 image [size]\n"},
+      {"1541", Drive::k1541, false, 174848, ""},
+      {"1541 and a partial block", Drive::k1541, false, 174848 + 255, ""},
+      {"1541 with error bytes", Drive::k1541, true, 175531, ""},
+      {"1541 with one error byte too few", Drive::k1541, true, 175530, refused},
+      {"1541 with one byte after the error bytes", Drive::k1541, true, 175532, refused},
+      {"1541 less one byte", Drive::k1541, false, 174847, refused},
+      {"empty", Drive::k1541, false, 0, refused},
+      {"40 tracks", Drive::k1541Forty, false, 196608, ""},
+      {"40 tracks with error bytes", Drive::k1541Forty, true, 197376, ""},
+      {"1571", Drive::k1571, false, 349696, ""},
+      {"1571 with error bytes", Drive::k1571, true, 351062, ""},
+      {"1571 less a block", Drive::k1571, false, 349696 - 256, refused},
+      {"1581", Drive::k1581, false, 819200, ""},
+      {"1581 and a partial block", Drive::k1581, false, 819200 + 255, ""},
+      {"1581 with error bytes", Drive::k1581, true, 822400, ""},
+      {"1581 less a block", Drive::k1581, false, 819200 - 256, refused},
   };
   for (const Case& c : cases) {
-    Bytes bytes = c.useD71 ? d71 : d64;
+    DiskBuilder b(c.drive);
+    if (c.errorBytes) b.ErrorBytes(0);  // 0: nothing recorded, the block reads
+    Bytes bytes = b.Build();
     bytes.resize(c.size, 0x55);
     int code = Open(bytes);
     if (c.message.empty()) {
       EXPECT_EQ(code, 0) << c.what << ": " << out;
-      EXPECT_EQ(IsDoubleSided(), c.useD71) << c.what;
+      EXPECT_EQ(IsDoubleSided(), c.drive == Drive::k1571) << c.what;
+      EXPECT_EQ(HasErrorBytes(), c.errorBytes) << c.what;
+      EXPECT_EQ(CurrentDiskFormat().blocks, DiskBuilder::Blocks(c.drive)) << c.what;
       EXPECT_TRUE(DiskImageOpen()) << c.what;
     } else {
       EXPECT_EQ(code, 2) << c.what;
@@ -73,25 +87,94 @@ TEST_F(ImageTest, AcceptedAndRefusedSizes) {
   }
 }
 
-TEST_F(ImageTest, HeaderMarksAreTestedAndNothingElse) {
+// The header passes with its drive's marks, or when it links to the
+// directory track at a sector the image has; nothing else of it counts.
+TEST_F(ImageTest, HeaderMarksOrALinkToTheDirectoryTrack) {
   struct Case {
-    int offset;
-    uint8_t value;
+    const char* what;
+    Drive drive;
+    std::vector<std::pair<int, uint8_t>> changes;  // offset in the header block, value
     bool opens;
   };
-  const Case cases[] = {{2, 'B', false}, {165, '3', false}, {166, 'B', false},
-                        {3, 0x80, true},  {0, 0, true},      {164, 0, true}};
+  const Case cases[] = {
+      {"1541 as built", Drive::k1541, {}, true},
+      {"1541 marks, no link", Drive::k1541, {{0, 0}}, true},
+      {"1581 marks, no link", Drive::k1581, {{0, 0}}, true},
+      {"another drive's marks, linked to 18/1", Drive::k1541, {{2, 'D'}, {165, '3'}, {166, 'D'}}, true},
+      {"a protected disk's marks, linked to 18/1", Drive::k1541, {{2, 0x48}, {165, '1'}, {166, 'H'}}, true},
+      {"no marks, linked to 18/18", Drive::k1541, {{2, 0}, {1, 18}}, true},
+      {"1571 without marks, linked to 18/1", Drive::k1571, {{2, 0}, {165, 0}}, true},
+      {"1581 without marks, linked to 40/39", Drive::k1581, {{2, 0}, {25, 0}, {1, 39}}, true},
+      {"the double-sided flag", Drive::k1541, {{3, 0x80}}, true},
+      {"A missing, linked to 18/19", Drive::k1541, {{2, 'B'}, {1, 19}}, false},
+      {"2 missing, linked to 17/1", Drive::k1541, {{165, '3'}, {0, 17}}, false},
+      {"second A missing, no link", Drive::k1541, {{166, 'B'}, {0, 0}}, false},
+      {"1541 marks on a 1581, no link", Drive::k1581, {{2, 'A'}, {25, '2'}, {26, 'A'}, {0, 18}}, false},
+      {"1581 without D, linked to 40/40", Drive::k1581, {{2, 'A'}, {1, 40}}, false},
+      {"1581 without 3D, linked to track 18", Drive::k1581, {{25, '2'}, {0, 18}}, false},
+  };
   for (const Case& c : cases) {
-    Bytes bytes = DiskBuilder().Build();
-    bytes[357 * 256 + c.offset] = c.value;
-    int code = Open(bytes);
+    DiskBuilder b(c.drive);
+    for (auto [offset, value] : c.changes) b.Block(b.HeaderBlock())[offset] = value;
+    int code = Open(b.Build());
     if (c.opens) {
-      EXPECT_EQ(code, 0) << c.offset << ": " << out;
-      EXPECT_FALSE(IsDoubleSided());
+      EXPECT_EQ(code, 0) << c.what << ": " << out;
     } else {
-      EXPECT_EQ(code, 2) << c.offset;
-      EXPECT_EQ(out, "FATAL: neither c1541 nor c1571 image [BAM]\n") << c.offset;
+      EXPECT_EQ(code, 2) << c.what;
+      EXPECT_EQ(out, "FATAL: neither c1541 nor c1571 image [BAM]\n") << c.what;
     }
+    CloseDiskImage();
+  }
+}
+
+TEST_F(ImageTest, RandomDataOfAnImagesSizeIsRefused) {
+  for (Drive drive : {Drive::k1541, Drive::k1541Forty, Drive::k1571, Drive::k1581}) {
+    for (uint32_t seed : {1u, 2u, 3u, 4u}) {
+      Bytes bytes(static_cast<std::size_t>(DiskBuilder::Blocks(drive)) * 256);
+      uint32_t x = seed * 2654435761u;
+      for (uint8_t& b : bytes) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        b = static_cast<uint8_t>(x >> 24);
+      }
+      EXPECT_EQ(Open(bytes), 2) << static_cast<int>(drive) << " seed " << seed;
+      EXPECT_EQ(out, "FATAL: neither c1541 nor c1571 image [BAM]\n");
+      CloseDiskImage();
+    }
+  }
+}
+
+TEST_F(ImageTest, ErrorBytesMarkBlocksThatAreNotRead) {
+  DiskBuilder b(Drive::k1581);
+  b.Block({1, 0})[7] = 0x11;
+  b.Block({1, 1})[7] = 0x22;
+  b.Block({80, 39})[7] = 0x33;
+  b.ErrorByte({1, 0}, 0).ErrorByte({1, 1}, 5).ErrorByte({80, 39}, 255);
+  ASSERT_EQ(Open(b.Build()), 0) << out;
+  std::array<uint8_t, 256> buf{};
+  ReadBlock(1, 0, buf);
+  EXPECT_FALSE(ErrorRaised()) << "error byte 0: nothing recorded";
+  EXPECT_EQ(buf[7], 0x11);
+  ReadBlock(1, 1, buf);
+  EXPECT_EQ(TakeErrorText(), "ERROR: bad block 1 1 [5]");
+  EXPECT_EQ(buf[7], 0x11) << "the buffer keeps the block read before";
+  ReadBlock(80, 39, buf);
+  EXPECT_EQ(TakeErrorText(), "ERROR: bad block 80 39 [255]");
+  ReadBlock(40, 3, buf);
+  EXPECT_FALSE(ErrorRaised()) << "error byte 1: read fine";
+  ReadBlock(81, 0, buf);
+  EXPECT_EQ(TakeErrorText(), "ERROR: illegal track and sector 81 0");
+  ReadBlock(1, 40, buf);
+  EXPECT_EQ(TakeErrorText(), "ERROR: illegal track and sector 1 40");
+}
+
+TEST_F(ImageTest, ABadHeaderBlockIsFatal) {
+  for (Drive drive : {Drive::k1541, Drive::k1581}) {
+    DiskBuilder b(drive);
+    b.ErrorByte(b.HeaderBlock(), 9);
+    EXPECT_EQ(Open(b.Build()), 2);
+    EXPECT_EQ(out, "FATAL: bad block " + std::to_string(b.HeaderBlock().track) + " 0 [9]\n");
     CloseDiskImage();
   }
 }

@@ -1,52 +1,71 @@
 #include "fuzz/disk_input.h"
 
 #include <algorithm>
+#include <stdexcept>
+
+#include "disk/geometry.h"
 
 namespace geos::fuzz {
 namespace {
 
-constexpr std::size_t kBlock = 256;
-constexpr std::size_t kBlocks1541 = 683;
-constexpr std::size_t kBlocks1571 = 1366;
-constexpr std::size_t kHeaderBlock = 357;
+constexpr std::size_t kBlock = kBlockSize;
 constexpr std::size_t kRecord = 2 + kBlock;
+constexpr uint8_t kErrorBytesBit = 4;
 
-bool ImageSized(std::size_t size) {
-  return (size >= kBlocks1541 * kBlock && size < (kBlocks1541 + 1) * kBlock) ||
-         (size >= kBlocks1571 * kBlock && size < (kBlocks1571 + 1) * kBlock);
+// The kinds in the order the first byte numbers them.
+constexpr DiskKind kKinds[] = {DiskKind::k1541, DiskKind::k1571, DiskKind::k1581,
+                               DiskKind::k1541Forty};
+
+uint8_t KindNumber(DiskKind kind) {
+  for (uint8_t i = 0; i < 4; ++i) {
+    if (kKinds[i] == kind) return i;
+  }
+  return 0;
 }
 
 }  // namespace
 
 std::vector<uint8_t> DiskImageFromInput(std::span<const uint8_t> input) {
-  if (ImageSized(input.size())) return {input.begin(), input.end()};
-  bool doubleSided = !input.empty() && (input[0] & 1);
-  std::size_t blocks = doubleSided ? kBlocks1571 : kBlocks1541;
+  if (LayoutForSize(static_cast<int64_t>(input.size()))) return {input.begin(), input.end()};
+  uint8_t first = input.empty() ? 0 : input[0];
+  const DiskFormat& format = FormatOf(kKinds[first & 3]);
+  std::size_t blocks = static_cast<std::size_t>(format.blocks);
   std::vector<uint8_t> image(blocks * kBlock, 0);
-  uint8_t* header = image.data() + kHeaderBlock * kBlock;
-  header[0] = 18;
-  header[1] = 1;
-  header[2] = 'A';
-  header[165] = '2';
-  header[166] = 'A';
+  if (first & kErrorBytesBit) image.resize(image.size() + blocks, 1);
+  const HeaderLayout& h = format.header;
+  uint8_t* header = image.data() + static_cast<std::size_t>(BlockNumberOn(format, h.track, h.sector)) * kBlock;
+  header[0] = h.track;
+  header[1] = h.track == 40 ? 3 : 1;
+  header[kFormatMarkOffset] = static_cast<uint8_t>(h.formatMark);
+  std::copy(h.dosType.begin(), h.dosType.end(), header + h.dosTypeOffset);
+  std::size_t pieces = (image.size() + kBlock - 1) / kBlock;
   for (std::size_t at = 1; at + 2 <= input.size(); at += kRecord) {
-    std::size_t block = (input[at] | (input[at + 1] << 8)) % blocks;
-    std::size_t n = std::min(kBlock, input.size() - at - 2);
-    std::copy_n(input.begin() + static_cast<std::ptrdiff_t>(at + 2), n, image.begin() + static_cast<std::ptrdiff_t>(block * kBlock));
+    std::size_t offset = (input[at] | (input[at + 1] << 8)) % pieces * kBlock;
+    std::size_t n = std::min({kBlock, input.size() - at - 2, image.size() - offset});
+    std::copy_n(input.begin() + static_cast<std::ptrdiff_t>(at + 2), n,
+                image.begin() + static_cast<std::ptrdiff_t>(offset));
   }
   return image;
 }
 
 std::vector<uint8_t> DescribeDiskImage(const std::vector<uint8_t>& image) {
-  std::size_t blocks = image.size() / kBlock;
-  std::vector<uint8_t> out{static_cast<uint8_t>(blocks == kBlocks1571 ? 1 : 0)};
-  for (std::size_t b = 0; b < blocks; ++b) {
-    auto from = image.begin() + static_cast<std::ptrdiff_t>(b * kBlock);
-    if (std::all_of(from, from + kBlock, [](uint8_t v) { return v == 0; })) continue;
-    out.push_back(static_cast<uint8_t>(b & 0xFF));
-    out.push_back(static_cast<uint8_t>(b >> 8));
-    out.insert(out.end(), from, from + kBlock);
+  std::optional<ImageLayout> layout = LayoutForSize(static_cast<int64_t>(image.size()));
+  if (!layout) throw std::logic_error("not an image's size");
+  std::vector<uint8_t> out{
+      static_cast<uint8_t>(KindNumber(layout->format->kind) | (layout->errorBytes ? kErrorBytesBit : 0))};
+  std::size_t pieces = (image.size() + kBlock - 1) / kBlock;
+  for (std::size_t p = 0; p < pieces; ++p) {
+    auto from = image.begin() + static_cast<std::ptrdiff_t>(p * kBlock);
+    auto to = image.begin() + static_cast<std::ptrdiff_t>(std::min(image.size(), (p + 1) * kBlock));
+    // The error bytes are 1 unless given.
+    uint8_t blank = p * kBlock >= static_cast<std::size_t>(layout->format->blocks) * kBlock ? 1 : 0;
+    if (std::all_of(from, to, [&](uint8_t v) { return v == blank; })) continue;
+    out.push_back(static_cast<uint8_t>(p & 0xFF));
+    out.push_back(static_cast<uint8_t>(p >> 8));
+    out.insert(out.end(), from, to);
   }
+  // A seed that missed its image would quietly test less.
+  if (DiskImageFromInput(out) != image) throw std::logic_error("description does not give back the image");
   return out;
 }
 

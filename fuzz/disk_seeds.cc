@@ -34,11 +34,36 @@ std::vector<std::vector<uint8_t>> FuzzSeeds() {
   DiskBuilder d71(true);
   d71.AddConverted(doc("Album").Chain(0, Pattern(40)).Chain(126, Pattern(2000)).Build());
 
+  // A GEOS 1581 disk with error bytes: a bad block in a file and one in a
+  // record chain, and a directory of two blocks.
+  DiskBuilder d81(test::Drive::k1581);
+  d81.Geos();
+  test::Slot bad = d81.AddPlain("BAD", 0x81, Pattern(600));
+  test::Slot vlir = d81.AddConverted(doc("Record").Chain(0, Pattern(600)).Chain(1, Pattern(3)).Build());
+  d81.AddPlain("GOOD", 0x82, Pattern(30));
+  d81.DirectoryBlocks(2);
+  d81.ErrorByte(d81.ChainOf({d81.Entry(bad)[1], d81.Entry(bad)[2]})[1], 5);
+  auto index = d81.Block({d81.Entry(vlir)[1], d81.Entry(vlir)[2]});
+  d81.ErrorByte({index[4], index[5]}, 2);
+
+  DiskBuilder badDirectory;
+  badDirectory.AddPlain("ONE", 0x81, Pattern(5));
+  badDirectory.ErrorByte({18, 1}, 23);
+
+  DiskBuilder forty(test::Drive::k1541Forty);
+  forty.Geos();
+  forty.AddPlain("FAR", 0x81, Pattern(10));
+  forty.SetLink({18, 1}, {40, 16});
+
   return {
       DescribeDiskImage(geos.Build()),
       DescribeDiskImage(broken.Build()),
       DescribeDiskImage(d71.Build()),
+      DescribeDiskImage(d81.Build()),
+      DescribeDiskImage(badDirectory.Build()),
+      DescribeDiskImage(forty.Build()),
       geos.Build(),
+      d81.Build(),
       {0},
   };
 }

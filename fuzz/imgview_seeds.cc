@@ -21,10 +21,19 @@ std::vector<std::vector<uint8_t>> FuzzSeeds() {
   };
   std::vector<uint8_t> described = DescribeDiskImage(disk.Build());
   std::vector<uint8_t> big = DescribeDiskImage(test::DiskBuilder(true).Build());
+  test::DiskBuilder d81(test::Drive::k1581);
+  d81.AddPlain("CHAIN", 0x81, test::Pattern(800));
+  d81.ErrorByte({1, 1}, 7);
+  std::vector<uint8_t> wide = DescribeDiskImage(d81.Build());
+  test::DiskBuilder forty(test::Drive::k1541Forty);
+  forty.ErrorBytes().ErrorByte({18, 1}, 3);
+  std::vector<uint8_t> far = DescribeDiskImage(forty.Build());
   return {
       seed("0\n0\n0\n1 0\n0\n0\n0\n-1\n", described),
       seed("17 20\n18\n19\n36 0\n274 1\nx\n99999 1\n 0 junk\n", described),
       seed("36 0\n70 16\n0\n", big),
+      seed("0\n0\n0\n0\n1 1\n80 39\n81 0\n1 40\n", wide),
+      seed("0\n0\n40 16\n41 0\n36 17\n", far),
       seed("", described),
   };
 }

@@ -1,5 +1,6 @@
 // Arbitrary bytes as geoPaint strips: the input is cut into up to four
-// chains at each 0xFF 0xFF 0xFF 0xFF, each decoded and checked, then the
+// chains 0 to 3 at each 0xFF 0xFF 0xFF 0xFF (an empty piece after the first
+// is a missing chain), each decoded and checked, then the
 // whole quiet conversion of the document runs at level 1, 2 or 3 (by the
 // input's length: the faulty strip in four card rows, in two, or complete
 // in black and white) through a picture writer (fuzz/picture_writer.h). The
@@ -56,13 +57,13 @@ void CheckStrip(uint8_t number, const geos::test::Bytes& chain) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   geos::fuzz::StartReaderOnce();
   std::vector<geos::test::Bytes> chains = Chains(data, size);
-  for (std::size_t k = 0; k < chains.size(); ++k) CheckStrip(uint8_t(2 * k), chains[k]);
+  for (std::size_t k = 0; k < chains.size(); ++k) CheckStrip(uint8_t(k), chains[k]);
 
   geos::test::CvtBuilder builder;
   builder.Class("Paint Image V1.1");
   // Empty pieces stand for missing chains.
   for (std::size_t k = 0; k < chains.size(); ++k)
-    if (!chains[k].empty() || k == 0) builder.Chain(int(k) * 2, chains[k]);
+    if (!chains[k].empty() || k == 0) builder.Chain(int(k), chains[k]);
   geos::fuzz::RunQuietly([&] {
     geos::StartLanguage();
     geos::OpenConvertedBytes("paint.cvt", builder.Build());

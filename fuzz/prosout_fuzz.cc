@@ -24,16 +24,16 @@ namespace {
 
 using geos::test::CvtBuilder;
 
-CvtBuilder FileOfKind(uint8_t kind) {
+CvtBuilder FileOfKind(uint8_t kind, bool twoOne) {
   switch (kind) {
     case 0:
       return geos::test::WriteImageFile("1.0");
     case 1:
-      return geos::test::WriteImageFile("2.0");
+      return geos::test::WriteImageFile(twoOne ? "2.1" : "2.0");
     case 2:
       return geos::test::TextScrapFile();
     case 3:
-      return geos::test::TextAlbumFile("2.0");
+      return geos::test::TextAlbumFile(twoOne ? "2.1" : "2.0");
     default:
       return geos::test::NotesFile();
   }
@@ -82,7 +82,7 @@ bool BracesBalance(std::string_view rtf) {
 
 void RunDocument(uint8_t mode, std::span<const uint8_t> rest) {
   const uint8_t kind = mode & 7;
-  CvtBuilder file = FileOfKind(kind);
+  CvtBuilder file = FileOfKind(kind, (mode & geos::fuzz::kProsoutVersion21) != 0);
   while (rest.size() >= 3) {
     const uint8_t chain = rest[0] % 127;
     std::size_t length = std::min<std::size_t>(rest[1] | (rest[2] << 8), rest.size() - 3);

@@ -1,7 +1,10 @@
-// Arbitrary bytes as the chain of a photo scrap: decoded, rendered row by row
-// as the PCX file and the screen would take them, then converted by the whole
-// quiet run at level 3 (black and white) through a picture writer
-// (fuzz/picture_writer.h). The converted file stays in memory.
+// Arbitrary bytes as the chain of a photo scrap, converted by the quiet run
+// at level 1, 2 or 3 (by the input's length: not written, written as
+// decoded, or in black and white, which writes the whole stored size and so
+// comes for one input in six) through a picture writer
+// (fuzz/picture_writer.h), and checked. Rendering for the screen, which
+// shows more rows than a file takes, is the screen target's. The converted
+// file stays in memory.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -14,9 +17,8 @@
 #include "tests/support/cvt_builder.h"
 #include "tools/grafout/codes.h"
 #include "tools/grafout/display.h"
-#include "tools/grafout/driver.h"
+#include "tools/grafout/pipeline.h"
 #include "tools/grafout/scrap.h"
-#include "tools/grafout/screen.h"
 
 namespace {
 
@@ -24,42 +26,28 @@ using namespace geos::grafout;
 
 constexpr std::size_t kMaxChain = 20000;
 
-void RenderAll(ScrapDecoder& picture, PlaneImage& row) {
-  int rows = picture.Rows();
-  if (rows > kScrapDataSize / 8 + 1) std::abort();
-  int shown = picture.ShownRows(kScrapScreenLines);
-  if (shown > kScrapScreenLines / 8 + 1) std::abort();
-  for (int r = 0; r < std::max(rows, shown); ++r) {
-    picture.RenderRow(r, row);
-    if (row.Width() != picture.Width() && picture.Width() != 0) std::abort();
-  }
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   geos::fuzz::StartReaderOnce();
   geos::test::Bytes chain(data, data + std::min(size, kMaxChain));
   ScrapDecoder picture;
-  PlaneImage row;
-  picture.Load(0, chain);
-  picture.Decode();
-  if (picture.Picture().count > kScrapLimit + kScrapLastRepeat) std::abort();
-  // A picture without a message is complete.
-  if (picture.Fault().message.empty() && !picture.Complete()) std::abort();
-  if (picture.Fault().faultOffset >= int(chain.size())) std::abort();
-  RenderAll(picture, row);
-
+  const int level = size % 6 < 2 ? kLevelStop : size % 6 < 5 ? kLevelContinue : kLevelBlackWhite;
   geos::fuzz::RunQuietly([&] {
     geos::StartLanguage();
     geos::OpenConvertedBytes(
         "scrap.cvt", geos::test::CvtBuilder().Seq().Class("Photo Scrap V1.0").Chain(0, chain).Build());
     QuietScreen screen;
     std::unique_ptr<PictureWriter> writer = geos::fuzz::FuzzWriter(size);
-    ConvertPictures(PictureKind::kPhotoScrap,
-                    {screen, *writer, kLevelBlackWhite, false, geos::ReadGeosFileName()}, "scrap.pcx");
+    ConvertPicture({screen, *writer, level, false, geos::ReadGeosFileName()}, picture, 0, "scrap.pcx");
     geos::CloseConverted();
   });
   if (geos::ConvertedOpen()) geos::fuzz::RunQuietly([] { geos::CloseConverted(); });
+
+  if (picture.Picture().count > kScrapDataSize) std::abort();
+  // A picture without a message is complete.
+  if (picture.Fault().message.empty() && !picture.Complete()) std::abort();
+  if (picture.Fault().faultOffset >= int(chain.size())) std::abort();
+  if (picture.Rows() > kScrapDataSize / 8 + 1) std::abort();
   return 0;
 }

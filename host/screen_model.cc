@@ -2,6 +2,7 @@
 // drawing operations and the key queue. Which window shows the frame is the
 // display's business (screen_sdl.cc, or a scripted display in tests).
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstring>
 
@@ -31,8 +32,25 @@ Screen& TheScreen() {
 
 bool OnScreen(int x, int y) { return x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight; }
 
-void SetPixel(int x, int y, int colour) {
-  if (OnScreen(x, y)) TheScreen().frame[y * kScreenWidth + x] = static_cast<uint8_t>(colour & 15);
+// The eight pixels of a plane byte, the leftmost first, as eight bytes of 0
+// or 1 in one word, in the order they lie in memory. Shifting such a word
+// or multiplying it by a colour stays inside each byte, so whole groups of
+// eight pixels are drawn at once.
+using Pixels8 = uint64_t;
+const std::array<Pixels8, 256> kSpread = [] {
+  std::array<Pixels8, 256> table{};
+  for (int b = 0; b < 256; ++b) {
+    uint8_t pixels[8];
+    for (int j = 0; j < 8; ++j) pixels[j] = static_cast<uint8_t>((b >> (7 - j)) & 1);
+    std::memcpy(&table[static_cast<std::size_t>(b)], pixels, 8);
+  }
+  return table;
+}();
+
+Pixels8 LoadPixels(const uint8_t* at) {
+  Pixels8 word;
+  std::memcpy(&word, at, 8);
+  return word;
 }
 
 // A word of a plane image's header; 0 when the image is too short for it.
@@ -103,17 +121,29 @@ void PutPlanes(int x, int y, int width, int lines, std::span<const uint8_t> plan
   for (int line = 0; line < lines && firstCol < endCol; ++line) {
     int sy = y + line;
     if (sy < 0 || sy >= kScreenHeight) continue;
-    const uint8_t* row = planes.data() + line * perLine;
+    // Plane 0 holds colour bit 3.
+    const uint8_t* bit3 = planes.data() + line * perLine;
+    const uint8_t* bit2 = bit3 + perPlane;
+    const uint8_t* bit1 = bit2 + perPlane;
+    const uint8_t* bit0 = bit1 + perPlane;
     uint8_t* dest = frame + static_cast<std::size_t>(sy) * kScreenWidth;
-    for (int col = firstCol; col < endCol; ++col) {
+    for (int col = firstCol; col < endCol;) {
       const std::size_t at = static_cast<std::size_t>(col / 8);
+      uint8_t* pixel = dest + (x + col);
+      if (col % 8 == 0 && col + 8 <= endCol) {
+        Pixels8 colours = kSpread[bit3[at]] << 3 | kSpread[bit2[at]] << 2 | kSpread[bit1[at]] << 1 |
+                          kSpread[bit0[at]];
+        if (mode == PutMode::kExclusiveOr) colours ^= LoadPixels(pixel);
+        std::memcpy(pixel, &colours, 8);
+        col += 8;
+        continue;
+      }
       const uint8_t mask = static_cast<uint8_t>(0x80 >> (col % 8));
-      // Plane 0 holds colour bit 3.
-      int colour = ((row[at] & mask) ? 8 : 0) | ((row[perPlane + at] & mask) ? 4 : 0) |
-                   ((row[2 * perPlane + at] & mask) ? 2 : 0) | ((row[3 * perPlane + at] & mask) ? 1 : 0);
-      uint8_t& pixel = dest[x + col];
-      if (mode == PutMode::kExclusiveOr) colour ^= pixel;
-      pixel = static_cast<uint8_t>(colour);
+      int colour = ((bit3[at] & mask) ? 8 : 0) | ((bit2[at] & mask) ? 4 : 0) |
+                   ((bit1[at] & mask) ? 2 : 0) | ((bit0[at] & mask) ? 1 : 0);
+      if (mode == PutMode::kExclusiveOr) colour ^= *pixel;
+      *pixel = static_cast<uint8_t>(colour);
+      ++col;
     }
   }
 }
@@ -130,7 +160,7 @@ std::optional<std::string> OpenScreen() {
   Screen& s = TheScreen();
   if (s.open) return std::nullopt;
   if (!s.display) s.display = MakeSdlDisplay();
-  std::fill(s.frame.begin(), s.frame.end(), 0);
+  std::memset(s.frame.data(), 0, s.frame.size());
   s.colours = {};
   s.keys.clear();
   s.closedByUser = false;
@@ -151,7 +181,7 @@ void CloseScreen() {
 
 bool ScreenIsOpen() { return TheScreen().open; }
 
-void ClearScreen() { std::fill(TheScreen().frame.begin(), TheScreen().frame.end(), 0); }
+void ClearScreen() { std::memset(TheScreen().frame.data(), 0, TheScreen().frame.size()); }
 
 void SetScreenColour(int index, Rgb6 colour) {
   colour.r &= 63;
@@ -172,8 +202,8 @@ void FillRectangle(int x1, int y1, int x2, int y2, int colour) {
   if (x1 > x2) return;
   uint8_t* frame = TheScreen().frame.data();
   for (int y = y1; y <= y2; ++y) {
-    uint8_t* line = frame + static_cast<std::size_t>(y) * kScreenWidth;
-    std::fill(line + x1, line + x2 + 1, static_cast<uint8_t>(colour & 15));
+    std::memset(frame + static_cast<std::size_t>(y) * kScreenWidth + x1, colour & 15,
+                static_cast<std::size_t>(x2 - x1 + 1));
   }
 }
 
@@ -183,12 +213,24 @@ std::span<const uint8_t, kGlyphSize> Glyph(uint8_t character) {
 
 void DrawText(int x, int bottom, std::string_view text, int colour) {
   int top = bottom - (kGlyphSize - 1);
+  uint8_t* frame = TheScreen().frame.data();
+  const auto value = static_cast<uint8_t>(colour & 15);
   for (unsigned char c : text) {
     if (x >= kScreenWidth) break;
     auto glyph = Glyph(c);
     for (int line = 0; line < kGlyphSize; ++line) {
+      const int y = top + line;
+      if (y < 0 || y >= kScreenHeight || glyph[line] == 0) continue;
+      uint8_t* row = frame + static_cast<std::size_t>(y) * kScreenWidth;
+      if (x >= 0 && x + kGlyphSize <= kScreenWidth) {
+        // The set pixels take the colour; the others keep theirs.
+        const Pixels8 set = kSpread[glyph[line]];
+        const Pixels8 pixels = (LoadPixels(row + x) & ~(set * 0xFF)) | set * value;
+        std::memcpy(row + x, &pixels, 8);
+        continue;
+      }
       for (int col = 0; col < kGlyphSize; ++col) {
-        if (glyph[line] & (0x80 >> col)) SetPixel(x + col, top + line, colour);
+        if ((glyph[line] & (0x80 >> col)) && x + col >= 0 && x + col < kScreenWidth) row[x + col] = value;
       }
     }
     x += kGlyphSize;

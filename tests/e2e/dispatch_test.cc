@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "tests/support/disk_builder.h"
 #include "tests/support/font_builder.h"
 #include "tests/support/geowrite_builder.h"
 #include "tests/support/paint_builder.h"
@@ -478,6 +479,64 @@ TEST_F(DispatchTest, DefaultConfigurationRunsTheConverters) {
   EXPECT_EQ(r.out.find("*** F1.CVT ***\n*** P1.CVT ***\n"), 0u) << r.out;
   EXPECT_NE(r.out.find("*** U1.CVT ***\n"), std::string::npos);
   EXPECT_NE(r.out.find("geoCalc V1.0"), std::string::npos) << "PEEKHEAD shows the class: " << r.out;
+}
+
+// Disks as users have them go the whole road: YANK takes the GEOS 2.0
+// documents off the disk, DISPATCH with its default configuration runs the
+// converters on what YANK wrote.
+TEST_F(DispatchTest, RealDisksGoTheWholeRoad) {
+  struct Case {
+    const char* what;
+    Drive drive;
+    std::function<void(DiskBuilder&)> make;
+  };
+  const Case cases[] = {
+      {"1581", Drive::k1581, [](DiskBuilder&) {}},
+      {"1541 with error bytes", Drive::k1541, [](DiskBuilder& b) { b.ErrorBytes(1); }},
+      {"40 tracks", Drive::k1541Forty, [](DiskBuilder&) {}},
+      {"protected", Drive::k1541,
+       [](DiskBuilder& b) {
+         b.Block({18, 0})[2] = 0x48;
+         b.Block({18, 0})[165] = '1';
+         b.Block({18, 0})[166] = 'H';
+       }},
+  };
+  CvtBuilder manual = WriteImageFile("2.1").Name("Manual").GeosType(7);
+  manual.Chain(0, PageBuilder().Text("Read me").Paragraph().Picture(2, 16, 64).Build());
+  manual.Chain(64, BitmapBuilder(2, 16).Encode(ScrapStream(2, 16)).Build());
+  CvtBuilder phrases = TextAlbumFile("2.1").Name("Phrases").GeosType(3);
+  phrases.Chain(0, EncodeTextScrap(BytesOf("Dear Sir"))).Chain(1, AlbumNamesChain({"Opening"}));
+  CvtBuilder holiday = File(3, "photo album V2.1").Name("Holiday");
+  holiday.Chain(0, BitmapBuilder(2, 16).Encode(ScrapStream(2, 16)).Build());
+  holiday.Chain(1, BitmapBuilder(1, 8).Encode(ScrapStream(1, 8)).Build()).Chain(2, AlbumNamesChain({"Lake", "Sea"}));
+  std::string bin = ToolPath("");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DiskBuilder disk(c.drive);
+    disk.Geos();
+    disk.AddConverted(manual.Build());
+    disk.AddConverted(phrases.Build());
+    disk.AddConverted(holiday.Build());
+    c.make(disk);
+    TempDir work;
+    disk.Write(work / "DISK.D64");
+    RunResult y = RunTool("yank", {"DISK"}, {.cwd = work.path()});
+    ASSERT_EQ(y.exitCode, 0) << y.out;
+    RunResult r = RunTool("dispatch", {"*"},
+                          {.cwd = work.path(), .env = {{"PATH", bin + ":" + std::getenv("PATH")}}});
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    ASSERT_TRUE(fs::exists(work / "MANUAL.TXT")) << r.out;
+    EXPECT_EQ(ReadFile(work / "MANUAL.TXT"), "Read me\r\n### photo scrap $40 [16x16]\r\n");
+    EXPECT_TRUE(fs::exists(work / "MANUAL.P40")) << r.out;
+    ASSERT_TRUE(fs::exists(work / "PHRASES.TXT")) << r.out;
+    EXPECT_EQ(ReadFile(work / "PHRASES.TXT"), "### scrap 1 Opening\r\nDear Sir|\r\n");
+    EXPECT_TRUE(fs::exists(work / "HOLIDAY.P00")) << r.out;
+    EXPECT_TRUE(fs::exists(work / "HOLIDAY.P01")) << r.out;
+    EXPECT_FALSE(fs::exists(work / "HOLIDAY.P02")) << "the names chain is no picture";
+    // A refusing converter would say FATAL, and PEEKHEAD would show the class.
+    EXPECT_EQ(r.out.find("FATAL"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("Class      :"), std::string::npos) << r.out;
+  }
 }
 
 }  // namespace

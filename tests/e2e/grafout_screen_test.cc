@@ -395,6 +395,28 @@ TEST_F(GrafoutScreenTest, AlbumShowsEachPictureUnderItsChainInOneWindow) {
   EXPECT_EQ(PilCheck("PICS.P1C", 16, 8, pixels), "ok\n");
 }
 
+// A 2.1 album's pictures carry their names after the file's in the status
+// line; the names chain itself is never shown.
+TEST_F(GrafoutScreenTest, NamedAlbumShowsEachPicturesNameInTheStatusLine) {
+  Bytes first = ScrapStream(3, 16, 2);
+  Bytes second = ScrapStream(2, 8, 3);
+  CvtBuilder()
+      .Class("photo album V2.1")
+      .Name("HOLIDAY")
+      .Chain(0, BitmapBuilder(3, 16).Encode(first).Build())
+      .Chain(0x1C, BitmapBuilder(2, 8).Encode(second).Build())
+      .Chain(0x1D, AlbumNamesChain({"Lake", "Old harbour"}))
+      .Write(dir / "ALBUM.CVT");
+  Start({"album", "PICS"});
+  WaitForStatus("HOLIDAY Lake $00 DONE");
+  Key("space");
+  WaitForStatus("HOLIDAY Old harbour $1C DONE");
+  Key("Return");
+  RunResult r = Finish();
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_EQ(dir.Files(), (std::vector<std::string>{"ALBUM.CVT", "PICS.P00", "PICS.P1C"}));
+}
+
 TEST_F(GrafoutScreenTest, StopLevelShowsTheErrorAndWaitsBeforeTheFatalLine) {
   Scrap(DamagedScrap()).Write(dir / "PHOTO.CVT");
   Start({"photo", "/F", "/1"});

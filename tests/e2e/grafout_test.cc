@@ -133,6 +133,42 @@ TEST_F(GrafoutTest, PhotoAlbumOnePictureFilePerChain) {
   EXPECT_EQ(dir.Files().size(), 4u) << "without an output name nothing is written";
 }
 
+// A 2.1 album names its pictures in its last chain: that chain is no
+// picture. When its length does not fit its count, it is one like any.
+TEST_F(GrafoutTest, PhotoAlbumTwoPointOneKeepsItsNamesApart) {
+  Bytes names = AlbumNamesChain({"Lake", "Harbour"}, 0x33);
+  Album("photo album V2.1", {{0, EncodedScrap(2, 8, 1)}, {3, EncodedScrap(1, 16, 2)}, {4, names}})
+      .Write(dir / "album.cvt");
+  RunResult r = Run({"album", "/Q", "ALBUM.PCX"});
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_EQ(r.out, "HOLIDAY ..\n");
+  EXPECT_EQ(dir.Files(), (std::vector<std::string>{"ALBUM.P00", "ALBUM.P03", "album.cvt"}));
+  EXPECT_EQ(PilCheck("ALBUM.P00", 16, 8, ScrapReference(2, 8, 1)), "ok\n");
+  EXPECT_EQ(PilCheck("ALBUM.P03", 8, 16, ScrapReference(1, 16, 2)), "ok\n");
+
+  // The same chain in a 2.0 album, and a 2.1 names chain whose count lies,
+  // are pictures: faulty ones, which level 2 writes as decoded.
+  Bytes lying = names;
+  lying[0] = 4;
+  for (const auto& [cls, last] : {std::pair<std::string, Bytes>{"photo album V2.0", names},
+                                  {"photo album V2.1", lying}}) {
+    SCOPED_TRACE(cls);
+    for (const std::string& f : dir.Files()) std::filesystem::remove(dir / f);
+    Album(cls, {{0, EncodedScrap(2, 8, 1)}, {4, last}}).Write(dir / "album.cvt");
+    r = Run({"album", "/Q2", "ALBUM.PCX"});
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_EQ(r.out, "HOLIDAY ..\n");
+    EXPECT_EQ(dir.Files(), (std::vector<std::string>{"ALBUM.P00", "ALBUM.P04", "album.cvt"}));
+  }
+
+  // An album whose only chain is its names chain has no picture at all.
+  Album("photo album V2.1", {{0, AlbumNamesChain({"Nothing"})}}).Write(dir / "names.cvt");
+  r = Run({"names", "/Q", "/F"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, "no photo scrapts in \"HOLIDAY\"\n");
+  EXPECT_FALSE(FileExists(dir / "names.P00"));
+}
+
 TEST_F(GrafoutTest, GeoWritePicturesOnlyFromChain64) {
   Album("Write Image V2.1", {{0, Pattern(300)}, {64, EncodedScrap(2, 8, 5)}, {65, EncodedScrap(4, 16, 6)}})
       .Write(dir / "letter.cvt");
@@ -166,6 +202,7 @@ TEST_F(GrafoutTest, ClassesAndVersions) {
       {"Photo Scrap V1.0", true},  {"Photo Scrap V1.9", true},  {"Photo Scrap V2.0", false},
       {"photo scrap V1.0", false}, {"Write Image V2.9", true},  {"Write Image V3.0", false},
       {"Paint Image V1.0", true},  {"Paint Image V2.0", false}, {"photo album V1.5", true},
+      {"photo album V2.0", true},  {"photo album V2.1", true},  {"photo album V2.2", false},
       {"geoWrite     V2.1", false},
   };
   for (const Case& c : cases) {

@@ -71,6 +71,7 @@ TEST_F(ImgviewTest, ImageFaults) {
   WriteBytes(dir / "short.d64", Bytes(174848 - 1, 0));
   Bytes noMark = disk.Build();
   noMark[357 * 256 + 166] = 'B';
+  noMark[357 * 256 + 0] = 17;  // nor a link to the directory track
   WriteBytes(dir / "nomark.d64", noMark);
   RunResult r = View("", dir / "short.d64");
   EXPECT_EQ(r.exitCode, 2);
@@ -119,6 +120,47 @@ TEST_F(ImgviewTest, SecondSideOfA1571) {
   EXPECT_EQ(r.out, path + " [1571 mode]\n" + kPrompt + "36 0\n" + dump({36, 0}) + kPrompt + "70 16\n" +
                        dump({70, 16}) + kPrompt + "70 17\nERROR: illegal track and sector 70 17\n" + kPrompt +
                        "71 0\nERROR: illegal track and sector 71 0\n" + kPrompt);
+}
+
+// A 1581 image starts at its header on track 40, has 40 sectors on each of
+// 80 tracks, and a block whose error byte marks a read error is reported
+// like a sector that is not there; so is a link into it.
+TEST_F(ImgviewTest, A1581ImageWithErrorBytes) {
+  DiskBuilder d81(Drive::k1581);
+  d81.Block({80, 39})[7] = 0x80;
+  d81.SetLink({40, 3}, {1, 39});
+  d81.ErrorByte({1, 39}, 5).ErrorByte({2, 0}, 0);
+  std::string path = d81.Write(dir / "work.d81");
+  RunResult r = RunTool("imgview", {path}, {.input = "0\n0\n0\n0\n80 39\n81 0\n1 40\n2 0\n"});
+  EXPECT_EQ(r.exitCode, 0);
+  Bytes built = d81.Build();
+  auto dump = [&](Ts ts) {
+    auto at = static_cast<std::size_t>(DiskBuilder::BlockIndex(Drive::k1581, ts)) * 256;
+    return HexDumpText(std::span<const uint8_t>(built.data() + at, 256), 0);
+  };
+  EXPECT_EQ(r.out, path + " [1581 mode]\n" + kPrompt + "0\n" + dump({40, 0}) + kPrompt + "0\n" +
+                       dump({40, 3}) + kPrompt + "0\nERROR: bad block 1 39 [5]\n" + kPrompt +
+                       "0\nERROR: bad block 1 39 [5]\n" + kPrompt + "80 39\n" + dump({80, 39}) + kPrompt +
+                       "81 0\nERROR: illegal track and sector 81 0\n" + kPrompt +
+                       "1 40\nERROR: illegal track and sector 1 40\n" + kPrompt + "2 0\n" + dump({2, 0}) +
+                       kPrompt);
+}
+
+TEST_F(ImgviewTest, FortyTracksAndAProtectedHeader) {
+  DiskBuilder d40(Drive::k1541Forty);
+  d40.Block({40, 16})[3] = 0x40;
+  auto h = d40.Block({18, 0});
+  h[2] = 0x48;  // the marks of a soft write-protected disk
+  h[165] = '1';
+  h[166] = 'H';
+  std::string path = d40.Write(dir / "forty.d64");
+  RunResult r = RunTool("imgview", {path}, {.input = "40 16\n41 0\n36 17\n"});
+  EXPECT_EQ(r.exitCode, 0);
+  auto b = d40.Block({40, 16});
+  EXPECT_EQ(r.out, path + " [1541 mode]\n" + kPrompt + "40 16\n" +
+                       HexDumpText(std::span<const uint8_t>(b.data(), b.size()), 0) + kPrompt +
+                       "41 0\nERROR: illegal track and sector 41 0\n" + kPrompt +
+                       "36 17\nERROR: illegal track and sector 36 17\n" + kPrompt);
 }
 
 TEST_F(ImgviewTest, ReadOnlyImageIsMarked) {

@@ -139,6 +139,34 @@ TEST_F(ProsoutTest, CommandLineErrors) {
   }
 }
 
+// geoWrite 2.1, the version GEOS 2.0 ships, gives the same text as 2.0; a
+// 2.1 text album names its scraps from its last chain.
+TEST_F(ProsoutTest, VersionTwoPointOneDocumentsAndNamedAlbums) {
+  CvtBuilder letter = Letter();
+  letter.Class("Write Image V2.1");
+  letter.Write(dir / "NEW.CVT");
+  RunResult r = Run({"new"});
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_EQ(r.out, kLetterText);
+
+  CvtBuilder album = TextAlbumFile("2.1");
+  album.Chain(0, EncodeTextScrap(BytesOf("one"))).Chain(1, EncodeTextScrap(BytesOf("two")));
+  album.Chain(2, AlbumNamesChain({"First words", "Second"}, 0x20));
+  album.Write(dir / "ALBUM.CVT");
+  r = Run({"album", "/F"});
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_EQ(ReadFile(dir / "album.TXT"), CrLf({"### scrap 1 First words", "one|", "### scrap 2 Second", "two|"}));
+
+  // A names chain whose count does not fit its length is a scrap like any.
+  Bytes lying = AlbumNamesChain({"First words", "Second"});
+  lying[0] = 7;
+  album.Chain(2, lying).Write(dir / "ALBUM.CVT");
+  r = Run({"album"});
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_EQ(r.out.substr(0, r.out.find("### scrap 3")), CrLf({"### scrap 1", "one|", "### scrap 2", "two|"}));
+  EXPECT_NE(r.out.find("### scrap 3\r\n"), std::string::npos) << r.out;
+}
+
 // The screen itself is checked in the baseline suite.
 TEST_F(ProsoutTest, UsageScreen) {
   RunResult r = Run({"/v", "-?"});
@@ -153,7 +181,7 @@ TEST_F(ProsoutTest, RefusedFilesCreateNoOutput) {
     std::string message;
   };
   const Case cases[] = {
-      {WriteImageFile("2.1"), "unsupported text version"},
+      {WriteImageFile("2.2"), "unsupported text version"},
       {NotesFile("1.1"), "unsupported text version"},
       {CvtBuilder().Class("Paint Image V1.1"), "no text file"},
   };
@@ -277,7 +305,7 @@ TEST_F(ProsoutTest, RichFormsFailAsTextDoes) {
   RunResult r = Run({"cut", "nodir/out.html"});
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_EQ(r.out, "FATAL: unable to create file nodir/out.html\n");
-  WriteImageFile("2.1").Write(dir / "new.cvt");
+  WriteImageFile("2.2").Write(dir / "new.cvt");
   r = Run({"new", "new.rtf"});
   EXPECT_EQ(r.out, "FATAL: unsupported text version\n");
   EXPECT_FALSE(std::filesystem::exists(dir / "new.rtf"));

@@ -19,11 +19,12 @@ namespace {
 
 const std::string kUsageLine = "YANK [/?] image filename [options]\n";
 
-// A GEOS document of the given structure, with the block count cbmconvert
-// checks in the directory entry.
+// A GEOS document of the given structure. cbmconvert takes a converted
+// file for a GEOS file only with the icon's format bytes in its info block
+// (3 bytes wide, 21 lines, 0xBF) and the right block count in the entry.
 CvtBuilder GeosDoc(std::string_view name) {
   CvtBuilder b;
-  b.Name(name).GeosType(7).Class("Write Image V2.1");
+  b.Name(name).GeosType(7).Class("Write Image V2.1").Info(info::kIconFormat, {3, 21, 0xBF});
   return b;
 }
 
@@ -101,16 +102,18 @@ TEST_F(YankTest, CommandLineFaults) {
 
 TEST_F(YankTest, ImageFaultsEndBeforeAnyFile) {
   Bytes good = DiskBuilder().Build();
-  Bytes errorBytes = good;
-  errorBytes.resize(175531, 1);
+  Bytes errorBytesShort = good;
+  errorBytesShort.resize(175530, 1);
   Bytes noMark = good;
   noMark[357 * 256 + 2] = 0;
+  noMark[357 * 256 + 0] = 17;  // nor a link to the directory track
   struct Case {
     Bytes bytes;
     std::string out;
   };
   const Case cases[] = {
-      {errorBytes, "FATAL: neither c1541 nor c1571 image [size]\n" + kUsageLine},
+      {errorBytesShort, "FATAL: neither c1541 nor c1571 image [size]\n" + kUsageLine},
+      {DiskBuilder().ErrorByte({18, 0}, 23).Build(), "FATAL: bad block 18 0 [23]\n" + kUsageLine},
       {Bytes(1000, 0), "FATAL: neither c1541 nor c1571 image [size]\n" + kUsageLine},
       {noMark, "FATAL: neither c1541 nor c1571 image [BAM]\n" + kUsageLine},
   };
@@ -433,12 +436,34 @@ bool Installed(const std::string& program) {
   return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-TEST_F(YankTest, ConvertedFilesThroughCbmconvertComeBackChainByChain) {
-  if (!Installed("cbmconvert")) GTEST_SKIP() << "cbmconvert is not installed";
+// What YANK wrote from a GEOS file on a disk against the converted file the
+// disk was made from: the same entry fields, info block, index and chains.
+void ExpectSameGeosFile(const Bytes& out, const Bytes& original, const std::string& host,
+                        const std::string& report) {
+  ASSERT_FALSE(out.empty()) << host << "\n" << report;
+  EXPECT_EQ(Range(out, 30, 28), Range(original, 30, 28)) << host;
+  EXPECT_EQ(Range(out, 3, 16), Range(original, 3, 16)) << host << ": the name";
+  // The info block's place on the disk: the file went through the disk as
+  // a GEOS file, not as a plain copy of the converted file.
+  EXPECT_NE(out[dir::kInfoTrack], 0) << host;
+  EXPECT_EQ(out[dir::kStructure], original[dir::kStructure]) << host;
+  EXPECT_EQ(out[dir::kGeosType], original[dir::kGeosType]) << host;
+  EXPECT_EQ(Range(out, 254, 254), Range(original, 254, 254)) << host << ": the info block";
+  if (original[dir::kStructure] == 1) {
+    EXPECT_EQ(Range(out, 508, 254), Range(original, 508, 254)) << host << ": the index";
+  }
+  EXPECT_EQ(ChainsOf(out), ChainsOf(original)) << host;
+  EXPECT_EQ(out.size(), original.size()) << host;
+}
+
+// Converted files that other programs may put on a disk: a sequential
+// one, VLIR ones with an empty chain, chains far apart and a long chain.
+// Each carries its block count; each is also written into dir.
+std::vector<std::pair<std::string, Bytes>> DocumentsIn(const std::string& dir, bool withLong = false) {
   std::vector<std::pair<std::string, Bytes>> originals;
   auto add = [&](const std::string& host, CvtBuilder doc, int blocks) {
     doc.Dir(28, {static_cast<uint8_t>(blocks & 0xFF), static_cast<uint8_t>(blocks >> 8)});
-    doc.Write(images / host);
+    doc.Write(dir + "/" + host);
     originals.emplace_back(host, doc.Build());
   };
   add("LETTER.CVT", GeosDoc("Letter").Seq().Chain(0, Pattern(2 * 254 + 99, 1)), 1 + 3);
@@ -446,6 +471,14 @@ TEST_F(YankTest, ConvertedFilesThroughCbmconvertComeBackChainByChain) {
       GeosDoc("Paint").Chain(0, Pattern(508, 2)).RawChain(1, 0, 255, {}).Chain(2, Pattern(9, 3)), 1 + 1 + 3);
   add("ALBUM.CVT", GeosDoc("Album").Chain(0, Pattern(40, 4)).Chain(7, Pattern(1000, 5)).Chain(126, Pattern(254, 6)),
       1 + 1 + 1 + 4 + 1);
+  // 250 blocks: across several tracks of every kind of disk.
+  if (withLong) add("LONG.CVT", GeosDoc("Long").Chain(3, Pattern(250 * 254, 7)), 1 + 1 + 250);
+  return originals;
+}
+
+TEST_F(YankTest, ConvertedFilesThroughCbmconvertComeBackChainByChain) {
+  if (!Installed("cbmconvert")) GTEST_SKIP() << "cbmconvert is not installed";
+  std::vector<std::pair<std::string, Bytes>> originals = DocumentsIn(images.path());
   std::string image = images / "cbm.d64";
   std::string cmd = "cbmconvert -v0 -D4 " + image;
   for (auto& [host, bytes] : originals) cmd += " " + images / host;
@@ -453,20 +486,7 @@ TEST_F(YankTest, ConvertedFilesThroughCbmconvertComeBackChainByChain) {
 
   RunResult r = Yank({image});
   ASSERT_EQ(r.exitCode, 0) << r.out;
-  for (auto& [host, original] : originals) {
-    Bytes out = ReadBytes(work / host);
-    ASSERT_FALSE(out.empty()) << host << "\n" << r.out;
-    EXPECT_EQ(Range(out, 30, 28), Range(original, 30, 28)) << host;
-    EXPECT_EQ(Range(out, 3, 16), Range(original, 3, 16)) << host << ": the name";
-    EXPECT_EQ(out[dir::kStructure], original[dir::kStructure]) << host;
-    EXPECT_EQ(out[dir::kGeosType], original[dir::kGeosType]) << host;
-    EXPECT_EQ(Range(out, 254, 254), Range(original, 254, 254)) << host << ": the info block";
-    if (original[dir::kStructure] == 1) {
-      EXPECT_EQ(Range(out, 508, 254), Range(original, 508, 254)) << host << ": the index";
-    }
-    EXPECT_EQ(ChainsOf(out), ChainsOf(original)) << host;
-    EXPECT_EQ(out.size(), original.size()) << host;
-  }
+  for (auto& [host, original] : originals) ExpectSameGeosFile(ReadBytes(work / host), original, host, r.out);
 }
 
 TEST_F(YankTest, PlainFilesWrittenByCc1541ComeOutByteForByte) {
@@ -493,6 +513,164 @@ TEST_F(YankTest, PlainFilesWrittenByCc1541ComeOutByteForByte) {
   for (const File& f : files) {
     EXPECT_EQ(ReadBytes(work / (f.name + f.ext)), f.data) << f.name << "\n" << r.out;
   }
+}
+
+// ---- disks as users have them: 1581, error bytes, 40 tracks, protection ----
+
+// The same files on a 1581 image made by our builder and on one that
+// cbmconvert writes: YANK gives back every chain of each.
+TEST_F(YankTest, D81ImagesFromTheBuilderAndFromCbmconvertGiveBackTheSameChains) {
+  std::vector<std::pair<std::string, Bytes>> originals = DocumentsIn(images.path(), true);
+  DiskBuilder built(Drive::k1581);
+  built.Name("BUILT").Geos();
+  for (auto& [host, bytes] : originals) built.AddConverted(bytes);
+  RunResult r = Yank({Image(built, "built.d81")});
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "GEOS disk \"BUILT\", 01, 3D <" + images / "built.d81" + ">");
+  for (auto& [host, original] : originals) ExpectSameGeosFile(ReadBytes(work / host), original, host, r.out);
+
+  if (!Installed("cbmconvert")) GTEST_SKIP() << "cbmconvert is not installed";
+  std::string image = images / "cbm.d81";
+  std::string cmd = "cbmconvert -v0 -D8 " + image;
+  for (auto& [host, bytes] : originals) cmd += " " + images / host;
+  ASSERT_EQ(std::system((cmd + " >/dev/null 2>&1").c_str()), 0) << cmd;
+  TempDir second;
+  r = Yank({image}, {.cwd = second.path()});
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_NE(r.out.find(", 3D <" + image + ">\n"), std::string::npos) << r.out;
+  for (auto& [host, original] : originals) ExpectSameGeosFile(ReadBytes(second / host), original, host, r.out);
+}
+
+// Every kind of image that reaches the tool is read the same way: the disk
+// line, then each file as the disk holds it.
+TEST_F(YankTest, EveryKindOfImageGivesItsFiles) {
+  struct Case {
+    const char* what;
+    Drive drive;
+    std::function<void(DiskBuilder&)> make;
+    std::string name;  // of the image file
+    std::string dosType;
+  };
+  auto protect = [](uint8_t format, char d1, char d2) {
+    return [=](DiskBuilder& b) {
+      auto h = b.Block({18, 0});
+      h[2] = format;
+      h[165] = static_cast<uint8_t>(d1);
+      h[166] = static_cast<uint8_t>(d2);
+    };
+  };
+  const Case cases[] = {
+      {"1581", Drive::k1581, [](DiskBuilder&) {}, "disk.d81", "3D"},
+      {"1581 with error bytes", Drive::k1581, [](DiskBuilder& b) { b.ErrorBytes(1); }, "disk.D81", "3D"},
+      {"1541 with error bytes", Drive::k1541, [](DiskBuilder& b) { b.ErrorBytes(1).ErrorByte({1, 5}, 0); },
+       "disk.d64", "2A"},
+      {"1571 with error bytes", Drive::k1571, [](DiskBuilder& b) { b.ErrorBytes(1); }, "disk.d71", "2A"},
+      {"40 tracks", Drive::k1541Forty, [](DiskBuilder&) {}, "disk.d64", "2A"},
+      {"40 tracks with error bytes", Drive::k1541Forty, [](DiskBuilder& b) { b.ErrorBytes(1); }, "disk.d64",
+       "2A"},
+      {"written by a 1581-era tool", Drive::k1541, protect('D', '3', 'D'), "disk.d64", "3D"},
+      {"soft write-protected", Drive::k1541, protect(0x48, '1', 'H'), "disk.d64", "1H"},
+  };
+  CvtBuilder letter = GeosDoc("Letter");
+  letter.Seq().Chain(0, Pattern(2 * 254 + 99, 3));
+  CvtBuilder album = GeosDoc("Album");
+  album.Chain(0, Pattern(40, 4)).Chain(5, Pattern(600, 5));
+  for (const Case& c : cases) {
+    DiskBuilder b(c.drive);
+    b.Geos();
+    b.AddConverted(letter.Build());
+    b.AddConverted(album.Build());
+    b.AddPlain("PROGRAM", 0x82, Pattern(300, 6));
+    if (c.drive == Drive::k1541Forty) {
+      // A file on the tracks beyond 35.
+      b.SetLink({40, 0}, {36, 16});
+      b.Block({40, 0})[2] = 0x11;
+      b.SetLink({36, 16}, {0, 3});
+      b.Block({36, 16})[2] = 0x22;
+      b.Block({36, 16})[3] = 0x33;
+      DirEntry e{};
+      e[dir::kCbmType] = 0x81;
+      e[dir::kFirstTrack] = 40;
+      std::fill(e.begin() + dir::kName, e.begin() + dir::kName + dir::kNameLength, dir::kNameFill);
+      e[dir::kName] = 'F';
+      e[dir::kName + 1] = 'A';
+      e[dir::kName + 2] = 'R';
+      b.AddEntry(e);
+    }
+    c.make(b);
+    TempDir out;
+    std::string image = Image(b, c.name);
+    RunResult r = Yank({image}, {.cwd = out.path()});
+    EXPECT_EQ(r.exitCode, 0) << c.what << "\n" << r.out;
+    std::string expected = "GEOS disk \"TEST DISK\", 01, " + c.dosType + " <" + image + ">\n"
+                           "\"Letter\" -> LETTER.CVT\n\"Album\" -> ALBUM.CVT\n\"PROGRAM\" -> PROGRAM.PRG\n";
+    if (c.drive == Drive::k1541Forty) expected += "\"FAR\" -> FAR.SEQ\n";
+    EXPECT_EQ(r.out, expected) << c.what;
+    EXPECT_EQ(ChainsOf(ReadBytes(out / "LETTER.CVT")), ChainsOf(letter.Build())) << c.what;
+    EXPECT_EQ(ChainsOf(ReadBytes(out / "ALBUM.CVT")), ChainsOf(album.Build())) << c.what;
+    EXPECT_EQ(ReadBytes(out / "PROGRAM.PRG"), Pattern(300, 6)) << c.what;
+    if (c.drive == Drive::k1541Forty) {
+      Bytes far(254, 0);
+      far[0] = 0x11;
+      far.push_back(0x22);
+      far.push_back(0x33);
+      EXPECT_EQ(ReadBytes(out / "FAR.SEQ"), far) << c.what;
+    }
+  }
+}
+
+TEST_F(YankTest, AnImageNamedD81IsFoundAsUsual) {
+  DiskBuilder b(Drive::k1581);
+  b.Name("WORK");
+  b.Write(work / "Work.D81");
+  RunResult r = Yank({"work.d81"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, "Disk \"WORK\", 01, 3D <work.d81>\nno file\n");
+  r = Yank({"Work"});  // the default extension stays .D64
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.out, "FATAL: open file\n" + kUsageLine);
+}
+
+// A block that the copying program could not read is reported with its
+// error code like a link to a sector that is not there: the entry fails,
+// the run goes on; in the directory it ends the run.
+TEST_F(YankTest, ErrorBytesOnAFileTheDirectoryAndTheHeader) {
+  DiskBuilder b(Drive::k1581);
+  b.Geos();
+  Slot plain = b.AddPlain("PLAIN", 0x81, Pattern(600, 1));
+  Slot info = b.AddConverted(GeosDoc("INFO").Seq().Chain(0, Pattern(5)).Build());
+  Slot record = b.AddConverted(GeosDoc("RECORD").Chain(0, Pattern(600)).Chain(1, Pattern(3)).Build());
+  b.AddPlain("AFTER", 0x81, Pattern(7, 2));
+  auto chainOf = [&](Slot s) { return b.ChainOf({b.Entry(s)[1], b.Entry(s)[2]}); };
+  Ts plainSecond = chainOf(plain)[1];
+  Ts infoBlock{b.Entry(info)[19], b.Entry(info)[20]};
+  auto index = b.Block({b.Entry(record)[1], b.Entry(record)[2]});
+  Ts recordOne{index[4], index[5]};
+  b.ErrorByte(plainSecond, 5).ErrorByte(infoBlock, 9).ErrorByte(recordOne, 2);
+  auto ts = [](Ts t) { return std::to_string(t.track) + " " + std::to_string(t.sector); };
+  RunResult r = Yank({Image(b, "bad.d81")});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, "GEOS disk \"TEST DISK\", 01, 3D <" + (images / "bad.d81") + ">\n"
+                   "\"PLAIN\" -> PLAIN.SEQ\nERROR: bad block " + ts(plainSecond) + " [5]\n"
+                   "\"INFO\" -> INFO.CVT\nERROR: bad block " + ts(infoBlock) + " [9]\n"
+                   "\"RECORD\" -> RECORD.CVT\nERROR: bad block " + ts(recordOne) + " [2]\n"
+                   "\"AFTER\" -> AFTER.SEQ\n");
+  EXPECT_EQ(ReadBytes(work / "PLAIN.SEQ"), Pattern(254, 1)) << "what was read before the bad block";
+  EXPECT_EQ(ReadBytes(work / "AFTER.SEQ"), Pattern(7, 2));
+
+  DiskBuilder dir(Drive::k1581);
+  dir.AddPlain("ONE", 0x81, Pattern(3));
+  dir.DirectoryBlocks(2).ErrorByte(dir.DirectoryChain()[1], 23);
+  r = Yank({Image(dir, "dir.d81")});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.out, "Disk \"TEST DISK\", 01, 3D <" + (images / "dir.d81") + ">\n"
+                   "\"ONE\" -> ONE.SEQ\nFATAL: bad block 40 4 [23]\n");
+
+  DiskBuilder header(Drive::k1581);
+  header.ErrorByte({40, 0}, 21);
+  r = Yank({Image(header, "header.d81")});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.out, "FATAL: bad block 40 0 [21]\n" + kUsageLine);
 }
 
 // ---- the questions on a terminal ---------------------------------------------

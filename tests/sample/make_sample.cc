@@ -8,6 +8,15 @@
 //                             picture, a photo scrap, a photo album, a
 //                             geoWrite letter with a picture, a font, a text
 //                             scrap and a plain program file
+//   make_sample d81 DIR       SAMPLE.D81: a GEOS 1581 disk with the
+//                             documents of GEOS 2.0: a geoWrite 2.1 manual
+//                             with a picture, a page header and footer, and
+//                             a 2.1 photo album and text album whose
+//                             pictures and scraps have names
+//   make_sample full81 DIR    FULL.D81: a 1581 disk holding the most files
+//                             its directory track takes (296: VLIR and
+//                             sequential GEOS files and plain programs,
+//                             about ten blocks each)
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -161,6 +170,81 @@ void Disk(const std::string& dir) {
   disk.Write(dir + "/SAMPLE.D64");
 }
 
+void Disk1581(const std::string& dir) {
+  DiskBuilder disk(geos::test::Drive::k1581);
+  disk.Name("GEOS 2.0 SAMPLE").Id("G2").Geos();
+
+  geos::test::Ruler ruler;
+  ruler.left = 32;
+  ruler.right = 447;
+  ruler.tabs[0] = 240;
+  CvtBuilder manual = geos::test::WriteImageFile("2.1").Name("Manual").CbmType(0x83).GeosType(7);
+  manual.Chain(0, PageBuilder()
+                      .RulerEscape(ruler)
+                      .Font(0, 12)
+                      .Text("The 1581 disk")
+                      .Paragraph()
+                      .Paragraph()
+                      .Text("Version 2.1 of geoWrite, as GEOS 2.0 ships it, keeps its pages as 2.0")
+                      .Text(" did. This manual was written with it on a 1581 disk.")
+                      .Paragraph()
+                      .Text("Drive")
+                      .Tab()
+                      .Text("1581, 80 tracks")
+                      .Paragraph()
+                      .Picture(6, 40, 64)
+                      .Paragraph()
+                      .Build());
+  manual.Chain(61, PageBuilder().Text("geostools sample").Paragraph().Build());
+  manual.Chain(62, PageBuilder().Text("page 1").Paragraph().Build());
+  manual.Chain(64, Scrap(6, 40, kBlue, kWhite));
+  disk.AddConverted(manual.Build());
+
+  // The album's last chain names its pictures, in order.
+  CvtBuilder album;
+  album.Name("Holiday").CbmType(0x83).GeosType(3).Class("photo album V2.1");
+  album.Chain(0, Scrap(6, 40, kBlue, kLightBlue)).Chain(1, Scrap(4, 32, kRed, kYellow));
+  album.Chain(2, Scrap(8, 24, kBlack, kCyan));
+  album.Chain(3, geos::test::AlbumNamesChain({"Lake", "Sunset", "Harbour"}));
+  disk.AddConverted(album.Build());
+
+  CvtBuilder texts = geos::test::TextAlbumFile("2.1").Name("Phrases").CbmType(0x83).GeosType(3);
+  texts.Chain(0, geos::test::EncodeTextScrap(BytesOf("Dear Sir or Madam,\r")));
+  texts.Chain(1, geos::test::EncodeTextScrap(BytesOf("Yours faithfully\r")));
+  texts.Chain(2, geos::test::AlbumNamesChain({"Opening", "Closing"}));
+  disk.AddConverted(texts.Build());
+  disk.Write(dir + "/SAMPLE.D81");
+}
+
+void Full1581(const std::string& dir) {
+  DiskBuilder disk(geos::test::Drive::k1581);
+  disk.Name("FULL 1581").Id("F8").Geos(false);
+  // Other extractors take a converted file for a GEOS file only with the
+  // icon's format at the start of its info block.
+  const Bytes iconFormat{3, 21, 0xBF};
+  constexpr int kFiles = 37 * 8;  // track 40 less the header and the map
+  for (int i = 0; i < kFiles; ++i) {
+    // The number first: host names keep eight characters of the name.
+    char n[4];
+    std::snprintf(n, sizeof n, "%03d", i);
+    uint8_t seed = static_cast<uint8_t>(i);
+    if (i % 3 == 0) {
+      CvtBuilder vlir;
+      vlir.Name(std::string("V") + n + " Paint").CbmType(0x83).GeosType(7).Class("Paint Image V1.1").Info(0, iconFormat);
+      for (int k = 0; k < 4; ++k) vlir.Chain(k, Pattern(2 * 254 - 40 + 9 * k, static_cast<uint8_t>(seed + k)));
+      disk.AddConverted(vlir.Build());
+    } else if (i % 3 == 1) {
+      CvtBuilder seq;
+      seq.Name(std::string("S") + n + " Text").CbmType(0x83).GeosType(7).Info(0, iconFormat).Seq();
+      seq.Chain(0, Pattern(9 * 254 - 20, seed));
+      disk.AddConverted(seq.Build());
+    } else {
+      disk.AddPlain(std::string("P") + n + " PROGRAM", 0x82, Pattern(10 * 254 - 3, seed));
+    }
+  }
+  disk.Write(dir + "/FULL.D81");
+}
+
 void Inspect(const std::string& dir) {
   CvtBuilder b;
   b.Name("SAMPLE").CbmType(0x83).GeosType(7).Class("Paint Image V1.1").Generator("geostools demo");
@@ -191,7 +275,7 @@ void Large(const std::string& dir) {
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: make_sample inspect|large|disk DIR\n");
+    std::fprintf(stderr, "usage: make_sample inspect|large|disk|d81|full81 DIR\n");
     return 1;
   }
   std::string what = argv[1];
@@ -199,6 +283,10 @@ int main(int argc, char** argv) {
     Inspect(argv[2]);
   } else if (what == "disk") {
     Disk(argv[2]);
+  } else if (what == "d81") {
+    Disk1581(argv[2]);
+  } else if (what == "full81") {
+    Full1581(argv[2]);
   } else if (what == "large") {
     Large(argv[2]);
   } else {

@@ -14,6 +14,17 @@ Bytes Pattern(std::size_t size, uint8_t seed) {
   return out;
 }
 
+Bytes AlbumNamesChain(const std::vector<std::string>& names, uint8_t leftover) {
+  Bytes chain{static_cast<uint8_t>(names.size() - 1)};
+  for (const std::string& name : names) {
+    Bytes entry(17, leftover);
+    std::copy_n(name.begin(), std::min<std::size_t>(name.size(), 16), entry.begin());
+    entry[std::min<std::size_t>(name.size(), 16)] = 0;
+    chain.insert(chain.end(), entry.begin(), entry.end());
+  }
+  return chain;
+}
+
 CvtBuilder::CvtBuilder() : signature_(cvt::kPrgSignature) {
   Vlir();
   Name("TEST");

@@ -18,6 +18,11 @@ using Bytes = std::vector<uint8_t>;
 Bytes BytesOf(std::string_view text);
 Bytes Pattern(std::size_t size, uint8_t seed = 0);  // size bytes of a recognisable pattern
 
+// The names chain of a version 2.1 album: the count names.size() - 1, then
+// one 17-byte entry per name, the name ended by a zero byte and the rest of
+// the entry filled with leftover.
+Bytes AlbumNamesChain(const std::vector<std::string>& names, uint8_t leftover = 0);
+
 class CvtBuilder {
  public:
   CvtBuilder();  // a VLIR file with the PRG signature, name "TEST", no chains

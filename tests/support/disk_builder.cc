@@ -9,67 +9,136 @@ namespace {
 
 constexpr int kBlock = 256;
 constexpr int kData = 254;
-constexpr Ts kHeader{18, 0};
-constexpr Ts kFirstDir{18, 1};
 constexpr int kSecondBamTrack = 53;  // track 18 of the second side holds its map
 constexpr int kEntrySize = 30;
 
+// Where each drive keeps its header and the fields of it.
+struct HeaderPlace {
+  Ts header;
+  Ts firstDir;
+  int nameOffset, idOffset, dosTypeOffset;
+  char format;
+  const char* dosType;
+};
+constexpr HeaderPlace k1541Place{{18, 0}, {18, 1}, 144, 162, 165, 'A', "2A"};
+constexpr HeaderPlace k1581Place{{40, 0}, {40, 3}, 4, 22, 25, 'D', "3D"};
+
+const HeaderPlace& PlaceOf(Drive drive) { return drive == Drive::k1581 ? k1581Place : k1541Place; }
+
 }  // namespace
 
-int DiskBuilder::SectorsOn(int track) {
-  if (track > 35) track -= 35;
+int DiskBuilder::LastTrack(Drive drive) {
+  switch (drive) {
+    case Drive::k1541:
+      return 35;
+    case Drive::k1541Forty:
+      return 40;
+    case Drive::k1571:
+      return 70;
+    case Drive::k1581:
+      return 80;
+  }
+  return 0;
+}
+
+int DiskBuilder::Blocks(Drive drive) {
+  int blocks = 0;
+  for (int t = 1; t <= LastTrack(drive); ++t) blocks += SectorsOn(drive, t);
+  return blocks;
+}
+
+int DiskBuilder::SectorsOn(Drive drive, int track) {
+  if (drive == Drive::k1581) return 40;
+  if (drive == Drive::k1571 && track > 35) track -= 35;
   if (track <= 17) return 21;
   if (track <= 24) return 19;
   if (track <= 30) return 18;
   return 17;
 }
 
-int32_t DiskBuilder::BlockIndex(bool doubleSided, Ts ts) {
-  int lastTrack = doubleSided ? 70 : 35;
-  if (ts.track < 1 || ts.track > lastTrack || ts.sector >= SectorsOn(ts.track)) return -1;
+int32_t DiskBuilder::BlockIndex(Drive drive, Ts ts) {
+  if (ts.track < 1 || ts.track > LastTrack(drive) || ts.sector >= SectorsOn(drive, ts.track)) return -1;
   int32_t index = 0;
-  for (int t = 1; t < ts.track; ++t) index += SectorsOn(t);
+  for (int t = 1; t < ts.track; ++t) index += SectorsOn(drive, t);
   return index + ts.sector;
 }
 
-DiskBuilder::DiskBuilder(bool doubleSided)
-    : doubleSided_(doubleSided),
-      image_(static_cast<std::size_t>(doubleSided ? kBlocks1571 : kBlocks1541) * kBlock, 0),
-      used_(doubleSided ? kBlocks1571 : kBlocks1541, false) {
-  auto h = Block(kHeader);
-  h[0] = kFirstDir.track;
-  h[1] = kFirstDir.sector;
-  h[2] = 'A';
-  h[3] = doubleSided ? 0x80 : 0x00;
-  std::fill(h.begin() + 144, h.begin() + 171, 0xA0);
-  h[165] = '2';
-  h[166] = 'A';
+DiskBuilder::DiskBuilder(Drive drive)
+    : drive_(drive),
+      image_(static_cast<std::size_t>(Blocks(drive)) * kBlock, 0),
+      used_(static_cast<std::size_t>(Blocks(drive)), false) {
+  const HeaderPlace& place = PlaceOf(drive);
+  auto h = Block(place.header);
+  h[0] = place.firstDir.track;
+  h[1] = place.firstDir.sector;
+  h[2] = static_cast<uint8_t>(place.format);
+  h[3] = drive == Drive::k1571 ? 0x80 : 0x00;
+  std::fill(h.begin() + place.nameOffset, h.begin() + place.dosTypeOffset + 4, 0xA0);
+  h[place.dosTypeOffset] = static_cast<uint8_t>(place.dosType[0]);
+  h[place.dosTypeOffset + 1] = static_cast<uint8_t>(place.dosType[1]);
+  if (drive == Drive::k1581) h[place.dosTypeOffset + 4] = 0;
   Name("TEST DISK");
   Id("01");
-  MarkUsed(kHeader);
-  MarkUsed(kFirstDir);
-  if (doubleSided) MarkUsed({kSecondBamTrack, 0});
-  auto d = Block(kFirstDir);
+  MarkUsed(place.header);
+  MarkUsed(place.firstDir);
+  if (drive == Drive::k1571) MarkUsed({kSecondBamTrack, 0});
+  if (drive == Drive::k1581) {
+    // The map of the 1581 fills sectors 1 and 2 of the directory track.
+    for (uint8_t s = 1; s <= 2; ++s) {
+      MarkUsed({40, s});
+      auto bam = Block({40, s});
+      bam[0] = s == 1 ? 40 : 0;
+      bam[1] = s == 1 ? 2 : 0xFF;
+      bam[2] = 'D';
+      bam[3] = 0xBB;  // the complement of the format letter
+      bam[6] = 0xC0;
+    }
+  }
+  auto d = Block(place.firstDir);
   d[0] = 0;
   d[1] = 0xFF;
-  directory_.push_back(kFirstDir);
+  directory_.push_back(place.firstDir);
 }
 
+Ts DiskBuilder::HeaderBlock() const { return PlaceOf(drive_).header; }
+
 DiskBuilder& DiskBuilder::Name(std::string_view name) {
-  auto h = Block(kHeader);
-  std::fill(h.begin() + 144, h.begin() + 160, 0xA0);
-  for (std::size_t i = 0; i < name.size() && i < 18; ++i) h[144 + i] = static_cast<uint8_t>(name[i]);
+  auto h = Block(HeaderBlock());
+  int at = PlaceOf(drive_).nameOffset;
+  std::fill(h.begin() + at, h.begin() + at + 16, 0xA0);
+  for (std::size_t i = 0; i < name.size() && i < 18; ++i) h[at + i] = static_cast<uint8_t>(name[i]);
   return *this;
 }
 
 DiskBuilder& DiskBuilder::Id(std::string_view id) {
-  auto h = Block(kHeader);
-  for (std::size_t i = 0; i < 2; ++i) h[162 + i] = i < id.size() ? static_cast<uint8_t>(id[i]) : 0xA0;
+  auto h = Block(HeaderBlock());
+  int at = PlaceOf(drive_).idOffset;
+  for (std::size_t i = 0; i < 2; ++i) h[at + i] = i < id.size() ? static_cast<uint8_t>(id[i]) : 0xA0;
+  if (drive_ == Drive::k1581) {
+    for (uint8_t s = 1; s <= 2; ++s) {
+      auto bam = Block({40, s});
+      bam[4] = h[at];
+      bam[5] = h[at + 1];
+    }
+  }
+  return *this;
+}
+
+DiskBuilder& DiskBuilder::ErrorBytes(uint8_t fill) {
+  errorBytes_.assign(used_.size(), fill);
+  return *this;
+}
+
+DiskBuilder& DiskBuilder::ErrorByte(Ts block, uint8_t code) {
+  if (errorBytes_.empty()) ErrorBytes();
+  int32_t index = BlockIndex(drive_, block);
+  if (index < 0) throw std::out_of_range("DiskBuilder: no such block");
+  errorBytes_[static_cast<std::size_t>(index)] = code;
   return *this;
 }
 
 DiskBuilder& DiskBuilder::Geos(bool withBorder, std::string_view mark) {
-  auto h = Block(kHeader);
+  auto h = Block(HeaderBlock());
   for (std::size_t i = 0; i < mark.size() && 173 + i < 189; ++i) {
     h[173 + i] = static_cast<uint8_t>(mark[i]);
   }
@@ -86,7 +155,7 @@ DiskBuilder& DiskBuilder::Geos(bool withBorder, std::string_view mark) {
 }
 
 std::span<uint8_t, 256> DiskBuilder::Block(Ts ts) {
-  int32_t index = BlockIndex(doubleSided_, ts);
+  int32_t index = BlockIndex(drive_, ts);
   if (index < 0) throw std::out_of_range("DiskBuilder: no such block");
   return std::span<uint8_t, 256>(image_.data() + static_cast<std::size_t>(index) * kBlock, kBlock);
 }
@@ -101,14 +170,26 @@ void DiskBuilder::SetLink(Ts block, Ts next) {
   b[1] = next.sector;
 }
 
-bool DiskBuilder::Used(Ts ts) const { return used_[BlockIndex(doubleSided_, ts)]; }
-void DiskBuilder::MarkUsed(Ts ts) { used_[BlockIndex(doubleSided_, ts)] = true; }
+bool DiskBuilder::Used(Ts ts) const { return used_[BlockIndex(drive_, ts)]; }
+void DiskBuilder::MarkUsed(Ts ts) { used_[BlockIndex(drive_, ts)] = true; }
+
+int DiskBuilder::FreeBlocks() const {
+  int dirTrack = HeaderBlock().track;
+  int free = 0;
+  for (int t = 1; t <= LastTrack(drive_); ++t) {
+    if (t == dirTrack || (drive_ == Drive::k1571 && t == kSecondBamTrack)) continue;
+    for (int s = 0; s < SectorsOn(drive_, t); ++s) {
+      free += Used({static_cast<uint8_t>(t), static_cast<uint8_t>(s)}) ? 0 : 1;
+    }
+  }
+  return free;
+}
 
 Ts DiskBuilder::Allocate() {
-  int lastTrack = doubleSided_ ? 70 : 35;
-  for (int t = 1; t <= lastTrack; ++t) {
-    if (t == 18 || t == kSecondBamTrack) continue;
-    for (int s = 0; s < SectorsOn(t); ++s) {
+  int dirTrack = HeaderBlock().track;
+  for (int t = 1; t <= LastTrack(drive_); ++t) {
+    if (t == dirTrack || (drive_ == Drive::k1571 && t == kSecondBamTrack)) continue;
+    for (int s = 0; s < SectorsOn(drive_, t); ++s) {
       Ts ts{static_cast<uint8_t>(t), static_cast<uint8_t>(s)};
       if (!Used(ts)) {
         MarkUsed(ts);
@@ -141,10 +222,11 @@ Ts DiskBuilder::WriteChain(const Bytes& data) {
 
 DiskBuilder& DiskBuilder::DirectoryBlocks(int count) {
   while (static_cast<int>(directory_.size()) < count) {
-    // The directory grows on track 18 first, then wherever there is room.
+    // The directory grows on its own track first, then wherever there is room.
     Ts next{};
-    for (int s = 2; s < SectorsOn(18); ++s) {
-      Ts ts{18, static_cast<uint8_t>(s)};
+    uint8_t dirTrack = HeaderBlock().track;
+    for (int s = 0; s < SectorsOn(drive_, dirTrack); ++s) {
+      Ts ts{dirTrack, static_cast<uint8_t>(s)};
       if (!Used(ts)) {
         next = ts;
         MarkUsed(ts);
@@ -259,10 +341,10 @@ Slot DiskBuilder::AddConverted(const Bytes& cvt, DirPlace place) {
 std::vector<Ts> DiskBuilder::ChainOf(Ts first) const {
   std::vector<Ts> chain;
   Ts ts = first;
-  while (ts.track != 0 && BlockIndex(doubleSided_, ts) >= 0 &&
+  while (ts.track != 0 && BlockIndex(drive_, ts) >= 0 &&
          std::find(chain.begin(), chain.end(), ts) == chain.end()) {
     chain.push_back(ts);
-    const uint8_t* b = image_.data() + static_cast<std::size_t>(BlockIndex(doubleSided_, ts)) * kBlock;
+    const uint8_t* b = image_.data() + static_cast<std::size_t>(BlockIndex(drive_, ts)) * kBlock;
     ts = {b[0], b[1]};
   }
   return chain;
@@ -272,36 +354,46 @@ std::vector<Ts> DiskBuilder::DirectoryChain() const { return directory_; }
 
 Bytes DiskBuilder::Build() const {
   Bytes out = image_;
-  // The block availability map: per track a count of free blocks and a bit
-  // per sector, set when free. Track 53 holds the bits of the second side.
-  uint8_t* h = out.data() + static_cast<std::size_t>(BlockIndex(doubleSided_, kHeader)) * kBlock;
-  uint8_t* side2 = doubleSided_
-                       ? out.data() + static_cast<std::size_t>(BlockIndex(true, {kSecondBamTrack, 0})) * kBlock
-                       : nullptr;
-  int lastTrack = doubleSided_ ? 70 : 35;
-  for (int t = 1; t <= lastTrack; ++t) {
-    uint32_t bits = 0;
-    int free = 0;
-    for (int s = 0; s < SectorsOn(t); ++s) {
-      if (!used_[BlockIndex(doubleSided_, {static_cast<uint8_t>(t), static_cast<uint8_t>(s)})]) {
-        bits |= 1u << s;
+  auto blockAt = [&](Ts ts) {
+    return out.data() + static_cast<std::size_t>(BlockIndex(drive_, ts)) * kBlock;
+  };
+  auto freeBits = [&](int t, int& free) {
+    uint64_t bits = 0;
+    free = 0;
+    for (int s = 0; s < SectorsOn(drive_, t); ++s) {
+      if (!used_[BlockIndex(drive_, {static_cast<uint8_t>(t), static_cast<uint8_t>(s)})]) {
+        bits |= uint64_t{1} << s;
         ++free;
       }
     }
-    if (t <= 35) {
-      uint8_t* e = h + 4 * t;
-      e[0] = static_cast<uint8_t>(free);
-      e[1] = bits & 0xFF;
-      e[2] = (bits >> 8) & 0xFF;
-      e[3] = (bits >> 16) & 0xFF;
+    return bits;
+  };
+  // The block availability map: per track a count of free blocks and a bit
+  // per sector, set when free. On a 1571 track 53 holds the bits of the
+  // second side; on a 1581 sectors 1 and 2 of track 40 hold 40 tracks each.
+  for (int t = 1; t <= LastTrack(drive_); ++t) {
+    int free = 0;
+    uint64_t bits = freeBits(t, free);
+    uint8_t* e = nullptr;
+    int bytes = 3;
+    if (drive_ == Drive::k1581) {
+      e = blockAt({40, static_cast<uint8_t>(t <= 40 ? 1 : 2)}) + 16 + 6 * ((t - 1) % 40);
+      bytes = 5;
+    } else if (t <= 35) {
+      e = blockAt(HeaderBlock()) + 4 * t;
+    } else if (drive_ == Drive::k1541Forty) {
+      // Tracks 36 to 40 in the places the common 40-track DOS keeps them.
+      e = blockAt(HeaderBlock()) + 192 + 4 * (t - 36);
     } else {
-      h[221 + (t - 36)] = static_cast<uint8_t>(free);
-      uint8_t* e = side2 + 3 * (t - 36);
-      e[0] = bits & 0xFF;
-      e[1] = (bits >> 8) & 0xFF;
-      e[2] = (bits >> 16) & 0xFF;
+      blockAt(HeaderBlock())[221 + (t - 36)] = static_cast<uint8_t>(free);
+      uint8_t* side2 = blockAt({kSecondBamTrack, 0}) + 3 * (t - 36);
+      for (int i = 0; i < 3; ++i) side2[i] = static_cast<uint8_t>(bits >> (8 * i));
+      continue;
     }
+    e[0] = static_cast<uint8_t>(free);
+    for (int i = 0; i < bytes; ++i) e[1 + i] = static_cast<uint8_t>(bits >> (8 * i));
   }
+  out.insert(out.end(), errorBytes_.begin(), errorBytes_.end());
   return out;
 }
 

@@ -1,8 +1,9 @@
-// Builds 1541 and 1571 disk images for tests and samples: plain and GEOS
-// disks (with or without a border block), directories of any length, GEOS
-// files taken from converted files, plain files, and every kind of damage a
-// test needs (links anywhere, loops, wrong last-byte indexes) by writing the
-// blocks directly. Its geometry is its own, independent of disk/.
+// Builds 1541 (35 or 40 tracks), 1571 and 1581 disk images for tests and
+// samples: plain and GEOS disks (with or without a border block),
+// directories of any length, GEOS files taken from converted files, plain
+// files, error bytes, and every kind of damage a test needs (links
+// anywhere, loops, wrong last-byte indexes) by writing the blocks directly.
+// Its geometry is its own, independent of disk/.
 #pragma once
 
 #include <array>
@@ -30,13 +31,20 @@ struct Slot {
 
 enum class DirPlace { kDirectory, kBorder };
 
+enum class Drive { k1541, k1541Forty, k1571, k1581 };
+
 class DiskBuilder {
  public:
   static constexpr int kBlocks1541 = 683;
   static constexpr int kBlocks1571 = 1366;
+  static constexpr int kBlocks1541Forty = 768;
+  static constexpr int kBlocks1581 = 3200;
 
-  // An empty formatted disk: header at 18/0, one empty directory block 18/1.
-  explicit DiskBuilder(bool doubleSided = false);
+  // An empty formatted disk: header at 18/0 and one empty directory block
+  // 18/1, on a 1581 header 40/0, the map in 40/1 and 40/2, directory 40/3.
+  explicit DiskBuilder(Drive drive);
+  explicit DiskBuilder(bool doubleSided = false)
+      : DiskBuilder(doubleSided ? Drive::k1571 : Drive::k1541) {}
 
   DiskBuilder& Name(std::string_view name);  // up to 16 characters, filled with 0xA0
   DiskBuilder& Id(std::string_view id);       // 2 characters
@@ -55,6 +63,10 @@ class DiskBuilder {
 
   // Writes data as a chain of blocks (at least one) and returns its first block.
   Ts WriteChain(const Bytes& data);
+  // Error bytes after the blocks, one per block: all of them fill, one of
+  // them code (which also turns them on).
+  DiskBuilder& ErrorBytes(uint8_t fill = 1);
+  DiskBuilder& ErrorByte(Ts block, uint8_t code);
   // Makes the normal directory at least this many blocks long.
   DiskBuilder& DirectoryBlocks(int count);
 
@@ -65,10 +77,17 @@ class DiskBuilder {
   std::vector<Ts> ChainOf(Ts first) const;  // follows links, stops at track 0 or a repeat
   std::vector<Ts> DirectoryChain() const;   // the normal directory blocks in order
   Ts BorderBlock() const { return border_; }
-  Ts Allocate();  // a free block (never on track 18)
+  Ts HeaderBlock() const;
+  Ts Allocate();  // a free block (never on the directory track)
+  int FreeBlocks() const;
 
-  static int32_t BlockIndex(bool doubleSided, Ts ts);  // -1 when there is no such block
-  static int SectorsOn(int track);
+  static int32_t BlockIndex(Drive drive, Ts ts);  // -1 when there is no such block
+  static int32_t BlockIndex(bool doubleSided, Ts ts) {
+    return BlockIndex(doubleSided ? Drive::k1571 : Drive::k1541, ts);
+  }
+  static int SectorsOn(Drive drive, int track);
+  static int Blocks(Drive drive);
+  static int LastTrack(Drive drive);
 
   Bytes Build() const;  // with the block availability map filled in
   std::string Write(const std::string& path) const;
@@ -78,8 +97,9 @@ class DiskBuilder {
   bool Used(Ts ts) const;
   void MarkUsed(Ts ts);
 
-  bool doubleSided_;
+  Drive drive_;
   Bytes image_;
+  Bytes errorBytes_;  // empty: none
   std::vector<bool> used_;
   std::vector<Ts> directory_;
   Ts border_;

@@ -1,6 +1,7 @@
 #include "tools/grafout/decoder.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "frame/failure.h"
 #include "frame/text.h"
@@ -10,15 +11,14 @@ namespace geos::grafout {
 void PictureDecoder::Load(uint8_t chain, std::span<const uint8_t> bytes) {
   chain_ = chain;
   bytes_.assign(bytes.begin(), bytes.end());
-  cursor_ = 0;
   fault_.Clear();
 }
 
 void PictureDecoder::Decode() {
-  cursor_ = 0;
   fault_.Clear();
   positioned_ = nullptr;
-  DecodeChain();
+  CodeStream in(bytes_.data(), bytes_.size());
+  DecodeChain(in);
   if (positioned_ != nullptr) {
     fault_.message = positioned_ + FormatDecimal(fault_.faultOffset, 0) + " in " + Tag();
     positioned_ = nullptr;
@@ -37,11 +37,11 @@ void PictureDecoder::PatchByte(int offset, uint8_t value) {
   bytes_[static_cast<std::size_t>(offset)] = value;
 }
 
-std::size_t PictureDecoder::ReadBytes(std::span<uint8_t> into) {
+std::size_t CodeStream::Take(std::span<uint8_t> into) {
   if (AtEnd()) return 0;
-  std::size_t got = std::min(into.size(), bytes_.size() - cursor_);
-  std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(cursor_), got, into.begin());
-  cursor_ += got;
+  std::size_t got = std::min(into.size(), size_ - at_);
+  std::memcpy(into.data(), bytes_ + at_, got);
+  at_ += got;
   return got;
 }
 
@@ -54,8 +54,8 @@ void PictureDecoder::SetMessage(const std::string& text) {
   fault_.message = text;
 }
 
-void PictureDecoder::RecordPositioned(const char* text, int count) {
-  fault_.faultOffset = Cursor() - 1;
+void PictureDecoder::RecordPositioned(const char* text, const CodeStream& in, int count) {
+  fault_.faultOffset = in.Position() - 1;
   fault_.faultCount = count;
   fault_.message.clear();
   positioned_ = text;

@@ -8,7 +8,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -16,6 +15,28 @@
 #include "tools/grafout/picture.h"
 
 namespace geos::grafout {
+
+// A chain's bytes as decoding reads them, from a cursor.
+class CodeStream {
+ public:
+  CodeStream(const uint8_t* bytes, std::size_t size) : bytes_(bytes), size_(size) {}
+  bool AtEnd() const { return at_ >= size_; }
+  // The next byte; false at the end.
+  bool Next(uint8_t& b) {
+    if (at_ >= size_) return false;
+    b = bytes_[at_++];
+    return true;
+  }
+  // Up to into.size() bytes; fewer only at the end.
+  std::size_t Take(std::span<uint8_t> into);
+  int Position() const { return static_cast<int>(at_); }
+  void Seek(int position) { at_ = static_cast<std::size_t>(position); }
+
+ private:
+  const uint8_t* bytes_;
+  std::size_t size_;
+  std::size_t at_ = 0;
+};
 
 class PictureDecoder {
  public:
@@ -57,32 +78,21 @@ class PictureDecoder {
   virtual void MakeBlackWhite() = 0;
 
  protected:
-  // The kind's decoding, the cursor at the first byte and the fault clear.
-  virtual void DecodeChain() = 0;
-
-  // The copy as decoding reads it, from a cursor.
-  std::optional<uint8_t> ReadByte() {
-    if (AtEnd()) return std::nullopt;
-    return bytes_[cursor_++];
-  }
-  std::size_t ReadBytes(std::span<uint8_t> into);
-  bool AtEnd() const { return cursor_ >= bytes_.size(); }
-  int Cursor() const { return static_cast<int>(cursor_); }
-  void SetCursor(int offset) { cursor_ = static_cast<std::size_t>(offset); }
+  // The kind's decoding of the copy from its first byte, the fault clear.
+  virtual void DecodeChain(CodeStream& in) = 0;
 
   // Faults. Messages name the chain by Tag(); a positioned fault names the
-  // byte just read, the one a correction would change, and the count of
-  // bytes decoded by then.
+  // byte just read from `in`, the one a correction would change, and the
+  // count of bytes decoded by then.
   virtual std::string Tag() const = 0;
   bool HasMessage() const { return positioned_ != nullptr || !fault_.message.empty(); }
   void FirstMessage(const std::string& text);  // unless a message is there
   void SetMessage(const std::string& text);    // replacing any
-  void RecordPositioned(const char* text, int count);  // replacing any
+  void RecordPositioned(const char* text, const CodeStream& in, int count);  // replacing any
   void SetFaultCount(int32_t count) { fault_.faultCount = count; }
 
  private:
   std::vector<uint8_t> bytes_;
-  std::size_t cursor_ = 0;
   uint8_t chain_ = 0;
   DecodeFault fault_;
   // The text of a positioned fault, made its message when decoding ends: a

@@ -57,7 +57,8 @@ class QuietScreen final : public PictureScreen {
   [[noreturn]] void Fail(const std::string& message) override;
 };
 
-// The status line of a picture shown alone: "NAME $05".
-std::string PictureStatus(const std::string& name, int chain);
+// The status line of a picture shown alone: "NAME $05", and with the
+// picture's own name (a named album) after the file's: "NAME Lake $05".
+std::string PictureStatus(const std::string& name, int chain, const std::string& title = {});
 
 }  // namespace geos::grafout

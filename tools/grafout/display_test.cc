@@ -42,6 +42,8 @@ TEST_F(DisplayTest, QuietScreenAsksForNoKeys) {
 TEST_F(DisplayTest, PictureStatus) {
   EXPECT_EQ(PictureStatus("HOLIDAY", 0x1C), "HOLIDAY $1C");
   EXPECT_EQ(PictureStatus("MY PHOTO", 0), "MY PHOTO $00");
+  EXPECT_EQ(PictureStatus("HOLIDAY", 2, "Lake shore"), "HOLIDAY Lake shore $02");
+  EXPECT_EQ(PictureStatus("HOLIDAY", 2, ""), "HOLIDAY $02");
 }
 
 }  // namespace

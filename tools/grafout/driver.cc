@@ -2,13 +2,16 @@
 
 #include <cctype>
 
+#include "cvt/album_names.h"
 #include "cvt/reader.h"
 #include "frame/output.h"
 #include "frame/run.h"
 #include "frame/text.h"
 #include "tools/grafout/display.h"
+#include "tools/grafout/paint.h"
 #include "tools/grafout/pcx.h"
 #include "tools/grafout/pipeline.h"
+#include "tools/grafout/scrap.h"
 #include "tools/grafout/screen.h"
 #include "tools/common/clean_slate.h"
 
@@ -45,7 +48,8 @@ struct ClassEntry {
 constexpr ClassEntry kClasses[] = {
     {"Paint Image", 10, 19, PictureKind::kPainting},
     {"Photo Scrap", 10, 19, PictureKind::kPhotoScrap},
-    {"photo album", 10, 19, PictureKind::kPhotoAlbum},
+    {"photo album", 10, 20, PictureKind::kPhotoAlbum},
+    {"photo album", albumnames::kVersion, albumnames::kVersion, PictureKind::kNamedPhotoAlbum},
     {"Write Image", 10, 29, PictureKind::kWriteDocument},
 };
 
@@ -55,25 +59,33 @@ constexpr int kWriteFirstChain = 64;  // chains 0 to 63 hold the text pages
 // A photo scrap: its one picture, the quiet run's dot after it.
 void ConvertScrapFile(const PictureRun& run, const std::string& output) {
   run.screen.Begin(run.name, PictureLayout::kSingle);
-  ConvertPicture(run, 0, output);
+  ScrapDecoder picture;
+  ConvertPicture(run, picture, 0, output);
   run.screen.Progress();
   run.screen.End(false);
 }
 
-// An album or the pictures of a document: one file per chain from `first`.
-void ConvertPictureChains(const PictureRun& run, const std::string& output, int first) {
+// An album or the pictures of a document: one file per chain from `first`,
+// each picture with its name from the names chain, which is no picture.
+void ConvertPictureChains(const PictureRun& run, const std::string& output, int first,
+                          const AlbumNames& names = {}) {
+  auto isPicture = [&](int c) { return ChainSize(c) >= 0 && c != names.chain; };
   bool any = false;
-  for (int c = first; c <= kLastChain; ++c) any = any || ChainSize(c) >= 0;
+  for (int c = first; c <= kLastChain; ++c) any = any || isPicture(c);
   if (!any) {
     // Said before any screen would open.
     Message("no photo scrapts in \"" + run.name + "\"");
     return;
   }
   run.screen.Begin(run.name, PictureLayout::kSingle);
+  ScrapDecoder picture;
+  std::size_t index = 0;
   for (int c = first; c <= kLastChain; ++c) {
-    if (ChainSize(c) < 0) continue;
+    if (!isPicture(c)) continue;
     run.screen.Progress();
-    ConvertPicture(run, static_cast<uint8_t>(c), PictureFileName(output, static_cast<uint8_t>(c)));
+    const auto chain = static_cast<uint8_t>(c);
+    ConvertPicture(run, picture, chain, PictureFileName(output, chain),
+                   GeosStringToText(names.NameOf(index++).value_or("")));
   }
   run.screen.End(false);
 }
@@ -81,7 +93,8 @@ void ConvertPictureChains(const PictureRun& run, const std::string& output, int 
 // A geoPaint document: the key prompt before the screen closes.
 void ConvertPaintingFile(const PictureRun& run, const std::string& output) {
   run.screen.Begin(run.name, PictureLayout::kStrips);
-  ConvertPainting(run, output);
+  PaintDecoder strip;
+  ConvertPainting(run, strip, output);
   run.screen.End(run.waitKey);
 }
 
@@ -149,6 +162,9 @@ void ConvertPictures(PictureKind kind, const PictureRun& run, const std::string&
       break;
     case PictureKind::kPhotoAlbum:
       ConvertPictureChains(run, output, kAlbumFirstChain);
+      break;
+    case PictureKind::kNamedPhotoAlbum:
+      ConvertPictureChains(run, output, kAlbumFirstChain, ReadAlbumNames());
       break;
     case PictureKind::kWriteDocument:
       ConvertPictureChains(run, output, kWriteFirstChain);

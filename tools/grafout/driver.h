@@ -20,7 +20,8 @@ struct GraphicsOptions {
   int level = 4;              // /1 to /4
 };
 
-enum class PictureKind { kPainting, kPhotoScrap, kPhotoAlbum, kWriteDocument, kNone };
+// A photo album of version 2.1 may name its pictures in its last chain.
+enum class PictureKind { kPainting, kPhotoScrap, kPhotoAlbum, kNamedPhotoAlbum, kWriteDocument, kNone };
 
 // The kind for a class name and version (10 * major + minor).
 PictureKind ClassKind(const std::string& name, int version);

@@ -11,12 +11,12 @@ namespace geos::grafout {
 std::string PaintDecoder::Tag() const { return "#" + FormatDecimal(Chain(), 0); }
 
 // One code; false when decoding ends.
-bool PaintDecoder::DecodeCode(uint8_t c) {
+bool PaintDecoder::DecodeCode(CodeStream& in, uint8_t c) {
   PaintStrip& s = strip_;
   if (c <= kPaintLastLiteral) {
     // A zero byte at the very end is padding, not a fault.
-    if (c == 0 && !AtEnd() && !HasMessage()) RecordPositioned("ind[0] at ", s.count);
-    std::size_t got = ReadBytes(std::span(s.data.data() + s.count, c));
+    if (c == 0 && !in.AtEnd() && !HasMessage()) RecordPositioned("ind[0] at ", in, s.count);
+    std::size_t got = in.Take(std::span(s.data.data() + s.count, c));
     s.count = static_cast<uint16_t>(s.count + got);
     if (got < c) {
       FirstMessage(Tag() + " too short");
@@ -26,7 +26,7 @@ bool PaintDecoder::DecodeCode(uint8_t c) {
   }
   if (c <= kPaintLastPattern) {
     uint8_t pattern[kPaintPatternBytes];
-    if (ReadBytes(pattern) < kPaintPatternBytes) {
+    if (in.Take(pattern) < kPaintPatternBytes) {
       FirstMessage(Tag() + " too short");
       return false;
     }
@@ -37,13 +37,13 @@ bool PaintDecoder::DecodeCode(uint8_t c) {
     return true;
   }
   int n = c - kPaintRepeatBase;
-  if (n == 0 && !HasMessage()) RecordPositioned("rep[0] at ", s.count);
-  std::optional<uint8_t> v = ReadByte();
-  if (!v) {
+  if (n == 0 && !HasMessage()) RecordPositioned("rep[0] at ", in, s.count);
+  uint8_t v;
+  if (!in.Next(v)) {
     FirstMessage(Tag() + " too short");
     return false;
   }
-  std::fill_n(s.data.begin() + s.count, n, *v);
+  std::fill_n(s.data.begin() + s.count, n, v);
   s.count = static_cast<uint16_t>(s.count + n);
   return true;
 }
@@ -64,19 +64,17 @@ void PaintDecoder::FinishStrip() {
   if (!gapClear) SetMessage("gap not null in " + Tag());
 }
 
-void PaintDecoder::DecodeChain() {
+void PaintDecoder::DecodeChain(CodeStream& in) {
   PaintStrip& s = strip_;
   s.count = 0;
   std::fill_n(s.data.begin(), kPaintColourOffset, uint8_t{0});
   std::fill_n(s.data.begin() + kPaintColourOffset, 2 * kPaintCards, kBlackWhiteColour);
-  if (AtEnd()) {
+  if (in.AtEnd()) {
     s.count = kPaintStripSize;  // an empty or missing chain is a blank strip
     return;
   }
-  for (;;) {
-    std::optional<uint8_t> c = ReadByte();
-    if (!c) break;
-    if (!DecodeCode(*c)) return;
+  for (uint8_t c; in.Next(c);) {
+    if (!DecodeCode(in, c)) return;
     if (s.count > kPaintLimit) {
       FirstMessage(Tag() + " too long");
       return;

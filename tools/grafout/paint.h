@@ -58,9 +58,9 @@ class PaintDecoder final : public PictureDecoder {
   void MakeBlackWhite() override { strip_.count = kPaintStripSize; }
 
  private:
-  void DecodeChain() override;
+  void DecodeChain(CodeStream& in) override;
   std::string Tag() const override;
-  bool DecodeCode(uint8_t c);
+  bool DecodeCode(CodeStream& in, uint8_t c);
   void FinishStrip();
   int Need() const;
   void Set(int offset, int value);

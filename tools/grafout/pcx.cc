@@ -1,6 +1,7 @@
 #include "tools/grafout/pcx.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "frame/bytes.h"
 #include "frame/failure.h"
@@ -13,6 +14,19 @@ namespace {
 constexpr int kLongestRun = 63;
 constexpr uint8_t kRunMark = 0xC0;  // count bytes are 0xC0 + n
 
+// The number of bytes from `bytes` on that equal `value`, at most `count`;
+// eight at a time while they can, since pictures are mostly long runs.
+std::size_t RunOf(const uint8_t* bytes, std::size_t count, uint8_t value) {
+  const uint64_t all = 0x0101010101010101u * value;
+  std::size_t n = 0;
+  for (uint64_t word; n + 8 <= count; n += 8) {
+    std::memcpy(&word, bytes + n, 8);
+    if (word != all) break;
+  }
+  while (n < count && bytes[n] == value) ++n;
+  return n;
+}
+
 // Run-length codes of one line, its four plane rows in the order of the
 // colour bits, 0 first. A run is 0xC0 + n (1 to 63) and the value; a value
 // below 0xC0 that occurs once stands alone. Runs may cross from one plane
@@ -20,29 +34,27 @@ constexpr uint8_t kRunMark = 0xC0;  // count bytes are 0xC0 + n
 std::size_t EncodeLine(const PlaneImage& image, int y, int bytesPerRow, uint8_t* out) {
   std::size_t n = 0;
   uint8_t value = 0;
-  int length = 0;
+  std::size_t length = 0;  // of the run of `value` not yet written
   auto emit = [&] {
     if (length > 1 || value >= kRunMark) out[n++] = static_cast<uint8_t>(kRunMark + length);
     out[n++] = value;
   };
+  const auto count = static_cast<std::size_t>(bytesPerRow);
   for (int bit = 0; bit < 4; ++bit) {
     const uint8_t* row = image.PlaneRow(y, bit);
-    for (int i = 0; i < bytesPerRow; ++i) {
-      uint8_t x = row[i];
-      if (length == 0) {
-        value = x;
-        length = 1;
-      } else if (x == value) {
-        if (length >= kLongestRun) {
-          out[n++] = kRunMark + kLongestRun;
-          out[n++] = value;
-          length = 0;
-        }
-        ++length;
-      } else {
-        emit();
-        value = x;
-        length = 1;
+    for (std::size_t i = 0; i < count;) {
+      if (length > 0 && row[i] != value) emit();
+      if (length == 0 || row[i] != value) {
+        value = row[i];
+        length = 0;
+      }
+      const std::size_t same = RunOf(row + i, count - i, value);
+      i += same;
+      length += same;
+      // Full runs go out as they fill; the rest waits for the run's end.
+      for (; length > kLongestRun; length -= kLongestRun) {
+        out[n++] = kRunMark + kLongestRun;
+        out[n++] = value;
       }
     }
   }

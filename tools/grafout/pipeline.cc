@@ -8,7 +8,6 @@
 #include "tools/grafout/display.h"
 #include "tools/grafout/paint.h"
 #include "tools/grafout/palette.h"
-#include "tools/grafout/scrap.h"
 #include "tools/grafout/writer.h"
 
 namespace geos::grafout {
@@ -66,11 +65,10 @@ uint8_t LastPaintChain() {
   Fatal("empty painting");
 }
 
-void ConvertPainting(const PictureRun& run, const std::string& output) {
+void ConvertPainting(const PictureRun& run, PictureDecoder& strip, const std::string& output) {
   const bool writing = !output.empty();
   if (writing) Check(run, run.writer.Create(output, kC64Palette, kPaintWidth));
   const uint8_t last = LastPaintChain();
-  PaintDecoder strip;
   for (int k = 0; k <= last; ++k) {
     LoadPicture(strip, k);
     run.screen.Progress();
@@ -79,7 +77,7 @@ void ConvertPainting(const PictureRun& run, const std::string& output) {
     int rows = strip.Rows();
     if (level == kLevelContinue) {
       run.screen.ShowStatus("*** " + message);
-      rows = kStripRows;  // only the strip's own 16 lines go on
+      rows = std::min(rows, kStripRows);  // only the strip's own 16 lines go on
     }
     if (level == kLevelBlackWhite) {
       // The screen keeps the strip as decoded; the file gets it complete.
@@ -97,10 +95,10 @@ void ConvertPainting(const PictureRun& run, const std::string& output) {
   if (writing) Check(run, run.writer.Close());
 }
 
-void ConvertPicture(const PictureRun& run, uint8_t chain, const std::string& name) {
-  const std::string status = PictureStatus(run.name, chain);
+void ConvertPicture(const PictureRun& run, PictureDecoder& picture, uint8_t chain,
+                    const std::string& name, const std::string& title) {
+  const std::string status = PictureStatus(run.name, chain, title);
   run.screen.StartPicture(status);
-  ScrapDecoder picture;
   LoadPicture(picture, chain);
   const int level = DecodeWithCorrection(picture, run.screen, run.level, status);
   const std::string message = MessageOf(picture);

@@ -34,15 +34,17 @@ struct PictureRun {
 int DecodeWithCorrection(PictureDecoder& picture, PictureScreen& screen, int runLevel,
                          const std::string& status);
 
-// The geoPaint document open in the reader: every chain from 0 to the last
-// one that exists becomes 16 lines of the one file `output` (empty: no file),
-// 640 pixels wide; missing chains give blank strips. The file is created
-// before any chain is examined.
-void ConvertPainting(const PictureRun& run, const std::string& output);
+// The geoPaint document open in the reader, decoded strip by strip in
+// `strip`: every chain from 0 to the last one that exists becomes 16 lines of
+// the one file `output` (empty: no file), 640 pixels wide; missing chains
+// give blank strips. The file is created before any chain is examined.
+void ConvertPainting(const PictureRun& run, PictureDecoder& strip, const std::string& output);
 
-// One compacted bitmap from chain `chain` of the open file into the file
-// `name` (empty: no file).
-void ConvertPicture(const PictureRun& run, uint8_t chain, const std::string& name);
+// One compacted bitmap from chain `chain` of the open file, decoded in
+// `picture`, into the file `name` (empty: no file); `title`, the picture's
+// own name in an album that names its pictures, goes into the status line.
+void ConvertPicture(const PictureRun& run, PictureDecoder& picture, uint8_t chain,
+                    const std::string& name, const std::string& title = {});
 
 // The highest existing chain of the open document; "empty painting" when
 // there is none.

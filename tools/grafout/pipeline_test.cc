@@ -40,6 +40,8 @@ class PipelineTest : public GrafoutFixture {
   PictureRun RunOf(PictureScreen& screen, PictureWriter& writer, int level, bool waitKey = false) {
     return PictureRun{screen, writer, level, waitKey, "PICTURE"};
   }
+  ScrapDecoder picture;
+  PaintDecoder strip;
 };
 
 // A picture of one card, 8 lines: 9 bytes expected. Its literal run of nine
@@ -81,7 +83,6 @@ TEST_F(PipelineTest, CorrectionLoopShowsFaultyPicturesAndEndsWithAShowing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ScrapDecoder picture;
     picture.Load(0, c.chain);
     RecordingScreen screen(c.keys);
     int level = -1;
@@ -99,7 +100,7 @@ TEST_F(PipelineTest, CorrectionChangesThePictureNotTheLoadedChain) {
   Open({{0, DamagedScrap()}});
   RecordingScreen screen("CDD");
   PcxWriter writer;
-  ASSERT_EQ(Run([&] { ConvertPicture(RunOf(screen, writer, kLevelCorrect), 0, dir / "fixed"); }),
+  ASSERT_EQ(Run([&] { ConvertPicture(RunOf(screen, writer, kLevelCorrect), picture, 0, dir / "fixed"); }),
             kExitDone)
       << out;
   EXPECT_EQ(ChainBuffer()[3], 128);
@@ -108,7 +109,7 @@ TEST_F(PipelineTest, CorrectionChangesThePictureNotTheLoadedChain) {
   mended[3] = 0x89;
   Open({{0, mended}});
   QuietScreen quiet;
-  ASSERT_EQ(Run([&] { ConvertPicture(RunOf(quiet, writer, kLevelStop), 0, dir / "mended"); }),
+  ASSERT_EQ(Run([&] { ConvertPicture(RunOf(quiet, writer, kLevelStop), picture, 0, dir / "mended"); }),
             kExitDone)
       << out;
   EXPECT_EQ(test::ReadBytes(dir / "fixed.PCX"), test::ReadBytes(dir / "mended.PCX"));
@@ -137,7 +138,7 @@ TEST_F(PipelineTest, PictureByLevel) {
     Open({{5, chain}}, "photo album V1.0");
     RecordingScreen screen;
     RecordingWriter writer;
-    EXPECT_EQ(Run([&] { ConvertPicture(RunOf(screen, writer, c.level, true), 5, "out"); }), c.code);
+    EXPECT_EQ(Run([&] { ConvertPicture(RunOf(screen, writer, c.level, true), picture, 5, "out"); }), c.code);
     EXPECT_EQ(screen.events, c.screen);
     EXPECT_EQ(writer.events, c.writer);
   }
@@ -145,7 +146,7 @@ TEST_F(PipelineTest, PictureByLevel) {
   Open({{0, BitmapBuilder(1, 8).Repeat(9, 0x10).Build()}});
   RecordingScreen screen;
   RecordingWriter writer;
-  ASSERT_EQ(Run([&] { ConvertPicture(RunOf(screen, writer, kLevelStop, true), 0, ""); }), kExitDone);
+  ASSERT_EQ(Run([&] { ConvertPicture(RunOf(screen, writer, kLevelStop, true), picture, 0, ""); }), kExitDone);
   EXPECT_EQ(screen.events, (std::vector<std::string>{"picture PICTURE $00", "show 9",
                                                      "status PICTURE $00 DONE", "any key"}));
   EXPECT_TRUE(writer.events.empty()) << "no name, no file";
@@ -178,7 +179,7 @@ TEST_F(PipelineTest, PaintingByLevel) {
     Open({{0, good}, {1, PaintBuilder().Encode(half).Build()}, {3, good}}, "Paint Image V1.1");
     RecordingScreen screen;
     RecordingWriter writer;
-    EXPECT_EQ(Run([&] { ConvertPainting(RunOf(screen, writer, c.level), "out"); }), c.code) << out;
+    EXPECT_EQ(Run([&] { ConvertPainting(RunOf(screen, writer, c.level), strip, "out"); }), c.code) << out;
     EXPECT_EQ(writer.events, c.writer);
     const std::string failed = c.level == kLevelStop ? "fail #1 has wrong size" : "status *** #1 has wrong size";
     EXPECT_EQ(screen.events.at(5), failed);
@@ -192,13 +193,13 @@ TEST_F(PipelineTest, WriterFailureEndsTheRunThroughTheScreen) {
   RecordingScreen screen;
   RecordingWriter writer;
   writer.refusal = "unable to create file out.PCX";
-  EXPECT_EQ(Run([&] { ConvertPicture(RunOf(screen, writer, kLevelStop), 0, "out"); }), kExitFatal);
+  EXPECT_EQ(Run([&] { ConvertPicture(RunOf(screen, writer, kLevelStop), picture, 0, "out"); }), kExitFatal);
   EXPECT_EQ(out, "FATAL: unable to create file out.PCX\n");
   EXPECT_EQ(screen.events.back(), "fail unable to create file out.PCX");
 
   Open({{0, {}}}, "Paint Image V1.1");
   RecordingScreen painting;
-  EXPECT_EQ(Run([&] { ConvertPainting(RunOf(painting, writer, kLevelStop), "out"); }), kExitFatal);
+  EXPECT_EQ(Run([&] { ConvertPainting(RunOf(painting, writer, kLevelStop), strip, "out"); }), kExitFatal);
   EXPECT_EQ(painting.events, (std::vector<std::string>{"fail unable to create file out.PCX"}))
       << "before any chain is examined";
 }

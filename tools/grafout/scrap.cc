@@ -1,6 +1,7 @@
 #include "tools/grafout/scrap.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "frame/bytes.h"
@@ -13,24 +14,22 @@ std::string ScrapDecoder::Tag() const { return "$" + FormatHex(Chain(), 2); }
 
 // Plain chain bytes, except that the bytes of a pattern are handed out again
 // while replays are due. False at the chain end.
-bool ScrapDecoder::NextCodeByte(uint8_t& b) {
-  std::optional<uint8_t> got = ReadByte();
-  if (!got) return false;
-  b = *got;
-  if (replay_.due > 0 && Cursor() == replay_.end) {
+bool ScrapDecoder::NextCodeByte(CodeStream& in, uint8_t& b) {
+  if (!in.Next(b)) return false;
+  if (replay_.due > 0 && in.Position() == replay_.end) {
     --replay_.due;
-    SetCursor(replay_.start);
+    in.Seek(replay_.start);
   }
   return true;
 }
 
 // One code; false when decoding ends.
-bool ScrapDecoder::DecodeCode(uint8_t c) {
+bool ScrapDecoder::DecodeCode(CodeStream& in, uint8_t c) {
   ScrapPicture& p = picture_;
   if (c <= kScrapLastRepeat) {
-    if (c == 0) RecordPositioned("rep[0] at ", p.count);  // replaces an earlier one
+    if (c == 0) RecordPositioned("rep[0] at ", in, p.count);  // replaces an earlier one
     uint8_t v;
-    if (!NextCodeByte(v)) {
+    if (!NextCodeByte(in, v)) {
       FirstMessage(Tag() + " too short");
       return false;
     }
@@ -40,10 +39,20 @@ bool ScrapDecoder::DecodeCode(uint8_t c) {
   }
   if (c <= kScrapLastLiteral) {
     int n = c - kScrapLiteralBase;
-    if (n == 0 && !HasMessage()) RecordPositioned("ind[0] at ", p.count);
+    if (n == 0 && !HasMessage()) RecordPositioned("ind[0] at ", in, p.count);
+    if (replay_.due == 0) {
+      // No pattern to hand out again: the bytes come straight from the chain.
+      std::size_t got = in.Take(std::span(p.data.data() + p.count, static_cast<std::size_t>(n)));
+      p.count = static_cast<uint16_t>(p.count + got);
+      if (got < static_cast<std::size_t>(n)) {
+        FirstMessage(Tag() + " too short");
+        return false;
+      }
+      return true;
+    }
     for (int i = 0; i < n; ++i) {
       uint8_t b;
-      if (!NextCodeByte(b)) {
+      if (!NextCodeByte(in, b)) {
         FirstMessage(Tag() + " too short");
         return false;
       }
@@ -58,26 +67,26 @@ bool ScrapDecoder::DecodeCode(uint8_t c) {
   // As GEOS's own BitmapUp reads it: the count R comes first (read directly,
   // never replayed), then L = c - 220 code bytes that are decoded R times.
   int length = c - kScrapPatternBase;
-  std::optional<uint8_t> passes = ReadByte();
-  if (!passes) {
+  uint8_t passes;
+  if (!in.Next(passes)) {
     SetMessage(Tag() + " too short");
     return false;
   }
-  if (*passes == 0 && !HasMessage()) RecordPositioned("com[0] at ", p.count);
-  replay_.start = Cursor();
+  if (passes == 0 && !HasMessage()) RecordPositioned("com[0] at ", in, p.count);
+  replay_.start = in.Position();
   replay_.end = replay_.start + length;
-  replay_.due = *passes > 0 ? *passes - 1 : 0;  // R = 0 is decoded once
+  replay_.due = passes > 0 ? passes - 1 : 0;  // R = 0 is decoded once
   return true;
 }
 
-void ScrapDecoder::DecodeChain() {
+void ScrapDecoder::DecodeChain(CodeStream& in) {
   ScrapPicture& p = picture_;
   p = ScrapPicture{};
   replay_ = Replay{};
 
   // The header: the width in cards, then the height in lines as a word.
   uint8_t header[2];
-  if (ReadBytes(std::span(header, 1)) != 1) {
+  if (in.Take(std::span(header, 1)) != 1) {
     SetMessage(Tag() + " too short");
     return;
   }
@@ -91,7 +100,7 @@ void ScrapDecoder::DecodeChain() {
     SetMessage(Tag() + " too wide");
     return;
   }
-  if (ReadBytes(std::span(header, 2)) != 2) {
+  if (in.Take(std::span(header, 2)) != 2) {
     SetMessage(Tag() + " too short");
     return;
   }
@@ -105,11 +114,11 @@ void ScrapDecoder::DecodeChain() {
 
   for (;;) {
     uint8_t c;
-    if (!NextCodeByte(c)) {
+    if (!NextCodeByte(in, c)) {
       if (p.count != p.expectedSize) FirstMessage(Tag() + " has wrong size");
       return;
     }
-    if (!DecodeCode(c)) return;
+    if (!DecodeCode(in, c)) return;
     if (p.count > kScrapLimit) {
       FirstMessage(Tag() + " too long");
       return;
@@ -136,6 +145,59 @@ int ScrapDecoder::ShownRows(int lines) const {
   return std::min(p.count / p.width, lines) / 8 + 1;
 }
 
+namespace {
+
+// The widest picture a stored width gives: 255 cards. A picture refused as
+// too wide still shows in that width.
+constexpr int kStoredWidths = 256;
+
+// The masks of a line's cards: each card's own (a complete picture's colour
+// bytes), or those of one colour for all of them.
+struct LineMasks {
+  const uint8_t (*keep)[kStoredWidths] = nullptr;
+  const uint8_t (*flip)[kStoredWidths] = nullptr;
+  uint8_t colour = 0;  // when keep is null
+};
+
+// The four plane rows of a line of bitmap bytes, colour bit 3 first, for
+// the cards from `from` to `to`: plane = (bitmap & keep) ^ flip, eight cards
+// at a time while it can.
+void MaskLine(uint8_t* line, std::size_t bytesPerRow, const uint8_t* bitmap, int from, int to,
+              const LineMasks& masks) {
+  for (int bit = 0; bit < 4 && from < to; ++bit) {
+    uint8_t* plane = line + static_cast<std::size_t>(3 - bit) * bytesPerRow;
+    const PlaneMask one = PlaneMaskOf(masks.colour, bit);
+    const uint64_t keepAll = 0x0101010101010101u * one.keep;
+    const uint64_t flipAll = 0x0101010101010101u * one.flip;
+    const uint8_t* keep = masks.keep ? masks.keep[bit] : nullptr;
+    const uint8_t* flip = masks.flip ? masks.flip[bit] : nullptr;
+    int at = from;
+    for (uint64_t b, k = keepAll, f = flipAll; at + 8 <= to; at += 8) {
+      std::memcpy(&b, bitmap + at, 8);
+      if (keep) {
+        std::memcpy(&k, keep + at, 8);
+        std::memcpy(&f, flip + at, 8);
+      }
+      b = (b & k) ^ f;
+      std::memcpy(plane + at, &b, 8);
+    }
+    for (; at < to; ++at) {
+      const uint8_t k = keep ? keep[at] : one.keep;
+      const uint8_t f = flip ? flip[at] : one.flip;
+      plane[at] = static_cast<uint8_t>((bitmap[at] & k) ^ f);
+    }
+  }
+}
+
+// The card of a line (its first byte at stream position `first`) that
+// stream position `at` falls on: 0 before the line, `width` behind it.
+int CardOf(int64_t at, int64_t first, int width) {
+  if (at <= first) return 0;
+  return at - first >= width ? width : static_cast<int>(at - first);
+}
+
+}  // namespace
+
 void ScrapDecoder::RenderRow(int r, PlaneImage& image) {
   const ScrapPicture& p = picture_;
   if (p.width == 0) {
@@ -148,45 +210,44 @@ void ScrapDecoder::RenderRow(int r, PlaneImage& image) {
   image.Resize(p.pixelWidth, lines);
   const bool complete = p.Complete();
   if (!complete) NormaliseFault();
-  const int64_t faultCount = Fault().faultCount;
   const int width = p.width;
   const std::size_t bytesPerRow = static_cast<std::size_t>(image.BytesPerPlaneRow());
-  // The card colours of this row, or the three colours of the positions. A
-  // picture refused as too wide still renders in its stored width.
-  constexpr int kStoredWidths = 256;
-  PlaneMask masks[kStoredWidths][4];
-  for (int k = 0; k < width; ++k) {
-    const uint8_t colour = complete ? p.At(int64_t{p.bitmapSize} + int64_t{r} * width + k) : 0;
-    for (int bit = 0; bit < 4; ++bit) masks[k][bit] = PlaneMaskOf(colour, bit);
+  // A complete picture: the masks of each card's colour byte.
+  uint8_t keep[4][kStoredWidths], flip[4][kStoredWidths];
+  if (complete) {
+    for (int k = 0; k < width; ++k) {
+      const uint8_t colour = p.At(int64_t{p.bitmapSize} + int64_t{r} * width + k);
+      for (int bit = 0; bit < 4; ++bit) {
+        const PlaneMask mask = PlaneMaskOf(colour, bit);
+        keep[bit][k] = mask.keep;
+        flip[bit][k] = mask.flip;
+      }
+    }
   }
-  PlaneMask positionMasks[3][4];
-  const uint8_t positionColours[3] = {kBlackWhiteColour, kAfterFaultColour, kUnreachedColour};
-  for (int n = 0; n < 3; ++n)
-    for (int bit = 0; bit < 4; ++bit) positionMasks[n][bit] = PlaneMaskOf(positionColours[n], bit);
-  uint8_t* planes = image.pixels.data();
+  const int64_t faultCount = Fault().faultCount;
+  const int64_t count = p.count;
   for (int m = 0; m < lines; ++m) {
     const int64_t first = (int64_t{8} * r + m) * width;
-    uint8_t* line = planes + static_cast<std::size_t>(4 * m) * bytesPerRow;
     // The line's bytes; past the buffer they read as 0.
-    uint8_t bytes[kStoredWidths];
+    uint8_t beyond[kStoredWidths];
+    const uint8_t* bitmap = beyond;
     if (first + width <= kScrapDataSize) {
-      std::copy_n(p.data.data() + first, width, bytes);
+      bitmap = p.data.data() + first;
     } else {
-      for (int k = 0; k < width; ++k) bytes[k] = p.At(first + k);
+      for (int k = 0; k < width; ++k) beyond[k] = p.At(first + k);
     }
-    for (int k = 0; k < width; ++k) {
-      const int64_t i = first + k;
-      const PlaneMask* mask = complete               ? masks[k]
-                              : i < faultCount       ? positionMasks[0]
-                              : i < p.count          ? positionMasks[1]
-                                                     : positionMasks[2];
-      const uint8_t b = bytes[k];
-      // Plane rows go colour bit 3 first.
-      line[k] = (b & mask[3].keep) ^ mask[3].flip;
-      line[bytesPerRow + k] = (b & mask[2].keep) ^ mask[2].flip;
-      line[2 * bytesPerRow + k] = (b & mask[1].keep) ^ mask[1].flip;
-      line[3 * bytesPerRow + k] = (b & mask[0].keep) ^ mask[0].flip;
+    uint8_t* line = image.pixels.data() + static_cast<std::size_t>(4 * m) * bytesPerRow;
+    if (complete) {
+      MaskLine(line, bytesPerRow, bitmap, 0, width, {keep, flip});
+      continue;
     }
+    // The colours of the positions: grey up to the fault, light red on blue
+    // up to the count, black beyond.
+    const int atFault = CardOf(faultCount, first, width);
+    const int atCount = CardOf(count, first, width);
+    MaskLine(line, bytesPerRow, bitmap, 0, atFault, {.colour = kBlackWhiteColour});
+    MaskLine(line, bytesPerRow, bitmap, atFault, atCount, {.colour = kAfterFaultColour});
+    MaskLine(line, bytesPerRow, bitmap, atCount, width, {.colour = kUnreachedColour});
   }
 }
 

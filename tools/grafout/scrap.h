@@ -65,10 +65,12 @@ class ScrapDecoder final : public PictureDecoder {
     int end = 0;    // offset just behind it
   };
 
-  void DecodeChain() override;
+  void DecodeChain(CodeStream& in) override;
   std::string Tag() const override;
-  bool NextCodeByte(uint8_t& b);
-  bool DecodeCode(uint8_t c);
+  // The decoder's byte reader: plain chain bytes, except that the bytes of
+  // a pattern are handed out again while replays are due. False at the end.
+  bool NextCodeByte(CodeStream& in, uint8_t& b);
+  bool DecodeCode(CodeStream& in, uint8_t c);
   void NormaliseFault();
 
   ScrapPicture picture_;

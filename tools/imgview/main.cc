@@ -1,4 +1,4 @@
-// IMGVIEW: shows the sectors of a 1541 or 1571 disk image as hex dumps.
+// IMGVIEW: shows the sectors of a 1541, 1571 or 1581 disk image as hex dumps.
 #include "disk/image.h"
 #include "frame/run.h"
 #include "frame/text.h"

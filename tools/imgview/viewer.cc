@@ -69,7 +69,7 @@ void ReportBadAnswer(NumberReader& reader, NumberReader::Result result) {
 }  // namespace
 
 std::string ViewerHeaderLine(const std::string& imageName) {
-  std::string line = imageName + " [15" + (IsDoubleSided() ? "7" : "4") + "1 mode]";
+  std::string line = imageName + " [" + std::string(CurrentDiskFormat().drive) + " mode]";
   if (IsReadOnly()) line += " RO";
   return line;
 }
@@ -77,8 +77,8 @@ std::string ViewerHeaderLine(const std::string& imageName) {
 void RunViewerDialogue() {
   // The first link followed is the one to the header block.
   std::array<uint8_t, kBlockSize> block{};
-  block[0] = header::kTrack;
-  block[1] = header::kSector;
+  block[0] = CurrentDiskFormat().header.track;
+  block[1] = CurrentDiskFormat().header.sector;
   NumberReader reader;
   for (;;) {
     PromptText(" TR SK :");

@@ -7,7 +7,8 @@
 
 namespace geos {
 
-// "WORK.D64 [1541 mode]", with " RO" for an image opened read-only.
+// "WORK.D64 [1541 mode]" (1571 and 1581 likewise), with " RO" for an image
+// opened read-only.
 std::string ViewerHeaderLine(const std::string& imageName);
 
 // Runs until a negative track is typed or the input ends.

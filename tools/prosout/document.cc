@@ -3,6 +3,7 @@
 #include <memory>
 #include <span>
 
+#include "cvt/album_names.h"
 #include "cvt/layout.h"
 #include "cvt/reader.h"
 #include "frame/run.h"
@@ -15,9 +16,11 @@ namespace geos {
 
 const std::array<TextClassRow, 5> kClassTable{{
     {"File", 0, 255, 255},
-    {"Write Image", 10, 20, 60},  // version 2 adds header and footer, chains 61 and 62
+    // Version 2.1 (the one GEOS 2.0 ships) keeps its pages as 2.0 does;
+    // version 2 adds header and footer, chains 61 and 62.
+    {"Write Image", 10, 21, 60},
     {"Text Scrap", 10, 20, 0},
-    {"Text Album", 10, 20, 126},
+    {"Text Album", 10, 21, 126},  // 2.1 adds the names of the scraps
     {"Notes", 10, 10, 126},
 }};
 
@@ -42,6 +45,8 @@ struct Decoder {
   uint8_t lastChain = 255;
   DocumentWriter* writer = nullptr;
   bool headerFooterDone = false;  // converted ahead of the pages
+  AlbumNames names;         // a 2.1 text album's names chain, if it has one
+  std::size_t scrapsSeen = 0;  // scraps of the album converted so far
 };
 
 Decoder doc;
@@ -157,7 +162,7 @@ Section PageSection(uint8_t n) {
 }
 
 void ConvertPage(uint8_t n) {
-  Out().BeginSection(PageSection(n), n);
+  Out().BeginSection(PageSection(n), n, {});
   if (doc.version < 2) DecodePageRuler();
   DecodeText();
   Out().EndSection();
@@ -175,14 +180,19 @@ void ReadScrapHeader(uint8_t n) {
 }
 
 void ConvertScrap(uint8_t n) {
-  Out().BeginSection(Section::kScrap, n);
+  std::string name;
+  if (doc.textClass == kTextAlbum) {
+    std::optional<std::string> albumName = doc.names.NameOf(doc.scrapsSeen++);
+    if (albumName) name = GeosStringToText(*albumName);
+  }
+  Out().BeginSection(Section::kScrap, n, name);
   ReadScrapHeader(n);
   DecodeText();
   Out().EndSection();
 }
 
 void ConvertNote(uint8_t n) {
-  Out().BeginSection(Section::kNote, n);
+  Out().BeginSection(Section::kNote, n, {});
   // Notes are plain characters: 13 ends a line, 0 ends the note.
   while (std::optional<uint8_t> b = ReadChainByte()) {
     if (*b == 0) break;
@@ -228,6 +238,9 @@ void StartDocument(DocumentWriter& writer) {
   if (doc.version < row.lowestVersion || doc.version > row.highestVersion) {
     Fatal("unsupported text version");
   }
+  doc.names = doc.textClass == kTextAlbum && doc.version == albumnames::kVersion ? ReadAlbumNames()
+                                                                                 : AlbumNames{};
+  doc.scrapsSeen = 0;
   doc.writer = &writer;
   writer.Begin({.textClass = doc.textClass,
                 .displayName = row.displayName,
@@ -247,7 +260,7 @@ void StartDocument(const std::string& outputName, bool verbose) {
 uint8_t LastChain() { return doc.lastChain; }
 
 void ConvertChain(uint8_t n) {
-  if (n > doc.lastChain || ChainSize(n) < 0) return;
+  if (n > doc.lastChain || ChainSize(n) < 0 || n == doc.names.chain) return;
   if (doc.headerFooterDone && PageSection(n) != Section::kPage) return;
   LoadChain(n);
   switch (doc.textClass) {

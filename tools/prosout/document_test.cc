@@ -69,11 +69,16 @@ TEST_F(DocumentTest, ClassAndVersionDecideWhatIsConverted) {
   const Case cases[] = {
       {"Write Image V1.0", ""},
       {"Write Image V2.0", ""},
-      {"Write Image V2.1", "unsupported text version"},
+      {"Write Image V2.1", ""},
+      {"Write Image V2.2", "unsupported text version"},
+      {"Write Image V3.0", "unsupported text version"},
       {"Write Image V0.9", "unsupported text version"},
       {"Write Image", "unsupported text version"},  // no version tail: version 0
       {"text album V2.0", ""},
+      {"text album V2.1", ""},
+      {"text album V2.2", "unsupported text version"},
       {"Text  Scrap V1.0", ""},
+      {"Text  Scrap V2.1", "unsupported text version"},
       {"Text Scrap V1.0", "no text file"},  // the class text has two blanks
       {"Notes V1.0", ""},
       {"Notes V1.1", "unsupported text version"},
@@ -375,6 +380,63 @@ TEST_F(DocumentTest, AlbumMarksEveryScrap) {
   ASSERT_EQ(Convert(album, true), kExitDone) << out;
   EXPECT_EQ(out, Lines({"### Text Album V2.0: TEST", "### scrap 1", "first|", "### scrap 4",
                         "fourth|", "### End of Text Album"}));
+}
+
+// Version 2.1 keeps its pages exactly as 2.0 does: rulers as escapes, the
+// header and footer in chains 61 and 62.
+TEST_F(DocumentTest, VersionTwoPointOneReadsLikeTwoPointZero) {
+  auto doc = [](std::string_view version) {
+    CvtBuilder d = test::WriteImageFile(version).Name("Letter");
+    test::Ruler ruler;
+    ruler.left = 48;
+    ruler.justification = 1;
+    d.Chain(0, PageBuilder().RulerEscape(ruler).Text("Dear").Paragraph().Font(2, 9, 0x06).Text("x").EndOfPage().Build());
+    d.Chain(61, PageBuilder().Text("head").Build()).Chain(62, PageBuilder().Text("foot").Build());
+    return d;
+  };
+  ASSERT_EQ(Convert(doc("2.0"), true), kExitDone) << out;
+  std::string two = out;
+  ASSERT_EQ(Convert(doc("2.1"), true), kExitDone) << out;
+  ASSERT_EQ(out.substr(0, out.find('\n')), "### Write Image V2.1: Letter\r");
+  EXPECT_EQ(out.substr(out.find('\n')), two.substr(two.find('\n')));
+  EXPECT_TRUE(HasLine("### page 63")) << out;
+  EXPECT_NE(out.find("foot|"), std::string::npos) << out;
+  EXPECT_TRUE(HasLine("### NEWCARDSET California[9] superscript subscript")) << "styles of version 2\n" << out;
+}
+
+// A 2.1 text album keeps the names of its scraps in its last chain; each
+// name goes with its scrap in order, and the names chain is no scrap.
+TEST_F(DocumentTest, TextAlbumTwoPointOneNamesItsScraps) {
+  auto album = [](std::string_view version, const Bytes& last) {
+    CvtBuilder a = test::TextAlbumFile(version);
+    a.Chain(0, EncodeTextScrap(BytesOf("first"))).Chain(2, EncodeTextScrap(BytesOf("third")));
+    a.Chain(5, EncodeTextScrap(BytesOf("sixth"))).Chain(9, last);
+    return a;
+  };
+  Bytes names = test::AlbumNamesChain({"Greeting", "", "Closing words"}, 0xEE);
+  ASSERT_EQ(Convert(album("2.1", names), false), kExitDone) << out;
+  EXPECT_EQ(out, Lines({"### scrap 1 Greeting", "first|", "### scrap 3", "third|", "### scrap 6 Closing words",
+                        "sixth|"}));
+  ASSERT_EQ(Convert(album("2.1", names), true), kExitDone) << out;
+  EXPECT_EQ(out, Lines({"### Text Album V2.1: TEST", "### scrap 1 Greeting", "first|", "### scrap 3", "third|",
+                        "### scrap 6 Closing words", "sixth|", "### End of Text Album"}));
+
+  // A names chain whose length does not fit its count is a scrap; so is
+  // one in a 2.0 album.
+  Bytes lying = names;
+  lying[0] = 3;
+  for (const auto& [version, last] : {std::pair<std::string_view, Bytes>{"2.1", lying}, {"2.0", names}}) {
+    ASSERT_EQ(Convert(album(version, last), false), kExitDone) << out;
+    EXPECT_TRUE(HasLine("### scrap 1")) << version << "\n" << out;
+    EXPECT_TRUE(HasLine("### scrap 6")) << version;
+    EXPECT_TRUE(HasLine("### scrap 10")) << version;
+  }
+
+  // An album whose only chain is its names chain has no scrap at all.
+  CvtBuilder empty = test::TextAlbumFile("2.1");
+  empty.Chain(0, test::AlbumNamesChain({"Lonely"}));
+  ASSERT_EQ(Convert(empty, true), kExitDone) << out;
+  EXPECT_EQ(out, Lines({"### Text Album V2.1: TEST", "### End of Text Album"}));
 }
 
 TEST_F(DocumentTest, NotesEndAtZero) {

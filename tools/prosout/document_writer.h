@@ -73,7 +73,8 @@ class DocumentWriter {
   virtual void Begin(const DocumentInfo& info) = 0;
   // Pages that repeat the header and footer on every page need them first.
   virtual bool WantsHeaderFooterFirst() const { return false; }
-  virtual void BeginSection(Section section, uint8_t chain) = 0;
+  // name: a scrap's name from the names chain of its album (host text), or empty.
+  virtual void BeginSection(Section section, uint8_t chain, std::string_view name) = 0;
   // A scrap's length word has been read: its declared size against the chain's.
   virtual void ScrapLength(int32_t chainSize, int32_t declaredSize) = 0;
   virtual void Ruler(const RulerSettings& ruler) = 0;

@@ -14,6 +14,7 @@ constexpr std::string_view kHead =
     "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>";
 constexpr std::string_view kStyleSheet =
     "</title>\n<style>\n"
+    "h2{font:bold 14pt sans-serif;margin:0 0 6pt}\n"
     "body{background:#ccc;margin:0;padding:12pt 0}\n"
     ".page,.scrap,.note{box-sizing:border-box;width:8.5in;margin:0 auto 12pt;"
     "padding:0.5in 0.25in;background:#fff;color:#000}\n"
@@ -97,7 +98,7 @@ void HtmlWriter::ResetSectionStyle() {
   runStyle_.clear();
 }
 
-void HtmlWriter::BeginSection(Section section, uint8_t chain) {
+void HtmlWriter::BeginSection(Section section, uint8_t chain, std::string_view name) {
   section_ = section;
   ResetSectionStyle();
   std::string s;
@@ -114,6 +115,11 @@ void HtmlWriter::BeginSection(Section section, uint8_t chain) {
       break;
     case Section::kScrap:
       s = "<section class=\"scrap\" id=\"scrap-" + FormatDecimal(chain + 1, 0) + "\">\n";
+      if (!name.empty()) {
+        s += "<h2>";
+        AppendHtmlText(s, name);
+        s += "</h2>\n";
+      }
       break;
     case Section::kNote:
       s = "<section class=\"note\" id=\"note-" + FormatDecimal(chain + 1, 0) + "\">\n";

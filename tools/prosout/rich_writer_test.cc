@@ -273,6 +273,19 @@ TEST_F(RichWriterTest, ScrapsAlbumsAndNotesAreSections) {
   EXPECT_EQ(html.find("ignored"), std::string::npos);
 }
 
+TEST_F(RichWriterTest, TwoPointOneAlbumsNameTheirScraps) {
+  CvtBuilder album = test::TextAlbumFile("2.1");
+  album.Chain(0, test::EncodeTextScrap(BytesOf("first"))).Chain(1, test::EncodeTextScrap(BytesOf("second")));
+  album.Chain(2, test::AlbumNamesChain({"<Greeting>", ""}));
+  const std::string html = Html(album);
+  EXPECT_EQ(Count(html, "<section class=\"scrap\""), 2) << html;
+  EXPECT_EQ(Count(html, "<h2>"), 1);
+  EXPECT_NE(html.find("<h2>&lt;Greeting&gt;</h2>\n<p"), std::string::npos) << html;
+  const std::string rtf = Rtf(album);
+  EXPECT_NE(rtf.find("{\\f1\\fs28\\b <Greeting>}\\par"), std::string::npos) << rtf;
+  EXPECT_EQ(Count(rtf, "\\fs28\\b"), 1);
+}
+
 TEST_F(RichWriterTest, DamagedDocumentsFailAsInText) {
   struct Case {
     CvtBuilder doc;
@@ -285,7 +298,7 @@ TEST_F(RichWriterTest, DamagedDocumentsFailAsInText) {
       {OnePage(PageBuilder().Text("a").Byte(23).Byte(1)), "bad NEWCARDSET"},
       {OnePage(PageBuilder().Text("a").Byte(16).Byte(1)), "bad graphic escape"},
       {v1, "no write image header"},
-      {test::WriteImageFile("2.1"), "unsupported text version"},
+      {test::WriteImageFile("2.2"), "unsupported text version"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);

@@ -117,7 +117,7 @@ void RtfWriter::ResetSectionStyle() {
   runControls_ = RtfRunControls(CharStyle{.fontId = 0, .pointSize = 12});
 }
 
-void RtfWriter::BeginSection(Section section, uint8_t) {
+void RtfWriter::BeginSection(Section section, uint8_t, std::string_view name) {
   section_ = section;
   ResetSectionStyle();
   switch (section) {
@@ -139,6 +139,11 @@ void RtfWriter::BeginSection(Section section, uint8_t) {
   // Scraps and notes follow each other as sections of their own.
   if (section != Section::kPage && sectionStarted_) out_.Write("\\sect\\sectd\n");
   sectionStarted_ = true;
+  if (!name.empty()) {
+    std::string title = "\\pard\\plain\\sb0\\sa120{\\f1\\fs28\\b ";
+    AppendRtfText(title, name);
+    out_.Write(title + "}\\par\n");
+  }
 }
 
 void RtfWriter::Ruler(const RulerSettings& ruler) { paragraphControls_ = RtfParagraphControls(ruler); }

@@ -18,7 +18,7 @@ class RtfWriter final : public DocumentWriter {
   explicit RtfWriter(std::string outputName) : outputName_(std::move(outputName)) {}
   void Begin(const DocumentInfo& info) override;
   bool WantsHeaderFooterFirst() const override { return true; }
-  void BeginSection(Section section, uint8_t chain) override;
+  void BeginSection(Section section, uint8_t chain, std::string_view name) override;
   void ScrapLength(int32_t, int32_t) override {}
   void Ruler(const RulerSettings& ruler) override;
   void Font(const CharStyle& style, std::string_view fontName) override;

@@ -68,7 +68,7 @@ void PlainTextWriter::Begin(const DocumentInfo& info) {
   }
 }
 
-void PlainTextWriter::BeginSection(Section section, uint8_t chain) {
+void PlainTextWriter::BeginSection(Section section, uint8_t chain, std::string_view name) {
   section_ = section;
   switch (section) {
     case Section::kPage:
@@ -77,7 +77,11 @@ void PlainTextWriter::BeginSection(Section section, uint8_t chain) {
       if (verbose_) WriteMarkupLine("### page " + Decimal(chain + 1));
       break;
     case Section::kScrap:
-      if (info_.textClass == kTextAlbum) WriteMarkupLine("### scrap " + Decimal(chain + 1));
+      if (info_.textClass == kTextAlbum) {
+        std::string line = "### scrap " + Decimal(chain + 1);
+        if (!name.empty()) line += " " + std::string(name);
+        WriteMarkupLine(line);
+      }
       break;
     case Section::kNote:
       SetLayout(0, 0, 0, kFlushLeft);

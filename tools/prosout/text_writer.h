@@ -14,7 +14,7 @@ class PlainTextWriter final : public DocumentWriter {
   PlainTextWriter(std::string outputName, bool verbose)
       : outputName_(std::move(outputName)), verbose_(verbose) {}
   void Begin(const DocumentInfo& info) override;
-  void BeginSection(Section section, uint8_t chain) override;
+  void BeginSection(Section section, uint8_t chain, std::string_view name) override;
   void ScrapLength(int32_t chainSize, int32_t declaredSize) override;
   void Ruler(const RulerSettings& ruler) override;
   void Font(const CharStyle& style, std::string_view fontName) override;

@@ -1,4 +1,4 @@
-// YANK: takes the files of a 1541 or 1571 disk image into the current
+// YANK: takes the files of a 1541, 1571 or 1581 disk image into the current
 // directory, GEOS files as converted files, plain files as they are.
 #include "frame/run.h"
 #include "tools/yank/driver.h"
