@@ -1,6 +1,7 @@
 #include "tools/prosout/html_writer.h"
 
 #include <array>
+#include <string_view>
 
 #include "frame/text.h"
 #include "tools/prosout/font_table.h"
@@ -30,6 +31,16 @@ constexpr std::string_view kStyleSheet =
 std::string Points(double pixels) { return FormatReal(pixels * kPointsPerPixel, 0, 1) + "pt"; }
 
 constexpr std::array<std::string_view, 4> kAlignments{"left", "center", "right", "justify"};
+
+// Every code page 437 byte as HTML text, made once.
+const std::array<std::string, 256>& HtmlTexts() {
+  static const std::array<std::string, 256> kTexts = [] {
+    std::array<std::string, 256> t;
+    for (int b = 0; b < 256; ++b) AppendHtmlText(t[b], std::string(1, static_cast<char>(b)));
+    return t;
+  }();
+  return kTexts;
+}
 
 }  // namespace
 
@@ -84,6 +95,9 @@ std::string HtmlParagraphStyle(const RulerSettings& r) {
   if (nearest > 0) css += ";tab-size:" + Points(nearest);
   return css;
 }
+
+HtmlWriter::HtmlWriter(std::string outputName)
+    : outputName_(std::move(outputName)), texts_(HtmlTexts()) {}
 
 void HtmlWriter::Begin(const DocumentInfo& info) {
   out_.Create(outputName_);
@@ -162,10 +176,8 @@ void HtmlWriter::CloseParagraph() {
 }
 
 void HtmlWriter::Text(std::string_view hostText) {
-  OpenRun();
-  text_.clear();
-  AppendHtmlText(text_, hostText);
-  out_.Write(text_);
+  if (!inRun_) OpenRun();
+  out_.WriteMapped(hostText, texts_);
 }
 
 void HtmlWriter::Tab() {

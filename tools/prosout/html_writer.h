@@ -4,6 +4,7 @@
 // Every character of the document is escaped; none becomes markup.
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "tools/prosout/document_writer.h"
@@ -13,7 +14,7 @@ namespace geos {
 
 class HtmlWriter final : public DocumentWriter {
  public:
-  explicit HtmlWriter(std::string outputName) : outputName_(std::move(outputName)) {}
+  explicit HtmlWriter(std::string outputName);
   void Begin(const DocumentInfo& info) override;
   bool WantsHeaderFooterFirst() const override { return true; }
   void BeginSection(Section section, uint8_t chain, std::string_view name) override;
@@ -45,7 +46,7 @@ class HtmlWriter final : public DocumentWriter {
   bool inRun_ = false;
   std::string header_;
   std::string footer_;
-  std::string text_;  // scratch for escaped text
+  const std::array<std::string, 256>& texts_;  // each host byte as HTML
 };
 
 // Host text (code page 437) as HTML text: UTF-8 with &, <, >, " and '

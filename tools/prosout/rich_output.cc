@@ -72,24 +72,42 @@ void RichOutput::Create(const std::string& name) {
 }
 
 void RichOutput::Flush() {
-  if (!file_ || pending_.empty()) return;
+  if (pending_.empty()) return;
+  if (!file_) {
+    WriteBytes(std::span(reinterpret_cast<const uint8_t*>(pending_.data()), pending_.size()));
+    pending_.clear();
+    return;
+  }
   file_->Write(std::span(reinterpret_cast<const uint8_t*>(pending_.data()), pending_.size()));
   pending_.clear();
 }
 
-void RichOutput::Write(std::string_view bytes) {
-  if (capture_ != nullptr) {
-    capture_->append(bytes);
-    return;
-  }
+std::string& RichOutput::Target() {
+  if (capture_ != nullptr) return *capture_;
   if (!open_) RaiseInternal(kFileNotOpen, kUnitTool, 0);
-  if (!file_) {
+  return pending_;
+}
+
+void RichOutput::Written() {
+  if (capture_ != nullptr || pending_.size() < kFileBuffer) return;
+  if (file_) {
+    Flush();
+  } else {
     // Binary on standard output: the writer has chosen the character set.
-    WriteBytes(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
-    return;
+    WriteBytes(std::span(reinterpret_cast<const uint8_t*>(pending_.data()), pending_.size()));
+    pending_.clear();
   }
-  pending_.append(bytes);
-  if (pending_.size() >= kFileBuffer) Flush();
+}
+
+void RichOutput::Write(std::string_view bytes) {
+  Target().append(bytes);
+  Written();
+}
+
+void RichOutput::WriteMapped(std::string_view hostText, const std::array<std::string, 256>& table) {
+  std::string& target = Target();
+  for (char c : hostText) target += table[static_cast<uint8_t>(c)];
+  Written();
 }
 
 void RichOutput::Close() {

@@ -4,6 +4,7 @@
 // The markup of each form is its writer's business.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -38,6 +39,8 @@ class RichOutput {
   // Standard output when the name is empty; "unable to create file" when it fails.
   void Create(const std::string& name);
   void Write(std::string_view bytes);
+  // Writes each byte of host text as its entry in a table of 256 texts.
+  void WriteMapped(std::string_view hostText, const std::array<std::string, 256>& table);
   // Bytes written between the two go into the string, not the file.
   void BeginCapture(std::string* into) { capture_ = into; }
   void EndCapture() { capture_ = nullptr; }
@@ -46,6 +49,8 @@ class RichOutput {
 
  private:
   void Flush();
+  std::string& Target();  // where bytes go now
+  void Written();         // hands a full buffer to the file
   std::unique_ptr<HostFile> file_;
   bool open_ = false;
   std::string pending_;

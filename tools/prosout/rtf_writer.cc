@@ -37,6 +37,16 @@ std::string FontTable() {
   return s + "}\n";
 }
 
+// Every code page 437 byte as RTF text, made once.
+const std::array<std::string, 256>& RtfTexts() {
+  static const std::array<std::string, 256> kTexts = [] {
+    std::array<std::string, 256> t;
+    for (int b = 0; b < 256; ++b) AppendRtfText(t[b], std::string(1, static_cast<char>(b)));
+    return t;
+  }();
+  return kTexts;
+}
+
 }  // namespace
 
 void AppendRtfText(std::string& out, std::string_view hostText) {
@@ -101,6 +111,9 @@ std::string RtfParagraphControls(const RulerSettings& r) {
   }
   return c + " ";
 }
+
+RtfWriter::RtfWriter(std::string outputName)
+    : outputName_(std::move(outputName)), texts_(RtfTexts()) {}
 
 void RtfWriter::Begin(const DocumentInfo& info) {
   out_.Create(outputName_);
@@ -176,10 +189,8 @@ void RtfWriter::CloseRun() {
 }
 
 void RtfWriter::Text(std::string_view hostText) {
-  OpenRun();
-  text_.clear();
-  AppendRtfText(text_, hostText);
-  out_.Write(text_);
+  if (!inRun_) OpenRun();
+  out_.WriteMapped(hostText, texts_);
 }
 
 void RtfWriter::Tab() {

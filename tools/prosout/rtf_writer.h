@@ -6,6 +6,7 @@
 // backslashes escaped, so nothing it holds becomes a control word.
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "tools/prosout/document_writer.h"
@@ -15,7 +16,7 @@ namespace geos {
 
 class RtfWriter final : public DocumentWriter {
  public:
-  explicit RtfWriter(std::string outputName) : outputName_(std::move(outputName)) {}
+  explicit RtfWriter(std::string outputName);
   void Begin(const DocumentInfo& info) override;
   bool WantsHeaderFooterFirst() const override { return true; }
   void BeginSection(Section section, uint8_t chain, std::string_view name) override;
@@ -49,7 +50,7 @@ class RtfWriter final : public DocumentWriter {
   bool sectionStarted_ = false;
   std::string header_;
   std::string footer_;
-  std::string text_;
+  const std::array<std::string, 256>& texts_;  // each host byte as RTF
 };
 
 // Host text (code page 437) as RTF text.
