@@ -3,6 +3,7 @@
 // codes of every way out.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
 
@@ -309,6 +310,43 @@ TEST_F(ProsoutTest, RichFormsFailAsTextDoes) {
   r = Run({"new", "new.rtf"});
   EXPECT_EQ(r.out, "FATAL: unsupported text version\n");
   EXPECT_FALSE(std::filesystem::exists(dir / "new.rtf"));
+}
+
+// The program's path on PATH, or empty when it is not installed.
+std::string FindProgram(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path != nullptr ? path : "/usr/bin:/bin";
+  for (std::size_t at = 0; at <= dirs.size();) {
+    std::size_t end = dirs.find(':', at);
+    if (end == std::string::npos) end = dirs.size();
+    const std::filesystem::path candidate = std::filesystem::path(dirs.substr(at, end - at)) / program;
+    if (!candidate.parent_path().empty() && std::filesystem::exists(candidate)) return candidate;
+    at = end + 1;
+  }
+  return "";
+}
+
+// An RTF reader of its own: unrtf gives back the words, the styles, the
+// German letters, the picture's box and the page break.
+TEST_F(ProsoutTest, RtfReadsBackThroughUnrtf) {
+  const std::string unrtf = FindProgram("unrtf");
+  if (unrtf.empty()) GTEST_SKIP() << "unrtf is not installed";
+  Letter().Write(dir / "letter.cvt");
+  ASSERT_EQ(Run({"letter", "letter.rtf"}).exitCode, 0);
+  RunResult text = RunProgram(unrtf, {"--text", dir / "letter.rtf"});
+  ASSERT_EQ(text.exitCode, 0) << text.err;
+  // The text form shows what is beyond ASCII as "?".
+  for (const char* words : {"Dear", "friend,", "Gr??e ?", "[x]", "[picture, chain 65, 80x20]"}) {
+    EXPECT_NE(text.out.find(words), std::string::npos) << words << "\n" << text.out;
+  }
+  RunResult html = RunProgram(unrtf, {"--html", dir / "letter.rtf"});
+  ASSERT_EQ(html.exitCode, 0) << html.err;
+  EXPECT_NE(html.out.find("Gr&uuml;&szlig;"), std::string::npos) << html.out;
+  EXPECT_NE(html.out.find("<b>[x]"), std::string::npos) << html.out;
+  const std::size_t pageBreak = html.out.find("<hr>");
+  ASSERT_NE(pageBreak, std::string::npos) << html.out;
+  EXPECT_LT(html.out.find("friend,"), pageBreak);
+  EXPECT_GT(html.out.find("[x]"), pageBreak);
 }
 
 }  // namespace geos::test
