@@ -32,14 +32,19 @@ std::string Points(double pixels) { return FormatReal(pixels * kPointsPerPixel, 
 
 constexpr std::array<std::string_view, 4> kAlignments{"left", "center", "right", "justify"};
 
-// Every code page 437 byte as HTML text, made once.
-const std::array<std::string, 256>& HtmlTexts() {
+// Every code page 437 byte as HTML text, and the words of a paragraph, made once.
+const RichMarkup& HtmlMarkup() {
   static const std::array<std::string, 256> kTexts = [] {
     std::array<std::string, 256> t;
     for (int b = 0; b < 256; ++b) AppendHtmlText(t[b], std::string(1, static_cast<char>(b)));
     return t;
   }();
-  return kTexts;
+  static const RichMarkup kMarkup{.texts = kTexts,
+                                  .tab = "\t",
+                                  .runEnd = "</span>",
+                                  .paragraphEnd = "</p>\n",
+                                  .emptyLine = "<br>"};
+  return kMarkup;
 }
 
 }  // namespace
@@ -97,7 +102,7 @@ std::string HtmlParagraphStyle(const RulerSettings& r) {
 }
 
 HtmlWriter::HtmlWriter(std::string outputName)
-    : outputName_(std::move(outputName)), texts_(HtmlTexts()) {}
+    : RichWriter(std::move(outputName), HtmlMarkup()) {}
 
 void HtmlWriter::Begin(const DocumentInfo& info) {
   out_.Create(outputName_);
@@ -107,91 +112,32 @@ void HtmlWriter::Begin(const DocumentInfo& info) {
   out_.Write(head);
 }
 
-void HtmlWriter::ResetSectionStyle() {
-  paragraphStyle_ = HtmlParagraphStyle(RulerSettings{.right = kPagePixels});
-  runStyle_.clear();
-}
-
 void HtmlWriter::BeginSection(Section section, uint8_t chain, std::string_view name) {
   section_ = section;
-  ResetSectionStyle();
-  std::string s;
-  switch (section) {
-    case Section::kHeader:
-      out_.BeginCapture(&header_);
-      return;
-    case Section::kFooter:
-      out_.BeginCapture(&footer_);
-      return;
-    case Section::kPage:
-      s = "<section class=\"page\" id=\"page-" + FormatDecimal(chain + 1, 0) + "\">\n";
-      if (!header_.empty()) s += "<div class=\"header\">\n" + header_ + "</div>\n";
-      break;
-    case Section::kScrap:
-      s = "<section class=\"scrap\" id=\"scrap-" + FormatDecimal(chain + 1, 0) + "\">\n";
-      if (!name.empty()) {
-        s += "<h2>";
-        AppendHtmlText(s, name);
-        s += "</h2>\n";
-      }
-      break;
-    case Section::kNote:
-      s = "<section class=\"note\" id=\"note-" + FormatDecimal(chain + 1, 0) + "\">\n";
-      break;
+  Ruler(RulerSettings{.right = kPagePixels});
+  SetRunOpening({});
+  if (BeginCaptureOf(section)) return;
+  static constexpr std::array<std::string_view, 5> kClasses{"page", "", "", "scrap", "note"};
+  const std::string_view cls = kClasses[static_cast<std::size_t>(section)];
+  std::string s = "<section class=\"" + std::string(cls) + "\" id=\"" + std::string(cls) + "-" +
+                  FormatDecimal(chain + 1, 0) + "\">\n";
+  if (section == Section::kPage && !header_.empty()) {
+    s += "<div class=\"header\">\n" + header_ + "</div>\n";
+  }
+  if (!name.empty()) {
+    s += "<h2>";
+    AppendHtmlText(s, name);
+    s += "</h2>\n";
   }
   out_.Write(s);
 }
 
-void HtmlWriter::Ruler(const RulerSettings& ruler) { paragraphStyle_ = HtmlParagraphStyle(ruler); }
+void HtmlWriter::Ruler(const RulerSettings& ruler) {
+  SetParagraphOpening("<p style=\"" + HtmlParagraphStyle(ruler) + "\">");
+}
 
 void HtmlWriter::Font(const CharStyle& style, std::string_view) {
-  CloseRun();
-  runStyle_ = HtmlRunStyle(style);
-}
-
-void HtmlWriter::OpenParagraph() {
-  if (inParagraph_) return;
-  out_.Write("<p style=\"" + paragraphStyle_ + "\">");
-  inParagraph_ = true;
-}
-
-void HtmlWriter::OpenRun() {
-  OpenParagraph();
-  if (!inRun_ && !runStyle_.empty()) {
-    out_.Write("<span style=\"" + runStyle_ + "\">");
-    inRun_ = true;
-  }
-}
-
-void HtmlWriter::CloseRun() {
-  if (inRun_) out_.Write("</span>");
-  inRun_ = false;
-}
-
-void HtmlWriter::CloseParagraph() {
-  if (!inParagraph_) return;
-  CloseRun();
-  out_.Write("</p>\n");
-  inParagraph_ = false;
-}
-
-void HtmlWriter::Text(std::string_view hostText) {
-  if (!inRun_) OpenRun();
-  out_.WriteMapped(hostText, texts_);
-}
-
-void HtmlWriter::Tab() {
-  OpenRun();
-  out_.Write("\t");
-}
-
-void HtmlWriter::ParagraphEnd() {
-  // An empty paragraph keeps the height of its line.
-  if (!inParagraph_) {
-    OpenRun();
-    out_.Write("<br>");
-  }
-  CloseParagraph();
+  SetRunOpening("<span style=\"" + HtmlRunStyle(style) + "\">");
 }
 
 void HtmlWriter::Picture(const PictureRef& p) {
@@ -206,10 +152,7 @@ void HtmlWriter::PageEnd() { CloseParagraph(); }
 
 void HtmlWriter::EndSection() {
   CloseParagraph();
-  if (section_ == Section::kHeader || section_ == Section::kFooter) {
-    out_.EndCapture();
-    return;
-  }
+  if (EndCaptureOf(section_)) return;
   std::string s;
   if (section_ == Section::kPage && !footer_.empty()) {
     s += "<div class=\"footer\">\n" + footer_ + "</div>\n";

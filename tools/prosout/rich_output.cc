@@ -134,4 +134,66 @@ void RichOutput::Abandon() {
   pending_.clear();
 }
 
+bool RichWriter::BeginCaptureOf(Section section) {
+  if (section == Section::kHeader) out_.BeginCapture(&header_);
+  if (section == Section::kFooter) out_.BeginCapture(&footer_);
+  return section == Section::kHeader || section == Section::kFooter;
+}
+
+bool RichWriter::EndCaptureOf(Section section) {
+  if (section != Section::kHeader && section != Section::kFooter) return false;
+  out_.EndCapture();
+  return true;
+}
+
+void RichWriter::SetRunOpening(std::string opening) {
+  CloseRun();
+  runOpening_ = std::move(opening);
+}
+
+void RichWriter::OpenParagraph() {
+  if (inParagraph_) return;
+  if (!beforeParagraph_.empty()) out_.Write(beforeParagraph_);
+  beforeParagraph_ = {};
+  out_.Write(paragraphOpening_);
+  inParagraph_ = true;
+}
+
+void RichWriter::OpenRun() {
+  OpenParagraph();
+  if (inRun_ || runOpening_.empty()) return;
+  out_.Write(runOpening_);
+  inRun_ = true;
+}
+
+void RichWriter::CloseRun() {
+  if (inRun_) out_.Write(markup_.runEnd);
+  inRun_ = false;
+}
+
+void RichWriter::CloseParagraph() {
+  if (!inParagraph_) return;
+  CloseRun();
+  out_.Write(markup_.paragraphEnd);
+  inParagraph_ = false;
+}
+
+void RichWriter::Text(std::string_view hostText) {
+  if (!inRun_) OpenRun();
+  out_.WriteMapped(hostText, markup_.texts);
+}
+
+void RichWriter::Tab() {
+  OpenRun();
+  out_.Write(markup_.tab);
+}
+
+void RichWriter::ParagraphEnd() {
+  if (!inParagraph_) {
+    OpenRun();
+    out_.Write(markup_.emptyLine);
+  }
+  CloseParagraph();
+}
+
 }  // namespace geos

@@ -1,7 +1,9 @@
 // What the HTML and RTF writers share: the output file, written as it goes
 // with a capture for blocks written before their place (header, footer),
-// code page 437 host text as Unicode, and page pixels as points and twips.
-// The markup of each form is its writer's business.
+// code page 437 host text as Unicode, page pixels as points and twips, and
+// the base of both writers, which opens and closes paragraphs and runs of
+// one style with the words its form gives. What those words are, and the
+// sections, rulers, fonts and pictures, are each writer's business.
 #pragma once
 
 #include <array>
@@ -55,6 +57,56 @@ class RichOutput {
   bool open_ = false;
   std::string pending_;
   std::string* capture_ = nullptr;
+};
+
+// A form's words for the pieces of every paragraph.
+struct RichMarkup {
+  const std::array<std::string, 256>& texts;  // each host byte, escaped
+  std::string_view tab;
+  std::string_view runEnd;
+  std::string_view paragraphEnd;
+  std::string_view emptyLine;  // what an empty paragraph holds, to keep its height
+};
+
+class RichWriter : public DocumentWriter {
+ public:
+  // Pages repeat the header and footer: they are captured first.
+  bool WantsHeaderFooterFirst() const override { return true; }
+  void ScrapLength(int32_t, int32_t) override {}
+  void Text(std::string_view hostText) override;
+  void Tab() override;
+  void ParagraphEnd() override;
+  void Abandon() override { out_.Abandon(); }
+
+ protected:
+  RichWriter(std::string outputName, const RichMarkup& markup)
+      : outputName_(std::move(outputName)), markup_(markup) {}
+  // A header or footer section goes into header_ or footer_: true for those.
+  bool BeginCaptureOf(Section section);
+  bool EndCaptureOf(Section section);
+  // Written when the next paragraph or run opens.
+  void SetParagraphOpening(std::string opening) { paragraphOpening_ = std::move(opening); }
+  void SetRunOpening(std::string opening);  // empty: text outside any run
+  // Written once, before the next paragraph opens (a page break).
+  void BeforeNextParagraph(std::string_view s) { beforeParagraph_ = s; }
+  void OpenParagraph();
+  void OpenRun();
+  void CloseRun();
+  void CloseParagraph();
+
+  std::string outputName_;
+  RichOutput out_;
+  Section section_ = Section::kPage;
+  std::string header_;
+  std::string footer_;
+
+ private:
+  const RichMarkup& markup_;
+  std::string paragraphOpening_;
+  std::string runOpening_;
+  std::string_view beforeParagraph_;
+  bool inParagraph_ = false;
+  bool inRun_ = false;
 };
 
 }  // namespace geos

@@ -37,14 +37,16 @@ std::string FontTable() {
   return s + "}\n";
 }
 
-// Every code page 437 byte as RTF text, made once.
-const std::array<std::string, 256>& RtfTexts() {
+// Every code page 437 byte as RTF text, and the words of a paragraph, made once.
+const RichMarkup& RtfMarkup() {
   static const std::array<std::string, 256> kTexts = [] {
     std::array<std::string, 256> t;
     for (int b = 0; b < 256; ++b) AppendRtfText(t[b], std::string(1, static_cast<char>(b)));
     return t;
   }();
-  return kTexts;
+  static const RichMarkup kMarkup{
+      .texts = kTexts, .tab = "\\tab ", .runEnd = "}", .paragraphEnd = "\\par\n", .emptyLine = ""};
+  return kMarkup;
 }
 
 }  // namespace
@@ -112,8 +114,7 @@ std::string RtfParagraphControls(const RulerSettings& r) {
   return c + " ";
 }
 
-RtfWriter::RtfWriter(std::string outputName)
-    : outputName_(std::move(outputName)), texts_(RtfTexts()) {}
+RtfWriter::RtfWriter(std::string outputName) : RichWriter(std::move(outputName), RtfMarkup()) {}
 
 void RtfWriter::Begin(const DocumentInfo& info) {
   out_.Create(outputName_);
@@ -125,24 +126,11 @@ void RtfWriter::Begin(const DocumentInfo& info) {
   out_.Write(s);
 }
 
-void RtfWriter::ResetSectionStyle() {
-  paragraphControls_ = RtfParagraphControls(RulerSettings{.right = kPagePixels});
-  runControls_ = RtfRunControls(CharStyle{.fontId = 0, .pointSize = 12});
-}
-
 void RtfWriter::BeginSection(Section section, uint8_t, std::string_view name) {
   section_ = section;
-  ResetSectionStyle();
-  switch (section) {
-    case Section::kHeader:
-      out_.BeginCapture(&header_);
-      return;
-    case Section::kFooter:
-      out_.BeginCapture(&footer_);
-      return;
-    default:
-      break;
-  }
+  Ruler(RulerSettings{.right = kPagePixels});
+  Font(CharStyle{.fontId = 0, .pointSize = 12}, {});
+  if (BeginCaptureOf(section)) return;
   if (!headerFooterWritten_) {
     // Before the first text of the body.
     if (!header_.empty()) out_.Write("{\\header " + header_ + "}\n");
@@ -159,50 +147,10 @@ void RtfWriter::BeginSection(Section section, uint8_t, std::string_view name) {
   }
 }
 
-void RtfWriter::Ruler(const RulerSettings& ruler) { paragraphControls_ = RtfParagraphControls(ruler); }
+void RtfWriter::Ruler(const RulerSettings& ruler) { SetParagraphOpening(RtfParagraphControls(ruler)); }
 
 void RtfWriter::Font(const CharStyle& style, std::string_view) {
-  CloseRun();
-  runControls_ = RtfRunControls(style);
-}
-
-void RtfWriter::OpenParagraph() {
-  if (inParagraph_) return;
-  // A page break waits for the next page's text, so the last page has none after it.
-  if (pageBreakPending_) out_.Write("\\page\n");
-  pageBreakPending_ = false;
-  out_.Write(paragraphControls_);
-  inParagraph_ = true;
-}
-
-void RtfWriter::OpenRun() {
-  OpenParagraph();
-  if (!inRun_) {
-    out_.Write("{" + runControls_ + " ");
-    inRun_ = true;
-  }
-}
-
-void RtfWriter::CloseRun() {
-  if (inRun_) out_.Write("}");
-  inRun_ = false;
-}
-
-void RtfWriter::Text(std::string_view hostText) {
-  if (!inRun_) OpenRun();
-  out_.WriteMapped(hostText, texts_);
-}
-
-void RtfWriter::Tab() {
-  OpenRun();
-  out_.Write("\\tab ");
-}
-
-void RtfWriter::ParagraphEnd() {
-  OpenParagraph();
-  CloseRun();
-  out_.Write("\\par\n");
-  inParagraph_ = false;
+  SetRunOpening("{" + RtfRunControls(style) + " ");
 }
 
 void RtfWriter::Picture(const PictureRef& p) {
@@ -213,13 +161,14 @@ void RtfWriter::Picture(const PictureRef& p) {
 }
 
 void RtfWriter::PageEnd() {
-  if (inParagraph_) ParagraphEnd();
-  if (section_ == Section::kPage) pageBreakPending_ = true;
+  CloseParagraph();
+  // The break waits for the next page's text, so the last page has none after it.
+  if (section_ == Section::kPage) BeforeNextParagraph("\\page\n");
 }
 
 void RtfWriter::EndSection() {
-  if (inParagraph_) ParagraphEnd();
-  if (section_ == Section::kHeader || section_ == Section::kFooter) out_.EndCapture();
+  CloseParagraph();
+  EndCaptureOf(section_);
 }
 
 void RtfWriter::End() {

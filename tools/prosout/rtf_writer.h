@@ -6,7 +6,6 @@
 // backslashes escaped, so nothing it holds becomes a control word.
 #pragma once
 
-#include <array>
 #include <string>
 
 #include "tools/prosout/document_writer.h"
@@ -14,43 +13,21 @@
 
 namespace geos {
 
-class RtfWriter final : public DocumentWriter {
+class RtfWriter final : public RichWriter {
  public:
   explicit RtfWriter(std::string outputName);
   void Begin(const DocumentInfo& info) override;
-  bool WantsHeaderFooterFirst() const override { return true; }
   void BeginSection(Section section, uint8_t chain, std::string_view name) override;
-  void ScrapLength(int32_t, int32_t) override {}
   void Ruler(const RulerSettings& ruler) override;
   void Font(const CharStyle& style, std::string_view fontName) override;
-  void Text(std::string_view hostText) override;
-  void Tab() override;
-  void ParagraphEnd() override;
   void Picture(const PictureRef& picture) override;
   void PageEnd() override;
   void EndSection() override;
   void End() override;
-  void Abandon() override { out_.Abandon(); }
 
  private:
-  void OpenParagraph();
-  void OpenRun();
-  void CloseRun();
-  void ResetSectionStyle();
-
-  std::string outputName_;
-  RichOutput out_;
-  Section section_ = Section::kPage;
-  std::string paragraphControls_;
-  std::string runControls_;
-  bool inParagraph_ = false;
-  bool inRun_ = false;
   bool headerFooterWritten_ = false;
-  bool pageBreakPending_ = false;
   bool sectionStarted_ = false;
-  std::string header_;
-  std::string footer_;
-  const std::array<std::string, 256>& texts_;  // each host byte as RTF
 };
 
 // Host text (code page 437) as RTF text.
