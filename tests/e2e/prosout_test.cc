@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
+#include <sstream>
+#include <vector>
 
 #include "tests/support/geowrite_builder.h"
 #include "tests/support/runner.h"
@@ -347,6 +349,80 @@ TEST_F(ProsoutTest, RtfReadsBackThroughUnrtf) {
   ASSERT_NE(pageBreak, std::string::npos) << html.out;
   EXPECT_LT(html.out.find("friend,"), pageBreak);
   EXPECT_GT(html.out.find("[x]"), pageBreak);
+}
+
+// A real browser shows the HTML: chromium prints the page to PNG and PIL
+// measures the lines on it, from the top: a plain word, the same word bold,
+// a centred word and the picture's box.
+TEST_F(ProsoutTest, BrowserShowsStylesAlignmentAndThePicture) {
+  const std::string chromium = FindProgram("chromium");
+  if (chromium.empty()) GTEST_SKIP() << "chromium is not installed";
+  Ruler full;
+  full.right = 639;
+  Ruler centred = full;
+  centred.justification = 1;
+  CvtBuilder doc = WriteImageFile("2.0").Name("Shot");
+  doc.Chain(0, PageBuilder()
+                   .RulerEscape(full)
+                   .Font(2, 24)
+                   .Text("Wordy")
+                   .Paragraph()
+                   .Font(2, 24, 0x40)
+                   .Text("Wordy")
+                   .Paragraph()
+                   .RulerEscape(centred)
+                   .Font(2, 24)
+                   .Text("mid")
+                   .Paragraph()
+                   .RulerEscape(full)
+                   .Picture(10, 40, 65)
+                   .EndOfPage()
+                   .Build());
+  doc.Write(dir / "shot.cvt");
+  ASSERT_EQ(Run({"shot", "shot.html"}).exitCode, 0);
+  RunResult shot = RunProgram(chromium, {"--headless", "--no-sandbox", "--disable-gpu", "--hide-scrollbars",
+                                         "--user-data-dir=" + dir / "profile", "--window-size=900,700",
+                                         "--screenshot=" + dir / "shot.png", "file://" + dir / "shot.html"},
+                              {.timeoutSeconds = 120});
+  ASSERT_TRUE(std::filesystem::exists(dir / "shot.png")) << shot.err;
+  // Bands of rows holding dark pixels inside the page; for each, its left
+  // and right edge, its height and its number of dark pixels.
+  const std::string measure = R"(
+import sys
+from PIL import Image
+im = Image.open(sys.argv[1]).convert('L')
+w, h = im.size
+px = im.load()
+bands, start = [], None
+for y in range(h + 1):
+    dark = [x for x in range(w) if y < h and px[x, y] < 128]
+    if dark and start is None: start, xs, count = y, [], 0
+    if dark: xs += [dark[0], dark[-1]]; count += len(dark)
+    if not dark and start is not None:
+        bands.append((min(xs), max(xs), y - start, count)); start = None
+print(w)
+for b in bands: print(*b)
+)";
+  RunResult m = RunProgram("/usr/bin/python3", {"-c", measure, dir / "shot.png"});
+  ASSERT_EQ(m.exitCode, 0) << m.err;
+  std::istringstream lines(m.out);
+  int width = 0;
+  lines >> width;
+  struct Band {
+    int left, right, height, dark;
+  };
+  std::vector<Band> bands;
+  for (Band b; lines >> b.left >> b.right >> b.height >> b.dark;) bands.push_back(b);
+  ASSERT_EQ(bands.size(), 4u) << m.out;
+  const Band &plain = bands[0], &bold = bands[1], &mid = bands[2], &picture = bands[3];
+  EXPECT_GT(bold.dark, plain.dark * 5 / 4) << m.out;
+  EXPECT_GT(bold.right - bold.left, plain.right - plain.left) << m.out;
+  EXPECT_EQ(bold.left, plain.left);
+  EXPECT_NEAR((mid.left + mid.right) / 2.0, width / 2.0, 4) << m.out;
+  // 10 cards of 8 pixels, 0.9 point each: 72 points, 96 CSS pixels; 40 pixels high: 48.
+  EXPECT_NEAR(picture.right - picture.left + 1, 96, 2) << m.out;
+  EXPECT_NEAR(picture.height, 48, 2) << m.out;
+  EXPECT_NEAR(picture.left, plain.left, 3) << "at the left margin";
 }
 
 }  // namespace geos::test
