@@ -32,7 +32,7 @@ struct DocumentInfo {
 struct RulerSettings {
   uint16_t left = 0;
   uint16_t right = 0;
-  uint16_t paragraphIndent = 0;  // the first line's indent, from the left margin
+  uint16_t paragraphIndent = 0;    // the first line's indent, from the left margin
   std::array<uint16_t, 8> tabs{};  // bits 0-14 position from the page edge, bit 15 decimal
   uint8_t justification = 0;       // bits 0-1 alignment, 2-3 spacing code
   uint8_t colour = 0;

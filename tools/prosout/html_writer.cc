@@ -53,11 +53,21 @@ void AppendHtmlText(std::string& out, std::string_view hostText) {
   for (char ch : hostText) {
     const uint8_t b = static_cast<uint8_t>(ch);
     switch (b) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
       default: {
         const char32_t c = Cp437CodePoint(b);
         AppendUtf8(out, c == 0 || c == 0x7F ? U'\uFFFD' : c);
@@ -71,7 +81,8 @@ std::string HtmlRunStyle(const CharStyle& s) {
   std::string css = "font-family:";
   // Table names are letters and underscores only; quoted, they are safe.
   if (!face.name.empty()) css += "'" + std::string(face.name) + "',";
-  css += "'" + std::string(LookAlikeFamily(face.look)) + "'," + std::string(GenericFamily(face.look));
+  css +=
+      "'" + std::string(LookAlikeFamily(face.look)) + "'," + std::string(GenericFamily(face.look));
   if (s.pointSize > 0) css += ";font-size:" + FormatDecimal(s.pointSize, 0) + "pt";
   const uint8_t b = s.styleBits;
   if (b & style::kBold) css += ";font-weight:bold";
@@ -101,8 +112,7 @@ std::string HtmlParagraphStyle(const RulerSettings& r) {
   return css;
 }
 
-HtmlWriter::HtmlWriter(std::string outputName)
-    : RichWriter(std::move(outputName), HtmlMarkup()) {}
+HtmlWriter::HtmlWriter(std::string outputName) : RichWriter(std::move(outputName), HtmlMarkup()) {}
 
 void HtmlWriter::Begin(const DocumentInfo& info) {
   out_.Create(outputName_);

@@ -30,8 +30,8 @@ void AppendUtf8(std::string& out, char32_t c);
 // Margins as a rich writer places them: a right margin left of the left one
 // or beyond the page is the full page.
 struct Margins {
-  int left;   // pixels from the page's left edge
-  int right;  // pixels from the page's right edge
+  int left;    // pixels from the page's left edge
+  int right;   // pixels from the page's right edge
   int indent;  // first line, from the left margin
 };
 Margins MarginsOf(const RulerSettings& ruler);

@@ -74,11 +74,16 @@ TEST_F(RichWriterTest, OutputNameChoosesTheForm) {
     OutputForm form;
   };
   const Case cases[] = {
-      {"LETTER.html", OutputForm::kHtml}, {"letter.HTM", OutputForm::kHtml},
-      {"a/b.HtMl", OutputForm::kHtml},    {"LETTER.rtf", OutputForm::kRtf},
-      {"LETTER.RTF", OutputForm::kRtf},   {"LETTER.TXT", OutputForm::kText},
-      {"LETTER", OutputForm::kText},      {"html", OutputForm::kText},
-      {"LETTER.rtf.txt", OutputForm::kText}, {"LETTER.htmlx", OutputForm::kText},
+      {"LETTER.html", OutputForm::kHtml},
+      {"letter.HTM", OutputForm::kHtml},
+      {"a/b.HtMl", OutputForm::kHtml},
+      {"LETTER.rtf", OutputForm::kRtf},
+      {"LETTER.RTF", OutputForm::kRtf},
+      {"LETTER.TXT", OutputForm::kText},
+      {"LETTER", OutputForm::kText},
+      {"html", OutputForm::kText},
+      {"LETTER.rtf.txt", OutputForm::kText},
+      {"LETTER.htmlx", OutputForm::kText},
       {"", OutputForm::kText},
   };
   for (const Case& c : cases) EXPECT_EQ(FormOfName(c.name), c.form) << c.name;
@@ -102,10 +107,13 @@ TEST_F(RichWriterTest, EveryStyleBitAndTheFont) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.css);
     // Roma, 18 point: a serif font, the eighth row of the table.
-    CvtBuilder doc = OnePage(PageBuilder().Font(3, 18).Text("plain").Font(3, 18, c.styleBits).Text("styled"));
+    CvtBuilder doc =
+        OnePage(PageBuilder().Font(3, 18).Text("plain").Font(3, 18, c.styleBits).Text("styled"));
     const std::string html = Html(doc);
-    EXPECT_NE(html.find("<span style=\"font-family:'Roma','Times New Roman',serif;font-size:18pt\">plain</span>"),
-              std::string::npos) << html;
+    EXPECT_NE(html.find("<span style=\"font-family:'Roma','Times New "
+                        "Roman',serif;font-size:18pt\">plain</span>"),
+              std::string::npos)
+        << html;
     EXPECT_NE(html.find(c.css), std::string::npos) << html;
     EXPECT_EQ(Count(html, c.css), 1);
     const std::string rtf = Rtf(doc);
@@ -187,9 +195,10 @@ TEST_F(RichWriterTest, RulersGiveMarginsIndentAlignmentAndSpacing) {
     // the first line 40 pixels further in: 72pt, 72pt, 36pt.
     Ruler r{.left = 80, .right = 560, .paragraph = 40, .justification = c.justification};
     CvtBuilder doc = OnePage(PageBuilder().RulerEscape(r).Text("words"));
-    EXPECT_NE(Html(doc).find("<p style=\"margin-left:72.0pt;margin-right:72.0pt;text-indent:36.0pt;" +
-                             c.align + "\">"),
-              std::string::npos)
+    EXPECT_NE(
+        Html(doc).find("<p style=\"margin-left:72.0pt;margin-right:72.0pt;text-indent:36.0pt;" +
+                       c.align + "\">"),
+        std::string::npos)
         << out;
     EXPECT_NE(Rtf(doc).find("\\pard\\plain\\li1440\\ri1440\\fi720" + c.rtfAlign + " "),
               std::string::npos)
@@ -251,13 +260,15 @@ TEST_F(RichWriterTest, PicturesAreFramedPlaceholdersNamingTheirChain) {
                       "style=\"width:72.0pt;height:45.0pt\">picture, chain 64</span>"),
             std::string::npos)
       << html;
-  EXPECT_NE(Rtf(doc).find("{\\chbrdr\\brdrs\\brdrw10 [picture, chain 64, 80x50]}"), std::string::npos)
+  EXPECT_NE(Rtf(doc).find("{\\chbrdr\\brdrs\\brdrw10 [picture, chain 64, 80x50]}"),
+            std::string::npos)
       << out;
 }
 
 TEST_F(RichWriterTest, ScrapsAlbumsAndNotesAreSections) {
   CvtBuilder album = test::TextAlbumFile("2.0");
-  album.Chain(0, test::EncodeTextScrap(BytesOf("first"))).Chain(1, test::EncodeTextScrap(BytesOf("second")));
+  album.Chain(0, test::EncodeTextScrap(BytesOf("first")))
+      .Chain(1, test::EncodeTextScrap(BytesOf("second")));
   std::string html = Html(album);
   EXPECT_EQ(Count(html, "<section class=\"scrap\""), 2) << html;
   EXPECT_NE(html.find(">first</p>"), std::string::npos);
@@ -268,14 +279,17 @@ TEST_F(RichWriterTest, ScrapsAlbumsAndNotesAreSections) {
   notes.Chain(0, BytesOf("line\ranother\0ignored"));
   html = Html(notes);
   EXPECT_EQ(Count(html, "<section class=\"note\""), 1) << html;
-  EXPECT_NE(html.find(">line</p>\n<p style=\"margin-left:0.0pt;margin-right:0.0pt;text-align:left\">another</p>"),
-            std::string::npos) << html;
+  EXPECT_NE(html.find(">line</p>\n<p "
+                      "style=\"margin-left:0.0pt;margin-right:0.0pt;text-align:left\">another</p>"),
+            std::string::npos)
+      << html;
   EXPECT_EQ(html.find("ignored"), std::string::npos);
 }
 
 TEST_F(RichWriterTest, TwoPointOneAlbumsNameTheirScraps) {
   CvtBuilder album = test::TextAlbumFile("2.1");
-  album.Chain(0, test::EncodeTextScrap(BytesOf("first"))).Chain(1, test::EncodeTextScrap(BytesOf("second")));
+  album.Chain(0, test::EncodeTextScrap(BytesOf("first")))
+      .Chain(1, test::EncodeTextScrap(BytesOf("second")));
   album.Chain(2, test::AlbumNamesChain({"<Greeting>", ""}));
   const std::string html = Html(album);
   EXPECT_EQ(Count(html, "<section class=\"scrap\""), 2) << html;

@@ -30,8 +30,8 @@ std::string FontTable() {
   for (std::size_t row = 0; row < FontCount(); ++row) {
     const FontFace face = FaceOfRow(row);
     const auto look = static_cast<std::size_t>(face.look);
-    s += "{\\f" + Decimal(kFirstGeosFont + static_cast<int>(row)) + std::string(kFamilyWords[look]) +
-         "\\fcharset0 " + std::string(face.name) + "{\\*\\falt " +
+    s += "{\\f" + Decimal(kFirstGeosFont + static_cast<int>(row)) +
+         std::string(kFamilyWords[look]) + "\\fcharset0 " + std::string(face.name) + "{\\*\\falt " +
          std::string(LookAlikeFamily(face.look)) + "};}";
   }
   return s + "}\n";
@@ -63,7 +63,8 @@ void AppendRtfText(std::string& out, std::string_view hostText) {
       // \uN takes a signed 16-bit number; "?" is what readers without
       // Unicode show instead.
       const char32_t shown = c == 0 || c == 0x7F ? U'\uFFFD' : c;
-      const int32_t n = shown > 0x7FFF ? static_cast<int32_t>(shown) - 0x10000 : static_cast<int32_t>(shown);
+      const int32_t n =
+          shown > 0x7FFF ? static_cast<int32_t>(shown) - 0x10000 : static_cast<int32_t>(shown);
       out += "\\u" + Decimal(n) + "?";
     }
   }
@@ -118,8 +119,9 @@ RtfWriter::RtfWriter(std::string outputName) : RichWriter(std::move(outputName),
 
 void RtfWriter::Begin(const DocumentInfo& info) {
   out_.Create(outputName_);
-  std::string s = "{\\rtf1\\ansi\\ansicpg1252\\deff1\\uc1\n" + FontTable() +
-                  "{\\colortbl;\\red0\\green0\\blue0;\\red255\\green255\\blue255;}\n{\\info{\\title ";
+  std::string s =
+      "{\\rtf1\\ansi\\ansicpg1252\\deff1\\uc1\n" + FontTable() +
+      "{\\colortbl;\\red0\\green0\\blue0;\\red255\\green255\\blue255;}\n{\\info{\\title ";
   AppendRtfText(s, info.geosName);
   s += "}}\n";
   s += kPage;
@@ -147,7 +149,9 @@ void RtfWriter::BeginSection(Section section, uint8_t, std::string_view name) {
   }
 }
 
-void RtfWriter::Ruler(const RulerSettings& ruler) { SetParagraphOpening(RtfParagraphControls(ruler)); }
+void RtfWriter::Ruler(const RulerSettings& ruler) {
+  SetParagraphOpening(RtfParagraphControls(ruler));
+}
 
 void RtfWriter::Font(const CharStyle& style, std::string_view) {
   SetRunOpening("{" + RtfRunControls(style) + " ");

@@ -13,7 +13,8 @@ std::string Decimal(int32_t value) { return FormatDecimal(value, 0); }
 
 void ApplyRuler(const RulerSettings& r) {
   // Columns beyond 255 wrap: the layout takes each margin as one byte.
-  SetLayout(static_cast<uint8_t>(PixelToColumn(r.left)), static_cast<uint8_t>(PixelToColumn(r.paragraphIndent)),
+  SetLayout(static_cast<uint8_t>(PixelToColumn(r.left)),
+            static_cast<uint8_t>(PixelToColumn(r.paragraphIndent)),
             static_cast<uint8_t>(PixelToColumn(r.right)), r.justification & 3);
   for (uint16_t tab : r.tabs) AddTabStop(PixelToColumn(tab));
   SetLineSpacing((r.justification & 0x18) != 0 ? 2 : 1);
@@ -27,8 +28,8 @@ void WritePageRulerMarkup(const RulerSettings& r) {
 }
 
 void WriteRulerMarkup(const RulerSettings& r) {
-  std::string s = "###RULER [ " + Decimal(r.left) + " " + Decimal(r.left + r.paragraphIndent) +
-                  " | ";
+  std::string s =
+      "###RULER [ " + Decimal(r.left) + " " + Decimal(r.left + r.paragraphIndent) + " | ";
   for (uint16_t tab : r.tabs) {
     s += Decimal(tab & ~kRulerDecimalTab) + ((tab & kRulerDecimalTab) ? "d " : " ");
   }
