@@ -20,6 +20,7 @@
 #include "tools/grafout/paint.h"
 #include "tools/grafout/palette.h"
 #include "tools/grafout/pcx.h"
+#include "tools/grafout/pipeline.h"
 #include "tools/grafout/scrap.h"
 
 namespace {
@@ -51,12 +52,6 @@ Workspace& Space() {
   return space;
 }
 
-// The chain loaded by the reader, as the decoder takes its copy.
-void LoadInto(PictureDecoder& decoder, int chain) {
-  LoadChain(chain);
-  decoder.Load(static_cast<uint8_t>(chain), ChainBuffer().first(static_cast<std::size_t>(ChainEnd())));
-}
-
 void WriteRows(PcxWriter& writer, PictureDecoder& decoder, PlaneImage& row) {
   for (int r = 0, rows = decoder.Rows(); r < rows; ++r) {
     decoder.RenderRow(r, row);
@@ -75,7 +70,7 @@ void BM_Painting(benchmark::State& state) {
   for (auto _ : state) {
     writer.Create(space.Sink(), kC64Palette, kPaintWidth);
     for (int k = 0; k < strips; ++k) {
-      LoadInto(strip, k);
+      LoadPicture(strip, k);
       strip.Decode();
       WriteRows(writer, strip, row);
     }
@@ -97,7 +92,7 @@ void BM_PhotoScrap(benchmark::State& state) {
   PcxWriter writer;
   ScrapDecoder picture;
   PlaneImage row;
-  LoadInto(picture, 0);
+  LoadPicture(picture, 0);
   for (auto _ : state) {
     picture.Decode();
     writer.Create(space.Sink(), kC64Palette, picture.Width());

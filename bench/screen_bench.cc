@@ -18,6 +18,7 @@
 #include "tests/support/runner.h"
 #include "tools/grafout/paint.h"
 #include "tools/grafout/palette.h"
+#include "tools/grafout/pipeline.h"
 #include "tools/grafout/scrap.h"
 #include "tools/grafout/screen.h"
 
@@ -50,17 +51,11 @@ Workspace& Space() {
   return space;
 }
 
-// The chain loaded by the reader, as the decoder takes its copy.
-void LoadInto(PictureDecoder& decoder, int chain) {
-  LoadChain(chain);
-  decoder.Load(static_cast<uint8_t>(chain), ChainBuffer().first(static_cast<std::size_t>(ChainEnd())));
-  decoder.Decode();
-}
-
 void BM_ShowScrap320x200(benchmark::State& state) {
   Workspace& space = Space();
   ScrapDecoder picture;
-  LoadInto(picture, 0);
+  LoadPicture(picture, 0);
+  picture.Decode();
   for (auto _ : state) {
     space.screen.ShowPicture(picture);
     benchmark::DoNotOptimize(ScreenFrame().data());
@@ -72,7 +67,8 @@ BENCHMARK(BM_ShowScrap320x200);
 void BM_DrawStrip(benchmark::State& state) {
   Workspace& space = Space();
   PaintDecoder strip;
-  LoadInto(strip, 1);
+  LoadPicture(strip, 1);
+  strip.Decode();
   // The strip's two card rows as one image of 16 lines.
   PlaneImage image, row;
   image.Resize(kPaintWidth, kStripLines);

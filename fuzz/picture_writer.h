@@ -1,8 +1,9 @@
 // The picture writer of the GRAFOUT targets. Every fourth input (by its
-// size) is written by the PCX writer into a file in memory; the others go to
-// a writer that checks what the pipeline hands it and throws it away, so that
-// the decoders and the pipeline get the time. Both refuse a width of 0 as
-// the PCX writer does, so the pipeline takes the same way either way.
+// size) is written by the PCX writer into a file in memory, every eighth
+// (size 8n + 1) by the PNG writer; the others go to a writer that checks what
+// the pipeline hands it and throws it away, so that the decoders and the
+// pipeline get the time. All refuse a width of 0 as the file writers do, so
+// the pipeline takes the same way either way.
 #pragma once
 
 #include <cstdlib>
@@ -11,6 +12,7 @@
 
 #include "host/files.h"
 #include "tools/grafout/pcx.h"
+#include "tools/grafout/png.h"
 #include "tools/grafout/writer.h"
 
 namespace geos::fuzz {
@@ -43,9 +45,10 @@ class CheckingWriter final : public grafout::PictureWriter {
 };
 
 inline std::unique_ptr<grafout::PictureWriter> FuzzWriter(std::size_t inputSize) {
-  if (inputSize % 4 != 0) return std::make_unique<CheckingWriter>();
-  return std::make_unique<grafout::PcxWriter>(
-      [](const std::string& name) { return HostFile::InMemory(name); });
+  auto inMemory = [](const std::string& name) { return HostFile::InMemory(name); };
+  if (inputSize % 4 == 0) return std::make_unique<grafout::PcxWriter>(inMemory);
+  if (inputSize % 8 == 1) return std::make_unique<grafout::PngWriter>(inMemory);
+  return std::make_unique<CheckingWriter>();
 }
 
 }  // namespace geos::fuzz

@@ -30,6 +30,7 @@ const Tool kTools[] = {
      "  input     GEOS file (geoPaint, geoWrite, photo scrap/album)\n"
      "  output    PCX output file\n"
      "    /F        create output file\n"
+     "    /P        PNG output files\n"
      "    /Q        quiet translation\n"
      "    /1        stop on error\n"
      "    /2        continue on error\n"

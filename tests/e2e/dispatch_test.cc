@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 
 #include "tests/support/disk_builder.h"
 #include "tests/support/font_builder.h"
@@ -479,6 +480,42 @@ TEST_F(DispatchTest, DefaultConfigurationRunsTheConverters) {
   EXPECT_EQ(r.out.find("*** F1.CVT ***\n*** P1.CVT ***\n"), 0u) << r.out;
   EXPECT_NE(r.out.find("*** U1.CVT ***\n"), std::string::npos);
   EXPECT_NE(r.out.find("geoCalc V1.0"), std::string::npos) << "PEEKHEAD shows the class: " << r.out;
+}
+
+// The PNG lines the default configuration shows in a comment, put in the
+// place of its grafout entries, give PNG files.
+TEST_F(DispatchTest, DefaultConfigurationCommentGivesPng) {
+  std::istringstream lines(ReadFile(ToolPath("dispatch.CFG")));
+  std::string pngEntries, others, line;
+  while (std::getline(lines, line)) {
+    if (line.rfind("#   *", 0) == 0) {
+      pngEntries += line.substr(4) + "\n";
+    } else if (line.find("grafout") == std::string::npos || line[0] == '#') {
+      others += line + "\n";
+    }
+  }
+  ASSERT_EQ(std::count(pngEntries.begin(), pngEntries.end(), '\n'), 5) << pngEntries;
+  Config(pngEntries + others);
+  File(7, "Paint Image V1.1").Chain(0, PaintStripBytes()).Write(dir / "P1.CVT");
+  File(7, "Photo Scrap V1.0")
+      .Seq()
+      .Chain(0, BitmapBuilder(2, 16).Encode(ScrapStream(2, 16)).Build())
+      .Write(dir / "S1.CVT");
+  File(7, "Write Image V2.1").Chain(64, BitmapBuilder(1, 8).Encode(ScrapStream(1, 8)).Build())
+      .Write(dir / "W1.CVT");
+  std::string bin = ToolPath("");
+  RunResult r = RunTool("dispatch", {"?1"},
+                        {.cwd = dir.path(), .env = {{"PATH", bin + ":" + std::getenv("PATH")}}});
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+  for (const char* name : {"P1.PNG", "S1.PNG", "W1.40.PNG"}) {
+    ASSERT_TRUE(fs::exists(dir / name)) << name << "\n" << r.out;
+    EXPECT_EQ(ReadBytes(dir / name).at(1), 'P') << name;
+  }
+  // No PCX file of any name (P1.PCX, W1.P40).
+  for (const std::string& f : dir.Files()) {
+    const std::string ext = fs::path(f).extension().string();
+    EXPECT_TRUE(ext == ".PNG" || ext.size() != 4 || ext[1] != 'P') << f;
+  }
 }
 
 // Disks as users have them go the whole road: YANK takes the GEOS 2.0

@@ -1,10 +1,12 @@
 // GRAFOUT as a user runs it without the screen (/Q): photo scraps, photo
 // albums, geoWrite pictures and geoPaint documents into PCX files. Every PCX
 // file is read back by Python's PIL and compared pixel by pixel with the
-// picture the fixture encoded.
+// picture the fixture encoded; every PNG file with the PCX of the same run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
 
 #include "tests/support/bitmap_builder.h"
 #include "tests/support/paint_builder.h"
@@ -390,6 +392,161 @@ TEST_F(GrafoutTest, OutputNamesAndDirectories) {
   Scrap(EncodedScrap(1, 8)).Write(other / "far.cvt");
   ASSERT_EQ(Run({other / "far.cvt", "/QF"}).exitCode, 0);
   EXPECT_TRUE(FileExists(dir / "far.PCX"));
+}
+
+// ---- PNG ------------------------------------------------------------------
+
+// What a picture file holds, by its first bytes.
+std::string FormatOf(const std::string& path) {
+  Bytes b = ReadBytes(path);
+  if (b.size() > 8 && b[0] == 0x89 && b[1] == 'P' && b[2] == 'N' && b[3] == 'G') return "PNG";
+  if (b.size() >= 128 && b[0] == 0x0A) return "PCX";
+  return "? " + std::to_string(b.size()) + " bytes";
+}
+
+TEST_F(GrafoutTest, PngHoldsThePixelsOfThePcx) {
+  // Each file converted twice, to PCX and with /P; PIL compares the pictures.
+  Bytes good = PaintStripBytes(2);
+  Bytes half(good.begin(), good.begin() + 640);  // "has wrong size"
+  Bytes badScrap = ScrapStream(2, 16, 4);
+  badScrap.resize(32);  // without its colours
+  struct Case {
+    const char* what;
+    CvtBuilder file;
+    std::string level;
+    std::vector<std::pair<std::string, std::string>> pictures;  // PNG, PCX
+    int code = 0;
+  };
+  const Case cases[] = {
+      {"painting with a blank strip",
+       Painting({{0, PaintBuilder().Encode(PaintStripBytes(7)).Build()},
+                 {2, PaintBuilder().Encode(PaintStripBytes(8)).Build()}}),
+       "/Q", {{"in.PNG", "in.PCX"}}},
+      {"faulty strip, stop", Painting({{0, PaintBuilder().Encode(good).Build()}, {1, PaintBuilder().Encode(half).Build()}}),
+       "/Q1", {{"in.PNG", "in.PCX"}}, 2},
+      {"faulty strip, continue",
+       Painting({{0, PaintBuilder().Encode(half).Build()}, {1, PaintBuilder().Encode(good).Build()}}), "/Q2",
+       {{"in.PNG", "in.PCX"}}},
+      {"faulty strip, black and white", Painting({{0, PaintBuilder().Encode(half).Build()}}), "/Q3",
+       {{"in.PNG", "in.PCX"}}},
+      {"photo scrap", Scrap(EncodedScrap(40, 200)), "/Q", {{"in.PNG", "in.PCX"}}},
+      {"faulty scrap, black and white", Scrap(BitmapBuilder(2, 16).Encode(badScrap).Build()), "/Q",
+       {{"in.PNG", "in.PCX"}}},
+      {"photo album",
+       Album("photo album V1.0", {{0, EncodedScrap(2, 8, 1)}, {1, EncodedScrap(3, 9, 2)}, {5, EncodedScrap(1, 24, 3)}}),
+       "/Q",
+       {{"in.00.PNG", "in.P00"}, {"in.01.PNG", "in.P01"}, {"in.05.PNG", "in.P05"}}},
+      {"geoWrite document",
+       Album("Write Image V2.1", {{0, Pattern(300)}, {64, EncodedScrap(2, 8, 5)}, {65, EncodedScrap(4, 16, 6)}}),
+       "/Q", {{"in.40.PNG", "in.P40"}, {"in.41.PNG", "in.P41"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir run;
+    c.file.Write(run / "in.cvt");
+    RunResult pcx = RunTool("grafout", {"in", c.level, "/F"}, {.cwd = run.path()});
+    RunResult png = RunTool("grafout", {"in", c.level, "/P", "/F"}, {.cwd = run.path()});
+    EXPECT_EQ(pcx.exitCode, c.code) << pcx.out;
+    EXPECT_EQ(png.exitCode, c.code) << png.out;
+    EXPECT_EQ(png.out, pcx.out);
+    EXPECT_EQ(png.err, "");
+    std::vector<std::string> files{"in.cvt"};
+    for (const auto& [pngName, pcxName] : c.pictures) {
+      EXPECT_EQ(PilSamePixels(run / pngName, run / pcxName), "PNG P ok\n") << pngName;
+      files.push_back(pngName);
+      files.push_back(pcxName);
+    }
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(run.Files(), files);
+  }
+  // And once against the fixture's own pixels.
+  Painting({{0, PaintBuilder().Encode(good).Build()}}).Write(dir / "mona.cvt");
+  ASSERT_EQ(Run({"mona", "/Q", "mona.png"}).exitCode, 0);
+  EXPECT_EQ(PilCheck("mona.png", 640, 16, PaintPixels(good)), "ok\n");
+}
+
+TEST_F(GrafoutTest, PngNamesAndTheOptionP) {
+  Scrap(EncodedScrap(1, 8)).Write(dir / "PIC.CVT");
+  Album("photo album V1.0", {{0, EncodedScrap(1, 8, 1)}, {2, EncodedScrap(1, 8, 2)}}).Write(dir / "HOLIDAY.CVT");
+  Album("Write Image V2.0", {{0, Pattern(300)}, {64, EncodedScrap(1, 8, 5)}}).Write(dir / "WRITE.CVT");
+  struct Case {
+    std::vector<std::string> args;
+    std::map<std::string, std::string> files;  // made by the run: name, format
+  };
+  const Case cases[] = {
+      {{"pic", "/Q", "/P", "/F"}, {{"pic.PNG", "PNG"}}},
+      {{"pic", "-qpf"}, {{"pic.PNG", "PNG"}}},
+      {{"pic", "/Q", "/P", "OUT"}, {{"OUT.PNG", "PNG"}}},
+      {{"pic", "/Q", "out.Png"}, {{"out.Png", "PNG"}}},
+      {{"pic", "/Q", "OUT.png"}, {{"OUT.png", "PNG"}}},
+      {{"pic", "/Q", "/P", "OUT.DAT"}, {{"OUT.DAT", "PNG"}}},
+      // Without /P and ".png" everything stays PCX.
+      {{"pic", "/Q", "OUT"}, {{"OUT.PCX", "PCX"}}},
+      {{"pic", "/Q", "OUT.DAT"}, {{"OUT.DAT", "PCX"}}},
+      {{"pic", "/Q", "/F"}, {{"pic.PCX", "PCX"}}},
+      {{"holiday", "/Q", "ALBUM.PNG"}, {{"ALBUM.00.PNG", "PNG"}, {"ALBUM.02.PNG", "PNG"}}},
+      {{"holiday", "/Q", "/P", "ALBUM"}, {{"ALBUM.00.PNG", "PNG"}, {"ALBUM.02.PNG", "PNG"}}},
+      {{"holiday", "/Q", "/P", "/F"}, {{"holiday.00.PNG", "PNG"}, {"holiday.02.PNG", "PNG"}}},
+      {{"holiday", "/Q", "ALBUM.PCX"}, {{"ALBUM.P00", "PCX"}, {"ALBUM.P02", "PCX"}}},
+      {{"write", "/Q", "WRITE.PNG"}, {{"WRITE.40.PNG", "PNG"}}},
+      {{"write", "/Q", "/F", "/P"}, {{"write.40.PNG", "PNG"}}},
+  };
+  const std::vector<std::string> inputs = dir.Files();
+  for (const Case& c : cases) {
+    std::string line;
+    for (const std::string& a : c.args) line += a + " ";
+    SCOPED_TRACE(line);
+    RunResult r = Run(c.args);
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    std::vector<std::string> expected = inputs;
+    for (const auto& [name, format] : c.files) {
+      expected.push_back(name);
+      EXPECT_EQ(FormatOf(dir / name), format) << name;
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(dir.Files(), expected);
+    for (const auto& [name, format] : c.files) std::filesystem::remove(dir / name);
+  }
+  // /P with /F and an output name is still one name too many.
+  RunResult r = Run({"pic", "OUT", "/P", "/F"});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.out, "FATAL: too many arguments\nGRAFOUT [/?] input [output] [options]\n");
+}
+
+TEST_F(GrafoutTest, UnwritablePng) {
+  Painting({{0, PaintBuilder().Encode(PaintStripBytes(1)).Build()}}).Write(dir / "p.cvt");
+  // No such directory: the PCX writer's message, with the PNG's name.
+  RunResult r = Run({"p", "/Q", "/P", dir / "no/such/dir/out"});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.out, "MONA FATAL: unable to create file " + (dir / "no/such/dir/out.PNG") + "\n");
+
+  // A full disk: an internal failure, nothing on standard error.
+  std::filesystem::create_symlink("/dev/full", dir / "full.PNG");
+  r = Run({"p", "/Q", "/P", "full"});
+  EXPECT_EQ(r.exitCode, 3);
+  EXPECT_NE(r.out.find("FATAL: INTERN [Run-time error 101"), std::string::npos) << r.out;
+  EXPECT_EQ(r.err, "");
+
+  // A directory the user may not write to (the run as an ordinary user).
+  TempDir locked(TempDir::Access::Everyone);
+  WriteBytes(locked / "p.cvt", ReadBytes(dir / "p.cvt"));
+  r = RunTool("grafout", {"p", "/Q", "/P", "/F"}, {.cwd = locked.path(), .asNobody = true});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.out, "MONA FATAL: unable to create file p.PNG\n");
+  EXPECT_EQ(locked.Files(), (std::vector<std::string>{"p.cvt"}));
+}
+
+TEST_F(GrafoutTest, PngOfAPictureWithoutLines) {
+  // A photo scrap of height 0 makes a PCX of no lines; a PNG cannot have
+  // none, and nothing that looks like a picture is left.
+  Scrap(BitmapBuilder(1, 0).Build()).Write(dir / "flat.cvt");
+  RunResult pcx = Run({"flat", "/Q", "/F"});
+  EXPECT_EQ(pcx.exitCode, 0);
+  EXPECT_EQ(FormatOf(dir / "flat.PCX"), "PCX");
+  RunResult png = Run({"flat", "/Q", "/P", "/F"});
+  EXPECT_EQ(png.exitCode, 2);
+  EXPECT_EQ(png.out, "MY PHOTO FATAL: no height for png file\n");
+  EXPECT_TRUE(!FileExists(dir / "flat.PNG") || std::filesystem::file_size(dir / "flat.PNG") == 0);
 }
 
 TEST_F(GrafoutTest, ScreenRunWithoutDisplayIsFatal) {

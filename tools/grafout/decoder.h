@@ -2,8 +2,8 @@
 // see it: geoPaint strips (paint.h) and compacted bitmaps (scrap.h) decode
 // their own copy of one chain, record the first fault, tell completeness,
 // render card rows and let a correction patch a byte and search a value.
-// A decoder owns its bytes, its cursor and its fault; it never touches the
-// converted-file reader, the screen or an output file.
+// A decoder owns its copy of the chain, what it decodes from it and the
+// fault; it never touches the converted-file reader, the screen or a file.
 #pragma once
 
 #include <cstdint>
@@ -74,7 +74,8 @@ class PictureDecoder {
   virtual bool HasGap() const { return false; }
   // Accepts a complete picture as decoded, its gap cleared; false otherwise.
   virtual bool AcceptGap() { return false; }
-  // Level 3: the picture made complete in black and white colours.
+  // Level 3: the bytes and colours the picture lacks filled in, so that it
+  // is written in black and white.
   virtual void MakeBlackWhite() = 0;
 
  protected:

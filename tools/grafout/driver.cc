@@ -11,6 +11,7 @@
 #include "tools/grafout/paint.h"
 #include "tools/grafout/pcx.h"
 #include "tools/grafout/pipeline.h"
+#include "tools/grafout/png.h"
 #include "tools/grafout/scrap.h"
 #include "tools/grafout/screen.h"
 #include "tools/common/clean_slate.h"
@@ -28,6 +29,7 @@ const UsageScreen kUsage{
             "  input     GEOS file (geoPaint, geoWrite, photo scrap/album)",
             "  output    PCX output file",
             "    /F        create output file",
+            "    /P        PNG output files",
             "    /Q        quiet translation",
             "    /1        stop on error",
             "    /2        continue on error",
@@ -66,9 +68,10 @@ void ConvertScrapFile(const PictureRun& run, const std::string& output) {
 }
 
 // An album or the pictures of a document: one file per chain from `first`,
-// each picture with its name from the names chain, which is no picture.
+// named for files of `format`, each picture with its name from the names
+// chain, which is no picture.
 void ConvertPictureChains(const PictureRun& run, const std::string& output, int first,
-                          const AlbumNames& names = {}) {
+                          PictureFormat format, const AlbumNames& names = {}) {
   auto isPicture = [&](int c) { return ChainSize(c) >= 0 && c != names.chain; };
   bool any = false;
   for (int c = first; c <= kLastChain; ++c) any = any || isPicture(c);
@@ -84,7 +87,7 @@ void ConvertPictureChains(const PictureRun& run, const std::string& output, int 
     if (!isPicture(c)) continue;
     run.screen.Progress();
     const auto chain = static_cast<uint8_t>(c);
-    ConvertPicture(run, picture, chain, PictureFileName(output, chain),
+    ConvertPicture(run, picture, chain, PictureFileName(output, chain, format),
                    GeosStringToText(names.NameOf(index++).value_or("")));
   }
   run.screen.End(false);
@@ -96,6 +99,12 @@ void ConvertPaintingFile(const PictureRun& run, const std::string& output) {
   PaintDecoder strip;
   ConvertPainting(run, strip, output);
   run.screen.End(run.waitKey);
+}
+
+bool EndsInPng(const std::string& name) {
+  std::string extension(SplitFileName(name).extension);
+  for (char& ch : extension) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  return extension == ".PNG";
 }
 
 }  // namespace
@@ -121,6 +130,7 @@ GraphicsOptions ReadGraphicsOptions(std::span<const std::string> args) {
               case '1': case '2': case '3': case '4': options.level = letter - '0'; return true;
               case 'F': options.createOutput = true; return true;
               case 'N': options.waitKey = false; return true;
+              case 'P': options.format = PictureFormat::kPng; return true;
               case 'Q': options.screen = false; return true;
               default: return false;
             }
@@ -128,11 +138,13 @@ GraphicsOptions ReadGraphicsOptions(std::span<const std::string> args) {
   };
   std::vector<std::string> names = ReadCommandLine(form, args);
   options.input = DefaultExtension(names[0], ".CVT");
-  if (names.size() > 1) options.output = DefaultExtension(names[1], ".PCX");
+  const char* extension = options.format == PictureFormat::kPng ? ".PNG" : ".PCX";
+  if (names.size() > 1) options.output = DefaultExtension(names[1], extension);
   if (options.createOutput) {
     if (!options.output.empty()) Fatal("too many arguments");
-    options.output = BaseName(options.input) + ".PCX";
+    options.output = BaseName(options.input) + extension;
   }
+  if (EndsInPng(options.output)) options.format = PictureFormat::kPng;
   return options;
 }
 
@@ -145,14 +157,17 @@ void ConvertGraphics(const GraphicsOptions& options) {
   GraphicsScreen graphics;
   QuietScreen quiet;
   PictureScreen& screen = options.screen ? static_cast<PictureScreen&>(graphics) : quiet;
-  PcxWriter writer;
+  PcxWriter pcx;
+  PngWriter png;
+  PictureWriter& writer = options.format == PictureFormat::kPng ? static_cast<PictureWriter&>(png) : pcx;
   ConvertPictures(kind, {screen, writer, EffectiveLevel(options.level, options.screen), options.waitKey,
                          ReadGeosFileName()},
-                  options.output);
+                  options.output, options.format);
   CloseConverted();
 }
 
-void ConvertPictures(PictureKind kind, const PictureRun& run, const std::string& output) {
+void ConvertPictures(PictureKind kind, const PictureRun& run, const std::string& output,
+                     PictureFormat format) {
   switch (kind) {
     case PictureKind::kPainting:
       ConvertPaintingFile(run, output);
@@ -161,23 +176,26 @@ void ConvertPictures(PictureKind kind, const PictureRun& run, const std::string&
       ConvertScrapFile(run, output);
       break;
     case PictureKind::kPhotoAlbum:
-      ConvertPictureChains(run, output, kAlbumFirstChain);
+      ConvertPictureChains(run, output, kAlbumFirstChain, format);
       break;
     case PictureKind::kNamedPhotoAlbum:
-      ConvertPictureChains(run, output, kAlbumFirstChain, ReadAlbumNames());
+      ConvertPictureChains(run, output, kAlbumFirstChain, format, ReadAlbumNames());
       break;
     case PictureKind::kWriteDocument:
-      ConvertPictureChains(run, output, kWriteFirstChain);
+      ConvertPictureChains(run, output, kWriteFirstChain, format);
       break;
     case PictureKind::kNone:
       break;
   }
 }
 
-std::string PictureFileName(const std::string& output, uint8_t chain) {
+std::string PictureFileName(const std::string& output, uint8_t chain, PictureFormat format) {
   if (output.empty()) return {};
-  // The new extension keeps the first letter of the old one, then the chain in hex.
   FileNameParts parts = SplitFileName(output);
+  if (format == PictureFormat::kPng)
+    return std::string(parts.directory) + std::string(parts.name) + "." + FormatHex(chain, 2) +
+           std::string(parts.extension);
+  // The new extension keeps the first letter of the old one, then the chain in hex.
   char letter = parts.extension.size() > 1 ? parts.extension[1] : 'P';
   return std::string(parts.directory) + std::string(parts.name) + "." + letter +
          FormatHex(chain, 2);

@@ -11,10 +11,15 @@
 
 namespace geos::grafout {
 
+// The files the pictures become.
+enum class PictureFormat { kPcx, kPng };
+
 struct GraphicsOptions {
   std::string input;   // ".CVT" added when it has no extension
-  std::string output;  // ".PCX" added; empty: no file is written
+  std::string output;  // ".PCX" (".PNG" with /P) added; empty: no file is written
   bool createOutput = false;  // /F: output named after the input
+  // PNG with /P or an output name ending in ".png" in any case.
+  PictureFormat format = PictureFormat::kPcx;
   bool screen = true;         // false: /Q
   bool waitKey = true;        // false: /N
   int level = 4;              // /1 to /4
@@ -31,12 +36,17 @@ GraphicsOptions ReadGraphicsOptions(std::span<const std::string> args);
 // Opens the input and converts it; the usage line is emptied once it is open.
 void ConvertGraphics(const GraphicsOptions& options);
 // The conversion of the file open in the reader, a picture file of this
-// kind, through the run's screen and writer; `output` as the options give it.
-void ConvertPictures(PictureKind kind, const PictureRun& run, const std::string& output);
+// kind, through the run's screen and writer; `output` as the options give it,
+// its pictures named for files of `format`.
+void ConvertPictures(PictureKind kind, const PictureRun& run, const std::string& output,
+                     PictureFormat format = PictureFormat::kPcx);
 
 // The file of one picture of an album or document: the output's directory
-// and name, and as extension the first letter of its extension ("P" when it
-// has none) followed by the chain number in two hex digits (ALBUM.P05).
-std::string PictureFileName(const std::string& output, uint8_t chain);
+// and name, then for PCX as extension the first letter of its extension
+// ("P" when it has none) followed by the chain number in two hex digits
+// (ALBUM.P05); for PNG the chain number before the extension, which stays
+// last (ALBUM.05.PNG).
+std::string PictureFileName(const std::string& output, uint8_t chain,
+                            PictureFormat format = PictureFormat::kPcx);
 
 }  // namespace geos::grafout

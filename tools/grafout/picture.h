@@ -1,7 +1,7 @@
 // The picture records GRAFOUT's units share: the plane image in which rendered
 // pixels travel to the screen and the PCX writer, the record of a decoding
-// fault, the error levels and the colour rule of GEOS cards.
-// The decoders themselves live in scrap.h and paint.h.
+// fault, the error levels and the colour rule of GEOS cards. Types and rules
+// only: no unit's state lives here; the decoders are decoder.h.
 #pragma once
 
 #include <cstdint>

@@ -13,14 +13,6 @@
 namespace geos::grafout {
 namespace {
 
-// The decoder takes a copy of the chain as the reader loads it; what a
-// correction changes stays in that copy.
-void LoadPicture(PictureDecoder& picture, int chain) {
-  LoadChain(chain);
-  const auto size = static_cast<std::size_t>(std::max<int32_t>(ChainEnd(), 0));
-  picture.Load(static_cast<uint8_t>(chain), ChainBuffer().first(size));
-}
-
 // A failure of the writer ends the run through the screen.
 void Check(const PictureRun& run, const WriteFailure& failure) {
   if (failure) run.screen.Fail(*failure);
@@ -40,6 +32,12 @@ std::string MessageOf(const PictureDecoder& picture) {
 }
 
 }  // namespace
+
+void LoadPicture(PictureDecoder& picture, int chain) {
+  LoadChain(chain);
+  const auto size = static_cast<std::size_t>(std::max<int32_t>(ChainEnd(), 0));
+  picture.Load(static_cast<uint8_t>(chain), ChainBuffer().first(size));
+}
 
 int DecodeWithCorrection(PictureDecoder& picture, PictureScreen& screen, int runLevel,
                          const std::string& status) {

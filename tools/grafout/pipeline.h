@@ -27,6 +27,10 @@ struct PictureRun {
   std::string name;       // the GEOS file name, for the status lines
 };
 
+// Loads chain `chain` in the reader and gives the decoder its copy (none
+// for a missing chain); what a correction changes stays in that copy.
+void LoadPicture(PictureDecoder& picture, int chain);
+
 // Decodes the loaded picture until it is accepted or a level other than 4
 // is chosen, showing it whenever a message came and once more at the end;
 // at level 4 the correction dialogue runs on it, after which the status

@@ -208,8 +208,12 @@ void ScrapDecoder::RenderRow(int r, PlaneImage& image) {
   int lines = 8;
   if (p.height % 8 != 0 && r == p.height / 8) lines = p.height % 8;
   image.Resize(p.pixelWidth, lines);
+  // From a picture's first rendering on, complete or not, its fault count
+  // is at most the count decoded at that time: a picture refused before its
+  // first code has no size to be complete against and shows its black and
+  // white bytes after that fault.
+  NormaliseFault();
   const bool complete = p.Complete();
-  if (!complete) NormaliseFault();
   const int width = p.width;
   const std::size_t bytesPerRow = static_cast<std::size_t>(image.BytesPerPlaneRow());
   // A complete picture: the masks of each card's colour byte.

@@ -47,8 +47,8 @@ class ScrapDecoder final : public PictureDecoder {
   int ShownRows(int lines) const override;
   // Card row r; rows past the picture show the bytes behind it (zeros past
   // the buffer). An incomplete picture is drawn in the colours of the
-  // positions, and from its first rendering on its fault count is at most
-  // the count decoded.
+  // positions. From the first rendering on the fault count is at most the
+  // count decoded then.
   void RenderRow(int row, PlaneImage& image) override;
 
   // The first value from value + 1 round to value that decodes to the

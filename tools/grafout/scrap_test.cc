@@ -234,6 +234,25 @@ TEST_F(ScrapTest, BlackWhiteOfTooHighPictureStaysInsideTheBuffer) {
   EXPECT_EQ(PixelAt(Row(300), 0, 0), 11);  // 0xBF read as bitmap: set, dark grey
 }
 
+TEST_F(ScrapTest, FaultCountIsFixedByTheFirstRendering) {
+  // A picture refused as too high has no expected size: with nothing decoded
+  // it counts as complete. Shown before black and white, its fault count is
+  // 0 from then on, and the black and white bytes show as decoded after the
+  // fault: light red for set pixels. Not shown before, they are grey.
+  Decode(BitmapBuilder(1, 0xFFFF).Build());
+  ASSERT_EQ(picture.Fault().message, "$00 too high");
+  ASSERT_TRUE(picture.Complete());
+  Row(0);
+  picture.MakeBlackWhite();
+  ASSERT_FALSE(picture.Complete());
+  EXPECT_EQ(PixelAt(Row(1), 0, 0), 10);
+  EXPECT_EQ(picture.Fault().faultCount, 0);
+
+  Decode(BitmapBuilder(1, 0xFFFF).Build());
+  picture.MakeBlackWhite();
+  EXPECT_EQ(PixelAt(Row(1), 0, 0), 11);
+}
+
 TEST_F(ScrapTest, OutputRows) {
   struct Case {
     const char* what;

@@ -3,8 +3,8 @@
 // (strips one below the other, scrolled up before they reach the status line;
 // single pictures from the top), command keys, and leaving the screen before
 // any message of an early end goes to standard output. Owns the screen's
-// state for one run; the frame, window and keys are host/screen.h's, the
-// dialogues on it are dialogue.h's.
+// state for one run; the frame, window and keys are host/screen.h's, and the
+// correction dialogue reaches it through its interface only (display.h).
 #pragma once
 
 #include <string>

@@ -1,0 +1,157 @@
+// PNG files through Debian's libpng, opened with dlopen when the first one is
+// encoded. libpng reports its errors through a callback that must not return;
+// it jumps back with longjmp into the one function that set the jump, which
+// holds nothing with a destructor.
+#include <dlfcn.h>
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdlib>
+#include <new>
+
+#include "frame/failure.h"
+#include "host/png_encoder.h"
+
+namespace geos {
+namespace {
+
+// Loaded on demand: a tool that writes no PNG never pays for the library
+// and the zlib it pulls in.
+#define GEOS_PNG_FUNCTIONS(X) \
+  X(png_create_info_struct) \
+  X(png_create_write_struct) \
+  X(png_destroy_write_struct) \
+  X(png_get_error_ptr) \
+  X(png_get_io_ptr) \
+  X(png_longjmp) \
+  X(png_set_IHDR) \
+  X(png_set_PLTE) \
+  X(png_set_compression_level) \
+  X(png_set_filter) \
+  X(png_set_longjmp_fn) \
+  X(png_set_write_fn) \
+  X(png_write_end) \
+  X(png_write_info) \
+  X(png_write_row)
+
+struct PngApi {
+#define GEOS_PNG_POINTER(name) decltype(&::name) name = nullptr;
+  GEOS_PNG_FUNCTIONS(GEOS_PNG_POINTER)
+#undef GEOS_PNG_POINTER
+};
+
+constexpr const char* kSystemLibrary = "libpng16.so.16";
+
+PngApi pngApi;
+bool pngLoaded = false;
+std::string libraryName = kSystemLibrary;
+
+// zlib's fastest level: on pictures of 16 colours it packs within a few
+// per cent of the default level in half the time (zlib takes nearly all of
+// a PNG run). Rows are not filtered: for indexed pictures the filters gain
+// little and cost passes over every line.
+constexpr int kCompressionLevel = 1;
+
+// What the callbacks reach through libpng's pointers.
+struct Encoding {
+  std::vector<uint8_t>* out;
+  bool outOfMemory = false;
+  std::string message;
+};
+
+[[noreturn]] void OnError(png_structp png, png_const_charp text) {
+  auto* encoding = static_cast<Encoding*>(pngApi.png_get_error_ptr(png));
+  // A failed allocation here counts as exhausted memory.
+  try {
+    encoding->message = text != nullptr ? text : "";
+  } catch (const std::bad_alloc&) {
+    encoding->outOfMemory = true;
+  }
+  pngApi.png_longjmp(png, 1);
+  std::abort();  // png_longjmp does not return
+}
+
+void OnWarning(png_structp, png_const_charp) {}  // nothing goes to standard error
+
+void OnWrite(png_structp png, png_bytep data, std::size_t length) {
+  auto* encoding = static_cast<Encoding*>(pngApi.png_get_io_ptr(png));
+  try {
+    encoding->out->insert(encoding->out->end(), data, data + length);
+    return;
+  } catch (const std::bad_alloc&) {
+    encoding->outOfMemory = true;
+  }
+  OnError(png, "out of memory");
+}
+
+void OnFlush(png_structp) {}
+
+// The file's chunks, written into `encoding->out`. The jump target: false
+// when libpng failed.
+bool WriteChunks(png_structp png, png_infop info, const PngPicture& picture, Encoding& encoding) {
+  png_color colours[16] = {};
+  const int count = static_cast<int>(picture.palette.size() < 16 ? picture.palette.size() : 16);
+  for (int i = 0; i < count; ++i)
+    colours[i] = {picture.palette[i].red, picture.palette[i].green, picture.palette[i].blue};
+  if (setjmp(*pngApi.png_set_longjmp_fn(png, std::longjmp, sizeof(std::jmp_buf)))) return false;
+  pngApi.png_set_write_fn(png, &encoding, OnWrite, OnFlush);
+  pngApi.png_set_IHDR(png, info, picture.width, picture.height, 4, PNG_COLOR_TYPE_PALETTE,
+                      PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  pngApi.png_set_PLTE(png, info, colours, count);
+  pngApi.png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  pngApi.png_set_compression_level(png, kCompressionLevel);
+  pngApi.png_write_info(png, info);
+  const std::size_t rowBytes = PngRowBytes(picture.width);
+  for (uint32_t y = 0; y < picture.height; ++y)
+    pngApi.png_write_row(png, picture.pixels.data() + y * rowBytes);
+  pngApi.png_write_end(png, nullptr);
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::string> LoadPng() {
+  if (pngLoaded) return std::nullopt;
+  void* library = dlopen(libraryName.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) {
+    const char* why = dlerror();
+    return "unable to load the PNG library " + (why != nullptr ? std::string(why) : libraryName) +
+           " (Debian's package libpng16-16)";
+  }
+#define GEOS_PNG_LOAD(name) \
+  pngApi.name = reinterpret_cast<decltype(&::name)>(dlsym(library, #name)); \
+  if (pngApi.name == nullptr) { \
+    dlclose(library); \
+    return "PNG library " + libraryName + " without " #name; \
+  }
+  GEOS_PNG_FUNCTIONS(GEOS_PNG_LOAD)
+#undef GEOS_PNG_LOAD
+  pngLoaded = true;
+  return std::nullopt;
+}
+
+std::optional<std::string> EncodePng(const PngPicture& picture, std::vector<uint8_t>& out) {
+  out.clear();
+  if (picture.pixels.size() < PngRowBytes(picture.width) * picture.height)
+    RaiseInternal(kRangeFault, kUnitTool, 3);
+  if (auto failure = LoadPng()) return failure;
+  Encoding encoding{&out};
+  png_structp png =
+      pngApi.png_create_write_struct(PNG_LIBPNG_VER_STRING, &encoding, OnError, OnWarning);
+  if (png == nullptr) throw std::bad_alloc();
+  png_infop info = pngApi.png_create_info_struct(png);
+  const bool noInfo = info == nullptr;
+  const bool written = !noInfo && WriteChunks(png, info, picture, encoding);
+  pngApi.png_destroy_write_struct(&png, &info);
+  if (encoding.outOfMemory || noInfo) throw std::bad_alloc();
+  if (written) return std::nullopt;
+  out.clear();
+  return "png: " + encoding.message;
+}
+
+void UsePngLibrary(const std::string& soname) {
+  libraryName = soname;
+  pngLoaded = false;
+}
+
+}  // namespace geos
