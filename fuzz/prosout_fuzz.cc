@@ -56,7 +56,7 @@ bool OnlyOwnTags(std::string_view html) {
       "<!DOCTYPE html>", "<html>", "</html>", "<head>", "</head>", "<meta charset=", "<title>",
       "</title>", "<style>", "</style>", "<body>", "</body>", "<section class=", "</section>",
       "<div class=", "</div>", "<p style=", "</p>", "<span style=", "<span class=", "</span>",
-      "<br>"};
+      "<br>", "<img class="};
   for (std::size_t at = html.find('<'); at != std::string_view::npos; at = html.find('<', at + 1)) {
     bool own = false;
     for (std::string_view tag : kTags) own = own || html.substr(at, tag.size()) == tag;

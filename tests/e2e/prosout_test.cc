@@ -9,6 +9,7 @@
 #include <sstream>
 #include <vector>
 
+#include "tests/support/bitmap_builder.h"
 #include "tests/support/geowrite_builder.h"
 #include "tests/support/runner.h"
 
@@ -257,8 +258,15 @@ TEST_F(ProsoutTest, SixtyOnePagesOfVersionOne) {
 }
 
 }  // namespace
+// The letter with its picture: 10 cards by 20 lines in chain 65.
+CvtBuilder LetterWithPicture() {
+  CvtBuilder doc = Letter();
+  doc.Chain(65, BitmapBuilder(10, 20).Encode(ScrapStream(10, 20)).Build());
+  return doc;
+}
+
 TEST_F(ProsoutTest, RichFormsByOutputNameAndOption) {
-  Letter().Write(dir / "letter.cvt");
+  LetterWithPicture().Write(dir / "letter.cvt");
   struct Case {
     std::vector<std::string> args;
     std::string file;
@@ -286,11 +294,18 @@ TEST_F(ProsoutTest, RichFormsByOutputNameAndOption) {
   // The letter's words, its German font and its picture, in both forms.
   const std::string page = ReadFile(dir / "LETTER.html");
   EXPECT_NE(page.find("Gr\xC3\xBC\xC3\x9F" "e \xC3\x84"), std::string::npos) << page;
-  EXPECT_NE(page.find("aria-label=\"picture, chain 65\""), std::string::npos);
+  EXPECT_NE(page.find("<img class=\"picture\" src=\"LETTER.41.PNG\" alt=\"picture, chain 65\""),
+            std::string::npos);
+  // The picture beside the page is GRAFOUT's picture of the same chain.
+  std::filesystem::create_directory(dir / "sub");
+  RunResult grafout = RunTool("grafout", {dir / "letter", "/Q", "/P", "/F"}, {.cwd = dir / "sub"});
+  ASSERT_EQ(grafout.exitCode, 0) << grafout.out;
+  EXPECT_EQ(ReadFile(dir / "LETTER.41.PNG"), ReadFile(dir / "sub/letter.41.PNG"));
   EXPECT_NE(page.find("</html>\n"), std::string::npos);
   const std::string doc = ReadFile(dir / "out.Rtf");
   EXPECT_NE(doc.find("Gr\\u252?\\u223?e \\u196?"), std::string::npos) << doc;
-  EXPECT_NE(doc.find("[picture, chain 65, 80x20]"), std::string::npos);
+  EXPECT_NE(doc.find("{\\pict\\pngblip\\picw80\\pich20\\picwgoal1440\\pichgoal360\n89504e47"),
+            std::string::npos);
   EXPECT_EQ(doc.substr(doc.size() - 2), "}\n");
 }
 
@@ -333,15 +348,15 @@ std::string FindProgram(const std::string& program) {
 TEST_F(ProsoutTest, RtfReadsBackThroughUnrtf) {
   const std::string unrtf = FindProgram("unrtf");
   if (unrtf.empty()) GTEST_SKIP() << "unrtf is not installed";
-  Letter().Write(dir / "letter.cvt");
+  LetterWithPicture().Write(dir / "letter.cvt");
   ASSERT_EQ(Run({"letter", "letter.rtf"}).exitCode, 0);
-  RunResult text = RunProgram(unrtf, {"--text", dir / "letter.rtf"});
+  RunResult text = RunProgram(unrtf, {"--text", dir / "letter.rtf"}, {.cwd = dir.path()});
   ASSERT_EQ(text.exitCode, 0) << text.err;
   // The text form shows what is beyond ASCII as "?".
-  for (const char* words : {"Dear", "friend,", "Gr??e ?", "[x]", "[picture, chain 65, 80x20]"}) {
+  for (const char* words : {"Dear", "friend,", "Gr??e ?", "[x]"}) {
     EXPECT_NE(text.out.find(words), std::string::npos) << words << "\n" << text.out;
   }
-  RunResult html = RunProgram(unrtf, {"--html", dir / "letter.rtf"});
+  RunResult html = RunProgram(unrtf, {"--html", dir / "letter.rtf"}, {.cwd = dir.path()});
   ASSERT_EQ(html.exitCode, 0) << html.err;
   EXPECT_NE(html.out.find("Gr&uuml;&szlig;"), std::string::npos) << html.out;
   EXPECT_NE(html.out.find("<b>[x]"), std::string::npos) << html.out;
@@ -349,11 +364,15 @@ TEST_F(ProsoutTest, RtfReadsBackThroughUnrtf) {
   ASSERT_NE(pageBreak, std::string::npos) << html.out;
   EXPECT_LT(html.out.find("friend,"), pageBreak);
   EXPECT_GT(html.out.find("[x]"), pageBreak);
+  // The picture: unrtf writes it out as a PNG file of its own.
+  EXPECT_NE(html.out.find("<img src=\"pict001.png\">"), std::string::npos) << html.out;
+  ASSERT_EQ(Run({"letter", "letter.html"}).exitCode, 0);
+  EXPECT_EQ(ReadFile(dir / "pict001.png"), ReadFile(dir / "letter.41.PNG"));
 }
 
 // A real browser shows the HTML: chromium prints the page to PNG and PIL
 // measures the lines on it, from the top: a plain word, the same word bold,
-// a centred word and the picture's box.
+// a centred word and the picture, black all over.
 TEST_F(ProsoutTest, BrowserShowsStylesAlignmentAndThePicture) {
   const std::string chromium = FindProgram("chromium");
   if (chromium.empty()) GTEST_SKIP() << "chromium is not installed";
@@ -378,6 +397,9 @@ TEST_F(ProsoutTest, BrowserShowsStylesAlignmentAndThePicture) {
                    .Picture(10, 40, 65)
                    .EndOfPage()
                    .Build());
+  // All black: 10 cards by 40 lines of set bits.
+  doc.Chain(65, BitmapBuilder(10, 40).Repeat(127, 0xFF).Repeat(127, 0xFF).Repeat(127, 0xFF)
+                    .Repeat(19, 0xFF).Repeat(50, 0x00).Build());
   doc.Write(dir / "shot.cvt");
   ASSERT_EQ(Run({"shot", "shot.html"}).exitCode, 0);
   RunResult shot = RunProgram(chromium, {"--headless", "--no-sandbox", "--disable-gpu", "--hide-scrollbars",
@@ -422,6 +444,8 @@ for b in bands: print(*b)
   // 10 cards of 8 pixels, 0.9 point each: 72 points, 96 CSS pixels; 40 pixels high: 48.
   EXPECT_NEAR(picture.right - picture.left + 1, 96, 2) << m.out;
   EXPECT_NEAR(picture.height, 48, 2) << m.out;
+  // Its pixels: all of the box is dark.
+  EXPECT_GT(picture.dark, 96 * 48 * 9 / 10) << m.out;
   EXPECT_NEAR(picture.left, plain.left, 3) << "at the left margin";
 }
 

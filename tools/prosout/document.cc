@@ -1,7 +1,9 @@
 #include "tools/prosout/document.h"
 
+#include <algorithm>
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "cvt/album_names.h"
 #include "cvt/layout.h"
@@ -44,6 +46,7 @@ struct Decoder {
   uint8_t version = 0;  // full version until StartDocument ends, then the major one
   uint8_t lastChain = 255;
   DocumentWriter* writer = nullptr;
+  uint8_t chain = 0;  // the chain being converted
   bool headerFooterDone = false;  // converted ahead of the pages
   AlbumNames names;         // a 2.1 text album's names chain, if it has one
   std::size_t scrapsSeen = 0;  // scraps of the album converted so far
@@ -89,10 +92,32 @@ void DecodeRulerEscape() {
   Out().Ruler(RulerOf(r, true));
 }
 
+// A copy of another chain's bytes; the chain being converted is loaded
+// again after, where it was, with its limit.
+std::vector<uint8_t> CopyOfChain(uint8_t chain) {
+  const uint16_t cursor = ChainCursor();
+  const int32_t end = ChainEnd();
+  LoadChain(chain);
+  const auto size = static_cast<std::size_t>(std::max<int32_t>(ChainEnd(), 0));
+  std::span<const uint8_t> loaded = ChainBuffer().first(size);
+  std::vector<uint8_t> copy(loaded.begin(), loaded.end());
+  LoadChain(doc.chain);
+  SetChainCursor(cursor);
+  SetChainLimit(end);
+  return copy;
+}
+
 void DecodeGraphicEscape() {
   std::array<uint8_t, escape::kGraphicSize> p{};
   if (ReadChainBytes(p) < p.size()) Fatal("bad graphic escape");
-  Out().Picture({.widthCards = p[0], .height = ReadWord(p, 1), .chain = p[3]});
+  PictureRef picture{.widthCards = p[0], .height = ReadWord(p, 1), .chain = p[3]};
+  std::vector<uint8_t> bytes;
+  if (Out().WantsPictureBytes() && picture.chain < cvt::kChains && ChainSize(picture.chain) >= 0) {
+    bytes = CopyOfChain(picture.chain);
+    picture.present = true;
+    picture.bytes = bytes;
+  }
+  Out().Picture(picture);
 }
 
 void DecodeNewCardSet() {
@@ -263,6 +288,7 @@ void ConvertChain(uint8_t n) {
   if (n > doc.lastChain || ChainSize(n) < 0 || n == doc.names.chain) return;
   if (doc.headerFooterDone && PageSection(n) != Section::kPage) return;
   LoadChain(n);
+  doc.chain = n;
   switch (doc.textClass) {
     case kWriteImage:
       ConvertPage(n);

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -62,6 +63,9 @@ struct PictureRef {
   uint8_t widthCards = 0;
   uint16_t height = 0;  // pixels
   uint8_t chain = 0;
+  // The chain's bytes, for writers that want them; absent: no such chain.
+  bool present = false;
+  std::span<const uint8_t> bytes;
 };
 
 enum class Section : uint8_t { kPage, kHeader, kFooter, kScrap, kNote };
@@ -73,6 +77,8 @@ class DocumentWriter {
   virtual void Begin(const DocumentInfo& info) = 0;
   // Pages that repeat the header and footer on every page need them first.
   virtual bool WantsHeaderFooterFirst() const { return false; }
+  // Pictures drawn from their chains need the chains' bytes.
+  virtual bool WantsPictureBytes() const { return false; }
   // name: a scrap's name from the names chain of its album (host text), or empty.
   virtual void BeginSection(Section section, uint8_t chain, std::string_view name) = 0;
   // A scrap's length word has been read: its declared size against the chain's.

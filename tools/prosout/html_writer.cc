@@ -1,10 +1,15 @@
 #include "tools/prosout/html_writer.h"
 
 #include <array>
+#include <memory>
+#include <vector>
 #include <string_view>
 
 #include "frame/text.h"
+#include "frame/run.h"
+#include "host/files.h"
 #include "tools/prosout/font_table.h"
+#include "tools/prosout/picture_png.h"
 
 namespace geos {
 namespace {
@@ -24,6 +29,7 @@ constexpr std::string_view kStyleSheet =
     ".header{margin-bottom:12pt}\n.footer{margin-top:12pt}\n"
     ".picture{display:inline-block;box-sizing:border-box;border:1px solid #000;"
     "vertical-align:top;overflow:hidden;font:9pt sans-serif;white-space:normal}\n"
+    "img.picture{border:0;image-rendering:pixelated}\n"
     "@media print{body{background:none;padding:0}.page,.scrap,.note{margin:0;"
     "min-height:0}}\n"
     "</style>\n</head>\n<body>\n";
@@ -45,6 +51,29 @@ const RichMarkup& HtmlMarkup() {
                                   .paragraphEnd = "</p>\n",
                                   .emptyLine = "<br>"};
   return kMarkup;
+}
+
+// A file name as a relative URL: letters, digits and "._-" as they are,
+// every other byte %XX.
+void AppendUrlPath(std::string& out, std::string_view name) {
+  for (char c : name) {
+    const auto b = static_cast<uint8_t>(c);
+    if ((b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') || c == '.' ||
+        c == '_' || c == '-') {
+      out.push_back(c);
+    } else {
+      out += "%" + FormatHex(b, 2);
+    }
+  }
+}
+
+// Written whole or not at all: "unable to create file NAME" as for any
+// picture that cannot be written.
+void WritePictureFile(const std::string& name, const std::vector<uint8_t>& png) {
+  std::unique_ptr<HostFile> file = HostFile::Create(name);
+  if (!file) Fatal("unable to create file " + name);
+  file->Write(png);
+  file->Close();
 }
 
 }  // namespace
@@ -150,12 +179,43 @@ void HtmlWriter::Font(const CharStyle& style, std::string_view) {
   SetRunOpening("<span style=\"" + HtmlRunStyle(style) + "\">");
 }
 
+// The picture of chain c beside the page: NAME.40.PNG for chain $40 of the
+// page NAME.html, as GRAFOUT names the pictures of a document.
+std::string HtmlWriter::PictureFileName(uint8_t chain) const {
+  const FileNameParts parts = SplitFileName(outputName_);
+  return std::string(parts.directory) + std::string(parts.name) + "." + FormatHex(chain, 2) +
+         ".PNG";
+}
+
 void HtmlWriter::Picture(const PictureRef& p) {
   CloseRun();
   OpenParagraph();
-  const std::string label = "picture, chain " + FormatDecimal(p.chain, 0);
-  out_.Write("<span class=\"picture\" role=\"img\" aria-label=\"" + label + "\" style=\"width:" +
-             Points(p.widthCards * 8) + ";height:" + Points(p.height) + "\">" + label + "</span>");
+  std::string label = "picture, chain " + FormatDecimal(p.chain, 0);
+  const std::string size = "width:" + Points(p.widthCards * 8) + ";height:" + Points(p.height);
+  PicturePng picture;
+  if (!p.present) {
+    picture.fault = "no picture chain";
+  } else if (outputName_.empty()) {
+    picture.fault = "no file beside the page";
+  } else {
+    picture = EncodePicturePng(p.chain, p.bytes);
+  }
+  if (picture.fault.empty()) {
+    const std::string file = PictureFileName(p.chain);
+    WritePictureFile(file, picture.png);
+    std::string s = "<img class=\"picture\" src=\"";
+    AppendUrlPath(s, SplitFileName(file).name);
+    s += SplitFileName(file).extension;
+    s += "\" alt=\"" + label + "\" style=\"" + size + "\">";
+    out_.Write(s);
+    return;
+  }
+  // A framed box of the picture's size, saying why there is no picture.
+  std::string s = "<span class=\"picture\" role=\"img\" aria-label=\"";
+  std::string text = label + ": ";
+  AppendHtmlText(text, picture.fault);
+  s += text + "\" style=\"" + size + "\">" + text + "</span>";
+  out_.Write(s);
 }
 
 void HtmlWriter::PageEnd() { CloseParagraph(); }

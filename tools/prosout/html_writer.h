@@ -22,6 +22,9 @@ class HtmlWriter final : public RichWriter {
   void PageEnd() override;
   void EndSection() override;
   void End() override;
+
+ private:
+  std::string PictureFileName(uint8_t chain) const;
 };
 
 // Host text (code page 437) as HTML text: UTF-8 with &, <, >, " and '

@@ -72,6 +72,7 @@ class RichWriter : public DocumentWriter {
  public:
   // Pages repeat the header and footer: they are captured first.
   bool WantsHeaderFooterFirst() const override { return true; }
+  bool WantsPictureBytes() const override { return true; }
   void ScrapLength(int32_t, int32_t) override {}
   void Text(std::string_view hostText) override;
   void Tab() override;

@@ -4,12 +4,16 @@
 // do in text.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "cvt/reader.h"
 #include "frame/run.h"
 #include "frame/text.h"
+#include "host/files.h"
+#include "tests/support/bitmap_builder.h"
 #include "tests/support/clean_slate_test.h"
+#include "tests/support/runner.h"
 #include "tests/support/geowrite_builder.h"
 #include "tools/prosout/document.h"
 #include "tools/prosout/html_writer.h"
@@ -21,6 +25,7 @@ namespace {
 using test::BytesOf;
 using test::CvtBuilder;
 using test::PageBuilder;
+using test::ReadFile;
 using test::Ruler;
 
 int Count(const std::string& s, const std::string& what) {
@@ -40,9 +45,9 @@ class RichWriterTest : public test::CleanSlateTest {
     CleanSlateTest::TearDown();
   }
   // The whole conversion in one form, to standard output; the exit code.
-  int Convert(const CvtBuilder& builder, OutputForm form) {
+  int Convert(const CvtBuilder& builder, OutputForm form, const std::string& output = "") {
     StartProsout();
-    std::unique_ptr<DocumentWriter> writer = MakeWriter(form, "", false);
+    std::unique_ptr<DocumentWriter> writer = MakeWriter(form, output, false);
     int code = InFrame([&] {
       OpenConvertedBytes("DOC.CVT", builder.Build());
       StartDocument(*writer);
@@ -61,6 +66,7 @@ class RichWriterTest : public test::CleanSlateTest {
     EXPECT_EQ(Convert(b, OutputForm::kRtf), kExitDone) << out;
     return out;
   }
+  test::TempDir dir;
   static CvtBuilder OnePage(const PageBuilder& page) {
     CvtBuilder doc = test::WriteImageFile("2.0").Name("Letter");
     doc.Chain(0, page.Build());
@@ -253,16 +259,62 @@ TEST_F(RichWriterTest, PagesCarryTheHeaderAndFooter) {
   EXPECT_LT(rone, rtf.find("\\page\n"));
 }
 
-TEST_F(RichWriterTest, PicturesAreFramedPlaceholdersNamingTheirChain) {
-  CvtBuilder doc = OnePage(PageBuilder().Text("see").Paragraph().Picture(10, 50, 64).Paragraph());
-  const std::string html = Html(doc);
-  EXPECT_NE(html.find("<span class=\"picture\" role=\"img\" aria-label=\"picture, chain 64\" "
-                      "style=\"width:72.0pt;height:45.0pt\">picture, chain 64</span>"),
+TEST_F(RichWriterTest, PicturesAsPngBesideThePageAndInTheRtf) {
+  // A picture of 10 cards by 16 lines in chain 64, drawn 50 lines high.
+  CvtBuilder doc = OnePage(PageBuilder().Text("see").Paragraph().Picture(10, 50, 64).Text("after"));
+  doc.Chain(64, test::BitmapBuilder(10, 16).Encode(test::ScrapStream(10, 16)).Build());
+  const std::string page = dir / "DOC.html";
+  ASSERT_EQ(Convert(doc, OutputForm::kHtml, page), kExitDone) << out;
+  const std::string html = ReadFile(page);
+  EXPECT_NE(html.find("<img class=\"picture\" src=\"DOC.40.PNG\" alt=\"picture, chain 64\" "
+                      "style=\"width:72.0pt;height:45.0pt\">after"),
             std::string::npos)
       << html;
-  EXPECT_NE(Rtf(doc).find("{\\chbrdr\\brdrs\\brdrw10 [picture, chain 64, 80x50]}"),
+  EXPECT_EQ(ReadFile(dir / "DOC.40.PNG").substr(0, 4), "\x89PNG");
+  const std::string rtf = Rtf(doc);
+  EXPECT_NE(rtf.find("{\\pict\\pngblip\\picw80\\pich16\\picwgoal1440\\pichgoal900\n89504e47"),
             std::string::npos)
-      << out;
+      << rtf.substr(0, 200);
+}
+
+TEST_F(RichWriterTest, PicturesThatCannotBeShownAreFramedBoxesSayingWhy) {
+  struct Case {
+    std::string what;
+    test::Bytes chain;  // empty: no chain 64
+  };
+  const Case cases[] = {
+      {"no picture chain", {}},
+      {"damaged", test::BitmapBuilder(10, 16).Repeat(20, 0xFF).Build()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CvtBuilder doc = OnePage(PageBuilder().Picture(10, 16, 64).Text("after"));
+    if (!c.chain.empty()) doc.Chain(64, c.chain);
+    const std::string page = dir / "BOX.html";
+    ASSERT_EQ(Convert(doc, OutputForm::kHtml, page), kExitDone) << out;
+    const std::string html = ReadFile(page);
+    const std::size_t box =
+        html.find("<span class=\"picture\" role=\"img\" aria-label=\"picture, chain 64: ");
+    ASSERT_NE(box, std::string::npos) << html;
+    if (c.chain.empty()) EXPECT_NE(html.find("chain 64: no picture chain\""), std::string::npos);
+    EXPECT_NE(html.find("width:72.0pt;height:14.4pt\">picture, chain 64: ", box),
+              std::string::npos);
+    EXPECT_NE(html.find("</span>after</p>", box), std::string::npos) << "the conversion goes on";
+    EXPECT_FALSE(FileExists(dir / "BOX.40.PNG"));
+    const std::string rtf = Rtf(doc);
+    EXPECT_NE(rtf.find("{\\chbrdr\\brdrs\\brdrw10 [picture, chain 64, 80x16: "), std::string::npos)
+        << rtf;
+    EXPECT_EQ(rtf.find("\\pngblip"), std::string::npos);
+  }
+}
+
+TEST_F(RichWriterTest, UnwritablePictureEndsTheRunAsInGrafout) {
+  CvtBuilder doc = OnePage(PageBuilder().Text("before").Paragraph().Picture(10, 16, 64));
+  doc.Chain(64, test::BitmapBuilder(10, 16).Encode(test::ScrapStream(10, 16)).Build());
+  std::filesystem::create_directory(dir / "DOC.40.PNG");  // no file can take its place
+  EXPECT_EQ(Convert(doc, OutputForm::kHtml, dir / "DOC.html"), kExitFatal);
+  EXPECT_EQ(out, "FATAL: unable to create file " + dir / "DOC.40.PNG" + "\n");
+  EXPECT_NE(ReadFile(dir / "DOC.html").find(">before</p>"), std::string::npos);
 }
 
 TEST_F(RichWriterTest, ScrapsAlbumsAndNotesAreSections) {

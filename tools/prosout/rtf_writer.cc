@@ -4,6 +4,7 @@
 
 #include "frame/text.h"
 #include "tools/prosout/font_table.h"
+#include "tools/prosout/picture_png.h"
 
 namespace geos {
 namespace {
@@ -160,8 +161,27 @@ void RtfWriter::Font(const CharStyle& style, std::string_view) {
 void RtfWriter::Picture(const PictureRef& p) {
   CloseRun();
   OpenParagraph();
-  out_.Write("{\\chbrdr\\brdrs\\brdrw10 [picture, chain " + Decimal(p.chain) + ", " +
-             Decimal(p.widthCards * 8) + "x" + Decimal(p.height) + "]}");
+  const PicturePng picture =
+      p.present ? EncodePicturePng(p.chain, p.bytes) : PicturePng{.fault = "no picture chain"};
+  if (picture.fault.empty()) {
+    // Shown at its width in cards and its height: 18 twips a page pixel.
+    std::string s = "{\\pict\\pngblip\\picw" + Decimal(picture.width) + "\\pich" +
+                    Decimal(picture.height) + "\\picwgoal" +
+                    Decimal(p.widthCards * 8 * kTwipsPerPixel) + "\\pichgoal" +
+                    Decimal(p.height * kTwipsPerPixel) + "\n";
+    static constexpr char kHex[] = "0123456789abcdef";
+    for (std::size_t i = 0; i < picture.png.size(); ++i) {
+      s.push_back(kHex[picture.png[i] >> 4]);
+      s.push_back(kHex[picture.png[i] & 15]);
+      if (i % 64 == 63) s.push_back('\n');
+    }
+    out_.Write(s + "}");
+    return;
+  }
+  std::string s = "{\\chbrdr\\brdrs\\brdrw10 [picture, chain " + Decimal(p.chain) + ", " +
+                  Decimal(p.widthCards * 8) + "x" + Decimal(p.height) + ": ";
+  AppendRtfText(s, picture.fault);
+  out_.Write(s + "]}");
 }
 
 void RtfWriter::PageEnd() {
