@@ -296,7 +296,9 @@ TEST_F(RichWriterTest, PicturesThatCannotBeShownAreFramedBoxesSayingWhy) {
     const std::size_t box =
         html.find("<span class=\"picture\" role=\"img\" aria-label=\"picture, chain 64: ");
     ASSERT_NE(box, std::string::npos) << html;
-    if (c.chain.empty()) EXPECT_NE(html.find("chain 64: no picture chain\""), std::string::npos);
+    if (c.chain.empty()) {
+      EXPECT_NE(html.find("chain 64: no picture chain\""), std::string::npos);
+    }
     EXPECT_NE(html.find("width:72.0pt;height:14.4pt\">picture, chain 64: ", box),
               std::string::npos);
     EXPECT_NE(html.find("</span>after</p>", box), std::string::npos) << "the conversion goes on";
