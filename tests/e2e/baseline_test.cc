@@ -49,6 +49,7 @@ const Tool kTools[] = {
      "  output      text output file\n"
      "    /V          verbose\n"
      "    /F          create output file\n"
+     "    /W          web page: HTML output (.HTM)\n"
      "    /G          german\n"
      "    /E          english [default]\n"},
     {"yank", "YANK [/?] image filename [options]",
