@@ -1,13 +1,16 @@
 // Arbitrary chains of the four GEOS text kinds through PROSOUT's decoder and
-// text layout, and arbitrary sequences of layout operations (margins, tab
+// one of its writers (text layout, HTML, RTF), and arbitrary sequences of layout operations (margins, tab
 // stops, spacing, text, tabs, paragraphs, markup) straight into the layout.
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <span>
+#include <string_view>
 #include <string>
 #include <vector>
 
 #include "cvt/reader.h"
+#include "frame/output.h"
 #include "frame/text.h"
 #include "fuzz/fuzz.h"
 #include "fuzz/prosout_input.h"
@@ -36,6 +39,47 @@ CvtBuilder FileOfKind(uint8_t kind, bool twoOne) {
   }
 }
 
+geos::OutputForm FormOfMode(uint8_t mode) {
+  switch (mode & (geos::fuzz::kProsoutHtml | geos::fuzz::kProsoutRtf)) {
+    case geos::fuzz::kProsoutHtml:
+      return geos::OutputForm::kHtml;
+    case geos::fuzz::kProsoutRtf:
+      return geos::OutputForm::kRtf;
+    default:
+      return geos::OutputForm::kText;
+  }
+}
+
+// The tags the HTML writer writes; any other "<" came from the document.
+bool OnlyOwnTags(std::string_view html) {
+  static constexpr std::string_view kTags[] = {
+      "<!DOCTYPE html>", "<html>", "</html>", "<head>", "</head>", "<meta charset=", "<title>",
+      "</title>", "<style>", "</style>", "<body>", "</body>", "<section class=", "</section>",
+      "<div class=", "</div>", "<p style=", "</p>", "<span style=", "<span class=", "</span>",
+      "<br>", "<img class="};
+  for (std::size_t at = html.find('<'); at != std::string_view::npos; at = html.find('<', at + 1)) {
+    bool own = false;
+    for (std::string_view tag : kTags) own = own || html.substr(at, tag.size()) == tag;
+    if (!own) return false;
+  }
+  return true;
+}
+
+// RTF groups open and close in pairs; the document's braces are escaped.
+bool BracesBalance(std::string_view rtf) {
+  int depth = 0;
+  for (std::size_t i = 0; i < rtf.size(); ++i) {
+    if (rtf[i] == '\\') {
+      ++i;
+    } else if (rtf[i] == '{') {
+      ++depth;
+    } else if (rtf[i] == '}' && --depth < 0) {
+      return false;
+    }
+  }
+  return depth == 0;
+}
+
 void RunDocument(uint8_t mode, std::span<const uint8_t> rest) {
   const uint8_t kind = mode & 7;
   CvtBuilder file = FileOfKind(kind, (mode & geos::fuzz::kProsoutVersion21) != 0);
@@ -47,15 +91,26 @@ void RunDocument(uint8_t mode, std::span<const uint8_t> rest) {
     if (kind != 2 || chain == 0) file.Chain(chain, {rest.begin(), rest.begin() + length});
     rest = rest.subspan(length);
   }
-  geos::fuzz::RunQuietly([&] {
+  const geos::OutputForm form = FormOfMode(mode);
+  std::unique_ptr<geos::DocumentWriter> writer =
+      geos::MakeWriter(form, "", (mode & geos::fuzz::kProsoutVerbose) != 0);
+  std::string written;
+  const int code = geos::fuzz::RunQuietly([&] {
+    geos::SetOutputSink([&](std::string_view bytes) {
+      if (form != geos::OutputForm::kText) written.append(bytes);
+      return true;
+    });
     geos::OpenConvertedBytes("TEXT.CVT", file.Build());
-    geos::StartDocument("", (mode & geos::fuzz::kProsoutVerbose) != 0);
-    if (geos::LastChain() <= 127) {
-      for (int n = 0; n <= geos::LastChain(); ++n) geos::ConvertChain(static_cast<uint8_t>(n));
-    }
+    geos::StartDocument(*writer);
+    geos::ConvertDocument();
     geos::EndDocument();
     geos::CloseConverted();
+    geos::FlushOutput();
   });
+  geos::AbandonDocument();
+  if (code != 0) return;
+  if (form == geos::OutputForm::kHtml && !OnlyOwnTags(written)) __builtin_trap();
+  if (form == geos::OutputForm::kRtf && !BracesBalance(written)) __builtin_trap();
 }
 
 void RunLayout(std::span<const uint8_t> ops) {

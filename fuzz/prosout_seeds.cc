@@ -53,6 +53,10 @@ std::vector<std::vector<uint8_t>> FuzzSeeds() {
       Seed(3 | kProsoutVersion21, {{0, test::AlbumNamesChain({"Lonely"})}}),
       Seed(1 | kProsoutVersion21, {{0, v2.Build()}, {62, v2.Build()}}),
       Seed(4 | kProsoutVerbose, {{0, BytesOf(words + "\r" + words)}, {1, {'A', 0, 'B'}}}),
+      Seed(1 | kProsoutHtml, {{0, v2.Build()}, {61, v2.Build()}, {62, BytesOf("<b>&\"'")}}),
+      Seed(1 | kProsoutRtf | kProsoutGerman, {{0, v2.Build()}, {1, BytesOf("{\\par}")}, {62, v2.Build()}}),
+      Seed(0 | kProsoutRtf, {{0, v1.Build()}}),
+      Seed(4 | kProsoutHtml, {{0, BytesOf(words + "\r<")}}),
       layoutOps,
   };
 }

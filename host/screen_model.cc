@@ -2,7 +2,6 @@
 // drawing operations and the key queue. Which window shows the frame is the
 // display's business (screen_sdl.cc, or a scripted display in tests).
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <cstring>
 
@@ -37,15 +36,17 @@ bool OnScreen(int x, int y) { return x >= 0 && x < kScreenWidth && y >= 0 && y <
 // or multiplying it by a colour stays inside each byte, so whole groups of
 // eight pixels are drawn at once.
 using Pixels8 = uint64_t;
-const std::array<Pixels8, 256> kSpread = [] {
-  std::array<Pixels8, 256> table{};
-  for (int b = 0; b < 256; ++b) {
-    uint8_t pixels[8];
-    for (int j = 0; j < 8; ++j) pixels[j] = static_cast<uint8_t>((b >> (7 - j)) & 1);
-    std::memcpy(&table[static_cast<std::size_t>(b)], pixels, 8);
+struct SpreadTable {
+  Pixels8 of[256];
+  SpreadTable() {
+    for (int b = 0; b < 256; ++b) {
+      uint8_t pixels[8];
+      for (int j = 0; j < 8; ++j) pixels[j] = static_cast<uint8_t>((b >> (7 - j)) & 1);
+      std::memcpy(&of[b], pixels, 8);
+    }
   }
-  return table;
-}();
+};
+const SpreadTable kSpread;
 
 Pixels8 LoadPixels(const uint8_t* at) {
   Pixels8 word;
@@ -131,8 +132,8 @@ void PutPlanes(int x, int y, int width, int lines, std::span<const uint8_t> plan
       const std::size_t at = static_cast<std::size_t>(col / 8);
       uint8_t* pixel = dest + (x + col);
       if (col % 8 == 0 && col + 8 <= endCol) {
-        Pixels8 colours = kSpread[bit3[at]] << 3 | kSpread[bit2[at]] << 2 | kSpread[bit1[at]] << 1 |
-                          kSpread[bit0[at]];
+        Pixels8 colours = kSpread.of[bit3[at]] << 3 | kSpread.of[bit2[at]] << 2 |
+                          kSpread.of[bit1[at]] << 1 | kSpread.of[bit0[at]];
         if (mode == PutMode::kExclusiveOr) colours ^= LoadPixels(pixel);
         std::memcpy(pixel, &colours, 8);
         col += 8;
@@ -224,7 +225,7 @@ void DrawText(int x, int bottom, std::string_view text, int colour) {
       uint8_t* row = frame + static_cast<std::size_t>(y) * kScreenWidth;
       if (x >= 0 && x + kGlyphSize <= kScreenWidth) {
         // The set pixels take the colour; the others keep theirs.
-        const Pixels8 set = kSpread[glyph[line]];
+        const Pixels8 set = kSpread.of[glyph[line]];
         const Pixels8 pixels = (LoadPixels(row + x) & ~(set * 0xFF)) | set * value;
         std::memcpy(row + x, &pixels, 8);
         continue;

@@ -53,6 +53,7 @@ const Tool kTools[] = {
      "  output      text output file\n"
      "    /V          verbose\n"
      "    /F          create output file\n"
+     "    /W          web page: HTML output (.HTM)\n"
      "    /G          german\n"
      "    /E          english [default]\n"},
     {"yank", "YANK [/?] image filename [options]",
@@ -364,6 +365,8 @@ TEST(BaselineTest, FullDiskLeavesNoHalfWrittenOutput) {
   const Case cases[] = {
       {"yank", {"disk.d64", "/O"}, "DATA.SEQ", 2, "FATAL: unable to write\n"},
       {"prosout", {"text", "out"}, "out.TXT", 3, "FATAL: INTERN [Run-time error 101 at 0002:001B]\n"},
+      {"prosout", {"text", "out.htm"}, "out.htm", 3, "FATAL: INTERN [Run-time error 101 at 0002:001B]\n"},
+      {"prosout", {"text", "out.rtf"}, "out.rtf", 3, "FATAL: INTERN [Run-time error 101 at 0002:001B]\n"},
       {"fontout", {"font", "out"}, "out.FNT", 3, "FATAL: INTERN [Run-time error 101 at 0002:001B]\n"},
       {"dispatch", {"*.cvt", "conv"}, "conv.BAT", 3, "FATAL: INTERN [Run-time error 101 at 0002:001B]\n"},
       {"grafout", {"pic", "out", "/Q"}, "out.PCX", 3, "FATAL: INTERN [Run-time error 101 at 0002:001B]\n"},

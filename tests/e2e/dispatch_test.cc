@@ -553,6 +553,27 @@ TEST_F(DispatchTest, DefaultConfigurationCommentGivesPng) {
   }
 }
 
+// The comment of the default configuration that gives geoWrite documents
+// as HTML pages: put in place of the text entry, it makes NAME.HTM.
+TEST_F(DispatchTest, DefaultConfigurationCommentGivesHtml) {
+  std::istringstream lines(ReadFile(ToolPath("dispatch.CFG")));
+  std::string html, line;
+  while (std::getline(lines, line)) {
+    if (line.rfind("#     *", 0) == 0 && line.find("prosout") != std::string::npos) html += line.substr(6) + "\n";
+  }
+  ASSERT_EQ(std::count(html.begin(), html.end(), '\n'), 1) << html;
+  Config(html);
+  File(7, "Write Image V2.0").Chain(0, BytesOf("Dear <friend>")).Write(dir / "W1.CVT");
+  std::string bin = ToolPath("");
+  RunResult r = RunTool("dispatch", {"?1"},
+                        {.cwd = dir.path(), .env = {{"PATH", bin + ":" + std::getenv("PATH")}}});
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+  const std::string page = ReadFile(dir / "W1.HTM");
+  EXPECT_EQ(page.rfind("<!DOCTYPE html>", 0), 0u) << page;
+  EXPECT_NE(page.find("Dear &lt;friend&gt;"), std::string::npos) << page;
+  EXPECT_FALSE(fs::exists(dir / "W1.TXT"));
+}
+
 // Disks as users have them go the whole road: YANK takes the GEOS 2.0
 // documents off the disk, DISPATCH with its default configuration runs the
 // converters on what YANK wrote.

@@ -3,9 +3,13 @@
 // codes of every way out.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
+#include <sstream>
+#include <vector>
 
+#include "tests/support/bitmap_builder.h"
 #include "tests/support/geowrite_builder.h"
 #include "tests/support/runner.h"
 
@@ -254,4 +258,195 @@ TEST_F(ProsoutTest, SixtyOnePagesOfVersionOne) {
 }
 
 }  // namespace
+// The letter with its picture: 10 cards by 20 lines in chain 65.
+CvtBuilder LetterWithPicture() {
+  CvtBuilder doc = Letter();
+  doc.Chain(65, BitmapBuilder(10, 20).Encode(ScrapStream(10, 20)).Build());
+  return doc;
+}
+
+TEST_F(ProsoutTest, RichFormsByOutputNameAndOption) {
+  LetterWithPicture().Write(dir / "letter.cvt");
+  struct Case {
+    std::vector<std::string> args;
+    std::string file;
+    std::string begins;
+  };
+  const std::string html = "<!DOCTYPE html>\n";
+  const std::string rtf = "{\\rtf1\\ansi";
+  const Case cases[] = {
+      {{"letter", "LETTER.html"}, "LETTER.html", html},
+      {{"letter", "out.HTM"}, "out.HTM", html},
+      {{"letter", "out.Rtf"}, "out.Rtf", rtf},
+      {{"letter", "/F", "/W"}, "letter.HTM", html},
+      {{"letter", "out", "-w"}, "out.HTM", html},
+      {{"letter", "out.txt", "/W"}, "out.txt", "       Dear"},  // a named extension wins
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::filesystem::remove(dir / c.file);
+    RunResult r = Run(c.args);
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_EQ(r.out, "");
+    const std::string written = ReadFile(dir / c.file);
+    EXPECT_EQ(written.substr(0, c.begins.size()), c.begins);
+  }
+  // The letter's words, its German font and its picture, in both forms.
+  const std::string page = ReadFile(dir / "LETTER.html");
+  EXPECT_NE(page.find("Gr\xC3\xBC\xC3\x9F" "e \xC3\x84"), std::string::npos) << page;
+  EXPECT_NE(page.find("<img class=\"picture\" src=\"LETTER.41.PNG\" alt=\"picture, chain 65\""),
+            std::string::npos);
+  // The picture beside the page is GRAFOUT's picture of the same chain.
+  std::filesystem::create_directory(dir / "sub");
+  RunResult grafout = RunTool("grafout", {dir / "letter", "/Q", "/P", "/F"}, {.cwd = dir / "sub"});
+  ASSERT_EQ(grafout.exitCode, 0) << grafout.out;
+  EXPECT_EQ(ReadFile(dir / "LETTER.41.PNG"), ReadFile(dir / "sub/letter.41.PNG"));
+  EXPECT_NE(page.find("</html>\n"), std::string::npos);
+  const std::string doc = ReadFile(dir / "out.Rtf");
+  EXPECT_NE(doc.find("Gr\\u252?\\u223?e \\u196?"), std::string::npos) << doc;
+  EXPECT_NE(doc.find("{\\pict\\pngblip\\picw80\\pich20\\picwgoal1440\\pichgoal360\n89504e47"),
+            std::string::npos);
+  EXPECT_EQ(doc.substr(doc.size() - 2), "}\n");
+}
+
+TEST_F(ProsoutTest, RichFormsFailAsTextDoes) {
+  CvtBuilder doc = WriteImageFile("2.0");
+  doc.Chain(0, PageBuilder().Text("kept").Paragraph().Text("lost").Byte(17).Build());
+  doc.Write(dir / "cut.cvt");
+  for (const std::string name : {"cut.html", "cut.rtf"}) {
+    RunResult r = Run({"cut", name});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.out, "FATAL: bad ruler escape\n");
+    // Written as far as it went: the finished paragraph is there.
+    EXPECT_NE(ReadFile(dir / name).find("kept"), std::string::npos) << name;
+  }
+  RunResult r = Run({"cut", "nodir/out.html"});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.out, "FATAL: unable to create file nodir/out.html\n");
+  WriteImageFile("2.2").Write(dir / "new.cvt");
+  r = Run({"new", "new.rtf"});
+  EXPECT_EQ(r.out, "FATAL: unsupported text version\n");
+  EXPECT_FALSE(std::filesystem::exists(dir / "new.rtf"));
+}
+
+// The program's path on PATH, or empty when it is not installed.
+std::string FindProgram(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path != nullptr ? path : "/usr/bin:/bin";
+  for (std::size_t at = 0; at <= dirs.size();) {
+    std::size_t end = dirs.find(':', at);
+    if (end == std::string::npos) end = dirs.size();
+    const std::filesystem::path candidate = std::filesystem::path(dirs.substr(at, end - at)) / program;
+    if (!candidate.parent_path().empty() && std::filesystem::exists(candidate)) return candidate;
+    at = end + 1;
+  }
+  return "";
+}
+
+// An RTF reader of its own: unrtf gives back the words, the styles, the
+// German letters, the picture's box and the page break.
+TEST_F(ProsoutTest, RtfReadsBackThroughUnrtf) {
+  const std::string unrtf = FindProgram("unrtf");
+  if (unrtf.empty()) GTEST_SKIP() << "unrtf is not installed";
+  LetterWithPicture().Write(dir / "letter.cvt");
+  ASSERT_EQ(Run({"letter", "letter.rtf"}).exitCode, 0);
+  RunResult text = RunProgram(unrtf, {"--text", dir / "letter.rtf"}, {.cwd = dir.path()});
+  ASSERT_EQ(text.exitCode, 0) << text.err;
+  // The text form shows what is beyond ASCII as "?".
+  for (const char* words : {"Dear", "friend,", "Gr??e ?", "[x]"}) {
+    EXPECT_NE(text.out.find(words), std::string::npos) << words << "\n" << text.out;
+  }
+  RunResult html = RunProgram(unrtf, {"--html", dir / "letter.rtf"}, {.cwd = dir.path()});
+  ASSERT_EQ(html.exitCode, 0) << html.err;
+  EXPECT_NE(html.out.find("Gr&uuml;&szlig;"), std::string::npos) << html.out;
+  EXPECT_NE(html.out.find("<b>[x]"), std::string::npos) << html.out;
+  const std::size_t pageBreak = html.out.find("<hr>");
+  ASSERT_NE(pageBreak, std::string::npos) << html.out;
+  EXPECT_LT(html.out.find("friend,"), pageBreak);
+  EXPECT_GT(html.out.find("[x]"), pageBreak);
+  // The picture: unrtf writes it out as a PNG file of its own.
+  EXPECT_NE(html.out.find("<img src=\"pict001.png\">"), std::string::npos) << html.out;
+  ASSERT_EQ(Run({"letter", "letter.html"}).exitCode, 0);
+  EXPECT_EQ(ReadFile(dir / "pict001.png"), ReadFile(dir / "letter.41.PNG"));
+}
+
+// A real browser shows the HTML: chromium prints the page to PNG and PIL
+// measures the lines on it, from the top: a plain word, the same word bold,
+// a centred word and the picture, black all over.
+TEST_F(ProsoutTest, BrowserShowsStylesAlignmentAndThePicture) {
+  const std::string chromium = FindProgram("chromium");
+  if (chromium.empty()) GTEST_SKIP() << "chromium is not installed";
+  Ruler full;
+  full.right = 639;
+  Ruler centred = full;
+  centred.justification = 1;
+  CvtBuilder doc = WriteImageFile("2.0").Name("Shot");
+  doc.Chain(0, PageBuilder()
+                   .RulerEscape(full)
+                   .Font(2, 24)
+                   .Text("Wordy")
+                   .Paragraph()
+                   .Font(2, 24, 0x40)
+                   .Text("Wordy")
+                   .Paragraph()
+                   .RulerEscape(centred)
+                   .Font(2, 24)
+                   .Text("mid")
+                   .Paragraph()
+                   .RulerEscape(full)
+                   .Picture(10, 40, 65)
+                   .EndOfPage()
+                   .Build());
+  // All black: 10 cards by 40 lines of set bits.
+  doc.Chain(65, BitmapBuilder(10, 40).Repeat(127, 0xFF).Repeat(127, 0xFF).Repeat(127, 0xFF)
+                    .Repeat(19, 0xFF).Repeat(50, 0x00).Build());
+  doc.Write(dir / "shot.cvt");
+  ASSERT_EQ(Run({"shot", "shot.html"}).exitCode, 0);
+  RunResult shot = RunProgram(chromium, {"--headless", "--no-sandbox", "--disable-gpu", "--hide-scrollbars",
+                                         "--user-data-dir=" + dir / "profile", "--window-size=900,700",
+                                         "--screenshot=" + dir / "shot.png", "file://" + dir / "shot.html"},
+                              {.timeoutSeconds = 120});
+  ASSERT_TRUE(std::filesystem::exists(dir / "shot.png")) << shot.err;
+  // Bands of rows holding dark pixels inside the page; for each, its left
+  // and right edge, its height and its number of dark pixels.
+  const std::string measure = R"(
+import sys
+from PIL import Image
+im = Image.open(sys.argv[1]).convert('L')
+w, h = im.size
+px = im.load()
+bands, start = [], None
+for y in range(h + 1):
+    dark = [x for x in range(w) if y < h and px[x, y] < 128]
+    if dark and start is None: start, xs, count = y, [], 0
+    if dark: xs += [dark[0], dark[-1]]; count += len(dark)
+    if not dark and start is not None:
+        bands.append((min(xs), max(xs), y - start, count)); start = None
+print(w)
+for b in bands: print(*b)
+)";
+  RunResult m = RunProgram("/usr/bin/python3", {"-c", measure, dir / "shot.png"});
+  ASSERT_EQ(m.exitCode, 0) << m.err;
+  std::istringstream lines(m.out);
+  int width = 0;
+  lines >> width;
+  struct Band {
+    int left, right, height, dark;
+  };
+  std::vector<Band> bands;
+  for (Band b; lines >> b.left >> b.right >> b.height >> b.dark;) bands.push_back(b);
+  ASSERT_EQ(bands.size(), 4u) << m.out;
+  const Band &plain = bands[0], &bold = bands[1], &mid = bands[2], &picture = bands[3];
+  EXPECT_GT(bold.dark, plain.dark * 5 / 4) << m.out;
+  EXPECT_GT(bold.right - bold.left, plain.right - plain.left) << m.out;
+  EXPECT_EQ(bold.left, plain.left);
+  EXPECT_NEAR((mid.left + mid.right) / 2.0, width / 2.0, 4) << m.out;
+  // 10 cards of 8 pixels, 0.9 point each: 72 points, 96 CSS pixels; 40 pixels high: 48.
+  EXPECT_NEAR(picture.right - picture.left + 1, 96, 2) << m.out;
+  EXPECT_NEAR(picture.height, 48, 2) << m.out;
+  // Its pixels: all of the box is dark.
+  EXPECT_GT(picture.dark, 96 * 48 * 9 / 10) << m.out;
+  EXPECT_NEAR(picture.left, plain.left, 3) << "at the left margin";
+}
+
 }  // namespace geos::test

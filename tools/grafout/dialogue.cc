@@ -3,7 +3,6 @@
 #include <cctype>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "frame/text.h"
 #include "tools/grafout/codes.h"
@@ -27,11 +26,12 @@ char UpperKey(PictureScreen& screen) {
   return static_cast<char>(std::toupper(static_cast<unsigned char>(screen.ReadCommandKey())));
 }
 
-// Reads keys until one of `allowed` comes (upper-cased).
-char KeyOf(PictureScreen& screen, std::string_view allowed) {
+// Reads keys (upper-cased) until one is accepted.
+template <class Accept>
+char KeyWhere(PictureScreen& screen, Accept accept) {
   for (;;) {
     char key = UpperKey(screen);
-    if (allowed.find(key) != std::string_view::npos) return key;
+    if (accept(key)) return key;
   }
 }
 
@@ -55,13 +55,11 @@ struct StepKey {
 };
 constexpr StepKey kStepKeys[] = {
     {kKeyPlusOne, 1}, {kKeyMinusOne, -1}, {kKeyPlusSixteen, 16}, {kKeyMinusSixteen, -16}};
-constexpr char kByteKeys[] = {kKeyPlusOne, kKeyMinusOne, kKeyPlusSixteen, kKeyMinusSixteen,
-                              kKeyCorrect, kKeyDone,    kKeyUndo,        '\0'};
 
-int Stepped(int value, char key) {
+const StepKey* StepOf(char key) {
   for (const StepKey& s : kStepKeys)
-    if (s.key == key) return (value + s.step) & 0xFF;
-  return value;
+    if (s.key == key) return &s;
+  return nullptr;
 }
 
 // The byte set, the picture decoded with it and shown.
@@ -82,7 +80,9 @@ void ByteCorrection(Dialogue& d, int offset) {
   Search(d, offset, value);
   for (;;) {
     d.screen.ShowStatus(CorrectionMenu(value, d.picture.Count()));
-    char key = KeyOf(d.screen, kByteKeys);
+    char key = KeyWhere(d.screen, [](char k) {
+      return StepOf(k) != nullptr || k == kKeyCorrect || k == kKeyDone || k == kKeyUndo;
+    });
     if (key == kKeyDone) return;
     if (key == kKeyCorrect) {
       Search(d, offset, value);
@@ -92,7 +92,7 @@ void ByteCorrection(Dialogue& d, int offset) {
       SetByte(d, offset, old);
       return;
     }
-    value = Stepped(value, key);
+    value = (value + StepOf(key)->step) & 0xFF;
     SetByte(d, offset, value);
   }
 }
@@ -124,9 +124,7 @@ std::optional<int> AcceptGap(Dialogue& d) {
 // The level prompt: a digit from kKeyLevelBack (back to the dialogue) to kKeyLastLevel.
 std::optional<int> ChooseLevel(Dialogue& d) {
   d.screen.ShowStatus(kLevelPrompt);
-  char key;
-  do key = UpperKey(d.screen);
-  while (key < kKeyLevelBack || key > kKeyLastLevel);
+  char key = KeyWhere(d.screen, [](char k) { return k >= kKeyLevelBack && k <= kKeyLastLevel; });
   int level = key - kKeyLevelBack;
   if (level != kLevelNone) return level;
   d.screen.ShowStatus(Menu(d.picture));

@@ -1,6 +1,9 @@
 #include "tools/prosout/document.h"
 
+#include <algorithm>
+#include <memory>
 #include <span>
+#include <vector>
 
 #include "cvt/album_names.h"
 #include "cvt/layout.h"
@@ -9,6 +12,7 @@
 #include "frame/text.h"
 #include "tools/prosout/font_table.h"
 #include "tools/prosout/text_layout.h"
+#include "tools/prosout/text_writer.h"
 
 namespace geos {
 
@@ -41,109 +45,96 @@ struct Decoder {
   TextClass textClass = kNoText;
   uint8_t version = 0;  // full version until StartDocument ends, then the major one
   uint8_t lastChain = 255;
-  bool verbose = true;
+  DocumentWriter* writer = nullptr;
+  uint8_t chain = 0;  // the chain being converted
+  bool headerFooterDone = false;  // converted ahead of the pages
   AlbumNames names;         // a 2.1 text album's names chain, if it has one
   std::size_t scrapsSeen = 0;  // scraps of the album converted so far
 };
 
 Decoder doc;
 
-using Ruler = std::array<uint8_t, ruler::kSize>;
+// The plain-text writer StartDocument(name, verbose) uses; one per process,
+// like the text layout it writes through.
+std::unique_ptr<PlainTextWriter> plainWriter;
 
-std::string Decimal(int32_t value) { return FormatDecimal(value, 0); }
+using RulerBytes = std::array<uint8_t, ruler::kSize>;
 
-uint16_t TabStop(const Ruler& r, int i) { return ReadWord(r, ruler::kTabs + 2 * i); }
+DocumentWriter& Out() {
+  if (doc.writer == nullptr) RaiseInternal(kFileNotOpen, kUnitTool, 0);
+  return *doc.writer;
+}
 
-void ApplyRuler(const Ruler& r) {
-  const uint8_t justification = r[ruler::kJustification];
-  // Columns beyond 255 wrap: the layout takes each margin as one byte.
-  SetLayout(static_cast<uint8_t>(PixelToColumn(ReadWord(r, ruler::kLeftMargin))),
-            static_cast<uint8_t>(PixelToColumn(ReadWord(r, ruler::kParagraphIndent))),
-            static_cast<uint8_t>(PixelToColumn(ReadWord(r, ruler::kRightMargin))),
-            justification & 3);
-  for (int i = 0; i < kMaxTabStops; ++i) AddTabStop(PixelToColumn(TabStop(r, i)));
-  SetLineSpacing((justification & 0x18) != 0 ? 2 : 1);
+RulerSettings RulerOf(const RulerBytes& r, bool full) {
+  RulerSettings s;
+  s.left = ReadWord(r, ruler::kLeftMargin);
+  s.right = ReadWord(r, ruler::kRightMargin);
+  for (std::size_t i = 0; i < s.tabs.size(); ++i) s.tabs[i] = ReadWord(r, ruler::kTabs + 2 * static_cast<int>(i));
+  s.paragraphIndent = ReadWord(r, ruler::kParagraphIndent);
+  s.justification = r[ruler::kJustification];
+  s.colour = r[ruler::kColour];
+  s.reserved = ReadWord(r, ruler::kReserved);
+  s.full = full;
+  return s;
 }
 
 void DecodePageRuler() {
-  Ruler r{};
+  RulerBytes r{};
   if (ReadChainBytes(std::span(r).first(ruler::kPageRulerSize)) < ruler::kPageRulerSize) {
     Fatal("no write image header");
   }
-  if (doc.verbose) {
-    std::string s = "### [ " + Decimal(ReadWord(r, ruler::kLeftMargin)) + " | ";
-    for (int i = 0; i < kMaxTabStops; ++i) s += Decimal(TabStop(r, i)) + " ";
-    s += "| " + Decimal(ReadWord(r, ruler::kRightMargin)) + " ]";
-    WriteMarkupLine(s);
-  }
-  ApplyRuler(r);
+  Out().Ruler(RulerOf(r, false));
 }
 
 void DecodeRulerEscape() {
-  Ruler r{};
+  RulerBytes r{};
   if (ReadChainBytes(r) < r.size()) Fatal("bad ruler escape");
-  if (doc.verbose) {
-    const uint16_t left = ReadWord(r, ruler::kLeftMargin);
-    std::string s = "###RULER [ " + Decimal(left) + " " +
-                    Decimal(left + ReadWord(r, ruler::kParagraphIndent)) + " | ";
-    for (int i = 0; i < kMaxTabStops; ++i) {
-      const uint16_t tab = TabStop(r, i);
-      s += Decimal(tab & ~ruler::kDecimalTab) + ((tab & ruler::kDecimalTab) ? "d " : " ");
-    }
-    s += "| " + Decimal(ReadWord(r, ruler::kRightMargin)) + " ]";
-    WriteMarkupLine(s);
+  Out().Ruler(RulerOf(r, true));
+}
 
-    static constexpr std::array<std::string_view, 4> kAlignmentWords{
-        " flushleft", " center", " flushright", " block"};
-    const uint8_t justification = r[ruler::kJustification];
-    const int spacingCode = (justification >> 2) & 3;
-    WriteMarkupLine("###RULER" + std::string(kAlignmentWords[justification & 3]) +
-                    "  line space: " + FormatReal(1 + spacingCode / 2.0, 3, 1) +
-                    "  color: $" + FormatHex(r[ruler::kColour], 2) + "  reserved: $" +
-                    FormatHex(ReadWord(r, ruler::kReserved), 4));
-  }
-  for (int i = 0; i < kMaxTabStops; ++i) {
-    PutWord(r, ruler::kTabs + 2 * i, TabStop(r, i) & ~ruler::kDecimalTab);
-  }
-  ApplyRuler(r);
+// A copy of another chain's bytes; the chain being converted is loaded
+// again after, where it was, with its limit.
+std::vector<uint8_t> CopyOfChain(uint8_t chain) {
+  const uint16_t cursor = ChainCursor();
+  const int32_t end = ChainEnd();
+  LoadChain(chain);
+  const auto size = static_cast<std::size_t>(std::max<int32_t>(ChainEnd(), 0));
+  std::span<const uint8_t> loaded = ChainBuffer().first(size);
+  std::vector<uint8_t> copy(loaded.begin(), loaded.end());
+  LoadChain(doc.chain);
+  SetChainCursor(cursor);
+  SetChainLimit(end);
+  return copy;
 }
 
 void DecodeGraphicEscape() {
   std::array<uint8_t, escape::kGraphicSize> p{};
   if (ReadChainBytes(p) < p.size()) Fatal("bad graphic escape");
-  // Pictures are GRAFOUT's business; here they are only marked, always.
-  WriteMarkupLine("### photo scrap $" + FormatHex(p[3], 2) + " [" + Decimal(p[0] * 8) + "x" +
-                  Decimal(ReadWord(p, 1)) + "]");
+  PictureRef picture{.widthCards = p[0], .height = ReadWord(p, 1), .chain = p[3]};
+  std::vector<uint8_t> bytes;
+  if (Out().WantsPictureBytes() && picture.chain < cvt::kChains && ChainSize(picture.chain) >= 0) {
+    bytes = CopyOfChain(picture.chain);
+    picture.present = true;
+    picture.bytes = bytes;
+  }
+  Out().Picture(picture);
 }
 
 void DecodeNewCardSet() {
   std::array<uint8_t, escape::kNewCardSetSize> p{};
   if (ReadChainBytes(p) < p.size()) Fatal("bad NEWCARDSET");
   const uint16_t fontWord = ReadWord(p, 0);
+  // The font word: id in bits 6-15, point size in bits 0-5.
   SelectFont(fontWord >> 6);
-  if (!doc.verbose) return;
-  struct StyleBit {
-    uint8_t mask;
-    std::string_view word;
-    bool versionTwoOnly;
-  };
-  static constexpr std::array<StyleBit, 7> kStyles{{
-      {0x80, " underline", false},
-      {0x40, " bold", false},
-      {0x20, " reverse", false},
-      {0x10, " italics", false},
-      {0x08, " outline", false},
-      {0x04, " superscript", true},
-      {0x02, " subscript", true},
-  }};
-  std::string s = "### NEWCARDSET " + CurrentFontName() + "[" + Decimal(fontWord & 0x3F) + "]";
-  for (const StyleBit& style : kStyles) {
-    if ((p[2] & style.mask) && (!style.versionTwoOnly || doc.version >= 2)) s += style.word;
-  }
-  WriteMarkupLine(s);
+  constexpr uint8_t kVersionTwoStyles = style::kSuperscript | style::kSubscript;
+  const uint8_t known = doc.version >= 2 ? 0xFF : static_cast<uint8_t>(~kVersionTwoStyles);
+  Out().Font({.fontId = static_cast<uint16_t>(fontWord >> 6),
+              .pointSize = static_cast<uint8_t>(fontWord & 0x3F),
+              .styleBits = static_cast<uint8_t>(p[2] & known & 0xFE)},
+             CurrentFontName());
 }
 
-void AppendCharacter(uint8_t b) { AppendText(GeosCharToText(b)); }
+void AppendCharacter(uint8_t b) { Out().Text(GeosCharToText(b)); }
 
 void DecodeText() {
   while (std::optional<uint8_t> next = ReadChainByte()) {
@@ -155,15 +146,14 @@ void DecodeText() {
         if (!AtChainEnd()) {
           AppendCharacter(b);
         } else {
-          WriteMarkupLine(doc.verbose ? "### new page" : "");
+          Out().PageEnd();
         }
         break;
       case escape::kTab:
-        AdvanceToTab();
+        Out().Tab();
         break;
       case escape::kParagraphEnd:
-        EndParagraph();
-        IndentParagraph();
+        Out().ParagraphEnd();
         break;
       case escape::kGraphic:
         DecodeGraphicEscape();
@@ -184,10 +174,23 @@ void DecodeText() {
   }
 }
 
+// Version 2 keeps the header in chain 61 and the footer in chain 62.
+constexpr uint8_t kHeaderChain = 61;
+constexpr uint8_t kFooterChain = 62;
+
+bool HasHeaderFooter() { return doc.textClass == kWriteImage && doc.version == 2; }
+
+Section PageSection(uint8_t n) {
+  if (HasHeaderFooter() && n == kHeaderChain) return Section::kHeader;
+  if (HasHeaderFooter() && n == kFooterChain) return Section::kFooter;
+  return Section::kPage;
+}
+
 void ConvertPage(uint8_t n) {
-  if (doc.verbose) WriteMarkupLine("### page " + Decimal(n + 1));
+  Out().BeginSection(PageSection(n), n, {});
   if (doc.version < 2) DecodePageRuler();
   DecodeText();
+  Out().EndSection();
 }
 
 void ReadScrapHeader(uint8_t n) {
@@ -196,40 +199,35 @@ void ReadScrapHeader(uint8_t n) {
   // Counted without a 16-bit wrap: a length word of $FFFE or $FFFF declares
   // more text than any chain holds, not an empty scrap.
   const int32_t expected = int32_t{ReadWord(header, 0)} + 2;
-  const int32_t size = ChainSize(n);
-  if (size != expected && doc.verbose) {
-    WriteMarkupLine("### " + Decimal(size) + " <> " + Decimal(expected));
-  }
+  Out().ScrapLength(ChainSize(n), expected);
   // Bytes after the declared text are not read; the limit never grows past the chain.
   SetChainLimit(expected);
-  SetLayout(0, 0, 0, kFlushLeft);
-  for (int i = 1; i <= kMaxTabStops; ++i) AddTabStop(static_cast<uint16_t>(i * kPageColumns / 10));
 }
 
 void ConvertScrap(uint8_t n) {
+  std::string name;
   if (doc.textClass == kTextAlbum) {
-    std::string line = "### scrap " + Decimal(n + 1);
-    std::optional<std::string> name = doc.names.NameOf(doc.scrapsSeen++);
-    if (name && !name->empty()) line += " " + GeosStringToText(*name);
-    WriteMarkupLine(line);
+    std::optional<std::string> albumName = doc.names.NameOf(doc.scrapsSeen++);
+    if (albumName) name = GeosStringToText(*albumName);
   }
+  Out().BeginSection(Section::kScrap, n, name);
   ReadScrapHeader(n);
   DecodeText();
+  Out().EndSection();
 }
 
 void ConvertNote(uint8_t n) {
-  SetLayout(0, 0, 0, kFlushLeft);
-  WriteMarkupLine("### note " + Decimal(n + 1));
+  Out().BeginSection(Section::kNote, n, {});
   // Notes are plain characters: 13 ends a line, 0 ends the note.
   while (std::optional<uint8_t> b = ReadChainByte()) {
     if (*b == 0) break;
     if (*b == escape::kParagraphEnd) {
-      EndParagraph();
+      Out().ParagraphEnd();
     } else {
-      AppendText(GeosStringToText(std::string(1, static_cast<char>(*b))));
+      Out().Text(GeosStringToText(std::string(1, static_cast<char>(*b))));
     }
   }
-  WriteMarkupLine({});
+  Out().EndSection();
 }
 
 }  // namespace
@@ -245,7 +243,10 @@ uint16_t PixelToColumn(uint16_t pixels) {
   return static_cast<uint16_t>(uint32_t{pixels} * kPageColumns / 480);
 }
 
-void ResetDocument() { doc = Decoder{}; }
+void ResetDocument() {
+  doc = Decoder{};
+  plainWriter.reset();
+}
 
 void StartProsout() {
   InitCurrentFont();
@@ -253,7 +254,7 @@ void StartProsout() {
   ResetDocument();
 }
 
-void StartDocument(const std::string& outputName, bool verbose) {
+void StartDocument(DocumentWriter& writer) {
   const ClassName cls = ReadClassName();
   doc.textClass = ClassOfText(cls.name);
   doc.version = static_cast<uint8_t>(cls.version);
@@ -265,22 +266,29 @@ void StartDocument(const std::string& outputName, bool verbose) {
   doc.names = doc.textClass == kTextAlbum && doc.version == albumnames::kVersion ? ReadAlbumNames()
                                                                                  : AlbumNames{};
   doc.scrapsSeen = 0;
-  CreateTextOutput(outputName);
-  if (verbose) {
-    WriteMarkupLine("### " + std::string(row.displayName) + " V" +
-                    FormatReal(doc.version / 10.0, 3, 1) + ": " + ReadGeosFileName());
-  }
+  doc.writer = &writer;
+  writer.Begin({.textClass = doc.textClass,
+                .displayName = row.displayName,
+                .version = doc.version,
+                .geosName = ReadGeosFileName()});
   doc.version /= 10;
   doc.lastChain = row.lastChain;
-  if (doc.textClass == kWriteImage && doc.version == 2) doc.lastChain += kHeaderFooterChains;
-  doc.verbose = verbose;
+  if (HasHeaderFooter()) doc.lastChain += kHeaderFooterChains;
+  doc.headerFooterDone = false;
+}
+
+void StartDocument(const std::string& outputName, bool verbose) {
+  plainWriter = std::make_unique<PlainTextWriter>(outputName, verbose);
+  StartDocument(*plainWriter);
 }
 
 uint8_t LastChain() { return doc.lastChain; }
 
 void ConvertChain(uint8_t n) {
   if (n > doc.lastChain || ChainSize(n) < 0 || n == doc.names.chain) return;
+  if (doc.headerFooterDone && PageSection(n) != Section::kPage) return;
   LoadChain(n);
+  doc.chain = n;
   switch (doc.textClass) {
     case kWriteImage:
       ConvertPage(n);
@@ -297,10 +305,38 @@ void ConvertChain(uint8_t n) {
   }
 }
 
+void ConvertDocument() {
+  // Chains run 0 to 126; a last chain beyond 127 means there is nothing to convert.
+  if (doc.lastChain > 127) return;
+  if (HasHeaderFooter() && Out().WantsHeaderFooterFirst()) {
+    // Converted ahead of the pages, and the pages start from the font and
+    // language the document starts with, as they do when these come last.
+    const int language = CurrentLanguage();
+    ConvertChain(kHeaderChain);
+    ConvertChain(kFooterChain);
+    InitCurrentFont();
+    SetLanguage(language);
+    doc.headerFooterDone = true;
+  }
+  for (int n = 0; n <= doc.lastChain; ++n) ConvertChain(static_cast<uint8_t>(n));
+}
+
 void EndDocument() {
-  WriteMarkupLine({});
-  if (doc.verbose) WriteMarkupLine("### End of " + std::string(kClassTable[doc.textClass].displayName));
-  CloseTextOutput();
+  Out().End();
+  doc.writer = nullptr;
+}
+
+void AbandonDocument() {
+  if (doc.writer != nullptr) doc.writer->Abandon();
+  doc.writer = nullptr;
+  // The layout may be open without a document (the unit tests open it).
+  AbandonTextOutput();
+}
+
+void DiscardDocument() {
+  if (doc.writer != nullptr) doc.writer->Discard();
+  doc.writer = nullptr;
+  DiscardTextOutput();
 }
 
 }  // namespace geos

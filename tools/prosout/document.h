@@ -1,8 +1,8 @@
 // The decoder of GEOS text files: recognises geoWrite documents, text
 // scraps, text albums and Notes by their class, picks the chains that hold
-// text and walks them byte by byte, turning rulers, font changes, pictures
-// and page ends into layout settings and "###" markup. Reads the open
-// converted file only through the reader; writes only through text_layout.
+// text and walks them byte by byte, handing sections, characters, rulers,
+// font changes, pictures and page ends to a document writer. Reads the open
+// converted file only through the reader; writes only through the writer.
 #pragma once
 
 #include <array>
@@ -10,15 +10,10 @@
 #include <string>
 #include <string_view>
 
+#include "tools/prosout/document_writer.h"
+
 namespace geos {
 
-enum TextClass : uint8_t {
-  kNoText = 0,
-  kWriteImage = 1,
-  kTextScrap = 2,
-  kTextAlbum = 3,
-  kNotes = 4,
-};
 
 struct TextClassRow {
   std::string_view displayName;
@@ -65,9 +60,19 @@ void ResetDocument();
 // PROSOUT's own units at their start: the current font, the layout and the
 // decoder (after the clean slate every tool starts from).
 void StartProsout();
+// Reads the class and version, refuses what is no text, then lets the
+// writer create its output. The writer stays in use until EndDocument.
+void StartDocument(DocumentWriter& writer);
+// The same with the plain-text writer of this process.
 void StartDocument(const std::string& outputName, bool verbose);
 uint8_t LastChain();
 void ConvertChain(uint8_t n);
+// Every chain from 0 to the last, in the order the writer needs them.
+void ConvertDocument();
 void EndDocument();
+// After a fatal error: the writer of the document leaves its output unfinished.
+void AbandonDocument();
+// After an internal failure: the writer's output is removed.
+void DiscardDocument();
 
 }  // namespace geos

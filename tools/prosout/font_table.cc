@@ -12,45 +12,46 @@ struct FontRow {
   uint16_t id;
   uint8_t language;
   std::string_view name;
+  FontLook look;  // the generic family nearest to how the font looks on the page
 };
 
 // Searched in row order; rows are numbered from 1 in the current font.
 constexpr std::array<FontRow, 35> kFontTable{{
-    {0, kEnglish, "BSW"},
-    {1, kEnglish, "University"},
-    {2, kEnglish, "California"},
-    {3, kEnglish, "Roma"},
-    {4, kEnglish, "Dwinelle"},
-    {5, kEnglish, "Cory"},
-    {6, kEnglish, "Tolman"},
-    {7, kEnglish, "Bubble"},
-    {8, kEnglish, "Fontknox"},
-    {9, kEnglish, "Harmon"},
-    {10, kEnglish, "Mykonos"},
-    {11, kEnglish, "Boalt"},
-    {12, kEnglish, "Stadium"},
-    {13, kEnglish, "Tilden"},
-    {14, kEnglish, "Evans"},
-    {15, kEnglish, "Durant"},
-    {16, kEnglish, "Telegraph"},
-    {17, kEnglish, "Superb"},
-    {18, kEnglish, "Bowditch"},
-    {19, kEnglish, "Ormond"},
-    {20, kEnglish, "Elmwood"},
-    {21, kEnglish, "Hearst"},
-    {22, kEnglish, "Brennens"},
-    {23, kEnglish, "Channing"},
-    {24, kEnglish, "Putnam"},
-    {25, kEnglish, "LeConte"},
-    {56, kGerman, "University_GE"},
-    {57, kGerman, "California_GE"},
-    {64, kGerman, "Roma_GE"},
-    {65, kGerman, "Dwinelle_GE"},
-    {66, kGerman, "Cory_GE"},
-    {88, kGerman, "LW_Roma_GE"},
-    {89, kGerman, "LW_Cal_GE"},
-    {91, kGerman, "LW_Barrows_GE"},
-    {128, kGerman, "BSW_GE"},
+    {0, kEnglish, "BSW", FontLook::kSansSerif},
+    {1, kEnglish, "University", FontLook::kSerif},
+    {2, kEnglish, "California", FontLook::kSansSerif},
+    {3, kEnglish, "Roma", FontLook::kSerif},
+    {4, kEnglish, "Dwinelle", FontLook::kSerif},
+    {5, kEnglish, "Cory", FontLook::kSerif},
+    {6, kEnglish, "Tolman", FontLook::kSansSerif},
+    {7, kEnglish, "Bubble", FontLook::kSansSerif},
+    {8, kEnglish, "Fontknox", FontLook::kSansSerif},
+    {9, kEnglish, "Harmon", FontLook::kMonospace},
+    {10, kEnglish, "Mykonos", FontLook::kSansSerif},
+    {11, kEnglish, "Boalt", FontLook::kSerif},
+    {12, kEnglish, "Stadium", FontLook::kSansSerif},
+    {13, kEnglish, "Tilden", FontLook::kSerif},
+    {14, kEnglish, "Evans", FontLook::kSerif},
+    {15, kEnglish, "Durant", FontLook::kSansSerif},
+    {16, kEnglish, "Telegraph", FontLook::kSansSerif},
+    {17, kEnglish, "Superb", FontLook::kSerif},
+    {18, kEnglish, "Bowditch", FontLook::kSerif},
+    {19, kEnglish, "Ormond", FontLook::kSansSerif},
+    {20, kEnglish, "Elmwood", FontLook::kSerif},
+    {21, kEnglish, "Hearst", FontLook::kSerif},
+    {22, kEnglish, "Brennens", FontLook::kSansSerif},
+    {23, kEnglish, "Channing", FontLook::kSerif},
+    {24, kEnglish, "Putnam", FontLook::kSerif},
+    {25, kEnglish, "LeConte", FontLook::kSerif},
+    {56, kGerman, "University_GE", FontLook::kSerif},
+    {57, kGerman, "California_GE", FontLook::kSansSerif},
+    {64, kGerman, "Roma_GE", FontLook::kSerif},
+    {65, kGerman, "Dwinelle_GE", FontLook::kSerif},
+    {66, kGerman, "Cory_GE", FontLook::kSerif},
+    {88, kGerman, "LW_Roma_GE", FontLook::kSerif},
+    {89, kGerman, "LW_Cal_GE", FontLook::kSansSerif},
+    {91, kGerman, "LW_Barrows_GE", FontLook::kMonospace},
+    {128, kGerman, "BSW_GE", FontLook::kSansSerif},
 }};
 
 // The system font of each language: BSW, or BSW_GE on German systems.
@@ -74,6 +75,31 @@ void SelectFont(uint16_t id) {
   // Font ids come from 10 bits of a font word, so -id always fits.
   currentFont = static_cast<int16_t>(-static_cast<int32_t>(id & 0x7FFF));
   SetLanguage(DefaultLanguage());
+}
+
+FontFace FaceOfFont(uint16_t id) {
+  for (std::size_t row = 0; row < kFontTable.size(); ++row) {
+    if (kFontTable[row].id == id) return {kFontTable[row].name, kFontTable[row].look, static_cast<int>(row)};
+  }
+  return {};
+}
+
+std::size_t FontCount() { return kFontTable.size(); }
+
+FontFace FaceOfRow(std::size_t row) {
+  return {kFontTable[row].name, kFontTable[row].look, static_cast<int>(row)};
+}
+
+std::string_view GenericFamily(FontLook look) {
+  static constexpr std::array<std::string_view, 3> kGeneric{"serif", "sans-serif", "monospace"};
+  return kGeneric[static_cast<std::size_t>(look)];
+}
+
+std::string_view LookAlikeFamily(FontLook look) {
+  // Fonts nearly every reader has, of the same look.
+  static constexpr std::array<std::string_view, 3> kLookAlike{"Times New Roman", "Arial",
+                                                              "Courier New"};
+  return kLookAlike[static_cast<std::size_t>(look)];
 }
 
 std::string CurrentFontName() {

@@ -1,11 +1,11 @@
 // PROSOUT: one GEOS text file (geoWrite document, text scrap, text album or
-// Notes) as laid-out plain text, on standard output or into a file.
+// Notes) as laid-out plain text, on standard output or into a file, or as
+// HTML or RTF when the output name ends in ".html", ".htm" or ".rtf".
 #include "cvt/reader.h"
 #include "frame/run.h"
 #include "frame/text.h"
 #include "tools/prosout/document.h"
 #include "tools/prosout/font_table.h"
-#include "tools/prosout/text_layout.h"
 #include "tools/common/clean_slate.h"
 
 namespace geos {
@@ -17,7 +17,8 @@ const UsageScreen kUsage{
     .languageMark = true,
     .usageLine = "PROSOUT [/?] input [output] [options]",
     .lines = {"  input       GEOS text file", "  output      text output file",
-              "    /V          verbose", "    /F          create output file"},
+              "    /V          verbose", "    /F          create output file",
+              "    /W          web page: HTML output (.HTM)"},
 };
 
 void Run(const std::vector<std::string>& args) {
@@ -26,37 +27,40 @@ void Run(const std::vector<std::string>& args) {
 
   bool verbose = false;
   bool create = false;
+  bool html = false;
   CommandLineForm form{.usage = &kUsage, .languageOptions = true, .maxPositional = 2};
   form.option = [&](char letter) {
     if (letter == 'V') verbose = true;
     else if (letter == 'F') create = true;
+    else if (letter == 'W') html = true;
     else return false;
     return true;
   };
   std::vector<std::string> names = ReadCommandLine(form, args);
   const std::string input = DefaultExtension(names[0], ".CVT");
-  std::string output = names.size() > 1 ? DefaultExtension(names[1], ".TXT") : "";
+  // The output form follows the output name's extension; /W makes HTML the
+  // default (/H is the usage screen in every tool).
+  const std::string extension = html ? ".HTM" : ".TXT";
+  std::string output = names.size() > 1 ? DefaultExtension(names[1], extension) : "";
   if (create) {
     if (names.size() > 1) Fatal("too many arguments");
-    output = BaseName(input) + ".TXT";  // in the current directory
+    output = BaseName(input) + extension;  // in the current directory
   }
 
   OpenConverted(input);
   ClearUsageLine();
+  std::unique_ptr<DocumentWriter> writer = MakeWriter(FormOfName(output), output, verbose);
   try {
-    StartDocument(output, verbose);
-    // Chains run 0 to 126; a last chain beyond 127 means there is nothing to convert.
-    if (LastChain() <= 127) {
-      for (int n = 0; n <= LastChain(); ++n) ConvertChain(static_cast<uint8_t>(n));
-    }
+    StartDocument(*writer);
+    ConvertDocument();
     EndDocument();
   } catch (const ToolExit&) {
     // A fatal error in the document leaves the output as far as it was
     // written, unfinished; a failure of the output itself leaves none.
-    AbandonTextOutput();
+    AbandonDocument();
     throw;
   } catch (...) {
-    DiscardTextOutput();
+    DiscardDocument();
     throw;
   }
   CloseConverted();

@@ -1,0 +1,381 @@
+// The HTML and RTF writers fed by the decoder: characters, fonts and styles,
+// rulers, tabs, pages with header and footer, pictures, the sections of
+// scraps, albums and Notes, escaping, and damaged documents failing as they
+// do in text.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "cvt/reader.h"
+#include "frame/run.h"
+#include "frame/text.h"
+#include "host/files.h"
+#include "tests/support/bitmap_builder.h"
+#include "tests/support/clean_slate_test.h"
+#include "tests/support/runner.h"
+#include "tests/support/geowrite_builder.h"
+#include "tools/prosout/document.h"
+#include "tools/prosout/html_writer.h"
+#include "tools/prosout/rtf_writer.h"
+
+namespace geos {
+namespace {
+
+using test::BytesOf;
+using test::CvtBuilder;
+using test::PageBuilder;
+using test::ReadFile;
+using test::Ruler;
+
+int Count(const std::string& s, const std::string& what) {
+  int n = 0;
+  for (std::size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + 1)) ++n;
+  return n;
+}
+
+class RichWriterTest : public test::CleanSlateTest {
+ protected:
+  void SetUp() override {
+    CleanSlateTest::SetUp();
+    StartProsout();
+  }
+  void TearDown() override {
+    AbandonDocument();
+    CleanSlateTest::TearDown();
+  }
+  // The whole conversion in one form, to standard output; the exit code.
+  int Convert(const CvtBuilder& builder, OutputForm form, const std::string& output = "") {
+    StartProsout();
+    std::unique_ptr<DocumentWriter> writer = MakeWriter(form, output, false);
+    int code = InFrame([&] {
+      OpenConvertedBytes("DOC.CVT", builder.Build());
+      StartDocument(*writer);
+      ConvertDocument();
+      EndDocument();
+      CloseConverted();
+    });
+    AbandonDocument();
+    return code;
+  }
+  std::string Html(const CvtBuilder& b) {
+    EXPECT_EQ(Convert(b, OutputForm::kHtml), kExitDone) << out;
+    return out;
+  }
+  std::string Rtf(const CvtBuilder& b) {
+    EXPECT_EQ(Convert(b, OutputForm::kRtf), kExitDone) << out;
+    return out;
+  }
+  test::TempDir dir;
+  static CvtBuilder OnePage(const PageBuilder& page) {
+    CvtBuilder doc = test::WriteImageFile("2.0").Name("Letter");
+    doc.Chain(0, page.Build());
+    return doc;
+  }
+};
+
+TEST_F(RichWriterTest, OutputNameChoosesTheForm) {
+  struct Case {
+    std::string name;
+    OutputForm form;
+  };
+  const Case cases[] = {
+      {"LETTER.html", OutputForm::kHtml},
+      {"letter.HTM", OutputForm::kHtml},
+      {"a/b.HtMl", OutputForm::kHtml},
+      {"LETTER.rtf", OutputForm::kRtf},
+      {"LETTER.RTF", OutputForm::kRtf},
+      {"LETTER.TXT", OutputForm::kText},
+      {"LETTER", OutputForm::kText},
+      {"html", OutputForm::kText},
+      {"LETTER.rtf.txt", OutputForm::kText},
+      {"LETTER.htmlx", OutputForm::kText},
+      {"", OutputForm::kText},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FormOfName(c.name), c.form) << c.name;
+}
+
+TEST_F(RichWriterTest, EveryStyleBitAndTheFont) {
+  struct Case {
+    uint8_t styleBits;
+    std::string css;
+    std::string rtf;
+  };
+  const Case cases[] = {
+      {0x40, "font-weight:bold", "\\b "},
+      {0x10, "font-style:italic", "\\i "},
+      {0x80, "text-decoration:underline", "\\ul "},
+      {0x08, "-webkit-text-stroke:1px", "\\outl "},
+      {0x20, "color:#fff;background:#000", "\\cf2\\highlight1 "},
+      {0x04, "vertical-align:super", "\\super "},
+      {0x02, "vertical-align:sub", "\\sub "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.css);
+    // Roma, 18 point: a serif font, the eighth row of the table.
+    CvtBuilder doc =
+        OnePage(PageBuilder().Font(3, 18).Text("plain").Font(3, 18, c.styleBits).Text("styled"));
+    const std::string html = Html(doc);
+    EXPECT_NE(html.find("<span style=\"font-family:'Roma','Times New "
+                        "Roman',serif;font-size:18pt\">plain</span>"),
+              std::string::npos)
+        << html;
+    EXPECT_NE(html.find(c.css), std::string::npos) << html;
+    EXPECT_EQ(Count(html, c.css), 1);
+    const std::string rtf = Rtf(doc);
+    EXPECT_NE(rtf.find("{\\f6\\fs36 plain}"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("{\\f6\\fs36" + c.rtf + "styled}"), std::string::npos) << rtf;
+  }
+}
+
+TEST_F(RichWriterTest, VersionOneKnowsNoSuperscriptOrSubscript) {
+  CvtBuilder doc = test::WriteImageFile("1.0");
+  doc.Chain(0, PageBuilder(Ruler{}).Font(3, 12, 0x46).Text("x").Build());
+  const std::string html = Html(doc);
+  EXPECT_NE(html.find("font-weight:bold"), std::string::npos);
+  EXPECT_EQ(html.find("vertical-align:su"), std::string::npos);
+  EXPECT_NE(Rtf(doc).find("{\\f6\\fs24\\b x}"), std::string::npos) << out;
+}
+
+TEST_F(RichWriterTest, FontsOfEveryLookAndUnknownOnes) {
+  struct Case {
+    uint16_t id;
+    std::string family;
+    std::string rtfFont;
+  };
+  const Case cases[] = {
+      {9, "'Harmon','Courier New',monospace", "\\f12"},
+      {2, "'California','Arial',sans-serif", "\\f5"},
+      {64, "'Roma_GE','Times New Roman',serif", "\\f31"},
+      {500, "'Arial',sans-serif", "\\f1"},  // unknown: the sans-serif fallback
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    CvtBuilder doc = OnePage(PageBuilder().Font(c.id, 10).Text("a"));
+    EXPECT_NE(Html(doc).find("font-family:" + c.family + ";font-size:10pt\">a"), std::string::npos)
+        << out;
+    EXPECT_NE(Rtf(doc).find("{" + c.rtfFont + "\\fs20 a}"), std::string::npos) << out;
+  }
+}
+
+TEST_F(RichWriterTest, CharactersOfBothLanguagesAsUnicode) {
+  // The same GEOS bytes in a US font and in a German one.
+  CvtBuilder doc = OnePage(PageBuilder().Font(3, 12).Text("[\\]").Font(64, 12).Text("[\\]~"));
+  const std::string html = Html(doc);
+  EXPECT_NE(html.find(">[\\]</span>"), std::string::npos) << html;
+  EXPECT_NE(html.find(">\xC3\x84\xC3\x96\xC3\x9C\xC3\x9F</span>"), std::string::npos) << html;
+  const std::string rtf = Rtf(doc);
+  EXPECT_NE(rtf.find(" [\\\\]}"), std::string::npos) << rtf;
+  EXPECT_NE(rtf.find(" \\u196?\\u214?\\u220?\\u223?}"), std::string::npos) << rtf;
+}
+
+TEST_F(RichWriterTest, NothingTheDocumentHoldsBecomesMarkup) {
+  CvtBuilder doc = test::WriteImageFile("2.0").Name("<b>\"&'");
+  doc.Chain(0, PageBuilder().Text("<script>&amp;\"'{\\par}").Build());
+  const std::string html = Html(doc);
+  EXPECT_EQ(html.find("<script"), std::string::npos);
+  EXPECT_EQ(html.find("<b>"), std::string::npos);
+  EXPECT_NE(html.find("<title>&lt;b&gt;&quot;&amp;&#39;</title>"), std::string::npos) << html;
+  EXPECT_NE(html.find("&lt;script&gt;&amp;amp;&quot;&#39;{\\par}"), std::string::npos) << html;
+  const std::string rtf = Rtf(doc);
+  EXPECT_NE(rtf.find(" <script>&amp;\"'\\{\\\\par\\}}"), std::string::npos) << rtf;
+  EXPECT_EQ(Count(rtf, "{"), Count(rtf, "}") + Count(rtf, "\\{") - Count(rtf, "\\}"));
+}
+
+TEST_F(RichWriterTest, RulersGiveMarginsIndentAlignmentAndSpacing) {
+  struct Case {
+    uint8_t justification;
+    std::string align;
+    std::string rtfAlign;
+  };
+  const Case cases[] = {
+      {0, "text-align:left", "\\ql"},
+      {1, "text-align:center", "\\qc"},
+      {2, "text-align:right", "\\qr"},
+      {3 | 0x08, "text-align:justify;line-height:2.40", "\\qj\\sl480\\slmult1"},
+      {0 | 0x04, "text-align:left;line-height:1.80", "\\ql\\sl360\\slmult1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.align);
+    // 80 pixels in from the left, 560 from the left for the right margin,
+    // the first line 40 pixels further in: 72pt, 72pt, 36pt.
+    Ruler r{.left = 80, .right = 560, .paragraph = 40, .justification = c.justification};
+    CvtBuilder doc = OnePage(PageBuilder().RulerEscape(r).Text("words"));
+    EXPECT_NE(
+        Html(doc).find("<p style=\"margin-left:72.0pt;margin-right:72.0pt;text-indent:36.0pt;" +
+                       c.align + "\">"),
+        std::string::npos)
+        << out;
+    EXPECT_NE(Rtf(doc).find("\\pard\\plain\\li1440\\ri1440\\fi720" + c.rtfAlign + " "),
+              std::string::npos)
+        << out;
+  }
+}
+
+TEST_F(RichWriterTest, TabStopsLeftAndDecimal) {
+  Ruler r{.left = 40, .right = 600};
+  r.tabs = {200, 0x8000 | 120, 40, 640, 0, 0, 0, 0};  // at or beyond the margins: no stop
+  CvtBuilder doc = OnePage(PageBuilder().RulerEscape(r).Text("a").Tab().Text("1.5"));
+  const std::string rtf = Rtf(doc);
+  EXPECT_NE(rtf.find("\\li720\\ri720\\fi0\\ql\\tqdec\\tx2160\\tx3600 {\\f3\\fs24 a\\tab 1.5}"),
+            std::string::npos)
+      << rtf;
+  EXPECT_EQ(Count(rtf, "\\tx"), 2);
+  // HTML: one tab size, the first stop's distance from the margin (80 pixels).
+  const std::string html = Html(doc);
+  EXPECT_NE(html.find("tab-size:72.0pt\">"), std::string::npos) << html;
+  EXPECT_NE(html.find("a\t1.5"), std::string::npos);
+}
+
+TEST_F(RichWriterTest, PagesCarryTheHeaderAndFooter) {
+  CvtBuilder doc = test::WriteImageFile("2.0");
+  doc.Chain(0, PageBuilder().Text("one").EndOfPage().Build());
+  doc.Chain(1, PageBuilder().Text("two").EndOfPage().Build());
+  doc.Chain(61, PageBuilder().Font(64, 12).Text("head[").Build());
+  doc.Chain(62, PageBuilder().Text("foot").Build());
+  const std::string html = Html(doc);
+  EXPECT_EQ(Count(html, "<section class=\"page\""), 2) << html;
+  EXPECT_EQ(Count(html, "<div class=\"header\">"), 2);
+  EXPECT_EQ(Count(html, "<div class=\"footer\">"), 2);
+  const std::size_t head = html.find("head\xC3\x84"), one = html.find(">one<"),
+                    foot = html.find(">foot<"), two = html.find(">two<");
+  ASSERT_NE(head, std::string::npos);
+  EXPECT_LT(head, one);
+  EXPECT_LT(one, foot);
+  EXPECT_LT(foot, two);
+  EXPECT_NE(html.find("break-after:page"), std::string::npos);
+  // The header's German font does not carry over into the pages.
+  EXPECT_NE(html.find("<p style=\"margin-left:0.0pt;margin-right:0.0pt;text-align:left\">one</p>"),
+            std::string::npos);
+
+  const std::string rtf = Rtf(doc);
+  const std::size_t rhead = rtf.find("{\\header "), rfoot = rtf.find("{\\footer "),
+                    rone = rtf.find("one}");
+  ASSERT_NE(rhead, std::string::npos) << rtf;
+  EXPECT_LT(rhead, rfoot);
+  EXPECT_LT(rfoot, rone);
+  EXPECT_NE(rtf.find("head\\u196?"), std::string::npos);
+  EXPECT_EQ(Count(rtf, "\\page\n"), 1) << "between the pages, not after the last";
+  EXPECT_LT(rone, rtf.find("\\page\n"));
+}
+
+TEST_F(RichWriterTest, PicturesAsPngBesideThePageAndInTheRtf) {
+  // A picture of 10 cards by 16 lines in chain 64, drawn 50 lines high.
+  CvtBuilder doc = OnePage(PageBuilder().Text("see").Paragraph().Picture(10, 50, 64).Text("after"));
+  doc.Chain(64, test::BitmapBuilder(10, 16).Encode(test::ScrapStream(10, 16)).Build());
+  const std::string page = dir / "DOC.html";
+  ASSERT_EQ(Convert(doc, OutputForm::kHtml, page), kExitDone) << out;
+  const std::string html = ReadFile(page);
+  EXPECT_NE(html.find("<img class=\"picture\" src=\"DOC.40.PNG\" alt=\"picture, chain 64\" "
+                      "style=\"width:72.0pt;height:45.0pt\">after"),
+            std::string::npos)
+      << html;
+  EXPECT_EQ(ReadFile(dir / "DOC.40.PNG").substr(0, 4), "\x89PNG");
+  const std::string rtf = Rtf(doc);
+  EXPECT_NE(rtf.find("{\\pict\\pngblip\\picw80\\pich16\\picwgoal1440\\pichgoal900\n89504e47"),
+            std::string::npos)
+      << rtf.substr(0, 200);
+}
+
+TEST_F(RichWriterTest, PicturesThatCannotBeShownAreFramedBoxesSayingWhy) {
+  struct Case {
+    std::string what;
+    test::Bytes chain;  // empty: no chain 64
+  };
+  const Case cases[] = {
+      {"no picture chain", {}},
+      {"damaged", test::BitmapBuilder(10, 16).Repeat(20, 0xFF).Build()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CvtBuilder doc = OnePage(PageBuilder().Picture(10, 16, 64).Text("after"));
+    if (!c.chain.empty()) doc.Chain(64, c.chain);
+    const std::string page = dir / "BOX.html";
+    ASSERT_EQ(Convert(doc, OutputForm::kHtml, page), kExitDone) << out;
+    const std::string html = ReadFile(page);
+    const std::size_t box =
+        html.find("<span class=\"picture\" role=\"img\" aria-label=\"picture, chain 64: ");
+    ASSERT_NE(box, std::string::npos) << html;
+    if (c.chain.empty()) {
+      EXPECT_NE(html.find("chain 64: no picture chain\""), std::string::npos);
+    }
+    EXPECT_NE(html.find("width:72.0pt;height:14.4pt\">picture, chain 64: ", box),
+              std::string::npos);
+    EXPECT_NE(html.find("</span>after</p>", box), std::string::npos) << "the conversion goes on";
+    EXPECT_FALSE(FileExists(dir / "BOX.40.PNG"));
+    const std::string rtf = Rtf(doc);
+    EXPECT_NE(rtf.find("{\\chbrdr\\brdrs\\brdrw10 [picture, chain 64, 80x16: "), std::string::npos)
+        << rtf;
+    EXPECT_EQ(rtf.find("\\pngblip"), std::string::npos);
+  }
+}
+
+TEST_F(RichWriterTest, UnwritablePictureEndsTheRunAsInGrafout) {
+  CvtBuilder doc = OnePage(PageBuilder().Text("before").Paragraph().Picture(10, 16, 64));
+  doc.Chain(64, test::BitmapBuilder(10, 16).Encode(test::ScrapStream(10, 16)).Build());
+  std::filesystem::create_directory(dir / "DOC.40.PNG");  // no file can take its place
+  EXPECT_EQ(Convert(doc, OutputForm::kHtml, dir / "DOC.html"), kExitFatal);
+  EXPECT_EQ(out, "FATAL: unable to create file " + dir / "DOC.40.PNG" + "\n");
+  EXPECT_NE(ReadFile(dir / "DOC.html").find(">before</p>"), std::string::npos);
+}
+
+TEST_F(RichWriterTest, ScrapsAlbumsAndNotesAreSections) {
+  CvtBuilder album = test::TextAlbumFile("2.0");
+  album.Chain(0, test::EncodeTextScrap(BytesOf("first")))
+      .Chain(1, test::EncodeTextScrap(BytesOf("second")));
+  std::string html = Html(album);
+  EXPECT_EQ(Count(html, "<section class=\"scrap\""), 2) << html;
+  EXPECT_NE(html.find(">first</p>"), std::string::npos);
+  std::string rtf = Rtf(album);
+  EXPECT_EQ(Count(rtf, "\\sect\\sectd"), 1) << rtf;
+
+  CvtBuilder notes = test::NotesFile();
+  notes.Chain(0, BytesOf("line\ranother\0ignored"));
+  html = Html(notes);
+  EXPECT_EQ(Count(html, "<section class=\"note\""), 1) << html;
+  EXPECT_NE(html.find(">line</p>\n<p "
+                      "style=\"margin-left:0.0pt;margin-right:0.0pt;text-align:left\">another</p>"),
+            std::string::npos)
+      << html;
+  EXPECT_EQ(html.find("ignored"), std::string::npos);
+}
+
+TEST_F(RichWriterTest, TwoPointOneAlbumsNameTheirScraps) {
+  CvtBuilder album = test::TextAlbumFile("2.1");
+  album.Chain(0, test::EncodeTextScrap(BytesOf("first")))
+      .Chain(1, test::EncodeTextScrap(BytesOf("second")));
+  album.Chain(2, test::AlbumNamesChain({"<Greeting>", ""}));
+  const std::string html = Html(album);
+  EXPECT_EQ(Count(html, "<section class=\"scrap\""), 2) << html;
+  EXPECT_EQ(Count(html, "<h2>"), 1);
+  EXPECT_NE(html.find("<h2>&lt;Greeting&gt;</h2>\n<p"), std::string::npos) << html;
+  const std::string rtf = Rtf(album);
+  EXPECT_NE(rtf.find("{\\f1\\fs28\\b <Greeting>}\\par"), std::string::npos) << rtf;
+  EXPECT_EQ(Count(rtf, "\\fs28\\b"), 1);
+}
+
+TEST_F(RichWriterTest, DamagedDocumentsFailAsInText) {
+  struct Case {
+    CvtBuilder doc;
+    std::string message;
+  };
+  CvtBuilder v1 = test::WriteImageFile("1.0");
+  v1.Chain(0, BytesOf("short"));
+  const Case cases[] = {
+      {OnePage(PageBuilder().Text("a").Byte(17).Raw({1, 2, 3})), "bad ruler escape"},
+      {OnePage(PageBuilder().Text("a").Byte(23).Byte(1)), "bad NEWCARDSET"},
+      {OnePage(PageBuilder().Text("a").Byte(16).Byte(1)), "bad graphic escape"},
+      {v1, "no write image header"},
+      {test::WriteImageFile("2.2"), "unsupported text version"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    for (OutputForm form : {OutputForm::kText, OutputForm::kHtml, OutputForm::kRtf}) {
+      EXPECT_EQ(Convert(c.doc, form), kExitFatal);
+      EXPECT_NE(out.find("FATAL: " + c.message + "\n"), std::string::npos) << out;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace geos

@@ -1,0 +1,155 @@
+#include "tools/prosout/text_writer.h"
+
+#include <array>
+
+#include "frame/text.h"
+#include "tools/prosout/document.h"
+#include "tools/prosout/text_layout.h"
+
+namespace geos {
+namespace {
+
+std::string Decimal(int32_t value) { return FormatDecimal(value, 0); }
+
+void ApplyRuler(const RulerSettings& r) {
+  // Columns beyond 255 wrap: the layout takes each margin as one byte.
+  SetLayout(static_cast<uint8_t>(PixelToColumn(r.left)),
+            static_cast<uint8_t>(PixelToColumn(r.paragraphIndent)),
+            static_cast<uint8_t>(PixelToColumn(r.right)), r.justification & 3);
+  for (uint16_t tab : r.tabs) AddTabStop(PixelToColumn(tab));
+  SetLineSpacing((r.justification & 0x18) != 0 ? 2 : 1);
+}
+
+void WritePageRulerMarkup(const RulerSettings& r) {
+  std::string s = "### [ " + Decimal(r.left) + " | ";
+  for (uint16_t tab : r.tabs) s += Decimal(tab) + " ";
+  s += "| " + Decimal(r.right) + " ]";
+  WriteMarkupLine(s);
+}
+
+void WriteRulerMarkup(const RulerSettings& r) {
+  std::string s =
+      "###RULER [ " + Decimal(r.left) + " " + Decimal(r.left + r.paragraphIndent) + " | ";
+  for (uint16_t tab : r.tabs) {
+    s += Decimal(tab & ~kRulerDecimalTab) + ((tab & kRulerDecimalTab) ? "d " : " ");
+  }
+  s += "| " + Decimal(r.right) + " ]";
+  WriteMarkupLine(s);
+
+  static constexpr std::array<std::string_view, 4> kAlignmentWords{" flushleft", " center",
+                                                                   " flushright", " block"};
+  const int spacingCode = (r.justification >> 2) & 3;
+  WriteMarkupLine("###RULER" + std::string(kAlignmentWords[r.justification & 3]) +
+                  "  line space: " + FormatReal(1 + spacingCode / 2.0, 3, 1) + "  color: $" +
+                  FormatHex(r.colour, 2) + "  reserved: $" + FormatHex(r.reserved, 4));
+}
+
+struct StyleWord {
+  uint8_t mask;
+  std::string_view word;
+};
+constexpr std::array<StyleWord, 7> kStyleWords{{
+    {style::kUnderline, " underline"},
+    {style::kBold, " bold"},
+    {style::kReverse, " reverse"},
+    {style::kItalics, " italics"},
+    {style::kOutline, " outline"},
+    {style::kSuperscript, " superscript"},
+    {style::kSubscript, " subscript"},
+}};
+
+}  // namespace
+
+void PlainTextWriter::Begin(const DocumentInfo& info) {
+  info_ = info;
+  CreateTextOutput(outputName_);
+  if (verbose_) {
+    WriteMarkupLine("### " + std::string(info.displayName) + " V" +
+                    FormatReal(info.version / 10.0, 3, 1) + ": " + info.geosName);
+  }
+}
+
+void PlainTextWriter::BeginSection(Section section, uint8_t chain, std::string_view name) {
+  section_ = section;
+  switch (section) {
+    case Section::kPage:
+    case Section::kHeader:
+    case Section::kFooter:
+      if (verbose_) WriteMarkupLine("### page " + Decimal(chain + 1));
+      break;
+    case Section::kScrap:
+      if (info_.textClass == kTextAlbum) {
+        std::string line = "### scrap " + Decimal(chain + 1);
+        if (!name.empty()) line += " " + std::string(name);
+        WriteMarkupLine(line);
+      }
+      break;
+    case Section::kNote:
+      SetLayout(0, 0, 0, kFlushLeft);
+      WriteMarkupLine("### note " + Decimal(chain + 1));
+      break;
+  }
+}
+
+void PlainTextWriter::ScrapLength(int32_t chainSize, int32_t declaredSize) {
+  if (chainSize != declaredSize && verbose_) {
+    WriteMarkupLine("### " + Decimal(chainSize) + " <> " + Decimal(declaredSize));
+  }
+  // A scrap has no ruler: the whole line, a tab stop every tenth of it.
+  SetLayout(0, 0, 0, kFlushLeft);
+  for (int i = 1; i <= kMaxTabStops; ++i) AddTabStop(static_cast<uint16_t>(i * kPageColumns / 10));
+}
+
+void PlainTextWriter::Ruler(const RulerSettings& ruler) {
+  if (!ruler.full) {
+    if (verbose_) WritePageRulerMarkup(ruler);
+    ApplyRuler(ruler);
+    return;
+  }
+  if (verbose_) WriteRulerMarkup(ruler);
+  RulerSettings plain = ruler;
+  for (uint16_t& tab : plain.tabs) tab &= ~kRulerDecimalTab;
+  ApplyRuler(plain);
+}
+
+void PlainTextWriter::Font(const CharStyle& style, std::string_view fontName) {
+  if (!verbose_) return;
+  std::string s = "### NEWCARDSET " + std::string(fontName) + "[" + Decimal(style.pointSize) + "]";
+  for (const StyleWord& w : kStyleWords) {
+    if (style.styleBits & w.mask) s += w.word;
+  }
+  WriteMarkupLine(s);
+}
+
+void PlainTextWriter::Text(std::string_view hostText) { AppendText(hostText); }
+
+void PlainTextWriter::Tab() { AdvanceToTab(); }
+
+void PlainTextWriter::ParagraphEnd() {
+  EndParagraph();
+  // Notes have no ruler and so no paragraph indent.
+  if (section_ != Section::kNote) IndentParagraph();
+}
+
+void PlainTextWriter::Picture(const PictureRef& p) {
+  // Pictures are GRAFOUT's business; here they are only marked, always.
+  WriteMarkupLine("### photo scrap $" + FormatHex(p.chain, 2) + " [" + Decimal(p.widthCards * 8) +
+                  "x" + Decimal(p.height) + "]");
+}
+
+void PlainTextWriter::PageEnd() { WriteMarkupLine(verbose_ ? "### new page" : ""); }
+
+void PlainTextWriter::EndSection() {
+  if (section_ == Section::kNote) WriteMarkupLine({});
+}
+
+void PlainTextWriter::End() {
+  WriteMarkupLine({});
+  if (verbose_) WriteMarkupLine("### End of " + std::string(info_.displayName));
+  CloseTextOutput();
+}
+
+void PlainTextWriter::Abandon() { AbandonTextOutput(); }
+void PlainTextWriter::Discard() { DiscardTextOutput(); }
+
+}  // namespace geos
