@@ -88,6 +88,10 @@ class OutputFile {
   // An output held in memory (tests, fuzz targets): File().MemoryBytes()
   // gives what was written; Commit only closes it.
   static std::unique_ptr<OutputFile> InMemory(const std::string& name);
+  // Test seam: while set, Create makes every output in memory, as InMemory
+  // does, so that a whole tool runs in a fuzz target without a file system;
+  // names are then never taken.
+  static void KeepOutputsInMemory(bool keep);
   ~OutputFile();
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;

@@ -393,8 +393,15 @@ bool OutputFile::OpenTemporary(const std::string& target) {
   return true;
 }
 
+namespace {
+bool outputsInMemory = false;
+}  // namespace
+
+void OutputFile::KeepOutputsInMemory(bool keep) { outputsInMemory = keep; }
+
 std::unique_ptr<OutputFile> OutputFile::Create(const std::string& target, Mode mode) {
   if (Injected(FileOp::kCreate)) return nullptr;
+  if (outputsInMemory) return InMemory(target);
   std::unique_ptr<OutputFile> out(new OutputFile);
   if (mode == Mode::kNew) {
     // Whether the name is free is decided when the file is put in place.

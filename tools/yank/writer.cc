@@ -4,6 +4,7 @@
 #include <array>
 #include <cerrno>
 #include <memory>
+#include <map>
 #include <optional>
 #include <set>
 #include <span>
@@ -33,6 +34,10 @@ ExtractOptions options;
 // The files this run wrote, by the names they were created under: none of
 // them is replaced later in the run, with or without /O.
 std::set<std::string> written;
+// For each first-choice name, the number its search for a free name starts
+// at: the names below it were taken when the search passed them, and
+// `written` only grows, so a disk of many equal names costs no more than one.
+std::map<std::string, int> firstNumberToTry;
 // The entry's line as printed so far. When the report goes elsewhere than
 // the terminal, the question repeats it, so that the person answering sees
 // which file it is about.
@@ -47,11 +52,12 @@ void Report(const std::string& text) {
 // name (two GEOS names that make the same host name), the first numbered
 // one it did not write.
 std::string UnwrittenTarget(const GeosName& name, const std::string& extension) {
-  std::string target = name.hostBase + extension;
-  for (int n = 1; written.count(target) != 0; ++n) {
-    target = NumberedHostBase(name.hostBase, n) + extension;
+  const std::string first = name.hostBase + extension;
+  int& n = firstNumberToTry[first];  // 0: the name itself
+  for (;; ++n) {
+    std::string target = n == 0 ? first : NumberedHostBase(name.hostBase, n) + extension;
+    if (written.count(target) == 0) return target;
   }
-  return target;
 }
 
 // Names the target and asks under /I: the name to write, or nothing when
@@ -184,6 +190,7 @@ void WriteConverted(const DirEntry& entry, const GeosName& name) {
 void StartWriter(const ExtractOptions& o) {
   options = o;
   written.clear();
+  firstNumberToTry.clear();
 }
 
 void ExtractEntry(const DirEntry& entry, const GeosName& name) {
