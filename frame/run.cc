@@ -173,6 +173,11 @@ std::vector<std::string> ArgumentsOf(int argc, char** argv) {
   return args;
 }
 
+int RunToolMain(int argc, char** argv, void (*run)(const std::vector<std::string>&)) {
+  std::vector<std::string> args = ArgumentsOf(argc, argv);
+  return RunTool([&] { run(args); });
+}
+
 namespace {
 
 // Last words of a run: after a failed write to standard output the bytes

@@ -87,6 +87,9 @@ void SetLeaveHook(std::function<void()> hook);
 int RunTool(const std::function<void()>& body);
 
 std::vector<std::string> ArgumentsOf(int argc, char** argv);
+// A tool's whole main: its arguments, without the program's name, handed to
+// run inside the frame; returns the exit code.
+int RunToolMain(int argc, char** argv, void (*run)(const std::vector<std::string>&));
 
 // Composes the INTERN and heap messages (also used by GRAFOUT's status line).
 std::string InternalFailureText(const InternalFailure& failure);

@@ -30,7 +30,4 @@ void Run(const std::vector<std::string>& args) {
 }  // namespace
 }  // namespace geos
 
-int main(int argc, char** argv) {
-  auto args = geos::ArgumentsOf(argc, argv);
-  return geos::RunTool([&] { geos::Run(args); });
-}
+int main(int argc, char** argv) { return geos::RunToolMain(argc, argv, geos::Run); }

@@ -2,7 +2,4 @@
 #include "frame/run.h"
 #include "tools/fontout/fontout.h"
 
-int main(int argc, char** argv) {
-  auto args = geos::ArgumentsOf(argc, argv);
-  return geos::RunTool([&] { geos::RunFontout(args); });
-}
+int main(int argc, char** argv) { return geos::RunToolMain(argc, argv, geos::RunFontout); }

@@ -3,7 +3,4 @@
 #include "frame/run.h"
 #include "tools/yank/driver.h"
 
-int main(int argc, char** argv) {
-  auto args = geos::ArgumentsOf(argc, argv);
-  return geos::RunTool([&] { geos::RunYank(args); });
-}
+int main(int argc, char** argv) { return geos::RunToolMain(argc, argv, geos::RunYank); }
