@@ -130,6 +130,12 @@ void OpenDiskImageBytes(const std::string& name, std::vector<uint8_t> bytes, boo
   CheckOpenedImage(readOnly);
 }
 
+void OpenDiskImageView(const std::string& name, std::span<const uint8_t> bytes, bool readOnly) {
+  Forget();
+  image.file = HostFile::InMemoryView(name, bytes);
+  CheckOpenedImage(readOnly);
+}
+
 void CloseDiskImage() { Forget(); }
 bool DiskImageOpen() { return image.file != nullptr; }
 bool IsDoubleSided() { return image.format->kind == DiskKind::k1571; }

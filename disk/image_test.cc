@@ -206,6 +206,15 @@ TEST_F(ImageTest, ReadOnlyFlag) {
             0)
       << out;
   EXPECT_TRUE(IsReadOnly()) << "bytes in memory opened for reading only";
+  CloseDiskImage();
+  const Bytes kept = DiskBuilder().Build();
+  ASSERT_EQ(InFrame([&] {
+              OpenDiskImageView("v.d64", kept, false);
+              FatalIfError();
+            }),
+            0)
+      << out;
+  EXPECT_FALSE(IsReadOnly()) << "a view reports what it is told";
 }
 
 TEST_F(ImageTest, ReadFailureIsFatalRead) {

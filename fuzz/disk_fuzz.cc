@@ -18,7 +18,10 @@
 #include "tools/common/clean_slate.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  std::vector<uint8_t> image = geos::fuzz::DiskImageFromInput({data, size});
+  // One buffer for every input: a new image of up to 800 KB each time would
+  // cost more in fresh pages than the whole run of YANK.
+  static std::vector<uint8_t> image;
+  geos::fuzz::DiskImageFromInput({data, size}, image);
   // What YANK writes stays in memory: the run is the same, without a disk.
   geos::OutputFile::KeepOutputsInMemory(true);
   static const char* const kOptions[] = {"/O", "/ON", "/OS", "/I"};
@@ -29,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   geos::fuzz::RunQuietly([&] {
     geos::StartCleanSlate();
     geos::YankCommandLine cl = geos::ReadYankCommandLine({"INPUT.D64", options});
-    geos::YankImage(cl, [&] { geos::OpenDiskImageBytes(cl.imageName, std::move(image)); });
+    geos::YankImage(cl, [&] { geos::OpenDiskImageView(cl.imageName, image, false); });
   });
   geos::CloseDiskImage();
   geos::StartTerminal();

@@ -26,11 +26,20 @@ uint8_t KindNumber(DiskKind kind) {
 }  // namespace
 
 std::vector<uint8_t> DiskImageFromInput(std::span<const uint8_t> input) {
-  if (LayoutForSize(static_cast<int64_t>(input.size()))) return {input.begin(), input.end()};
+  std::vector<uint8_t> image;
+  DiskImageFromInput(input, image);
+  return image;
+}
+
+void DiskImageFromInput(std::span<const uint8_t> input, std::vector<uint8_t>& image) {
+  if (LayoutForSize(static_cast<int64_t>(input.size()))) {
+    image.assign(input.begin(), input.end());
+    return;
+  }
   uint8_t first = input.empty() ? 0 : input[0];
   const DiskFormat& format = FormatOf(kKinds[first & 3]);
   std::size_t blocks = static_cast<std::size_t>(format.blocks);
-  std::vector<uint8_t> image(blocks * kBlock, 0);
+  image.assign(blocks * kBlock, 0);
   if (first & kErrorBytesBit) image.resize(image.size() + blocks, 1);
   const HeaderLayout& h = format.header;
   uint8_t* header = image.data() + static_cast<std::size_t>(BlockNumberOn(format, h.track, h.sector)) * kBlock;
@@ -45,7 +54,6 @@ std::vector<uint8_t> DiskImageFromInput(std::span<const uint8_t> input) {
     std::copy_n(input.begin() + static_cast<std::ptrdiff_t>(at + 2), n,
                 image.begin() + static_cast<std::ptrdiff_t>(offset));
   }
-  return image;
 }
 
 std::vector<uint8_t> DescribeDiskImage(const std::vector<uint8_t>& image) {

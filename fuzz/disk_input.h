@@ -16,6 +16,8 @@
 namespace geos::fuzz {
 
 std::vector<uint8_t> DiskImageFromInput(std::span<const uint8_t> input);
+// The same into `image`, whose memory is used again from input to input.
+void DiskImageFromInput(std::span<const uint8_t> input, std::vector<uint8_t>& image);
 
 // The compact description of an image: each piece that is not blank.
 // Throws when the description would not give back the image.

@@ -18,12 +18,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   std::size_t scriptLength = size > 0 ? std::min<std::size_t>(data[0], size - 1) : 0;
   std::string script(reinterpret_cast<const char*>(data) + (size > 0 ? 1 : 0), scriptLength);
   std::size_t rest = size > 0 ? 1 + scriptLength : 0;
-  std::vector<uint8_t> image = geos::fuzz::DiskImageFromInput({data + rest, size - rest});
+  static std::vector<uint8_t> image;  // one buffer for every input, as in the disk target
+  geos::fuzz::DiskImageFromInput({data + rest, size - rest}, image);
   bool readOnly = size > 0 && (data[size - 1] & 1);
   geos::UseScriptedInput(script);
   geos::fuzz::RunQuietly([&] {
     geos::StartCleanSlate();
-    geos::OpenDiskImageBytes("VIEW.D64", std::move(image), readOnly);
+    geos::OpenDiskImageView("VIEW.D64", image, readOnly);
     geos::FatalIfError();
     geos::ViewerHeaderLine("VIEW.D64");
     geos::RunViewerDialogue();

@@ -30,6 +30,10 @@ class HostFile {
   // on the bytes as on a host file, and MemoryBytes() gives them back.
   static std::unique_ptr<HostFile> InMemory(const std::string& name, std::vector<uint8_t> bytes = {},
                                             bool readOnly = false);
+  // Bytes that stay the caller's, read in place (a fuzz target's buffer,
+  // used again for every input): read only, and they must outlive the file.
+  static std::unique_ptr<HostFile> InMemoryView(const std::string& name,
+                                                std::span<const uint8_t> bytes);
 
   ~HostFile();
   HostFile(const HostFile&) = delete;
@@ -58,6 +62,9 @@ class HostFile {
   int fd_;
   bool inMemory_ = false;
   std::vector<uint8_t> memory_;
+  std::span<const uint8_t> view_;  // what is read: memory_, or the caller's bytes
+  bool isView_ = false;
+  std::span<const uint8_t> MemoryData() const { return isView_ ? view_ : std::span<const uint8_t>(memory_); }
   std::size_t memoryPosition_ = 0;
   std::string name_;
   bool readOnly_;

@@ -181,12 +181,21 @@ std::unique_ptr<HostFile> HostFile::InMemory(const std::string& name, std::vecto
   return file;
 }
 
+std::unique_ptr<HostFile> HostFile::InMemoryView(const std::string& name, std::span<const uint8_t> bytes) {
+  std::unique_ptr<HostFile> file(new HostFile(-1, name, true, false));
+  file->inMemory_ = true;
+  file->isView_ = true;
+  file->view_ = bytes;
+  return file;
+}
+
 std::size_t HostFile::Read(std::span<uint8_t> bytes) {
   if (inMemory_) {
     if (Injected(FileOp::kRead)) Fail(kReadFault);
-    std::size_t from = std::min(memoryPosition_, memory_.size());
-    std::size_t got = std::min(bytes.size(), memory_.size() - from);
-    std::copy_n(memory_.begin() + static_cast<std::ptrdiff_t>(from), got, bytes.begin());
+    std::span<const uint8_t> data = MemoryData();
+    std::size_t from = std::min(memoryPosition_, data.size());
+    std::size_t got = std::min(bytes.size(), data.size() - from);
+    std::copy_n(data.begin() + static_cast<std::ptrdiff_t>(from), got, bytes.begin());
     memoryPosition_ += got;
     return got;
   }
@@ -245,7 +254,7 @@ int64_t HostFile::Position() {
 int64_t HostFile::Size() {
   if (inMemory_) {
     if (Injected(FileOp::kSize)) Fail(kReadFault);
-    return static_cast<int64_t>(memory_.size());
+    return static_cast<int64_t>(MemoryData().size());
   }
   struct stat st;
   if (fd_ < 0 || Injected(FileOp::kSize) || ::fstat(fd_, &st) != 0) Fail(kReadFault);
@@ -255,6 +264,7 @@ int64_t HostFile::Size() {
 void HostFile::TruncateHere() {
   if (Injected(FileOp::kTruncate)) Fail(kWriteFault);
   if (inMemory_) {
+    if (isView_) Fail(kWriteFault);
     memory_.resize(std::min(memoryPosition_, memory_.size()));
     return;
   }

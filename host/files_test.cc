@@ -84,6 +84,23 @@ TEST(FilesTest, CreateWriteSeekTruncate) {
   EXPECT_FALSE(OutputFile::Create(dir / "no/such/dir/x"));
 }
 
+TEST(FilesTest, InMemoryViewReadsTheCallersBytesInPlace) {
+  std::vector<uint8_t> bytes{1, 2, 3, 4};
+  auto f = HostFile::InMemoryView("view.bin", bytes);
+  EXPECT_TRUE(f->ReadOnly());
+  EXPECT_EQ(f->Size(), 4);
+  bytes[1] = 9;  // read where it lies, not copied
+  uint8_t buf[8] = {};
+  EXPECT_EQ(f->Read(buf), 4u);
+  EXPECT_EQ(buf[1], 9);
+  ASSERT_TRUE(f->Seek(3));
+  EXPECT_EQ(f->Read(buf), 1u);
+  const uint8_t data[] = {7};
+  EXPECT_THROW(f->Write(data), InternalFailure) << "the bytes are not the file's to change";
+  EXPECT_THROW(f->TruncateHere(), InternalFailure);
+  EXPECT_EQ(bytes, (std::vector<uint8_t>{1, 9, 3, 4}));
+}
+
 TEST(FilesTest, InMemoryFileReadsWritesSeeksAndTruncates) {
   auto f = HostFile::InMemory("mem.bin", {9, 8, 7});
   EXPECT_EQ(f->Name(), "mem.bin");
