@@ -1,6 +1,6 @@
-// The picture writer of the GRAFOUT targets. Every fourth input (by its
-// size) is written by the PCX writer into a file in memory, every eighth
-// (size 8n + 1) by the PNG writer; the others go to a writer that checks what
+// The picture writer of the GRAFOUT targets. Every eighth input (by its
+// size) is written by the PCX writer into a file in memory, every sixteenth
+// (size 16n + 1) by the PNG writer; the others go to a writer that checks what
 // the pipeline hands it and throws it away, so that the decoders and the
 // pipeline get the time. All refuse a width of 0 as the file writers do, so
 // the pipeline takes the same way either way.
@@ -46,8 +46,8 @@ class CheckingWriter final : public grafout::PictureWriter {
 
 inline std::unique_ptr<grafout::PictureWriter> FuzzWriter(std::size_t inputSize) {
   auto inMemory = [](const std::string& name) { return OutputFile::InMemory(name); };
-  if (inputSize % 4 == 0) return std::make_unique<grafout::PcxWriter>(inMemory);
-  if (inputSize % 8 == 1) return std::make_unique<grafout::PngWriter>(inMemory);
+  if (inputSize % 8 == 0) return std::make_unique<grafout::PcxWriter>(inMemory);
+  if (inputSize % 16 == 1) return std::make_unique<grafout::PngWriter>(inMemory);
   return std::make_unique<CheckingWriter>();
 }
 
