@@ -4,15 +4,22 @@
 set(GEOS_TOOL_DIR ${CMAKE_BINARY_DIR}/bin)
 set_property(GLOBAL PROPERTY GEOS_TOOLS "")
 
-# geos_tool(NAME name SOURCES main.cc ... LIBS ...)
-# Builds one program into bin/ and installs it.
+# geos_tool(NAME name [LOADS_LIBRARIES] SOURCES main.cc ... LIBS ...)
+# Builds one program into bin/ and installs it. With the static runtime a
+# tool is one static executable, which starts without the dynamic loader
+# (a tenth of a millisecond a start, which DISPATCH pays for every file);
+# a tool that opens a shared library when it needs one (LOADS_LIBRARIES:
+# libpng, SDL2) links only the C++ runtime statically, since dlopen needs
+# the dynamic C library.
 function(geos_tool)
-  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "LOADS_LIBRARIES" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} geos_clean_slate)
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${GEOS_TOOL_DIR})
-  if(GEOS_STATIC_RUNTIME)
+  if(GEOS_STATIC_RUNTIME AND T_LOADS_LIBRARIES)
     target_link_options(${T_NAME} PRIVATE -static-libstdc++ -static-libgcc)
+  elseif(GEOS_STATIC_RUNTIME)
+    target_link_options(${T_NAME} PRIVATE -static)
   endif()
   install(TARGETS ${T_NAME} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   set_property(GLOBAL APPEND PROPERTY GEOS_TOOLS ${T_NAME})

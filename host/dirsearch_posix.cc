@@ -51,7 +51,11 @@ bool MatchPart(std::string_view pattern, std::string_view text) {
   return true;
 }
 
-bool IsRegularFile(const std::string& path) {
+// The directory's own word on an entry's type spares a look at each file;
+// a symbolic link, or a file system that does not say, gets the look.
+bool IsRegularFile(const dirent& entry, const std::string& path) {
+  if (entry.d_type == DT_REG) return true;
+  if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN) return false;
   struct stat st;
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
@@ -74,7 +78,7 @@ std::vector<std::string> SearchDirectory(const std::string& directory, std::stri
     std::string_view entry = e->d_name;
     if (entry == "." || entry == "..") continue;
     if (!MatchesDosPattern(pattern, entry)) continue;
-    if (IsRegularFile(prefix + e->d_name)) names.emplace_back(entry);
+    if (IsRegularFile(*e, prefix + e->d_name)) names.emplace_back(entry);
   }
   ::closedir(d);
   std::sort(names.begin(), names.end());

@@ -53,6 +53,8 @@ TEST(DirSearchTest, RegularFilesInByteOrder) {
   ::mkdir((dir / "sub.cvt").c_str(), 0755);
   ASSERT_EQ(::symlink("b.cvt", (dir / "link.cvt").c_str()), 0);
   ASSERT_EQ(::symlink("nowhere", (dir / "dangling.cvt").c_str()), 0);
+  ASSERT_EQ(::symlink("sub.cvt", (dir / "dirlink.cvt").c_str()), 0);
+  ASSERT_EQ(::mkfifo((dir / "pipe.cvt").c_str(), 0644), 0);
   std::vector<std::string> expected{".hidden.cvt", "A.CVT", "Z.Cvt", "a.cvt", "b.cvt", "link.cvt"};
   EXPECT_EQ(SearchDirectory(dir.path(), "*.CVT"), expected);
   EXPECT_EQ(SearchDirectory(dir.path() + "/", "*.cvt"), expected);

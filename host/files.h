@@ -57,7 +57,9 @@ class HostFile {
 
  private:
   friend class OutputFile;
-  HostFile(int fd, std::string name, bool readOnly, bool input);
+  HostFile(int fd, std::string name, bool readOnly);
+  // Counts the file among the inputs, which an output may not replace.
+  void RememberAsInput(uint64_t device, uint64_t inode);
   void Forget();
   int fd_;
   bool inMemory_ = false;
@@ -68,7 +70,7 @@ class HostFile {
   std::size_t memoryPosition_ = 0;
   std::string name_;
   bool readOnly_;
-  bool input_;          // opened for reading: protected from Create
+  bool input_ = false;   // opened for reading: protected from Create
   uint64_t device_ = 0;  // identity of the file while it is an input
   uint64_t inode_ = 0;
 };
@@ -142,8 +144,11 @@ bool RemoveFile(const std::string& name);
 
 // Test seam: the next `count`-th call of the operation fails with errnum.
 // kUnnamed: the file system makes no file without a name (an output then
-// takes a hidden name).
-enum class FileOp { kOpen, kCreate, kRead, kWrite, kSeek, kSize, kTruncate, kClose, kAccess, kUnnamed };
+// takes a hidden name). kLinkDescriptor: a file without a name may not be
+// linked by its descriptor (with ENOENT: it is named through /proc).
+enum class FileOp {
+  kOpen, kCreate, kRead, kWrite, kSeek, kSize, kTruncate, kClose, kAccess, kUnnamed, kLinkDescriptor
+};
 void InjectFileFault(FileOp op, int errnum, int skip = 0);
 void ClearFileFaults();
 

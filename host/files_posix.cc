@@ -81,15 +81,19 @@ int OpenFd(const std::string& name, int flags, mode_t mode = 0) {
 
 // An input is a regular file (its symbolic links followed). It is opened
 // without waiting, as a pipe nobody writes or a terminal would make the
-// open itself wait, and refused when it is anything else.
-int OpenInputFd(const std::string& name, int flags) {
-  int fd = OpenFd(name, flags | O_NONBLOCK);
+// open itself wait, and refused when it is anything else; st is its status.
+int OpenInputFd(const std::string& name, struct stat& st) {
+  if (Injected(FileOp::kOpen)) return -1;
+  constexpr int kFlags = O_RDONLY | O_CLOEXEC;
+  int fd;
+  do {
+    fd = ::open(name.c_str(), kFlags | O_NONBLOCK);
+  } while (fd < 0 && errno == EINTR);
   if (fd < 0) return -1;
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+  // Reads wait again for their bytes (F_SETFL changes only that flag here).
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::fcntl(fd, F_SETFL, kFlags) != 0) {
+    errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
     ::close(fd);
-    errno = EINVAL;
     return -1;
   }
   return fd;
@@ -141,16 +145,14 @@ bool MayBeWritten(const std::string& name) {
 bool RemoveFile(const std::string& name) { return ::unlink(name.c_str()) == 0; }
 
 
-HostFile::HostFile(int fd, std::string name, bool readOnly, bool input)
-    : fd_(fd), name_(std::move(name)), readOnly_(readOnly), input_(input) {
-  struct stat st;
-  if (input_ && ::fstat(fd_, &st) == 0) {
-    device_ = static_cast<uint64_t>(st.st_dev);
-    inode_ = static_cast<uint64_t>(st.st_ino);
-    ++inputs[{device_, inode_}];
-  } else {
-    input_ = false;
-  }
+HostFile::HostFile(int fd, std::string name, bool readOnly)
+    : fd_(fd), name_(std::move(name)), readOnly_(readOnly) {}
+
+void HostFile::RememberAsInput(uint64_t device, uint64_t inode) {
+  input_ = true;
+  device_ = device;
+  inode_ = inode;
+  ++inputs[{device_, inode_}];
 }
 
 void HostFile::Forget() {
@@ -166,23 +168,33 @@ HostFile::~HostFile() {
 }
 
 std::unique_ptr<HostFile> HostFile::OpenForReading(const std::string& name) {
-  std::optional<std::string> found = FindFile(name);
-  if (!found) return nullptr;
-  int fd = OpenInputFd(*found, O_RDONLY);
+  // The exact name is tried first; only when it is missing is the
+  // directory searched for the name in another letter case.
+  std::string found = WithoutFinalDot(name);
+  struct stat st {};
+  int fd = OpenInputFd(found, st);
+  if (fd < 0 && errno == ENOENT) {
+    std::optional<std::string> other = FindFile(name);
+    if (!other) return nullptr;
+    found = *other;
+    fd = OpenInputFd(found, st);
+  }
   if (fd < 0) return nullptr;
-  return std::unique_ptr<HostFile>(new HostFile(fd, *found, true, true));
+  std::unique_ptr<HostFile> file(new HostFile(fd, found, true));
+  file->RememberAsInput(static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino));
+  return file;
 }
 
 std::unique_ptr<HostFile> HostFile::InMemory(const std::string& name, std::vector<uint8_t> bytes,
                                              bool readOnly) {
-  std::unique_ptr<HostFile> file(new HostFile(-1, name, readOnly, false));
+  std::unique_ptr<HostFile> file(new HostFile(-1, name, readOnly));
   file->inMemory_ = true;
   file->memory_ = std::move(bytes);
   return file;
 }
 
 std::unique_ptr<HostFile> HostFile::InMemoryView(const std::string& name, std::span<const uint8_t> bytes) {
-  std::unique_ptr<HostFile> file(new HostFile(-1, name, true, false));
+  std::unique_ptr<HostFile> file(new HostFile(-1, name, true));
   file->inMemory_ = true;
   file->isView_ = true;
   file->view_ = bytes;
@@ -345,8 +357,11 @@ int CreateHidden(const std::string& destination, std::string& temporary) {
   return -1;
 }
 
-// A file without a name gets one through the process's view of its
-// descriptors, which needs /proc.
+// A file without a name gets one from its descriptor, which kernels since
+// 6.10 allow to the process that made it, and older ones to privileged
+// processes only; elsewhere through the process's view of its descriptors,
+// which needs /proc, and costs a look-up there (a millisecond for YANK's
+// 144 files of a full disk, in a process that is new to /proc).
 std::string DescriptorPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
 bool CanNameUnnamedFiles() {
@@ -368,6 +383,14 @@ int CreateUnnamed(const std::string& destination) {
 // Gives the unnamed file a name: the destination when nothing has it
 // (false, errno EEXIST, when something has), else a hidden name of its own.
 bool LinkUnnamed(int fd, const std::string& name) {
+  if (Injected(FileOp::kLinkDescriptor)) {
+    if (errno != ENOENT) return false;
+  } else if (::linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0) {
+    return true;
+  } else if (errno != ENOENT) {
+    return false;  // EEXIST: the name is taken
+  }
+  // ENOENT: not allowed to this process.
   return ::linkat(AT_FDCWD, DescriptorPath(fd).c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
 }
 
@@ -399,7 +422,7 @@ bool OutputFile::OpenTemporary(const std::string& target) {
   unnamed_ = fd >= 0;
   if (fd < 0) fd = CreateHidden(destination_, temporary_);
   if (fd < 0) return false;
-  file_.reset(new HostFile(fd, target, false, false));
+  file_.reset(new HostFile(fd, target, false));
   return true;
 }
 
@@ -439,7 +462,7 @@ std::unique_ptr<OutputFile> OutputFile::Create(const std::string& target, Mode m
     // left half-written on a disk.
     int fd = OpenFd(out->destination_, O_WRONLY | O_CREAT | O_TRUNC, 0666);
     if (fd < 0) return nullptr;
-    out->file_.reset(new HostFile(fd, target, false, false));
+    out->file_.reset(new HostFile(fd, target, false));
     out->direct_ = true;
     return out;
   }

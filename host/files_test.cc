@@ -176,9 +176,10 @@ void WriteText(HostFile& file, std::string_view text) {
   file.Write(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }
 
-// The two kinds of temporary file: the file system's file without a name,
-// and a hidden name where it has none (made so here by the fault seam).
-enum class Temporary { kUnnamed, kHidden };
+// The kinds of temporary file: the file system's file without a name,
+// linked by its descriptor or, where the kernel refuses that, through
+// /proc; and a hidden name where it has none (made so here by the seam).
+enum class Temporary { kUnnamed, kUnnamedThroughProc, kHidden };
 
 class OutputFileTest : public ::testing::TestWithParam<Temporary> {
  protected:
@@ -186,6 +187,7 @@ class OutputFileTest : public ::testing::TestWithParam<Temporary> {
   std::unique_ptr<OutputFile> Make(const std::string& target,
                                    OutputFile::Mode mode = OutputFile::Mode::kReplace) {
     if (GetParam() == Temporary::kHidden) InjectFileFault(FileOp::kUnnamed, EOPNOTSUPP);
+    if (GetParam() == Temporary::kUnnamedThroughProc) InjectFileFault(FileOp::kLinkDescriptor, ENOENT);
     return OutputFile::Create(target, mode);
   }
 };
@@ -245,8 +247,11 @@ TEST_P(OutputFileTest, FailedWriteOrCloseOfAnOutputLeavesNothing) {
   const Case cases[] = {{FileOp::kWrite, false, "keep.cvt", OutputFile::Mode::kReplace},
                         {FileOp::kClose, true, "keep.cvt", OutputFile::Mode::kReplace},
                         {FileOp::kWrite, false, "new.cvt", OutputFile::Mode::kNew},
-                        {FileOp::kClose, true, "new.cvt", OutputFile::Mode::kNew}};
+                        {FileOp::kClose, true, "new.cvt", OutputFile::Mode::kNew},
+                        // Naming a file without a name fails for want of room.
+                        {FileOp::kLinkDescriptor, true, "new.cvt", OutputFile::Mode::kNew}};
   for (const Case& c : cases) {
+    if (c.op == FileOp::kLinkDescriptor && GetParam() == Temporary::kHidden) continue;
     test::TempDir dir;
     test::WriteFile(dir / "keep.cvt", "the old file");
     auto out = Make(dir / c.target, c.mode);
@@ -299,9 +304,15 @@ TEST_P(OutputFileTest, NewOutputNeverReplacesAFileMadeMeanwhile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Temporaries, OutputFileTest,
-                         ::testing::Values(Temporary::kUnnamed, Temporary::kHidden),
+                         ::testing::Values(Temporary::kUnnamed, Temporary::kUnnamedThroughProc,
+                                           Temporary::kHidden),
                          [](const auto& info) {
-                           return std::string(info.param == Temporary::kHidden ? "Hidden" : "Unnamed");
+                           switch (info.param) {
+                             case Temporary::kUnnamed: return std::string("Unnamed");
+                             case Temporary::kUnnamedThroughProc: return std::string("UnnamedThroughProc");
+                             case Temporary::kHidden: break;
+                           }
+                           return std::string("Hidden");
                          });
 
 TEST(FilesTest, OutputsThatCannotBeMade) {

@@ -1,10 +1,14 @@
 #include "host/process.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include "tests/support/runner.h"
 
@@ -77,6 +81,92 @@ TEST(ProcessTest, ArgumentVectorWithoutAShell) {
     EXPECT_EQ(o.error, c.error) << shown;
     EXPECT_EQ(o.status, c.status) << shown;
   }
+}
+
+// A small program in a folder of its own: a shell script that exits with
+// the given code, executable or not.
+void WriteProgram(const std::string& path, int code, bool executable) {
+  test::WriteFile(path, "#!/bin/sh\nexit " + std::to_string(code) + "\n");
+  ASSERT_EQ(::chmod(path.c_str(), executable ? 0755 : 0644), 0);
+}
+
+TEST(ProcessTest, ProgramsAreFoundAlongPathAsTheShellFindsThem) {
+  test::TempDir dir;
+  for (const char* sub : {"a", "b", "c", "d"}) std::filesystem::create_directory(dir / sub);
+  WriteProgram(dir / "a/prog", 1, false);  // not executable: passed over
+  std::filesystem::create_directory(dir / "b/prog");  // a folder: passed over
+  WriteProgram(dir / "c/prog", 6, true);
+  WriteProgram(dir / "d/prog", 7, true);  // behind the first one found
+  WriteProgram(dir / "a/only", 1, false);
+  const char* saved = std::getenv("PATH");
+  std::string oldPath = saved != nullptr ? saved : "";
+  struct Case {
+    std::string path;
+    const char* program;
+    bool started;
+    int error;
+    uint16_t status;
+  };
+  const Case cases[] = {
+      {dir / "a" + ":" + dir / "b" + ":" + dir / "c" + ":" + dir / "d", "prog", true, 0, 6},
+      {dir / "d" + ":" + dir / "c", "prog", true, 0, 7},  // a new PATH is searched anew
+      {dir / "a" + ":" + dir / "b", "prog", false, EACCES, 0},
+      {dir / "a", "only", false, EACCES, 0},
+      {dir / "b", "only", false, ENOENT, 0},
+  };
+  for (const Case& c : cases) {
+    ::setenv("PATH", c.path.c_str(), 1);
+    CommandOutcome o = RunArgumentVector({c.program});
+    EXPECT_EQ(o.started, c.started) << c.path << " " << c.program;
+    EXPECT_EQ(o.error, c.error) << c.path << " " << c.program;
+    EXPECT_EQ(o.status, c.status) << c.path << " " << c.program;
+  }
+  // An empty entry is the current directory.
+  char old[4096];
+  ASSERT_NE(::getcwd(old, sizeof old), nullptr);
+  ASSERT_EQ(::chdir((dir / "c").c_str()), 0);
+  ::setenv("PATH", (":" + dir / "d").c_str(), 1);
+  CommandOutcome here = RunArgumentVector({"prog"});
+  ASSERT_EQ(::chdir(old), 0);
+  ::setenv("PATH", oldPath.c_str(), 1);
+  EXPECT_EQ(here.status, 6);
+}
+
+void Ignore(int) {}
+
+TEST(ProcessTest, ChildStartsWithDefaultSignalsAndOurMask) {
+  // A signal handled here is the default again in the child (it ends the
+  // child), one ignored here stays ignored, one blocked here stays
+  // blocked; the handler here is untouched by the child's changes.
+  struct sigaction handler {};
+  handler.sa_handler = Ignore;
+  ASSERT_EQ(::sigaction(SIGUSR1, &handler, nullptr), 0);
+  ASSERT_NE(::signal(SIGUSR2, SIG_IGN), SIG_ERR);
+  sigset_t blocked, old;
+  sigemptyset(&blocked);
+  sigaddset(&blocked, SIGHUP);
+  ASSERT_EQ(::sigprocmask(SIG_BLOCK, &blocked, &old), 0);
+  struct Case {
+    std::vector<std::string> arguments;
+    uint16_t status;
+  };
+  const Case cases[] = {
+      {{"sh", "-c", "kill -USR1 $$; exit 5"}, static_cast<uint16_t>(0x0100 | SIGUSR1)},
+      {{"sh", "-c", "kill -USR2 $$; exit 5"}, 5},
+      {{"sh", "-c", "kill -HUP $$; exit 5"}, 5},
+      {{"grep", "-q", "^SigBlk:[[:space:]]*0*1$", "/proc/self/status"}, 0},
+  };
+  for (const Case& c : cases) {
+    CommandOutcome o = RunArgumentVector(c.arguments);
+    EXPECT_TRUE(o.started) << c.arguments.back();
+    EXPECT_EQ(o.status, c.status) << c.arguments.back();
+  }
+  ASSERT_EQ(::sigprocmask(SIG_SETMASK, &old, nullptr), 0);
+  struct sigaction now {};
+  ASSERT_EQ(::sigaction(SIGUSR1, nullptr, &now), 0);
+  EXPECT_EQ(now.sa_handler, &Ignore);
+  ::signal(SIGUSR1, SIG_DFL);
+  ::signal(SIGUSR2, SIG_DFL);
 }
 
 TEST(ProcessTest, ProgramPathIsThisTest) {
