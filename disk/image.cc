@@ -58,14 +58,14 @@ std::string TrackAndSector(uint8_t track, uint8_t sector) {
 
 // Reads count bytes at offset of the file; "seek" or "read" is fatal.
 void ReadAt(int64_t offset, std::span<uint8_t> bytes) {
-  if (!image.file->Seek(offset)) Fatal("seek");
-  std::size_t got = 0;
+  std::optional<std::size_t> got;
   try {
-    got = image.file->Read(bytes);
+    got = image.file->ReadAt(offset, bytes);
   } catch (const InternalFailure&) {
     Fatal("read");
   }
-  if (got != bytes.size()) Fatal("read");
+  if (!got) Fatal("seek");
+  if (*got != bytes.size()) Fatal("read");
 }
 
 // The header passes with its drive's marks, and also when it links to the

@@ -44,6 +44,9 @@ class HostFile {
   // Writes all bytes or raises an internal failure (a full disk included).
   void Write(std::span<const uint8_t> bytes);
   bool Seek(int64_t position);  // false when the position cannot be set
+  // Reads up to bytes.size() bytes at position, in one step, leaving the
+  // position of Read where it was; nothing when the position cannot be set.
+  std::optional<std::size_t> ReadAt(int64_t position, std::span<uint8_t> bytes);
   int64_t Position();
   int64_t Size();
   void TruncateHere();

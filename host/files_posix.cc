@@ -256,6 +256,30 @@ bool HostFile::Seek(int64_t position) {
   return ::lseek(fd_, static_cast<off_t>(position), SEEK_SET) == position;
 }
 
+std::optional<std::size_t> HostFile::ReadAt(int64_t position, std::span<uint8_t> bytes) {
+  if (position < 0 || Injected(FileOp::kSeek)) return std::nullopt;
+  if (inMemory_) {
+    if (Injected(FileOp::kRead)) Fail(kReadFault);
+    std::span<const uint8_t> data = MemoryData();
+    std::size_t from = std::min(static_cast<std::size_t>(position), data.size());
+    std::size_t got = std::min(bytes.size(), data.size() - from);
+    std::copy_n(data.begin() + static_cast<std::ptrdiff_t>(from), got, bytes.begin());
+    return got;
+  }
+  if (fd_ < 0) RaiseInternal(kFileNotOpen, kUnitFiles, 0);
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    if (Injected(FileOp::kRead)) Fail(kReadFault);
+    ssize_t n = ::pread(fd_, bytes.data() + done, bytes.size() - done,
+                        static_cast<off_t>(position) + static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) Fail(kReadFault);
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  return done;
+}
+
 int64_t HostFile::Position() {
   if (inMemory_) return static_cast<int64_t>(memoryPosition_);
   off_t at = ::lseek(fd_, 0, SEEK_CUR);

@@ -170,6 +170,31 @@ TEST(FilesTest, InjectedFaultsBecomeInternalFailures) {
   EXPECT_TRUE(HostFile::OpenForReading(dir / "x"));
 }
 
+TEST(FilesTest, ReadAtLeavesThePositionOfRead) {
+  test::TempDir dir;
+  test::WriteFile(dir / "abc", "abcdefgh");
+  auto onDisk = HostFile::OpenForReading(dir / "abc");
+  ASSERT_TRUE(onDisk);
+  auto inMemory = HostFile::InMemory("abc", {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h'});
+  for (HostFile* f : {onDisk.get(), inMemory.get()}) {
+    SCOPED_TRACE(f == onDisk.get() ? "on disk" : "in memory");
+    uint8_t first[2];
+    ASSERT_EQ(f->Read(first), 2u);
+    uint8_t bytes[4] = {};
+    EXPECT_EQ(f->ReadAt(5, bytes), std::optional<std::size_t>(3)) << "short at the end";
+    EXPECT_EQ(std::string(bytes, bytes + 3), "fgh");
+    EXPECT_EQ(f->ReadAt(9, bytes), std::optional<std::size_t>(0));
+    EXPECT_EQ(f->ReadAt(-1, bytes), std::nullopt);
+    EXPECT_EQ(f->Read(first), 2u);
+    EXPECT_EQ(std::string(first, first + 2), "cd") << "Read goes on where it was";
+    InjectFileFault(FileOp::kSeek, EIO);
+    EXPECT_EQ(f->ReadAt(0, bytes), std::nullopt);
+    InjectFileFault(FileOp::kRead, EIO);
+    EXPECT_THROW(f->ReadAt(0, bytes), InternalFailure);
+    ClearFileFaults();
+  }
+}
+
 // ---- output files ---------------------------------------------------------
 
 void WriteText(HostFile& file, std::string_view text) {
