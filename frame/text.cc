@@ -63,9 +63,22 @@ std::string GeosCharToText(uint8_t c) {
 
 std::string GeosStringToText(std::string_view geos) {
   std::string out;
-  for (char c : geos) {
-    out += GeosCharToText(static_cast<uint8_t>(c));
-    if (out.size() >= kMaxText) break;
+  const bool german = language == kGerman;
+  std::size_t i = 0;
+  while (i < geos.size() && out.size() < kMaxText) {
+    // Printable ASCII stands for itself, a run of it at a time, except
+    // where the German table moves a character.
+    std::size_t run = i;
+    while (!german && run < geos.size() && static_cast<uint8_t>(geos[run]) >= 32 &&
+           static_cast<uint8_t>(geos[run]) <= 126) {
+      ++run;
+    }
+    if (run > i) {
+      out.append(geos.substr(i, run - i));
+      i = run;
+      continue;
+    }
+    out += GeosCharToText(static_cast<uint8_t>(geos[i++]));
   }
   return CutText(std::move(out));
 }

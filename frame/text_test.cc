@@ -37,6 +37,10 @@ TEST(TextTest, GeosStringToTextFollowsLanguageAndCuts) {
   SetLanguage(kEnglish);
   std::string many(100, '\x01');  // 300 characters of ^^A
   EXPECT_EQ(GeosStringToText(many).size(), kMaxText);
+  // Runs of printable characters between codes that are written out.
+  EXPECT_EQ(GeosStringToText("AB\x01" "CD\x80\x7F" "E"), "AB^^ACD{128}{127}E");
+  EXPECT_EQ(GeosStringToText(std::string(300, 'x')), std::string(kMaxText, 'x'));
+  EXPECT_EQ(GeosStringToText(std::string(254, 'x') + "\x01"), std::string(254, 'x') + "^");
 }
 
 TEST(TextTest, CutAtChar) {

@@ -4,11 +4,11 @@
 #include <array>
 #include <cerrno>
 #include <memory>
-#include <map>
 #include <optional>
-#include <set>
 #include <span>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "cvt/signature.h"
@@ -33,11 +33,11 @@ constexpr uint8_t kCbmRelative = 4;
 ExtractOptions options;
 // The files this run wrote, by the names they were created under: none of
 // them is replaced later in the run, with or without /O.
-std::set<std::string> written;
+std::unordered_set<std::string> written;
 // For each first-choice name, the number its search for a free name starts
 // at: the names below it were taken when the search passed them, and
 // `written` only grows, so a disk of many equal names costs no more than one.
-std::map<std::string, int> firstNumberToTry;
+std::unordered_map<std::string, int> firstNumberToTry;
 // The entry's line as printed so far. When the report goes elsewhere than
 // the terminal, the question repeats it, so that the person answering sees
 // which file it is about.
@@ -52,7 +52,8 @@ void Report(const std::string& text) {
 // name (two GEOS names that make the same host name), the first numbered
 // one it did not write.
 std::string UnwrittenTarget(const GeosName& name, const std::string& extension) {
-  const std::string first = name.hostBase + extension;
+  std::string first = name.hostBase + extension;
+  if (written.count(first) == 0) return first;
   int& n = firstNumberToTry[first];  // 0: the name itself
   for (;; ++n) {
     std::string target = n == 0 ? first : NumberedHostBase(name.hostBase, n) + extension;
@@ -126,8 +127,9 @@ void ExportPlain(const DirEntry& entry, const GeosName& name) {
   }
   std::optional<OverwriteAnswer> target = ChooseTarget(name, extension);
   if (!target) return;
-  std::vector<uint8_t> data;
-  data.reserve(16 * kCvtBlock);
+  // One buffer for every file of the run.
+  static std::vector<uint8_t> data;
+  data.clear();
   CopiedChain chain = CopyChain(track, sector, [&](BlockData block) {
     data.insert(data.end(), block.begin(), block.end());
   });
