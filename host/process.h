@@ -27,7 +27,8 @@ CommandOutcome RunCommandLine(const std::string& command);
 
 // Runs arguments[0] with the argument vector arguments (its own name first)
 // as a child process, shared standard streams as above, and waits for it.
-// A name without "/" is looked for along PATH, as the shell does. Not
+// A name without "/" is looked for along PATH, as the shell does, once
+// while PATH stays the same (as the shell remembers its commands). Not
 // started, with the system's error number, when no program of that name
 // can be executed (none found, not executable, no known format).
 CommandOutcome RunArgumentVector(const std::vector<std::string>& arguments);
