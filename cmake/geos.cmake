@@ -7,10 +7,14 @@ set_property(GLOBAL PROPERTY GEOS_TOOLS "")
 # geos_tool(NAME name [LOADS_LIBRARIES] SOURCES main.cc ... LIBS ...)
 # Builds one program into bin/ and installs it. With the static runtime a
 # tool is one static executable, which starts without the dynamic loader
-# (a tenth of a millisecond a start, which DISPATCH pays for every file);
-# a tool that opens a shared library when it needs one (LOADS_LIBRARIES:
-# libpng, SDL2) links only the C++ runtime statically, since dlopen needs
-# the dynamic C library.
+# (a sixth of a millisecond a start, which DISPATCH pays for every file).
+# It is a position-independent one: a plain static executable registers
+# its unwind tables at start-up, and the first exception (every fatal
+# message, --help) then sorts all of them, a millisecond; this one finds
+# them through its table header as a dynamic program does, and keeps
+# address randomisation. A tool that opens a shared library when it needs
+# one (LOADS_LIBRARIES: libpng, SDL2) links only the C++ runtime
+# statically, since dlopen needs the dynamic C library.
 function(geos_tool)
   cmake_parse_arguments(T "LOADS_LIBRARIES" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
@@ -19,7 +23,7 @@ function(geos_tool)
   if(GEOS_STATIC_RUNTIME AND T_LOADS_LIBRARIES)
     target_link_options(${T_NAME} PRIVATE -static-libstdc++ -static-libgcc)
   elseif(GEOS_STATIC_RUNTIME)
-    target_link_options(${T_NAME} PRIVATE -static)
+    target_link_options(${T_NAME} PRIVATE -static-pie)
   endif()
   install(TARGETS ${T_NAME} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   set_property(GLOBAL APPEND PROPERTY GEOS_TOOLS ${T_NAME})
