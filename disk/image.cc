@@ -19,9 +19,10 @@ constexpr uint8_t kLastGoodErrorByte = 1;
 
 // Sectors are read from the file a window of blocks at a time when asked
 // for: chains mostly run through neighbouring blocks, so one read serves
-// many sectors, and even a 1581 image costs only the windows' memory. Two
-// windows are kept, the one used last and the one before, so that a walk
-// that turns from the directory to a file and back reads neither again.
+// many sectors, and even a 1581 image costs only the windows' memory.
+// Three windows are kept, the ones used last, so that a walk that turns
+// from the directory to a file and back reads neither again, also when
+// the file's chain runs on from one window into the next.
 // The error bytes (one per block) are kept from the start.
 constexpr int32_t kWindowBlocks = 64;
 
@@ -40,7 +41,7 @@ struct DiskImage {
   std::vector<uint8_t> errorBytes;  // empty when the file has none
   int32_t position = 0;             // block chosen by the last SeekBlock
   bool readOnly = true;
-  std::array<Window, 2> windows;    // the one used last first
+  std::array<Window, 3> windows;    // the one used last first
 };
 DiskImage image;
 
@@ -168,9 +169,12 @@ void ReadBlock(uint8_t track, uint8_t sector, DiskBlock buffer) {
     }
   }
   const int32_t block = image.position;
-  if (!image.windows[0].Holds(block)) {
-    std::swap(image.windows[0], image.windows[1]);
-  }
+  // The window that holds the block, else the one used longest ago, moves
+  // to the front.
+  auto held = std::find_if(image.windows.begin(), image.windows.end(),
+                           [block](const Window& w) { return w.Holds(block); });
+  if (held == image.windows.end()) held = image.windows.end() - 1;
+  std::rotate(image.windows.begin(), held, held + 1);
   Window& window = image.windows[0];
   if (!window.Holds(block)) {
     // Forgotten first: after a failed read the window holds nothing.
