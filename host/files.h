@@ -61,6 +61,8 @@ class HostFile {
  private:
   friend class OutputFile;
   HostFile(int fd, std::string name, bool readOnly);
+  // Read and ReadAt: at position, or where the last read stopped.
+  std::size_t ReadFrom(std::optional<int64_t> position, std::span<uint8_t> bytes);
   // Counts the file among the inputs, which an output may not replace.
   void RememberAsInput(uint64_t device, uint64_t inode);
   void Forget();

@@ -63,19 +63,13 @@ bool Exists(const std::string& name) {
   return ::stat(name.c_str(), &st) == 0;
 }
 
+// open(2) with the fault seam, tried again when a signal interrupts it.
 int OpenFd(const std::string& name, int flags, mode_t mode = 0) {
   if (Injected(flags & O_CREAT ? FileOp::kCreate : FileOp::kOpen)) return -1;
   int fd;
   do {
     fd = ::open(name.c_str(), flags | O_CLOEXEC, mode);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return -1;
-  struct stat st;
-  if (!(flags & O_CREAT) && (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode))) {
-    ::close(fd);
-    errno = EISDIR;
-    return -1;
-  }
   return fd;
 }
 
@@ -83,15 +77,10 @@ int OpenFd(const std::string& name, int flags, mode_t mode = 0) {
 // without waiting, as a pipe nobody writes or a terminal would make the
 // open itself wait, and refused when it is anything else; st is its status.
 int OpenInputFd(const std::string& name, struct stat& st) {
-  if (Injected(FileOp::kOpen)) return -1;
-  constexpr int kFlags = O_RDONLY | O_CLOEXEC;
-  int fd;
-  do {
-    fd = ::open(name.c_str(), kFlags | O_NONBLOCK);
-  } while (fd < 0 && errno == EINTR);
+  int fd = OpenFd(name, O_RDONLY | O_NONBLOCK);
   if (fd < 0) return -1;
   // Reads wait again for their bytes (F_SETFL changes only that flag here).
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::fcntl(fd, F_SETFL, kFlags) != 0) {
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::fcntl(fd, F_SETFL, O_RDONLY) != 0) {
     errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
     ::close(fd);
     return -1;
@@ -201,27 +190,35 @@ std::unique_ptr<HostFile> HostFile::InMemoryView(const std::string& name, std::s
   return file;
 }
 
-std::size_t HostFile::Read(std::span<uint8_t> bytes) {
+std::size_t HostFile::ReadFrom(std::optional<int64_t> position, std::span<uint8_t> bytes) {
   if (inMemory_) {
     if (Injected(FileOp::kRead)) Fail(kReadFault);
     std::span<const uint8_t> data = MemoryData();
-    std::size_t from = std::min(memoryPosition_, data.size());
+    std::size_t start = position ? static_cast<std::size_t>(*position) : memoryPosition_;
+    std::size_t from = std::min(start, data.size());
     std::size_t got = std::min(bytes.size(), data.size() - from);
     std::copy_n(data.begin() + static_cast<std::ptrdiff_t>(from), got, bytes.begin());
-    memoryPosition_ += got;
     return got;
   }
   if (fd_ < 0) RaiseInternal(kFileNotOpen, kUnitFiles, 0);
   std::size_t done = 0;
   while (done < bytes.size()) {
     if (Injected(FileOp::kRead)) Fail(kReadFault);
-    ssize_t n = ::read(fd_, bytes.data() + done, bytes.size() - done);
+    ssize_t n = position ? ::pread(fd_, bytes.data() + done, bytes.size() - done,
+                                   static_cast<off_t>(*position) + static_cast<off_t>(done))
+                         : ::read(fd_, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) Fail(kReadFault);
     if (n == 0) break;
     done += static_cast<std::size_t>(n);
   }
   return done;
+}
+
+std::size_t HostFile::Read(std::span<uint8_t> bytes) {
+  std::size_t got = ReadFrom(std::nullopt, bytes);
+  if (inMemory_) memoryPosition_ += got;
+  return got;
 }
 
 void HostFile::Write(std::span<const uint8_t> bytes) {
@@ -258,26 +255,7 @@ bool HostFile::Seek(int64_t position) {
 
 std::optional<std::size_t> HostFile::ReadAt(int64_t position, std::span<uint8_t> bytes) {
   if (position < 0 || Injected(FileOp::kSeek)) return std::nullopt;
-  if (inMemory_) {
-    if (Injected(FileOp::kRead)) Fail(kReadFault);
-    std::span<const uint8_t> data = MemoryData();
-    std::size_t from = std::min(static_cast<std::size_t>(position), data.size());
-    std::size_t got = std::min(bytes.size(), data.size() - from);
-    std::copy_n(data.begin() + static_cast<std::ptrdiff_t>(from), got, bytes.begin());
-    return got;
-  }
-  if (fd_ < 0) RaiseInternal(kFileNotOpen, kUnitFiles, 0);
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    if (Injected(FileOp::kRead)) Fail(kReadFault);
-    ssize_t n = ::pread(fd_, bytes.data() + done, bytes.size() - done,
-                        static_cast<off_t>(position) + static_cast<off_t>(done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) Fail(kReadFault);
-    if (n == 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  return done;
+  return ReadFrom(position, bytes);
 }
 
 int64_t HostFile::Position() {
