@@ -11,7 +11,7 @@
 #include "host/files.h"
 #include "tests/support/geowrite_builder.h"
 #include "tests/support/runner.h"
-#include "tools/prosout/font_table.h"
+#include "tools/prosout/current_font.h"
 #include "tools/prosout/text_layout.h"
 #include "tests/support/capture.h"
 #include "tests/support/clean_slate_test.h"
