@@ -5,7 +5,7 @@
 #include "frame/run.h"
 #include "frame/text.h"
 #include "tools/prosout/document.h"
-#include "tools/prosout/current_font.h"
+#include "tools/prosout/output_form.h"
 #include "tools/common/clean_slate.h"
 
 namespace geos {
