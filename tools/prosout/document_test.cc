@@ -13,7 +13,7 @@
 #include "tests/support/geowrite_builder.h"
 #include "tests/support/runner.h"
 #include "tools/common/clean_slate_test.h"
-#include "tools/prosout/font_table.h"
+#include "tools/prosout/current_font.h"
 #include "tools/prosout/text_layout.h"
 
 namespace geos {

@@ -7,7 +7,7 @@
 #include "tools/common/clean_slate.h"
 #include "tools/common/tool_main.h"
 #include "tools/prosout/document.h"
-#include "tools/prosout/font_table.h"
+#include "tools/prosout/current_font.h"
 
 namespace geos {
 namespace {
