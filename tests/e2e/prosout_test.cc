@@ -82,6 +82,18 @@ TEST_F(ProsoutTest, BackslashAndColonStayInTheOutputName) {
   EXPECT_NE(ReadFile(dir / "v2:two.TXT").find("v2:two.CVT"), std::string::npos);
 }
 
+// A name YANK makes of a GEOS separator entry begins with "-": after "--"
+// it is the input, and its output is named after it.
+TEST_F(ProsoutTest, NameBeginningWithDashAfterDoubleDash) {
+  TextScrapFile().Chain(0, EncodeTextScrap(BytesOf("info"))).Write(dir / "---INFO-.CVT");
+  RunResult r = Run({"/F", "--", "---INFO-.CVT"});
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_NE(ReadFile(dir / "---INFO-.TXT").find("info"), std::string::npos);
+  RunResult refused = Run({"---INFO-.CVT", "/F"});
+  EXPECT_EQ(refused.exitCode, 2);
+  EXPECT_EQ(refused.out, "FATAL: unknown option ---INFO-.CVT\nPROSOUT [/?] input [output] [options]\n");
+}
+
 TEST_F(ProsoutTest, VerboseMarkup) {
   Letter().Write(dir / "letter.cvt");
   RunResult r = Run({"-v", "letter.cvt"});
