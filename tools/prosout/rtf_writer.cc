@@ -3,8 +3,8 @@
 #include <array>
 
 #include "frame/text.h"
+#include "picture/picture_png.h"
 #include "tools/prosout/font_table.h"
-#include "tools/prosout/picture_png.h"
 
 namespace geos {
 namespace {

@@ -1,0 +1,12 @@
+#include "tools/grafout/picture_files.h"
+
+#include "cvt/reader.h"
+
+namespace geos::grafout {
+
+std::unique_ptr<OutputFile> CreatePictureFile(const std::string& name) {
+  if (HoldsConvertedFile(name)) return nullptr;
+  return OutputFile::Create(name);
+}
+
+}  // namespace geos::grafout
