@@ -13,11 +13,11 @@
 #include "host/files.h"
 #include "picture/decoder.h"
 #include "picture/plane_image.h"
-#include "tests/support/clean_slate_test.h"
+#include "tests/support/slate_test.h"
 
 namespace geos {
 
-class PictureTest : public test::CleanSlateTest {
+class PictureTest : public test::FrameTest {
  protected:
   // Runs body in the frame; the exit code, with the printed text in out.
   int Run(const std::function<void()>& body) { return InFrame(body); }

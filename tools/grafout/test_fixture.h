@@ -17,8 +17,8 @@
 #include "picture/plane_image.h"
 #include "picture/test_fixture.h"
 #include "tests/support/capture.h"
-#include "tests/support/clean_slate_test.h"
 #include "tests/support/cvt_builder.h"
+#include "tools/common/clean_slate_test.h"
 #include "tools/grafout/picture_screen.h"
 
 namespace geos::grafout {

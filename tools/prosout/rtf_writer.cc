@@ -3,8 +3,8 @@
 #include <array>
 
 #include "frame/text.h"
+#include "cvt/font_ids.h"
 #include "picture/picture_png.h"
-#include "tools/prosout/font_table.h"
 
 namespace geos {
 namespace {
