@@ -5,11 +5,12 @@
 #include <vector>
 #include <string_view>
 
+#include "cvt/font_ids.h"
 #include "cvt/reader.h"
+#include "frame/charset.h"
 #include "frame/run.h"
 #include "frame/text.h"
 #include "host/files.h"
-#include "cvt/font_ids.h"
 #include "picture/picture_names.h"
 #include "picture/picture_png.h"
 
