@@ -48,16 +48,18 @@ std::string CutText(std::string s) {
   return s;
 }
 
+uint8_t GeosCharInTable(uint8_t c, int tableLanguage) {
+  if (tableLanguage == kGerman) {
+    for (const GermanChar& g : kGermanChars) {
+      if (g.geos == c) return g.host;
+    }
+  }
+  return c;
+}
+
 std::string GeosCharToText(uint8_t c) {
   if (c < 32) return std::string("^^") + static_cast<char>(c + 64);
-  if (c <= 126) {
-    if (language == kGerman) {
-      for (const GermanChar& g : kGermanChars) {
-        if (g.geos == c) return std::string(1, static_cast<char>(g.host));
-      }
-    }
-    return std::string(1, static_cast<char>(c));
-  }
+  if (c <= 126) return std::string(1, static_cast<char>(GeosCharInTable(c, language)));
   return "{" + FormatDecimal(c, 2) + "}";
 }
 
