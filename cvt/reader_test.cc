@@ -5,9 +5,9 @@
 #include "frame/output.h"
 #include "frame/run.h"
 #include "frame/text.h"
-#include "tests/support/runner.h"
 #include "tests/support/capture.h"
-#include "tests/support/clean_slate_test.h"
+#include "tests/support/runner.h"
+#include "tests/support/slate_test.h"
 
 namespace geos {
 namespace {
@@ -16,7 +16,7 @@ using test::Bytes;
 using test::CvtBuilder;
 using test::Pattern;
 
-class ReaderTest : public test::CleanSlateTest {
+class ReaderTest : public test::ConvertedFileTest {
  protected:
   // Opens the bytes in the frame; returns the exit code (0 when it opened).
   int Open(const CvtBuilder& builder) {

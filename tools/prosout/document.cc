@@ -10,7 +10,7 @@
 #include "cvt/reader.h"
 #include "frame/run.h"
 #include "frame/text.h"
-#include "tools/prosout/font_table.h"
+#include "tools/prosout/current_font.h"
 #include "tools/prosout/text_layout.h"
 #include "tools/prosout/text_writer.h"
 

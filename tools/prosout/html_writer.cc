@@ -9,7 +9,7 @@
 #include "frame/text.h"
 #include "frame/run.h"
 #include "host/files.h"
-#include "tools/prosout/font_table.h"
+#include "cvt/font_ids.h"
 #include "tools/prosout/picture_png.h"
 
 namespace geos {
