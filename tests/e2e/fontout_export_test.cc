@@ -98,19 +98,38 @@ TEST(FontoutExportTest, HeaderNamesTheFontAsAnXFontOfItsPixelSize) {
 }
 
 TEST(FontoutExportTest, GermanFontPutsItsLettersAtTheirCodePoints) {
-  TempDir dir;
-  FontBuilder font = FontBuilder().Name("Roma").Id(1000).Size(9, 6, 3);
-  const char geos[] = {'@', '[', '\\', ']', '{', '|', '}', '~'};
-  for (int i = 0; i < 8; ++i) {
-    font.Glyph(9, geos[i], {std::string(static_cast<std::size_t>(i + 1), '#')});
-  }
-  font.Write(dir / "ROMA.CVT");
-  RunResult r = RunTool("fontout", {dir / "ROMA", dir / "roma.bdf", "/G"});
-  ASSERT_EQ(r.exitCode, 0) << r.out;
   const std::map<int, long> letters = {{'@', 0xA7}, {'[', 0xC4}, {'\\', 0xD6}, {']', 0xDC},
                                        {'{', 0xE4}, {'|', 0xF6}, {'}', 0xFC}, {'~', 0xDF}};
-  ExpectGlyphs(ReadBdfWithPil(dir / "roma.09.bdf"), font, 9, letters);
-  ExpectGlyphs(ReadFontWithFreetype(dir / "roma.09.bdf"), font, 9, letters);
+  struct Case {
+    uint16_t id;
+    std::string option;
+    bool german;
+  };
+  // The font id table decides; /G and /E only for an id it does not know.
+  const Case cases[] = {
+      {64, "/E", true},     // Roma_GE
+      {128, "", true},      // BSW_GE
+      {3, "/G", false},     // Roma
+      {1000, "/G", true},   // unknown
+      {1000, "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    TempDir dir;
+    FontBuilder font = FontBuilder().Name("Roma").Id(c.id).Size(9, 6, 3);
+    int i = 0;
+    for (const auto& [geos, code] : letters) {
+      font.Glyph(9, geos, {std::string(static_cast<std::size_t>(++i), '#')});
+    }
+    font.Write(dir / "ROMA.CVT");
+    std::vector<std::string> args = {dir / "ROMA", dir / "roma.bdf"};
+    if (!c.option.empty()) args.push_back(c.option);
+    RunResult r = RunTool("fontout", args);
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    std::map<int, long> moved = c.german ? letters : std::map<int, long>{};
+    ExpectGlyphs(ReadBdfWithPil(dir / "roma.09.bdf"), font, 9, moved);
+    ExpectGlyphs(ReadFontWithFreetype(dir / "roma.09.bdf"), font, 9, moved);
+  }
 }
 
 TEST(FontoutExportTest, DamagedSizesAreReportedAndEverySoundSizeWritten) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <span>
 
+#include "cvt/font_ids.h"
 #include "cvt/layout.h"
 #include "cvt/reader.h"
 #include "frame/failure.h"
@@ -34,12 +35,16 @@ std::string RawGeosName() {
   return BytesToString(std::span(entry).subspan(dir::kName, dir::kNameLength));
 }
 
-// The character table the font's pixels were drawn for.
-int FontLanguage() { return CurrentLanguage(); }
+// The character table the font's pixels were drawn for: the one the font id
+// table gives the font; for an id it does not know, the one chosen with /G
+// or /E (English unless told).
+int FontLanguage() {
+  FontFace face = FaceOfFont(ReadWord(GetInfoBlock(), info::kFontId));
+  return face.language >= 0 ? face.language : CurrentLanguage();
+}
 
 void WriteWhole(const std::string& name, std::string_view text) {
-  if (HoldsConvertedFile(name)) Fatal("unable to open output");
-  std::unique_ptr<OutputFile> file = OutputFile::Create(name);
+  std::unique_ptr<OutputFile> file = CreateConverterOutput(name);
   if (!file) Fatal("unable to open output");
   file->File().Write(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
   file->Commit();

@@ -2,9 +2,9 @@
 
 #include <cerrno>
 
-#include "tests/support/clean_slate_test.h"
 #include "tests/support/font_builder.h"
 #include "tests/support/runner.h"
+#include "tools/common/clean_slate_test.h"
 #include "tools/fontout/fontout.h"
 
 namespace geos {
