@@ -127,6 +127,8 @@ void OpenConvertedBytes(const std::string& name, std::vector<uint8_t> bytes) {
   ReadLayout();
 }
 
+namespace {
+
 bool HoldsConvertedFile(const std::string& name) {
   if (!EntryExists(name)) return false;
   std::unique_ptr<HostFile> file = HostFile::OpenForReading(name);
@@ -134,6 +136,13 @@ bool HoldsConvertedFile(const std::string& name) {
   std::array<uint8_t, kCvtBlock> block0{};
   std::size_t got = file->Read(block0);
   return HasCvtSignature(std::span(block0).first(got));
+}
+
+}  // namespace
+
+std::unique_ptr<OutputFile> CreateConverterOutput(const std::string& name) {
+  if (HoldsConvertedFile(name)) return nullptr;
+  return OutputFile::Create(name);
 }
 
 void CloseConverted() {
