@@ -7,6 +7,7 @@
 #include <new>
 #include <vector>
 
+#include "archive/gzip.h"
 #include "frame/run.h"
 #include "frame/text.h"
 #include "host/files.h"
@@ -115,7 +116,9 @@ void StartReader() {
 
 void OpenConverted(const std::string& given) {
   std::string name = DefaultExtension(given, ".CVT");
-  reader.file = HostFile::OpenForReading(name);
+  std::string fault;
+  reader.file = OpenInput(name, fault);
+  if (!fault.empty()) Fatal(fault);
   if (!reader.file) Fatal("unable to open file");
   reader.name = name;
   ReadLayout();
