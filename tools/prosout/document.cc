@@ -95,7 +95,7 @@ void DecodeRulerEscape() {
 // A copy of another chain's bytes; the chain being converted is loaded
 // again after, where it was, with its limit.
 std::vector<uint8_t> CopyOfChain(uint8_t chain) {
-  const uint16_t cursor = ChainCursor();
+  const uint32_t cursor = ChainCursor();
   const int32_t end = ChainEnd();
   LoadChain(chain);
   const auto size = static_cast<std::size_t>(std::max<int32_t>(ChainEnd(), 0));
