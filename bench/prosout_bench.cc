@@ -17,7 +17,7 @@
 #include "frame/text.h"
 #include "tests/support/geowrite_builder.h"
 #include "tools/prosout/document.h"
-#include "tools/prosout/font_table.h"
+#include "tools/prosout/current_font.h"
 #include "tools/prosout/text_layout.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include <new>
 #include <vector>
 
+#include "archive/gzip.h"
 #include "frame/run.h"
 #include "frame/text.h"
 #include "host/files.h"
@@ -130,7 +131,9 @@ void StartReader() {
 
 void OpenConverted(const std::string& given) {
   std::string name = DefaultExtension(given, ".CVT");
-  reader.file = HostFile::OpenForReading(name);
+  std::string fault;
+  reader.file = OpenInput(name, fault);
+  if (!fault.empty()) Fatal(fault);
   if (!reader.file) Fatal("unable to open file");
   reader.name = name;
   ReadLayout();
@@ -142,6 +145,8 @@ void OpenConvertedBytes(const std::string& name, std::vector<uint8_t> bytes) {
   ReadLayout();
 }
 
+namespace {
+
 bool HoldsConvertedFile(const std::string& name) {
   if (!EntryExists(name)) return false;
   std::unique_ptr<HostFile> file = HostFile::OpenForReading(name);
@@ -149,6 +154,13 @@ bool HoldsConvertedFile(const std::string& name) {
   std::array<uint8_t, kCvtBlock> block0{};
   std::size_t got = file->Read(block0);
   return HasCvtSignature(std::span(block0).first(got));
+}
+
+}  // namespace
+
+std::unique_ptr<OutputFile> CreateConverterOutput(const std::string& name) {
+  if (HoldsConvertedFile(name)) return nullptr;
+  return OutputFile::Create(name);
 }
 
 void CloseConverted() {

@@ -16,7 +16,7 @@
 #include "fuzz/prosout_input.h"
 #include "tests/support/geowrite_builder.h"
 #include "tools/prosout/document.h"
-#include "tools/prosout/font_table.h"
+#include "tools/prosout/current_font.h"
 #include "tools/prosout/text_layout.h"
 #include "fuzz/reader_once.h"
 

@@ -6,38 +6,32 @@
 #include <vector>
 
 #include "cvt/album_names.h"
+#include "cvt/geos_class.h"
 #include "cvt/layout.h"
 #include "cvt/reader.h"
 #include "frame/run.h"
 #include "frame/text.h"
-#include "tools/prosout/font_table.h"
+#include "tools/prosout/current_font.h"
 #include "tools/prosout/text_layout.h"
 #include "tools/prosout/text_writer.h"
 
 namespace geos {
 
-const std::array<TextClassRow, 5> kClassTable{{
-    {"File", 0, 255, 255},
-    // Version 2.1 (the one GEOS 2.0 ships) keeps its pages as 2.0 does;
-    // version 2 adds header and footer, chains 61 and 62.
-    {"Write Image", 10, 21, 60},
-    {"Text Scrap", 10, 20, 0},
-    {"Text Album", 10, 21, 126},  // 2.1 adds the names of the scraps
-    {"Notes", 10, 10, 126},
-}};
-
 namespace {
 
-struct ClassText {
-  std::string_view text;  // compared exactly, case and blanks included
-  TextClass textClass;
-};
-constexpr std::array<ClassText, 4> kClassTexts{{
-    {"Write Image", kWriteImage},
-    {"text album", kTextAlbum},
-    {"Text  Scrap", kTextScrap},
-    {"Notes", kNotes},
-}};
+// The last chain of each kind's text, by TextClass; version 2 of geoWrite
+// adds header and footer after it, chains 61 and 62.
+constexpr std::array<uint8_t, 5> kLastTextChain{255, 60, 0, 126, 126};
+
+TextClass TextClassOf(GeosKind kind) {
+  switch (kind) {
+    case GeosKind::kWriteDocument: return kWriteImage;
+    case GeosKind::kTextScrap: return kTextScrap;
+    case GeosKind::kTextAlbum: return kTextAlbum;
+    case GeosKind::kNotes: return kNotes;
+    default: return kNoText;
+  }
+}
 
 constexpr uint8_t kHeaderFooterChains = 2;
 
@@ -233,10 +227,8 @@ void ConvertNote(uint8_t n) {
 }  // namespace
 
 TextClass ClassOfText(std::string_view classText) {
-  for (const ClassText& c : kClassTexts) {
-    if (c.text == classText) return c.textClass;
-  }
-  return kNoText;
+  const GeosClass* cls = FindGeosClass(classText);
+  return cls == nullptr || cls->text.Empty() ? kNoText : TextClassOf(cls->kind);
 }
 
 uint16_t PixelToColumn(uint16_t pixels) {
@@ -257,22 +249,20 @@ void StartProsout() {
 void StartDocument(DocumentWriter& writer) {
   const ClassName cls = ReadClassName();
   doc.textClass = ClassOfText(cls.name);
-  doc.version = static_cast<uint8_t>(cls.version);
-  const TextClassRow& row = kClassTable[doc.textClass];
   if (doc.textClass == kNoText) Fatal("no text file");
-  if (doc.version < row.lowestVersion || doc.version > row.highestVersion) {
-    Fatal("unsupported text version");
-  }
+  const GeosClass& row = *FindGeosClass(cls.name);
+  if (!row.text.Holds(cls.version)) Fatal("unsupported text version");
+  doc.version = static_cast<uint8_t>(cls.version);
   doc.names = doc.textClass == kTextAlbum && doc.version == albumnames::kVersion ? ReadAlbumNames()
                                                                                  : AlbumNames{};
   doc.scrapsSeen = 0;
   doc.writer = &writer;
   writer.Begin({.textClass = doc.textClass,
-                .displayName = row.displayName,
+                .displayName = row.title,
                 .version = doc.version,
                 .geosName = ReadGeosFileName()});
   doc.version /= 10;
-  doc.lastChain = row.lastChain;
+  doc.lastChain = kLastTextChain[doc.textClass];
   if (HasHeaderFooter()) doc.lastChain += kHeaderFooterChains;
   doc.headerFooterDone = false;
 }

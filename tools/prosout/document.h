@@ -14,16 +14,8 @@
 
 namespace geos {
 
-
-struct TextClassRow {
-  std::string_view displayName;
-  uint8_t lowestVersion;   // 10 * major + minor
-  uint8_t highestVersion;
-  uint8_t lastChain;
-};
-extern const std::array<TextClassRow, 5> kClassTable;
-
-// The class a class text (without its version tail) names.
+// The class a class text (without its version tail) names, as the table of
+// GEOS classes (cvt/geos_class.h) has it.
 TextClass ClassOfText(std::string_view classText);
 
 // A ruler as geoWrite stores it: 26 bytes, words low byte first.

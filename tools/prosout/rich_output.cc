@@ -67,7 +67,7 @@ void RichOutput::Create(const std::string& name) {
   file_.reset();
   pending_.clear();
   if (!name.empty()) {
-    if (!HoldsConvertedFile(name)) file_ = OutputFile::Create(name);
+    file_ = CreateConverterOutput(name);
     if (!file_) Fatal("unable to create file " + ShownName(name));
   }
   open_ = true;
