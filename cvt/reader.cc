@@ -197,6 +197,18 @@ void LoadChain(int chain) {
   reader.cursor = 0;
 }
 
+std::vector<uint8_t> CopyChain(int chain) {
+  const int32_t size = ChainSize(chain);
+  if (size < 0) return {};
+  if (!reader.file) RaiseInternal(kFileNotOpen, kUnitFiles, 0);
+  if (size > kChainBufferSize) Fatal("read");
+  std::vector<uint8_t> bytes(static_cast<std::size_t>(size));
+  const std::optional<std::size_t> got = reader.file->ReadAt(reader.chains[chain].offset, bytes);
+  if (!got) Fatal("seek");
+  if (*got != bytes.size()) Fatal("read");
+  return bytes;
+}
+
 std::span<uint8_t> ChainBuffer() { return reader.buffer.Whole(); }
 bool ChainBufferTaken() { return reader.buffer.Taken(); }
 int32_t LoadedChainSize() { return reader.chainSize; }

@@ -45,6 +45,10 @@ const std::string& ConvertedFileName();  // the name as opened, extension added
 
 int32_t ChainSize(int chain);  // -1 when absent or beyond 126
 void LoadChain(int chain);
+// A chain's bytes read straight from the file, beside the loaded chain: the
+// chain buffer, its cursor and its limit stay as they are (a picture inside
+// the text being read). Empty for an absent chain; the same limits as LoadChain.
+std::vector<uint8_t> CopyChain(int chain);
 std::span<uint8_t> ChainBuffer();  // the whole buffer; the chain from its first byte
 // Whether the chain buffer has been taken from the system since the start.
 bool ChainBufferTaken();

@@ -196,6 +196,35 @@ TEST_F(ReaderTest, ChainBufferIsTakenOnlyWhenAChainIsLoaded) {
   EXPECT_FALSE(ChainBufferTaken()) << "a start gives the pages back";
 }
 
+// A picture inside a page is read while the page is being walked: the page's
+// buffer, cursor and limit must stay as they were.
+TEST_F(ReaderTest, CopyChainLeavesTheLoadedChainAlone) {
+  const Bytes page = Pattern(600, 1), picture = Pattern(300, 2);
+  CvtBuilder b;
+  b.Chain(0, page).Chain(3, picture);
+  b.Write(dir / "copy.cvt");
+  for (bool fromFile : {false, true}) {
+    ASSERT_EQ(fromFile ? Open(dir / "copy") : Open(b), 0) << out;
+    LoadChain(0);
+    SetChainCursor(17);
+    SetChainLimit(500);
+    EXPECT_EQ(CopyChain(3), picture) << fromFile;
+    EXPECT_TRUE(CopyChain(1).empty());
+    EXPECT_TRUE(CopyChain(200).empty());
+    EXPECT_EQ(LoadedChainSize(), 600);
+    EXPECT_EQ(ChainCursor(), 17);
+    EXPECT_EQ(ChainEnd(), 500);
+    EXPECT_EQ(ReadChainByte(), page[17]);
+    EXPECT_EQ(Bytes(ChainBuffer().begin(), ChainBuffer().begin() + 600), page);
+    CloseConverted();
+  }
+  ASSERT_EQ(Open(CvtBuilder().Seq().Chain(0, Pattern(kChainBufferSize + 1))), 0);
+  const int code = RunTool([] { CopyChain(0); });
+  FlushOutput();
+  EXPECT_EQ(code, kExitFatal);
+  EXPECT_EQ(out, "FATAL: read\n");
+}
+
 TEST_F(ReaderTest, ReadingBytesAndLimits) {
   Bytes data = Pattern(100, 3);
   ASSERT_EQ(Open(CvtBuilder().Chain(0, data)), 0);

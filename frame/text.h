@@ -25,6 +25,9 @@ std::string LanguageMark();
 // One GEOS character as host text: "^^" + (c + 64) below 32, the table entry
 // for 32..126, "{c}" in decimal from 127 on.
 std::string GeosCharToText(uint8_t c);
+// The same text, from a table made once per language, for the loops that
+// convert a character at a time.
+std::string_view GeosCharToTextView(uint8_t c);
 std::string GeosStringToText(std::string_view geos);
 
 std::string CutAtChar(std::string_view s, char c);

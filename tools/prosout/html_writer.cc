@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "cvt/reader.h"
+#include "frame/charset.h"
 #include "frame/text.h"
 #include "frame/run.h"
 #include "host/files.h"

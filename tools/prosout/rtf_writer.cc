@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "frame/charset.h"
 #include "frame/text.h"
 #include "cvt/font_ids.h"
 #include "tools/prosout/picture_png.h"
