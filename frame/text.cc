@@ -83,12 +83,20 @@ std::string CutText(std::string s) {
   return s;
 }
 
+namespace {
+constexpr CharTables kTables = MakeCharTables();
+}  // namespace
+
 std::string GeosCharToText(uint8_t c) { return std::string(GeosCharToTextView(c)); }
 
 std::string_view GeosCharToTextView(uint8_t c) {
-  static constexpr CharTables kTables = MakeCharTables();
   const CharText& t = kTables[language == kGerman ? 1 : 0][c];
   return {t.bytes.data(), t.size};
+}
+
+uint8_t GeosCharInTable(uint8_t c, int tableLanguage) {
+  if (c < 32 || c > 126) return c;
+  return static_cast<uint8_t>(kTables[tableLanguage == kGerman ? 1 : 0][c].bytes[0]);
 }
 
 std::string GeosStringToText(std::string_view geos) {
