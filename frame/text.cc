@@ -64,7 +64,10 @@ constexpr CharTables MakeCharTables() {
 }  // namespace
 
 FileNameParts SplitFileName(std::string_view full) {
-  std::size_t dirEnd = full.find_last_of("/\\:");
+  // Only "/" separates folders on this host: "\" and ":" are ordinary
+  // characters of a file name (a DOS split would cut "back\slash.CVT" to
+  // "slash" and write over an unrelated file).
+  std::size_t dirEnd = full.rfind('/');
   dirEnd = dirEnd == std::string_view::npos ? 0 : dirEnd + 1;
   std::string_view rest = full.substr(dirEnd);
   std::size_t dot = rest.rfind('.');
@@ -83,12 +86,20 @@ std::string CutText(std::string s) {
   return s;
 }
 
+namespace {
+constexpr CharTables kTables = MakeCharTables();
+}  // namespace
+
 std::string GeosCharToText(uint8_t c) { return std::string(GeosCharToTextView(c)); }
 
 std::string_view GeosCharToTextView(uint8_t c) {
-  static constexpr CharTables kTables = MakeCharTables();
   const CharText& t = kTables[language == kGerman ? 1 : 0][c];
   return {t.bytes.data(), t.size};
+}
+
+uint8_t GeosCharInTable(uint8_t c, int tableLanguage) {
+  if (c < 32 || c > 126) return c;
+  return static_cast<uint8_t>(kTables[tableLanguage == kGerman ? 1 : 0][c].bytes[0]);
 }
 
 std::string GeosStringToText(std::string_view geos) {
