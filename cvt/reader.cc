@@ -7,6 +7,7 @@
 #include <new>
 #include <vector>
 
+#include "cvt/parts.h"
 #include "frame/run.h"
 #include "frame/text.h"
 #include "host/files.h"
@@ -63,21 +64,9 @@ void ForgetChain() {
 bool ReadBlock(std::span<uint8_t> block) { return reader.file->Read(block) == block.size(); }
 
 void BuildVlirTable(const VlirIndex& index, int64_t fileSize) {
-  int32_t block = cvt::kFirstChainBlock;
-  int32_t last = 1;
-  for (int k = 0; k < cvt::kChains; ++k) {
-    int32_t count = index[2 * k];
-    int32_t lastByte = index[2 * k + 1];
-    if (count == 0) continue;
-    // The last block holds lastByte - 1 data bytes; lastByte 0 gives size -1,
-    // and such a chain counts as absent.
-    reader.chains[k] = {block * kCvtBlock, (count - 1) * kCvtBlock + (lastByte - 1)};
-    block += count;
-    last = lastByte;
-  }
-  if (fileSize < int64_t{block - 1} * kCvtBlock + (last - 1)) {
-    Fatal("corrupted converted file [size]");
-  }
+  VlirChainTable table = ChainTableOf(index);
+  for (int k = 0; k < cvt::kChains; ++k) reader.chains[k] = {table.chains[k].offset, table.chains[k].size};
+  if (fileSize < table.requiredSize) Fatal("corrupted converted file [size]");
 }
 
 // Checks the signature and builds the chain table of the file just opened.
