@@ -2,14 +2,16 @@
 
 #include <algorithm>
 
+#include "cvt/reader.h"
 #include "cvt/signature.h"
 
 namespace geos {
 
-VlirChainTable ChainTableOf(const VlirIndex& index) {
+VlirChainTable ChainTableOf(const VlirIndex& index, int64_t fileSize) {
   VlirChainTable table;
   int32_t block = cvt::kFirstChainBlock;
   int32_t last = 1;
+  int lastChain = -1;
   for (int k = 0; k < cvt::kChains; ++k) {
     int32_t count = index[2 * k];
     int32_t lastByte = index[2 * k + 1];
@@ -19,6 +21,20 @@ VlirChainTable ChainTableOf(const VlirIndex& index) {
     table.chains[k] = {block * kCvtBlock, (count - 1) * kCvtBlock + (lastByte - 1)};
     block += count;
     last = lastByte;
+    lastChain = k;
+  }
+  // The last chain of a file longer than 255 blocks keeps its count modulo
+  // 256: the data that runs on past that count by whole multiples of 256
+  // blocks belongs to it.
+  if (lastChain >= 0 && table.chains[lastChain].size >= 0) {
+    ChainPlace& chain = table.chains[lastChain];
+    constexpr int64_t kWrapBytes = int64_t{kIndexCountWrap} * kCvtBlock;
+    int64_t beyond = fileSize - chain.offset - chain.size;
+    int64_t wraps = beyond > 0 ? beyond / kWrapBytes : 0;
+    // No chain of a disk reaches further than the buffer holds.
+    wraps = std::min<int64_t>(wraps, (kChainBufferSize - chain.size) / kWrapBytes + 1);
+    chain.size = static_cast<int32_t>(chain.size + wraps * kWrapBytes);
+    block = static_cast<int32_t>(block + wraps * kIndexCountWrap);
   }
   table.requiredSize = int64_t{block - 1} * kCvtBlock + (last - 1);
   return table;
@@ -50,7 +66,7 @@ std::optional<ConvertedParts> TakeApartConverted(std::span<const uint8_t> bytes,
     return std::nullopt;
   }
   std::copy_n(bytes.begin() + cvt::kVlirOffset, parts.index.size(), parts.index.begin());
-  VlirChainTable table = ChainTableOf(parts.index);
+  VlirChainTable table = ChainTableOf(parts.index, static_cast<int64_t>(bytes.size()));
   if (static_cast<int64_t>(bytes.size()) < table.requiredSize) {
     error = "corrupted converted file [size]";
     return std::nullopt;

@@ -27,8 +27,9 @@ struct VlirChainTable {
 };
 // Chains follow block 2 in the order of their numbers, each in whole
 // 254-byte blocks; chain k holds (count - 1) * 254 + (last-byte index - 1)
-// bytes, and a count of 0 is no chain.
-VlirChainTable ChainTableOf(const VlirIndex& index);
+// bytes, and a count of 0 is no chain. The last chain runs on over the
+// blocks of the file beyond its count by whole multiples of 256 blocks.
+VlirChainTable ChainTableOf(const VlirIndex& index, int64_t fileSize);
 
 struct ConvertedParts {
   DirEntry entry{};

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "frame/failure.h"
-#include "host/locale.h"
 
 namespace geos {
 namespace {
@@ -29,9 +28,11 @@ bool WriteToStdout(std::string_view bytes) {
   return std::fflush(stdout) == 0;
 }
 
+CharsetChooser standardOutputChooser;
+
 Charset StandardOutputCharset() {
-  bool terminal = StandardOutputIsTerminal();
-  return ChooseCharset(CharsetChoice(), terminal, terminal && LocaleUsesUtf8());
+  if (standardOutputChooser) return standardOutputChooser();
+  return ChooseCharset(CharsetChoice(), false, false);
 }
 
 void Append(std::string_view bytes) {
@@ -61,6 +62,10 @@ void WriteBytes(std::span<const uint8_t> bytes) {
 }
 
 void SetOutputCharset(Charset charset) { textCharset = charset; }
+
+void SetStandardOutputCharsetChooser(CharsetChooser chooser) {
+  standardOutputChooser = std::move(chooser);
+}
 
 void FlushOutput() {
   if (pending.empty()) return;

@@ -49,6 +49,8 @@ std::string SecondUsageLine();
 // exact words; "--HELP" or "--he" are option groups as before.
 inline constexpr std::string_view kHelpArgument = "--help";
 inline constexpr std::string_view kVersionArgument = "--version";
+// Ends the options: every argument after it is positional, "--" included.
+inline constexpr std::string_view kEndOfOptions = "--";
 
 // ---- command line --------------------------------------------------------
 // The form of a tool's command line: which options and how many positional
@@ -73,7 +75,7 @@ struct CommandLineForm {
 bool IsOptionArgument(std::string_view arg);
 
 // Reads the arguments left to right as the frame's pattern says and returns
-// the positional ones as typed. Arms the usage line first; shows the usage
+// the positional ones as typed; after "--" every argument is positional. Arms the usage line first; shows the usage
 // screen for no arguments, /? and /H and when no positional argument came.
 std::vector<std::string> ReadCommandLine(const CommandLineForm& form,
                                          std::span<const std::string> args);
@@ -86,13 +88,11 @@ void SetLeaveHook(std::function<void()> hook);
 
 // Runs the tool's body and turns every way out into an exit code; prints the
 // texts of Fatal, the usage screen, internal failures and exhausted memory.
-// The standard streams are made safe first (host/streams.h).
+// A tool's main makes the standard streams safe first (tools/common/tool_main.h).
 int RunTool(const std::function<void()>& body);
 
+// The arguments of main without the program's name.
 std::vector<std::string> ArgumentsOf(int argc, char** argv);
-// A tool's whole main: its arguments, without the program's name, handed to
-// run inside the frame; returns the exit code.
-int RunToolMain(int argc, char** argv, void (*run)(const std::vector<std::string>&));
 
 // Composes the INTERN and heap messages (also used by GRAFOUT's status line).
 std::string InternalFailureText(const InternalFailure& failure);

@@ -25,14 +25,21 @@ std::string LanguageMark();
 // One GEOS character as host text: "^^" + (c + 64) below 32, the table entry
 // for 32..126, "{c}" in decimal from 127 on.
 std::string GeosCharToText(uint8_t c);
+// The same text, from a table made once per language, for the loops that
+// convert a character at a time.
+std::string_view GeosCharToTextView(uint8_t c);
+// The entry of the given language's table for a GEOS code 32..126: a code
+// page 437 byte (the code itself where the table leaves it alone).
+uint8_t GeosCharInTable(uint8_t c, int language);
 std::string GeosStringToText(std::string_view geos);
 
 std::string CutAtChar(std::string_view s, char c);
 std::string BytesToString(std::span<const uint8_t> bytes);
 void StringToBytes(std::span<uint8_t> memory, std::string_view s);
 
-// File names split into directory part (up to the last "/", "\" or ":"),
-// name part and extension part (from the last "." of what is left).
+// File names split into directory part (up to the last "/"; "\" and ":" are
+// ordinary characters), name part and extension part (from the last "." of
+// what is left).
 struct FileNameParts {
   std::string_view directory;  // with its trailing separator
   std::string_view name;

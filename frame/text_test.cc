@@ -19,11 +19,12 @@ TEST(TextTest, GeosCharToTextTable) {
       {0x7E, kEnglish, "~"},        {0x7F, kEnglish, "{127}"}, {0x7F, kGerman, "{127}"},
       {0xFF, kEnglish, "{255}"},    {1, kEnglish, "^^A"},      {13, kEnglish, "^^M"},
       {31, kEnglish, "^^_"},        {0, kEnglish, "^^@"},      {0x41, kGerman, "A"},
-      {32, kEnglish, " "},          {126, kEnglish, "~"},
+      {32, kEnglish, " "},          {126, kEnglish, "~"},      {200, kGerman, "{200}"},
   };
   for (const CharCase& c : cases) {
     SetLanguage(c.language);
     EXPECT_EQ(GeosCharToText(c.code), c.expected) << int(c.code) << " lang " << c.language;
+    EXPECT_EQ(GeosCharToTextView(c.code), c.expected) << int(c.code) << " lang " << c.language;
   }
   StartLanguage();
   EXPECT_EQ(CurrentLanguage(), kEnglish);
@@ -59,9 +60,13 @@ TEST(TextTest, DefaultExtensionAndBaseName) {
   const NameCase cases[] = {
       {"photo", "photo.CVT", "photo"},
       {"photo.cvt", "photo.cvt", "photo"},
-      {"c:photo", "c:photo.CVT", "photo"},
-      {"a:\\dir\\picture.cvt", "a:\\dir\\picture.cvt", "picture"},
-      {"c:\\geos\\photo.cvt", "c:\\geos\\photo.cvt", "photo"},
+      // "\\" and ":" are characters of the name, not folder separators.
+      {"c:photo", "c:photo.CVT", "c:photo"},
+      {"a:\\dir\\picture.cvt", "a:\\dir\\picture.cvt", "a:\\dir\\picture"},
+      {"back\\slash.CVT", "back\\slash.CVT", "back\\slash"},
+      {"v1:two.CVT", "v1:two.CVT", "v1:two"},
+      {"dir/v2:two", "dir/v2:two.CVT", "v2:two"},
+      {"a.b\\c", "a.b\\c", "a"},
       {"longfilename", "longfilename.CVT", "longfilename"},
       {"my.picture", "my.picture", "my"},
       {"x.lst.old", "x.lst.old", "x.lst"},
