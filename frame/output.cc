@@ -31,7 +31,7 @@ bool WriteToStdout(std::string_view bytes) {
 
 Charset StandardOutputCharset() {
   bool terminal = StandardOutputIsTerminal();
-  return ChooseCharset(CharsetChoice(), terminal, terminal && LocaleUsesUtf8());
+  return ChooseCharset(StandardOutputChoice(), terminal, terminal && LocaleUsesUtf8());
 }
 
 void Append(std::string_view bytes) {
@@ -41,7 +41,7 @@ void Append(std::string_view bytes) {
 }
 
 void AppendText(std::string_view text) {
-  if (!textCharset) textCharset = sink ? Charset::kCp437 : StandardOutputCharset();
+  OutputCharset();
   NoteLineEnd(text);
   AppendInCharset(pending, text, *textCharset);
   if (pending.size() >= kFlushAt) FlushOutput();
@@ -61,6 +61,11 @@ void WriteBytes(std::span<const uint8_t> bytes) {
 }
 
 void SetOutputCharset(Charset charset) { textCharset = charset; }
+
+Charset OutputCharset() {
+  if (!textCharset) textCharset = sink ? Charset::kCp437 : StandardOutputCharset();
+  return *textCharset;
+}
 
 void FlushOutput() {
   if (pending.empty()) return;

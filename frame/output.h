@@ -27,6 +27,8 @@ void SetOutputSink(OutputSink sink);  // empty: back to standard output
 // The set of the text written from now on, instead of the one chosen at the
 // first text (replacing the sink chooses again; a test's sink: code page 437).
 void SetOutputCharset(Charset charset);
+// The set of text on standard output: the one chosen, or chosen now.
+Charset OutputCharset();
 void DiscardPendingOutput();          // after a failed write, before the last words
 // True when what was written last did not end its line (a progress line, a
 // prompt): the last words of a run that fails then begin a line of their own.
