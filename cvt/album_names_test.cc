@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "cvt/reader.h"
-#include "tests/support/clean_slate_test.h"
 #include "tests/support/cvt_builder.h"
+#include "tests/support/slate_test.h"
 
 namespace geos {
 namespace {
@@ -14,7 +14,7 @@ using test::Bytes;
 using test::CvtBuilder;
 using test::Pattern;
 
-class AlbumNamesTest : public test::CleanSlateTest {
+class AlbumNamesTest : public test::ConvertedFileTest {
  protected:
   AlbumNames Read(const CvtBuilder& b) {
     Bytes bytes = b.Build();

@@ -7,6 +7,7 @@
 #include <new>
 #include <vector>
 
+#include "archive/gzip.h"
 #include "frame/run.h"
 #include "frame/text.h"
 #include "host/files.h"
@@ -115,7 +116,9 @@ void StartReader() {
 
 void OpenConverted(const std::string& given) {
   std::string name = DefaultExtension(given, ".CVT");
-  reader.file = HostFile::OpenForReading(name);
+  std::string fault;
+  reader.file = OpenInput(name, fault);
+  if (!fault.empty()) Fatal(fault);
   if (!reader.file) Fatal("unable to open file");
   reader.name = name;
   ReadLayout();
@@ -127,6 +130,8 @@ void OpenConvertedBytes(const std::string& name, std::vector<uint8_t> bytes) {
   ReadLayout();
 }
 
+namespace {
+
 bool HoldsConvertedFile(const std::string& name) {
   if (!EntryExists(name)) return false;
   std::unique_ptr<HostFile> file = HostFile::OpenForReading(name);
@@ -134,6 +139,13 @@ bool HoldsConvertedFile(const std::string& name) {
   std::array<uint8_t, kCvtBlock> block0{};
   std::size_t got = file->Read(block0);
   return HasCvtSignature(std::span(block0).first(got));
+}
+
+}  // namespace
+
+std::unique_ptr<OutputFile> CreateConverterOutput(const std::string& name) {
+  if (HoldsConvertedFile(name)) return nullptr;
+  return OutputFile::Create(name);
 }
 
 void CloseConverted() {
@@ -167,6 +179,18 @@ void LoadChain(int chain) {
   if (reader.file->Read(into) != into.size()) Fatal("read");
   reader.chainSize = reader.chainEnd = size;
   reader.cursor = 0;
+}
+
+std::vector<uint8_t> CopyChain(int chain) {
+  const int32_t size = ChainSize(chain);
+  if (size < 0) return {};
+  if (!reader.file) RaiseInternal(kFileNotOpen, kUnitFiles, 0);
+  if (size > kChainBufferSize) Fatal("read");
+  std::vector<uint8_t> bytes(static_cast<std::size_t>(size));
+  const std::optional<std::size_t> got = reader.file->ReadAt(reader.chains[chain].offset, bytes);
+  if (!got) Fatal("seek");
+  if (*got != bytes.size()) Fatal("read");
+  return bytes;
 }
 
 std::span<uint8_t> ChainBuffer() { return reader.buffer; }

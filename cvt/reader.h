@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -14,6 +15,8 @@
 #include "cvt/signature.h"
 
 namespace geos {
+
+class OutputFile;
 
 // The largest chain the reader holds; larger chains are refused ("read").
 inline constexpr int kChainBufferSize = 62720;
@@ -25,14 +28,20 @@ void OpenConverted(const std::string& name);  // DefaultExtension ".CVT" applied
 void OpenConvertedBytes(const std::string& name, std::vector<uint8_t> bytes);
 void CloseConverted();
 bool ConvertedOpen();
-// True when a file of exactly this name exists and carries the signature:
-// an output of the converters never replaces a converted file (a wildcard
-// of the shell can make one the output's name). The open file is not touched.
-bool HoldsConvertedFile(const std::string& name);
+// The one way a converter makes an output (a picture, a text, a font
+// picture, a batch file): as OutputFile::Create does, but null when a file of
+// exactly this name exists and carries the signature, for no converter
+// replaces a converted file (a wildcard of the shell can make one the
+// output's name). The open converted file is not touched.
+std::unique_ptr<OutputFile> CreateConverterOutput(const std::string& name);
 const std::string& ConvertedFileName();  // the name as opened, extension added
 
 int32_t ChainSize(int chain);  // -1 when absent or beyond 126
 void LoadChain(int chain);
+// A chain's bytes read straight from the file, beside the loaded chain: the
+// chain buffer, its cursor and its limit stay as they are (a picture inside
+// the text being read). Empty for an absent chain; the same limits as LoadChain.
+std::vector<uint8_t> CopyChain(int chain);
 std::span<uint8_t> ChainBuffer();  // the whole buffer; the chain from its first byte
 int32_t LoadedChainSize();         // -1 when none is loaded
 int32_t ChainEnd();

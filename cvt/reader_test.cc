@@ -3,11 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "frame/output.h"
+#include "host/files.h"
 #include "frame/run.h"
 #include "frame/text.h"
-#include "tests/support/runner.h"
 #include "tests/support/capture.h"
-#include "tests/support/clean_slate_test.h"
+#include "tests/support/runner.h"
+#include "tests/support/slate_test.h"
 
 namespace geos {
 namespace {
@@ -16,7 +17,7 @@ using test::Bytes;
 using test::CvtBuilder;
 using test::Pattern;
 
-class ReaderTest : public test::CleanSlateTest {
+class ReaderTest : public test::ConvertedFileTest {
  protected:
   // Opens the bytes in the frame; returns the exit code (0 when it opened).
   int Open(const CvtBuilder& builder) {
@@ -139,6 +140,35 @@ TEST_F(ReaderTest, LargeChainsLoadUpToTheBufferAndAreRefusedBeyond) {
   EXPECT_EQ(out, "FATAL: read\n");
 }
 
+// A picture inside a page is read while the page is being walked: the page's
+// buffer, cursor and limit must stay as they were.
+TEST_F(ReaderTest, CopyChainLeavesTheLoadedChainAlone) {
+  const Bytes page = Pattern(600, 1), picture = Pattern(300, 2);
+  CvtBuilder b;
+  b.Chain(0, page).Chain(3, picture);
+  b.Write(dir / "copy.cvt");
+  for (bool fromFile : {false, true}) {
+    ASSERT_EQ(fromFile ? Open(dir / "copy") : Open(b), 0) << out;
+    LoadChain(0);
+    SetChainCursor(17);
+    SetChainLimit(500);
+    EXPECT_EQ(CopyChain(3), picture) << fromFile;
+    EXPECT_TRUE(CopyChain(1).empty());
+    EXPECT_TRUE(CopyChain(200).empty());
+    EXPECT_EQ(LoadedChainSize(), 600);
+    EXPECT_EQ(ChainCursor(), 17);
+    EXPECT_EQ(ChainEnd(), 500);
+    EXPECT_EQ(ReadChainByte(), page[17]);
+    EXPECT_EQ(Bytes(ChainBuffer().begin(), ChainBuffer().begin() + 600), page);
+    CloseConverted();
+  }
+  ASSERT_EQ(Open(CvtBuilder().Chain(0, Pattern(255 * 254))), 0);
+  const int code = RunTool([] { CopyChain(0); });
+  FlushOutput();
+  EXPECT_EQ(code, kExitFatal);
+  EXPECT_EQ(out, "FATAL: read\n");
+}
+
 TEST_F(ReaderTest, ReadingBytesAndLimits) {
   Bytes data = Pattern(100, 3);
   ASSERT_EQ(Open(CvtBuilder().Chain(0, data)), 0);
@@ -206,6 +236,41 @@ TEST_F(ReaderTest, RecordsAsStored) {
   EXPECT_EQ(index[9], 11);
   EXPECT_EQ(GetDirEntry(), b.dirEntry);
   EXPECT_EQ(GetInfoBlock(), b.infoBlock);
+}
+
+// A converter's output never replaces a converted file; any other file of
+// the name, or none, is written as usual. Only the exact name counts.
+TEST_F(ReaderTest, ConverterOutputNeverReplacesAConvertedFile) {
+  struct Case {
+    const char* what;
+    std::string existing;  // bytes at CASE.CVT before; empty: no such file
+    const char* output;
+    bool created;
+  };
+  const Bytes cvt = CvtBuilder().Name("KEEP").Chain(0, Pattern(40)).Build();
+  const std::string converted(cvt.begin(), cvt.end());
+  const Case cases[] = {
+      {"a converted file", converted, "CASE.CVT", false},
+      {"a plain file", "plain text", "CASE.CVT", true},
+      {"nothing", "", "CASE.CVT", true},
+      {"another letter case", converted, "case.cvt", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempDir here;
+    if (!c.existing.empty()) test::WriteFile(here / "CASE.CVT", c.existing);
+    std::unique_ptr<OutputFile> file = CreateConverterOutput(here / c.output);
+    ASSERT_EQ(file != nullptr, c.created);
+    if (file) {
+      file->File().Write(std::span(reinterpret_cast<const uint8_t*>("new"), 3));
+      ASSERT_TRUE(file->Commit());
+      EXPECT_EQ(test::ReadFile(here / c.output), "new");
+    }
+    bool replaced = c.created && std::string(c.output) == "CASE.CVT";
+    if (!c.existing.empty() && !replaced) {
+      EXPECT_EQ(test::ReadFile(here / "CASE.CVT"), c.existing);
+    }
+  }
 }
 
 }  // namespace

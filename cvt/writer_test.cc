@@ -11,7 +11,7 @@
 #include "frame/text.h"
 #include "tests/support/capture.h"
 #include "tests/support/cvt_builder.h"
-#include "tests/support/clean_slate_test.h"
+#include "tests/support/slate_test.h"
 
 namespace geos {
 namespace {
@@ -48,7 +48,7 @@ VlirIndex DiskIndex(const Chains& chains, const std::vector<int>& emptyRecords) 
   return index;
 }
 
-class WriterTest : public test::CleanSlateTest {
+class WriterTest : public test::ConvertedFileTest {
  protected:
   int Open(std::span<const uint8_t> bytes) {
     return InFrame([&] { OpenConvertedBytes("w.cvt", Bytes(bytes.begin(), bytes.end())); });

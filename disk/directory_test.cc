@@ -6,9 +6,9 @@
 #include "frame/output.h"
 #include "frame/run.h"
 #include "frame/text.h"
-#include "tests/support/disk_builder.h"
 #include "tests/support/capture.h"
-#include "tests/support/clean_slate_test.h"
+#include "tests/support/disk_builder.h"
+#include "tests/support/slate_test.h"
 
 namespace geos {
 namespace {
@@ -24,7 +24,7 @@ struct Walked {
   int page;
 };
 
-class DirectoryTest : public test::CleanSlateTest {
+class DirectoryTest : public test::DiskImageTest {
  protected:
   // Opens the image, reads the header and walks every slot; returns the exit
   // code of that run (2 for a fatal end) with the entries seen until then.

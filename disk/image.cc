@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "archive/gzip.h"
 #include "frame/failure.h"
 #include "frame/run.h"
 #include "frame/text.h"
@@ -120,8 +121,14 @@ void InitDiskImage() {
 
 void OpenDiskImage(const std::string& name) {
   Forget();
-  // An image is only ever read; " RO" says what its permissions say.
-  image.file = HostFile::OpenForReading(DefaultExtension(name, ".d64"));
+  // An image is only ever read; " RO" says what its permissions say (of
+  // the gzip file, for an image unpacked from one).
+  std::string fault;
+  image.file = OpenInput(DefaultExtension(name, ".d64"), fault);
+  if (!fault.empty()) {
+    ReportError(fault);
+    return;
+  }
   CheckOpenedImage(image.file && !MayBeWritten(image.file->Name()));
 }
 

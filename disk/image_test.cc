@@ -8,10 +8,10 @@
 #include "frame/run.h"
 #include "frame/text.h"
 #include "host/files.h"
+#include "tests/support/capture.h"
 #include "tests/support/disk_builder.h"
 #include "tests/support/runner.h"
-#include "tests/support/capture.h"
-#include "tests/support/clean_slate_test.h"
+#include "tests/support/slate_test.h"
 
 namespace geos {
 namespace {
@@ -20,7 +20,7 @@ using test::Bytes;
 using test::DiskBuilder;
 using test::Drive;
 
-class ImageTest : public test::CleanSlateTest {
+class ImageTest : public test::DiskImageTest {
  protected:
   // Opens the image as a tool does (FatalIfError right after); returns the
   // exit code and leaves the printed text in out.

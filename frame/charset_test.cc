@@ -29,9 +29,13 @@ std::string IconvCp437(uint8_t byte) {
 
 class CharsetTest : public ::testing::Test {
  protected:
-  void SetUp() override { unsetenv(kCharsetVariable); }
+  void SetUp() override {
+    unsetenv(kCharsetVariable);
+    unsetenv(kStdoutCharsetVariable);
+  }
   void TearDown() override {
     unsetenv(kCharsetVariable);
+    unsetenv(kStdoutCharsetVariable);
     SetOutputSink({});
   }
 };
@@ -59,6 +63,22 @@ TEST_F(CharsetTest, CharactersTheToolsDraw) {
       {'A', "A"},  {' ', " "},  {'~', "~"},
   };
   for (const Case& c : cases) EXPECT_EQ(Cp437CharToUtf8(c.byte), c.utf8) << int{c.byte};
+}
+
+// The code points the rich outputs encode are the characters of the UTF-8
+// table (itself checked against iconv above); the control codes are 0.
+TEST_F(CharsetTest, CodePointsAreTheCharactersOfTheUtf8Table) {
+  for (int b = 0; b < 256; ++b) {
+    const std::string_view u = Cp437CharToUtf8(static_cast<uint8_t>(b));
+    const auto at = [&](std::size_t i) { return static_cast<char32_t>(static_cast<uint8_t>(u[i])); };
+    char32_t c = at(0);
+    if (u.size() == 2) c = ((at(0) & 0x1F) << 6) | (at(1) & 0x3F);
+    if (u.size() == 3) c = ((at(0) & 0x0F) << 12) | ((at(1) & 0x3F) << 6) | (at(2) & 0x3F);
+    const bool control = u.size() == 1 && c < 0x20;
+    EXPECT_EQ(Cp437CodePoint(static_cast<uint8_t>(b)), control ? 0 : c) << "byte " << b;
+  }
+  EXPECT_EQ(Cp437CodePoint(0x81), 0xFC);
+  EXPECT_EQ(Cp437CodePoint(0x09), 0);
 }
 
 TEST_F(CharsetTest, ControlCodesStayAsTheyAre) {
@@ -122,6 +142,39 @@ TEST_F(CharsetTest, TextFilesOnlyWhenAskedFor) {
   setenv(kCharsetVariable, "klingon", 1);
   EXPECT_EQ(CharsetChoice(), std::nullopt) << "an unknown value counts as unset";
   EXPECT_EQ(TextFileCharset(), Charset::kCp437);
+}
+
+// The set handed down for standard output alone: GEOS_CHARSET goes first,
+// and the text files stay as they were.
+TEST_F(CharsetTest, StandardOutputChoice) {
+  struct Case {
+    const char* charset;  // nullptr: unset
+    const char* stdoutCharset;
+    std::optional<Charset> choice;
+  };
+  const Case cases[] = {
+      {nullptr, nullptr, std::nullopt},
+      {nullptr, "utf-8", Charset::kUtf8},
+      {nullptr, "CP437", Charset::kCp437},
+      {nullptr, "latin1", std::nullopt},
+      {"cp437", "utf-8", Charset::kCp437},
+      {"utf-8", "cp437", Charset::kUtf8},
+      {"klingon", "utf-8", Charset::kUtf8},
+  };
+  for (const Case& c : cases) {
+    for (auto [name, value] : {std::pair{kCharsetVariable, c.charset}, {kStdoutCharsetVariable, c.stdoutCharset}}) {
+      if (value != nullptr) {
+        setenv(name, value, 1);
+      } else {
+        unsetenv(name);
+      }
+    }
+    std::string what = std::string(c.charset ? c.charset : "-") + " " + (c.stdoutCharset ? c.stdoutCharset : "-");
+    EXPECT_EQ(StandardOutputChoice(), c.choice) << what;
+    if (c.charset == nullptr) {
+      EXPECT_EQ(TextFileCharset(), Charset::kCp437) << what;
+    }
+  }
 }
 
 TEST_F(CharsetTest, OutputConvertsTextButNotBytes) {

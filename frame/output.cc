@@ -6,7 +6,6 @@
 #include <string>
 
 #include "frame/failure.h"
-#include "host/locale.h"
 
 namespace geos {
 namespace {
@@ -29,9 +28,11 @@ bool WriteToStdout(std::string_view bytes) {
   return std::fflush(stdout) == 0;
 }
 
+CharsetChooser standardOutputChooser;
+
 Charset StandardOutputCharset() {
-  bool terminal = StandardOutputIsTerminal();
-  return ChooseCharset(StandardOutputChoice(), terminal, terminal && LocaleUsesUtf8());
+  if (standardOutputChooser) return standardOutputChooser();
+  return ChooseCharset(StandardOutputChoice(), false, false);
 }
 
 void Append(std::string_view bytes) {
@@ -65,6 +66,10 @@ void SetOutputCharset(Charset charset) { textCharset = charset; }
 Charset OutputCharset() {
   if (!textCharset) textCharset = sink ? Charset::kCp437 : StandardOutputCharset();
   return *textCharset;
+}
+
+void SetStandardOutputCharsetChooser(CharsetChooser chooser) {
+  standardOutputChooser = std::move(chooser);
 }
 
 void FlushOutput() {

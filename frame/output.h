@@ -29,6 +29,12 @@ void SetOutputSink(OutputSink sink);  // empty: back to standard output
 void SetOutputCharset(Charset charset);
 // The set of text on standard output: the one chosen, or chosen now.
 Charset OutputCharset();
+// Says which set text on standard output gets, asked when the first text goes
+// out (so a run that writes none asks nothing). A tool's start installs the
+// one that asks the host about the terminal and its locale; without one,
+// standard output counts as no terminal (GEOS_CHARSET still holds).
+using CharsetChooser = std::function<Charset()>;
+void SetStandardOutputCharsetChooser(CharsetChooser chooser);
 void DiscardPendingOutput();          // after a failed write, before the last words
 // True when what was written last did not end its line (a progress line, a
 // prompt): the last words of a run that fails then begin a line of their own.

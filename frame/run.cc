@@ -7,7 +7,6 @@
 
 #include "frame/output.h"
 #include "frame/text.h"
-#include "host/streams.h"
 
 namespace geos {
 namespace {
@@ -173,10 +172,6 @@ std::vector<std::string> ArgumentsOf(int argc, char** argv) {
   return args;
 }
 
-int RunToolMain(int argc, char** argv, void (*run)(const std::vector<std::string>&)) {
-  std::vector<std::string> args = ArgumentsOf(argc, argv);
-  return RunTool([&] { run(args); });
-}
 
 namespace {
 
@@ -204,7 +199,6 @@ int ReportInternal(const InternalFailure& failure) {
 }  // namespace
 
 int RunTool(const std::function<void()>& body) {
-  PrepareStandardStreams();
   try {
     try {
       body();

@@ -83,13 +83,11 @@ void SetLeaveHook(std::function<void()> hook);
 
 // Runs the tool's body and turns every way out into an exit code; prints the
 // texts of Fatal, the usage screen, internal failures and exhausted memory.
-// The standard streams are made safe first (host/streams.h).
+// A tool's main makes the standard streams safe first (tools/common/tool_main.h).
 int RunTool(const std::function<void()>& body);
 
+// The arguments of main without the program's name.
 std::vector<std::string> ArgumentsOf(int argc, char** argv);
-// A tool's whole main: its arguments, without the program's name, handed to
-// run inside the frame; returns the exit code.
-int RunToolMain(int argc, char** argv, void (*run)(const std::vector<std::string>&));
 
 // Composes the INTERN and heap messages (also used by GRAFOUT's status line).
 std::string InternalFailureText(const InternalFailure& failure);

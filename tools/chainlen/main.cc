@@ -4,6 +4,7 @@
 #include "frame/run.h"
 #include "frame/text.h"
 #include "tools/common/clean_slate.h"
+#include "tools/common/tool_main.h"
 
 namespace geos {
 namespace {

@@ -9,6 +9,7 @@
 #include "frame/text.h"
 #include "tools/chainout/chain_select.h"
 #include "tools/common/clean_slate.h"
+#include "tools/common/tool_main.h"
 
 namespace geos {
 namespace {

@@ -2,7 +2,7 @@
 // below the tools (the run frame and language, the converted-file reader,
 // the disk image and its directory) back at their start. Faults a test has
 // injected into the host files stay: the run is what they are meant for. A tool's own units are started by the tool after this; the
-// unit tests start from here too (tests/support/clean_slate_test.h).
+// unit tests of the tools start from here too (clean_slate_test.h).
 #pragma once
 
 namespace geos {

@@ -120,9 +120,7 @@ bool IsShellScriptName(std::string_view name) {
 
 void CreateBatch(const std::string& name, bool verbose) {
   batch = Batch{};
-  // A converted file is never replaced (a wildcard of the shell can make
-  // one the batch file's name).
-  if (!HoldsConvertedFile(name)) batch.file = OutputFile::Create(name);
+  batch.file = CreateConverterOutput(name);
   if (!batch.file) Fatal("unable to create file " + ShownName(name));
   batch.kind = IsShellScriptName(name) ? BatchKind::kShell : BatchKind::kDos;
   batch.verbose = verbose;

@@ -6,10 +6,10 @@
 #include "frame/output.h"
 #include "frame/run.h"
 #include "frame/text.h"
-#include "tests/support/runner.h"
-#include "tools/dispatch/dispatcher.h"
 #include "tests/support/capture.h"
-#include "tests/support/clean_slate_test.h"
+#include "tests/support/runner.h"
+#include "tools/common/clean_slate_test.h"
+#include "tools/dispatch/dispatcher.h"
 
 namespace geos {
 namespace {

@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+
+#include "cvt/geos_class.h"
 #include "frame/output.h"
 #include "frame/run.h"
 #include "frame/text.h"
 #include "tests/support/runner.h"
 #include "tests/support/capture.h"
+#include "tools/dispatch/dispatcher.h"
 
 namespace geos {
 
@@ -215,6 +219,50 @@ TEST_F(ConfigTest, MissingFileIsFatalWithTheUsageLine) {
   });
   EXPECT_EQ(o.code, kExitFatal);
   EXPECT_EQ(o.out, "FATAL: unable to open configuration file\nDISPATCH [/?] filename [batch] [options]\n");
+}
+
+// The default configuration sends every class of the table of GEOS classes
+// to the converters that read it, at both ends of each version range: a
+// class PROSOUT reads to PROSOUT first, one GRAFOUT reads to GRAFOUT (for
+// geoWrite also when PROSOUT refuses the text); and it names no class that
+// the table lacks, so a misspelt class in the file cannot go unseen.
+TEST(DefaultConfigurationTest, FollowsTheTableOfGeosClasses) {
+  std::string text = test::ReadFile(test::ToolPath("dispatch.CFG"));
+  Outcome parsed = InFrame([&] {
+    StartConfiguration();
+    ParseConfiguration(text);
+  });
+  ASSERT_EQ(parsed.code, 0) << parsed.out;
+  for (const ConfigEntry& entry : ConfigEntries()) {
+    if (!entry.className.empty()) {
+      EXPECT_NE(FindGeosClass(entry.className), nullptr) << entry.className;
+    }
+  }
+  constexpr int kApplicationData = 7;
+  for (const GeosClass& cls : GeosClasses()) {
+    for (const VersionRange& range : {cls.pictures, cls.text}) {
+      if (range.Empty()) continue;
+      for (int version : {int{range.lowest}, int{range.highest}}) {
+        const std::string fileClass = std::string(cls.name) + " V" + std::to_string(version / 10) + "." +
+                                      std::to_string(version % 10);
+        SCOPED_TRACE(fileClass);
+        std::vector<std::string> commands;
+        for (const ConfigEntry& entry : ConfigEntries()) {
+          if (EntryMatches(entry, kApplicationData, fileClass)) commands.push_back(entry.commands);
+        }
+        ASSERT_FALSE(commands.empty());
+        if (cls.text.Holds(version)) {
+          EXPECT_EQ(commands[0].rfind("prosout %F", 0), 0u) << commands[0];
+        }
+        if (cls.pictures.Holds(version)) {
+          const bool alone = std::any_of(commands.begin(), commands.end(), [](const std::string& c) {
+            return c.rfind("grafout %F", 0) == 0;
+          });
+          EXPECT_TRUE(alone) << "an entry that runs GRAFOUT first";
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -10,9 +10,9 @@
 #include "frame/text.h"
 #include "host/files.h"
 #include "host/process.h"
-#include "tests/support/runner.h"
 #include "tests/support/capture.h"
-#include "tests/support/clean_slate_test.h"
+#include "tests/support/runner.h"
+#include "tools/common/clean_slate_test.h"
 
 namespace geos {
 namespace {

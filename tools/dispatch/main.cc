@@ -9,11 +9,12 @@
 #include "host/dirsearch.h"
 #include "host/process.h"
 #include "host/workers.h"
+#include "tools/common/clean_slate.h"
+#include "tools/common/tool_main.h"
 #include "tools/dispatch/batch.h"
 #include "tools/dispatch/config.h"
 #include "tools/dispatch/dispatcher.h"
 #include "tools/dispatch/parallel.h"
-#include "tools/common/clean_slate.h"
 
 namespace geos {
 namespace {
@@ -136,6 +137,6 @@ void Run(const std::string& argv0, const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
   std::string argv0 = argc > 0 ? argv[0] : "dispatch";
-  auto args = geos::ArgumentsOf(argc, argv);
-  return geos::RunTool([&] { geos::Run(argv0, args); });
+  return geos::RunToolMain(argc, argv,
+                           [&](const std::vector<std::string>& args) { geos::Run(argv0, args); });
 }

@@ -37,8 +37,7 @@ void WritePending() {
 bool OpenFontOutput(const std::string& name) {
   output = FontOutput{};
   if (!name.empty()) {
-    if (HoldsConvertedFile(name)) return false;
-    output.file = OutputFile::Create(name);
+    output.file = CreateConverterOutput(name);
     if (!output.file) return false;
   }
   output.open = true;

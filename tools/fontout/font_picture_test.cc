@@ -8,8 +8,8 @@
 #include "frame/text.h"
 #include "tests/support/capture.h"
 #include "tests/support/font_builder.h"
+#include "tools/common/clean_slate_test.h"
 #include "tools/fontout/font_output.h"
-#include "tests/support/clean_slate_test.h"
 
 namespace geos {
 namespace {

@@ -6,7 +6,7 @@
 #include "frame/run.h"
 #include "frame/text.h"
 #include "tests/support/font_builder.h"
-#include "tests/support/clean_slate_test.h"
+#include "tools/common/clean_slate_test.h"
 
 namespace geos {
 namespace {

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "cvt/album_names.h"
+#include "cvt/geos_class.h"
 #include "cvt/reader.h"
 #include "frame/output.h"
 #include "frame/run.h"
@@ -38,21 +39,6 @@ const UsageScreen kUsage{
             "    /N        don't wait for key",
         },
     .languageColumn = 14,
-};
-
-struct ClassEntry {
-  const char* name;
-  int firstVersion, lastVersion;
-  PictureKind kind;
-};
-
-// Tested in this order; names compare exactly, case included.
-constexpr ClassEntry kClasses[] = {
-    {"Paint Image", 10, 19, PictureKind::kPainting},
-    {"Photo Scrap", 10, 19, PictureKind::kPhotoScrap},
-    {"photo album", 10, 20, PictureKind::kPhotoAlbum},
-    {"photo album", albumnames::kVersion, albumnames::kVersion, PictureKind::kNamedPhotoAlbum},
-    {"Write Image", 10, 29, PictureKind::kWriteDocument},
 };
 
 constexpr int kAlbumFirstChain = 0;
@@ -110,10 +96,17 @@ bool EndsInPng(const std::string& name) {
 }  // namespace
 
 PictureKind ClassKind(const std::string& name, int version) {
-  for (const ClassEntry& entry : kClasses)
-    if (name == entry.name && version >= entry.firstVersion && version <= entry.lastVersion)
-      return entry.kind;
-  return PictureKind::kNone;
+  const GeosClass* cls = FindGeosClass(name);
+  if (cls == nullptr || !cls->pictures.Holds(version)) return PictureKind::kNone;
+  switch (cls->kind) {
+    case GeosKind::kPainting: return PictureKind::kPainting;
+    case GeosKind::kPhotoScrap: return PictureKind::kPhotoScrap;
+    case GeosKind::kPhotoAlbum:
+      // A 2.1 album may keep the names of its pictures in its last chain.
+      return version == albumnames::kVersion ? PictureKind::kNamedPhotoAlbum : PictureKind::kPhotoAlbum;
+    case GeosKind::kWriteDocument: return PictureKind::kWriteDocument;
+    default: return PictureKind::kNone;
+  }
 }
 
 void StartGrafout() { StartCleanSlate(); }

@@ -1,11 +1,11 @@
 // GRAFOUT: the pictures of geoPaint documents, photo scraps, photo albums
 // and geoWrite documents as 16-colour PCX files.
 #include "frame/run.h"
+#include "tools/common/tool_main.h"
 #include "tools/grafout/driver.h"
 
 int main(int argc, char** argv) {
-  auto args = geos::ArgumentsOf(argc, argv);
-  return geos::RunTool([&] {
+  return geos::RunToolMain(argc, argv, [](const std::vector<std::string>& args) {
     geos::grafout::StartGrafout();
     geos::grafout::ConvertGraphics(geos::grafout::ReadGraphicsOptions(args));
   });

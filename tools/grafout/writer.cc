@@ -5,8 +5,7 @@
 namespace geos::grafout {
 
 std::unique_ptr<OutputFile> CreatePictureFile(const std::string& name) {
-  if (HoldsConvertedFile(name)) return nullptr;
-  return OutputFile::Create(name);
+  return CreateConverterOutput(name);
 }
 
 }  // namespace geos::grafout

@@ -3,8 +3,9 @@
 #include "frame/run.h"
 #include "frame/text.h"
 #include "host/terminal.h"
-#include "tools/imgview/viewer.h"
 #include "tools/common/clean_slate.h"
+#include "tools/common/tool_main.h"
+#include "tools/imgview/viewer.h"
 
 namespace geos {
 namespace {

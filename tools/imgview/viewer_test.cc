@@ -8,7 +8,7 @@
 #include "host/terminal.h"
 #include "tests/support/capture.h"
 #include "tests/support/disk_builder.h"
-#include "tests/support/clean_slate_test.h"
+#include "tools/common/clean_slate_test.h"
 
 namespace geos {
 namespace {

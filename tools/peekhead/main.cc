@@ -3,8 +3,9 @@
 #include "frame/output.h"
 #include "frame/run.h"
 #include "frame/text.h"
-#include "tools/peekhead/info_view.h"
 #include "tools/common/clean_slate.h"
+#include "tools/common/tool_main.h"
+#include "tools/peekhead/info_view.h"
 
 namespace geos {
 namespace {

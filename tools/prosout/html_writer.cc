@@ -6,10 +6,11 @@
 #include <string_view>
 
 #include "cvt/reader.h"
+#include "frame/charset.h"
 #include "frame/text.h"
 #include "frame/run.h"
 #include "host/files.h"
-#include "tools/prosout/font_table.h"
+#include "cvt/font_ids.h"
 #include "tools/prosout/picture_png.h"
 
 namespace geos {
@@ -71,7 +72,7 @@ void AppendUrlPath(std::string& out, std::string_view name) {
 // Written whole or not at all: "unable to create file NAME" as for any
 // picture that cannot be written.
 void WritePictureFile(const std::string& name, const std::vector<uint8_t>& png) {
-  std::unique_ptr<OutputFile> file = HoldsConvertedFile(name) ? nullptr : OutputFile::Create(name);
+  std::unique_ptr<OutputFile> file = CreateConverterOutput(name);
   if (!file) Fatal("unable to create file " + ShownName(name));
   file->File().Write(png);
   file->Commit();

@@ -4,9 +4,10 @@
 #include "cvt/reader.h"
 #include "frame/run.h"
 #include "frame/text.h"
-#include "tools/prosout/document.h"
-#include "tools/prosout/font_table.h"
 #include "tools/common/clean_slate.h"
+#include "tools/common/tool_main.h"
+#include "tools/prosout/document.h"
+#include "tools/prosout/output_form.h"
 
 namespace geos {
 namespace {

@@ -12,11 +12,12 @@
 #include "frame/text.h"
 #include "host/files.h"
 #include "tests/support/bitmap_builder.h"
-#include "tests/support/clean_slate_test.h"
-#include "tests/support/runner.h"
 #include "tests/support/geowrite_builder.h"
+#include "tests/support/runner.h"
+#include "tools/common/clean_slate_test.h"
 #include "tools/prosout/document.h"
 #include "tools/prosout/html_writer.h"
+#include "tools/prosout/output_form.h"
 #include "tools/prosout/rtf_writer.h"
 
 namespace geos {

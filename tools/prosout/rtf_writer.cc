@@ -2,8 +2,9 @@
 
 #include <array>
 
+#include "frame/charset.h"
 #include "frame/text.h"
-#include "tools/prosout/font_table.h"
+#include "cvt/font_ids.h"
 #include "tools/prosout/picture_png.h"
 
 namespace geos {

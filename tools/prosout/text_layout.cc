@@ -164,7 +164,7 @@ void CreateTextOutput(const std::string& name) {
   layout.file.reset();
   layout.pending.clear();
   if (!name.empty()) {
-    if (!HoldsConvertedFile(name)) layout.file = OutputFile::Create(name);
+    layout.file = CreateConverterOutput(name);
     if (!layout.file) Fatal("unable to create file " + ShownName(name));
   }
   layout.open = true;

@@ -7,9 +7,9 @@
 #include "frame/output.h"
 #include "frame/run.h"
 #include "host/files.h"
-#include "tests/support/runner.h"
 #include "tests/support/capture.h"
-#include "tests/support/clean_slate_test.h"
+#include "tests/support/runner.h"
+#include "tools/common/clean_slate_test.h"
 
 namespace geos {
 namespace {

@@ -7,7 +7,7 @@
 #include "disk/image.h"
 #include "frame/run.h"
 #include "tests/support/disk_builder.h"
-#include "tests/support/clean_slate_test.h"
+#include "tools/common/clean_slate_test.h"
 
 namespace geos {
 namespace {

@@ -15,8 +15,8 @@
 #include "tests/support/capture.h"
 #include "tests/support/disk_builder.h"
 #include "tests/support/runner.h"
+#include "tools/common/clean_slate_test.h"
 #include "tools/yank/driver.h"
-#include "tests/support/clean_slate_test.h"
 
 namespace geos {
 namespace {

@@ -22,9 +22,6 @@ inline constexpr int kPagePixels = 640;
 inline constexpr double kPointsPerPixel = 8.0 * 72 / kPagePixels;
 inline constexpr int kTwipsPerPixel = 8 * 1440 / kPagePixels;
 
-// The Unicode character of a code page 437 byte; 0 for the control codes
-// that text cannot hold (NUL, bell, backspace, tab, line feed, return, escape).
-char32_t Cp437CodePoint(uint8_t byte);
 void AppendUtf8(std::string& out, char32_t c);
 
 // Margins as a rich writer places them: a right margin left of the left one

@@ -1,4 +1,4 @@
-#include "tools/prosout/rich_output.h"
+#include "tools/prosout/rich_writer.h"
 
 #include <array>
 #include <span>
@@ -14,30 +14,7 @@ namespace {
 
 constexpr std::size_t kFileBuffer = 1 << 16;
 
-// One UTF-8 sequence back to its character; the table gives only valid ones.
-char32_t DecodeUtf8(std::string_view s) {
-  if (s.empty()) return 0;
-  const auto b = [&](std::size_t i) { return static_cast<char32_t>(static_cast<uint8_t>(s[i])); };
-  if (s.size() == 1) return b(0);
-  if (s.size() == 2) return ((b(0) & 0x1F) << 6) | (b(1) & 0x3F);
-  return ((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F);
-}
-
-std::array<char32_t, 256> MakeCodePoints() {
-  std::array<char32_t, 256> points{};
-  for (int b = 0; b < 256; ++b) {
-    const char32_t c = DecodeUtf8(Cp437CharToUtf8(static_cast<uint8_t>(b)));
-    points[b] = c < 0x20 ? 0 : c;
-  }
-  return points;
-}
-
 }  // namespace
-
-char32_t Cp437CodePoint(uint8_t byte) {
-  static const std::array<char32_t, 256> kPoints = MakeCodePoints();
-  return kPoints[byte];
-}
 
 void AppendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
@@ -67,7 +44,7 @@ void RichOutput::Create(const std::string& name) {
   file_.reset();
   pending_.clear();
   if (!name.empty()) {
-    if (!HoldsConvertedFile(name)) file_ = OutputFile::Create(name);
+    file_ = CreateConverterOutput(name);
     if (!file_) Fatal("unable to create file " + ShownName(name));
   }
   open_ = true;

@@ -1,4 +1,4 @@
-#include "tools/prosout/font_table.h"
+#include "tools/prosout/current_font.h"
 
 #include <gtest/gtest.h>
 
@@ -9,14 +9,14 @@
 namespace geos {
 namespace {
 
-TEST(FontTableTest, StartFontIsTheSystemFontOfTheDefaultLanguage) {
+TEST(CurrentFontTest, StartFontIsTheSystemFontOfTheDefaultLanguage) {
   StartLanguage();
   SelectFont(64);
   InitCurrentFont();
   EXPECT_EQ(CurrentFontName(), "BSW");
 }
 
-TEST(FontTableTest, SelectFontNamesTheFontAndSetsItsLanguage) {
+TEST(CurrentFontTest, SelectFontNamesTheFontAndSetsItsLanguage) {
   struct Case {
     uint16_t id;
     int languageBefore;
@@ -49,7 +49,7 @@ TEST(FontTableTest, SelectFontNamesTheFontAndSetsItsLanguage) {
 // The ends of the runs of known ids, each reached from either language:
 // English fonts 0 to 25, German ones from 56 to 128 with gaps between them;
 // the ids just outside are unknown and take the built-in default, English.
-TEST(FontTableTest, EdgesOfTheTable) {
+TEST(CurrentFontTest, EdgesOfTheTable) {
   struct Case {
     uint16_t id;
     std::string name;
@@ -86,7 +86,7 @@ TEST(FontTableTest, EdgesOfTheTable) {
   }
 }
 
-TEST(FontTableTest, GermanFontChangesTheCharacterTable) {
+TEST(CurrentFontTest, GermanFontChangesTheCharacterTable) {
   StartLanguage();
   SelectFont(64);
   EXPECT_EQ(GeosCharToText('['), "\x8E");

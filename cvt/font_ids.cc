@@ -1,7 +1,6 @@
-#include "tools/prosout/font_table.h"
+#include "cvt/font_ids.h"
 
 #include <array>
-#include <string_view>
 
 #include "frame/text.h"
 
@@ -12,10 +11,10 @@ struct FontRow {
   uint16_t id;
   uint8_t language;
   std::string_view name;
-  FontLook look;  // the generic family nearest to how the font looks on the page
+  FontLook look;
 };
 
-// Searched in row order; rows are numbered from 1 in the current font.
+// Searched in row order.
 constexpr std::array<FontRow, 35> kFontTable{{
     {0, kEnglish, "BSW", FontLook::kSansSerif},
     {1, kEnglish, "University", FontLook::kSerif},
@@ -54,32 +53,14 @@ constexpr std::array<FontRow, 35> kFontTable{{
     {128, kGerman, "BSW_GE", FontLook::kSansSerif},
 }};
 
-// The system font of each language: BSW, or BSW_GE on German systems.
-constexpr std::array<int16_t, 2> kStartFont{1, 35};
-
-// 1..35: a row of the table; 0 or below: minus the id of an unknown font.
-int16_t currentFont = 1;
+// The rows of BSW and BSW_GE.
+constexpr std::array<std::size_t, 2> kSystemFontRow{0, 34};
 
 }  // namespace
 
-void InitCurrentFont() { currentFont = kStartFont[DefaultLanguage() == kGerman ? 1 : 0]; }
-
-void SelectFont(uint16_t id) {
-  for (std::size_t row = 0; row < kFontTable.size(); ++row) {
-    if (kFontTable[row].id == id) {
-      currentFont = static_cast<int16_t>(row + 1);
-      SetLanguage(kFontTable[row].language);
-      return;
-    }
-  }
-  // Font ids come from 10 bits of a font word, so -id always fits.
-  currentFont = static_cast<int16_t>(-static_cast<int32_t>(id & 0x7FFF));
-  SetLanguage(DefaultLanguage());
-}
-
 FontFace FaceOfFont(uint16_t id) {
   for (std::size_t row = 0; row < kFontTable.size(); ++row) {
-    if (kFontTable[row].id == id) return {kFontTable[row].name, kFontTable[row].look, static_cast<int>(row)};
+    if (kFontTable[row].id == id) return FaceOfRow(row);
   }
   return {};
 }
@@ -87,8 +68,11 @@ FontFace FaceOfFont(uint16_t id) {
 std::size_t FontCount() { return kFontTable.size(); }
 
 FontFace FaceOfRow(std::size_t row) {
-  return {kFontTable[row].name, kFontTable[row].look, static_cast<int>(row)};
+  const FontRow& r = kFontTable[row];
+  return {r.name, r.look, static_cast<int>(row), r.language};
 }
+
+std::size_t SystemFontRow(int language) { return kSystemFontRow[language == kGerman ? 1 : 0]; }
 
 std::string_view GenericFamily(FontLook look) {
   static constexpr std::array<std::string_view, 3> kGeneric{"serif", "sans-serif", "monospace"};
@@ -100,13 +84,6 @@ std::string_view LookAlikeFamily(FontLook look) {
   static constexpr std::array<std::string_view, 3> kLookAlike{"Times New Roman", "Arial",
                                                               "Courier New"};
   return kLookAlike[static_cast<std::size_t>(look)];
-}
-
-std::string CurrentFontName() {
-  if (currentFont >= 1 && currentFont <= static_cast<int16_t>(kFontTable.size())) {
-    return std::string(kFontTable[currentFont - 1].name);
-  }
-  return "#" + FormatDecimal(-currentFont, 0) + "#";
 }
 
 }  // namespace geos

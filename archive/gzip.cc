@@ -1,0 +1,150 @@
+#include "archive/gzip.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <array>
+#include <new>
+
+#include "frame/failure.h"
+#include "host/files.h"
+
+namespace geos {
+namespace {
+
+constexpr std::size_t kPiece = std::size_t{64} << 10;
+constexpr const char* kTruncated = "corrupt gzip data [truncated]";
+constexpr const char* kTooLarge = "gzip data too large [more than 16 MiB]";
+constexpr const char* kTrailing = "corrupt gzip data [trailing garbage]";
+// zlib reads the gzip wrapper, not a zlib or raw stream, with this window.
+constexpr int kGzipWindowBits = 15 + 16;
+
+std::string CorruptText(const char* reason) {
+  return std::string("corrupt gzip data [") + (reason ? reason : "data error") + "]";
+}
+
+}  // namespace
+
+struct GzipUnpacker::Stream {
+  z_stream z{};
+  bool ready = false;
+  ~Stream() {
+    if (ready) inflateEnd(&z);
+  }
+};
+
+bool IsGzip(std::span<const uint8_t> start) {
+  return start.size() >= 2 && start[0] == kGzipMagic[0] && start[1] == kGzipMagic[1];
+}
+
+GzipUnpacker::GzipUnpacker(std::size_t limit) : stream_(std::make_unique<Stream>()), limit_(limit) {}
+GzipUnpacker::~GzipUnpacker() = default;
+
+// Runs zlib over the piece until it is used up or a member ends; the piece
+// keeps what is left of it.
+bool GzipUnpacker::Inflate(std::span<const uint8_t>& piece) {
+  z_stream& z = stream_->z;
+  z.next_in = const_cast<Bytef*>(piece.data());
+  z.avail_in = static_cast<uInt>(piece.size());
+  std::array<uint8_t, kPiece> out;
+  int result = Z_OK;
+  do {
+    z.next_out = out.data();
+    z.avail_out = static_cast<uInt>(out.size());
+    result = inflate(&z, Z_NO_FLUSH);
+    if (result == Z_MEM_ERROR) throw std::bad_alloc();
+    if (result == Z_NEED_DICT || result == Z_DATA_ERROR || result == Z_STREAM_ERROR) {
+      fault_ = CorruptText(z.msg);
+      return false;
+    }
+    if (result == Z_BUF_ERROR) break;  // nothing more to do with this piece
+    std::size_t made = out.size() - z.avail_out;
+    if (out_.size() + made > limit_) {
+      fault_ = kTooLarge;
+      return false;
+    }
+    out_.insert(out_.end(), out.begin(), out.begin() + static_cast<std::ptrdiff_t>(made));
+  } while (result != Z_STREAM_END && (z.avail_in > 0 || z.avail_out == 0));
+  piece = piece.subspan(piece.size() - z.avail_in);
+  if (result == Z_STREAM_END) {
+    inMember_ = false;
+    ++members_;
+  }
+  return true;
+}
+
+bool GzipUnpacker::Feed(std::span<const uint8_t> piece) {
+  while (fault_.empty() && !piece.empty()) {
+    if (!inMember_) {
+      // Between members: the next one, or padding to the end.
+      if (members_ > 0 && (padding_ || piece[0] == 0)) {
+        padding_ = true;
+        auto garbage = std::find_if(piece.begin(), piece.end(), [](uint8_t b) { return b != 0; });
+        if (garbage != piece.end()) fault_ = kTrailing;
+        return fault_.empty();
+      }
+      if (members_ > 0 && piece[0] != kGzipMagic[0]) {
+        fault_ = kTrailing;
+        return false;
+      }
+      z_stream& z = stream_->z;
+      int started = stream_->ready ? inflateReset(&z) : inflateInit2(&z, kGzipWindowBits);
+      if (started == Z_MEM_ERROR) throw std::bad_alloc();
+      if (started != Z_OK) {
+        fault_ = CorruptText(z.msg);
+        return false;
+      }
+      stream_->ready = true;
+      inMember_ = true;
+    }
+    if (!Inflate(piece)) return false;
+  }
+  return fault_.empty();
+}
+
+Unpacked GzipUnpacker::Finish() {
+  if (fault_.empty() && (inMember_ || members_ == 0)) fault_ = kTruncated;
+  Unpacked result;
+  result.fault = std::move(fault_);
+  if (result.fault.empty()) result.bytes = std::move(out_);
+  out_.clear();
+  return result;
+}
+
+Unpacked Gunzip(std::span<const uint8_t> bytes, std::size_t limit) {
+  GzipUnpacker unpacker(limit);
+  unpacker.Feed(bytes);
+  return unpacker.Finish();
+}
+
+std::unique_ptr<HostFile> Unpack(std::unique_ptr<HostFile> file, std::string& fault) {
+  fault.clear();
+  if (!file) return file;
+  uint8_t magic[2];
+  std::optional<std::size_t> got = file->ReadAt(0, magic);
+  if (!got || !IsGzip(std::span(magic, *got))) return file;
+  GzipUnpacker unpacker;
+  std::vector<uint8_t> piece(kPiece);
+  if (!file->Seek(0)) RaiseInternal(kReadFault, kUnitFiles, 0);
+  for (;;) {
+    std::size_t n = file->Read(piece);
+    if (n == 0 || !unpacker.Feed(std::span(piece).first(n))) break;
+  }
+  Unpacked unpacked = unpacker.Finish();
+  if (!unpacked.fault.empty()) {
+    fault = std::move(unpacked.fault);
+    return nullptr;
+  }
+  std::string name = file->Name();
+  file->Close();
+  return HostFile::InMemory(name, std::move(unpacked.bytes), true);
+}
+
+std::unique_ptr<HostFile> OpenInput(const std::string& name, std::string& fault) {
+  fault.clear();
+  std::unique_ptr<HostFile> file = HostFile::OpenForReading(name);
+  if (!file && !name.empty() && name.back() != '.') file = HostFile::OpenForReading(name + ".GZ");
+  return Unpack(std::move(file), fault);
+}
+
+}  // namespace geos

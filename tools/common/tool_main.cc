@@ -1,0 +1,28 @@
+#include "tools/common/tool_main.h"
+
+#include "frame/charset.h"
+#include "frame/output.h"
+#include "frame/run.h"
+#include "host/locale.h"
+#include "host/streams.h"
+
+namespace geos {
+namespace {
+
+// UTF-8 only on a terminal whose locale uses it (or when GEOS_CHARSET or
+// GEOS_STDOUT_CHARSET says so); asked once, when the first text goes out.
+Charset TerminalCharset() {
+  bool terminal = StandardOutputIsTerminal();
+  return ChooseCharset(StandardOutputChoice(), terminal, terminal && LocaleUsesUtf8());
+}
+
+}  // namespace
+
+int RunToolMain(int argc, char** argv, const ToolBody& run) {
+  PrepareStandardStreams();
+  SetStandardOutputCharsetChooser(TerminalCharset);
+  std::vector<std::string> args = ArgumentsOf(argc, argv);
+  return RunTool([&] { run(args); });
+}
+
+}  // namespace geos

@@ -1,0 +1,15 @@
+// PROSOUT's current font: the font of the text being decoded. Switching it
+// switches the language of GeosCharToText to the character table the font
+// uses (cvt/font_ids.h).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace geos {
+
+void InitCurrentFont();          // the system font of the built-in default language
+void SelectFont(uint16_t id);    // makes id current and sets the character language
+std::string CurrentFontName();   // the table's name, or "#id#" for an unknown font
+
+}  // namespace geos
