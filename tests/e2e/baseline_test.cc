@@ -95,6 +95,7 @@ const Tool kTools[] = {
      "  filename    convert this file(s)\n"
      "  batch       create coverting .BAT file\n"
      "    /V          verbose running commands\n"
+     "    /Jn         run n files at once (/J: one per processor)\n"
      "    /G          german\n"
      "    /E          english [default]\n"},
     {"fontout", "FONTOUT [/?] filename [output] [options]",
