@@ -14,14 +14,15 @@
 #include "frame/output.h"
 #include "frame/run.h"
 #include "frame/text.h"
+#include "picture/paint.h"
+#include "picture/palette.h"
+#include "picture/pcx_writer.h"
+#include "picture/scrap.h"
 #include "tests/support/bitmap_builder.h"
 #include "tests/support/paint_builder.h"
 #include "tests/support/runner.h"
-#include "tools/grafout/paint.h"
-#include "tools/grafout/palette.h"
-#include "tools/grafout/pcx.h"
+#include "tools/grafout/picture_files.h"
 #include "tools/grafout/pipeline.h"
-#include "tools/grafout/scrap.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ void BM_Painting(benchmark::State& state) {
   Workspace& space = Space();
   Painting(strips).Write(space.dir / "paint.cvt");
   OpenConverted(space.dir / "paint.cvt");
-  PcxWriter writer;
+  PcxWriter writer(CreatePictureFile);
   PaintDecoder strip;
   PlaneImage row;
   for (auto _ : state) {
@@ -89,7 +90,7 @@ void BM_PhotoScrap(benchmark::State& state) {
       .Chain(0, test::BitmapBuilder(40, 200).Encode(test::ScrapStream(40, 200)).Build())
       .Write(space.dir / "scrap.cvt");
   OpenConverted(space.dir / "scrap.cvt");
-  PcxWriter writer;
+  PcxWriter writer(CreatePictureFile);
   ScrapDecoder picture;
   PlaneImage row;
   LoadPicture(picture, 0);

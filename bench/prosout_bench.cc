@@ -17,7 +17,8 @@
 #include "frame/text.h"
 #include "tests/support/geowrite_builder.h"
 #include "tools/prosout/document.h"
-#include "tools/prosout/current_font.h"
+#include "tools/prosout/output_form.h"
+#include "tools/prosout/text_writer.h"
 #include "tools/prosout/text_layout.h"
 
 namespace {
@@ -108,9 +109,10 @@ void RunDocument(benchmark::State& state, int pages, std::size_t paragraphChars)
   for (auto _ : state) {
     geos::StartLanguage();
     geos::StartProsout();
+    geos::PlainTextWriter writer("", true);
     int code = geos::RunTool([&] {
       geos::OpenConverted(path);
-      geos::StartDocument("", true);
+      geos::StartDocument(writer);
       for (int n = 0; n <= geos::LastChain(); ++n) geos::ConvertChain(static_cast<uint8_t>(n));
       geos::EndDocument();
       geos::CloseConverted();

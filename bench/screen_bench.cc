@@ -11,16 +11,16 @@
 #include "cvt/reader.h"
 #include "frame/run.h"
 #include "frame/text.h"
-#include "host/screen.h"
+#include "host/screen_model.h"
 #include "host/screen_script.h"
+#include "picture/paint.h"
+#include "picture/palette.h"
+#include "picture/scrap.h"
 #include "tests/support/bitmap_builder.h"
 #include "tests/support/paint_builder.h"
 #include "tests/support/runner.h"
-#include "tools/grafout/paint.h"
-#include "tools/grafout/palette.h"
+#include "tools/grafout/graphics_screen.h"
 #include "tools/grafout/pipeline.h"
-#include "tools/grafout/scrap.h"
-#include "tools/grafout/screen.h"
 
 namespace {
 

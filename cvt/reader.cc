@@ -22,20 +22,20 @@ struct ChainEntry {
   int32_t size = -1;
 };
 
-// The chain buffer: zero pages from the system, not written at start-up,
-// so that a run touches only the pages its chains fill.
+// The chain buffer: zero pages from the system, taken at the first chain
+// loaded (or the first look at the buffer), so that a run touches only the
+// pages its chains fill, and a tool that loads none takes none. A start
+// gives them back, and the next run begins with zero pages again.
 class ChainBytes {
  public:
-  void Start() {
-    if (bytes_) {
-      std::memset(bytes_.get(), 0, kChainBufferSize);  // a later start: clean as the first
-      return;
-    }
-    bytes_ = AllocateZeroedPages(kChainBufferSize);
+  void Start() { bytes_.reset(); }
+  bool Taken() const { return bytes_ != nullptr; }
+  uint8_t* Reserve() {
+    if (!bytes_) bytes_ = AllocateZeroedPages(kChainBufferSize);
+    return bytes_.get();
   }
-  uint8_t* data() { return bytes_.get(); }
+  std::span<uint8_t> Whole() { return {Reserve(), std::size_t{kChainBufferSize}}; }
   uint8_t& operator[](std::size_t i) { return bytes_[i]; }
-  operator std::span<uint8_t>() { return {bytes_.get(), bytes_ ? std::size_t{kChainBufferSize} : 0}; }
 
  private:
   SystemPages bytes_;
@@ -47,7 +47,7 @@ struct Reader {
   DirEntry dirEntry{};
   InfoBlock infoBlock{};
   std::array<ChainEntry, cvt::kChains> chains{};
-  ChainBytes buffer;  // kChainBufferSize bytes from the first StartReader on
+  ChainBytes buffer;  // kChainBufferSize bytes from the first chain loaded on
   int32_t chainSize = -1;
   int32_t chainEnd = -1;
   uint32_t cursor = 0;
@@ -67,6 +67,7 @@ bool ReadBlock(std::span<uint8_t> block) { return reader.file->Read(block) == bl
 void BuildVlirTable(const VlirIndex& index, int64_t fileSize) {
   int32_t block = cvt::kFirstChainBlock;
   int32_t last = 1;
+  int lastChain = -1;
   for (int k = 0; k < cvt::kChains; ++k) {
     int32_t count = index[2 * k];
     int32_t lastByte = index[2 * k + 1];
@@ -76,6 +77,20 @@ void BuildVlirTable(const VlirIndex& index, int64_t fileSize) {
     reader.chains[k] = {block * kCvtBlock, (count - 1) * kCvtBlock + (lastByte - 1)};
     block += count;
     last = lastByte;
+    lastChain = k;
+  }
+  // The last chain of a file longer than 255 blocks keeps its count modulo
+  // 256: the data that runs on past that count by whole multiples of 256
+  // blocks belongs to it.
+  if (lastChain >= 0 && reader.chains[lastChain].size >= 0) {
+    ChainEntry& chain = reader.chains[lastChain];
+    constexpr int64_t kWrapBytes = int64_t{kIndexCountWrap} * kCvtBlock;
+    int64_t beyond = fileSize - chain.offset - chain.size;
+    int64_t wraps = beyond > 0 ? beyond / kWrapBytes : 0;
+    // No chain of a disk reaches further than the buffer holds.
+    wraps = std::min<int64_t>(wraps, (kChainBufferSize - chain.size) / kWrapBytes + 1);
+    chain.size = static_cast<int32_t>(chain.size + wraps * kWrapBytes);
+    block = static_cast<int32_t>(block + wraps * kIndexCountWrap);
   }
   if (fileSize < int64_t{block - 1} * kCvtBlock + (last - 1)) {
     Fatal("corrupted converted file [size]");
@@ -178,23 +193,37 @@ void LoadChain(int chain) {
   if (!reader.file->Seek(reader.chains[chain].offset)) Fatal("seek");
   // The buffer is never grown: a chain it cannot hold is refused as unreadable.
   if (size > kChainBufferSize) Fatal("read");
-  std::span<uint8_t> into(reader.buffer.data(), static_cast<std::size_t>(size));
+  std::span<uint8_t> into(reader.buffer.Reserve(),
+                          static_cast<std::size_t>(size));
   if (reader.file->Read(into) != into.size()) Fatal("read");
   reader.chainSize = reader.chainEnd = size;
   reader.cursor = 0;
 }
 
-std::span<uint8_t> ChainBuffer() { return reader.buffer; }
+std::vector<uint8_t> CopyChain(int chain) {
+  const int32_t size = ChainSize(chain);
+  if (size < 0) return {};
+  if (!reader.file) RaiseInternal(kFileNotOpen, kUnitFiles, 0);
+  if (size > kChainBufferSize) Fatal("read");
+  std::vector<uint8_t> bytes(static_cast<std::size_t>(size));
+  const std::optional<std::size_t> got = reader.file->ReadAt(reader.chains[chain].offset, bytes);
+  if (!got) Fatal("seek");
+  if (*got != bytes.size()) Fatal("read");
+  return bytes;
+}
+
+std::span<uint8_t> ChainBuffer() { return reader.buffer.Whole(); }
+bool ChainBufferTaken() { return reader.buffer.Taken(); }
 int32_t LoadedChainSize() { return reader.chainSize; }
 int32_t ChainEnd() { return reader.chainEnd; }
-uint16_t ChainCursor() { return static_cast<uint16_t>(reader.cursor); }
-void SetChainCursor(uint16_t offset) { reader.cursor = offset; }
+uint32_t ChainCursor() { return reader.cursor; }
+void SetChainCursor(uint32_t offset) { reader.cursor = offset; }
 
 std::size_t ReadChainBytes(std::span<uint8_t> destination) {
   int64_t remaining = int64_t{reader.chainEnd} - reader.cursor;
   if (remaining <= 0) return 0;
   std::size_t got = std::min<std::size_t>(destination.size(), static_cast<std::size_t>(remaining));
-  std::copy_n(reader.buffer.data() + reader.cursor, got, destination.begin());
+  std::copy_n(&reader.buffer[reader.cursor], got, destination.begin());
   reader.cursor += static_cast<uint32_t>(got);
   return got;
 }

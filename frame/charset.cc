@@ -93,6 +93,8 @@ bool SameLetters(std::string_view a, std::string_view b) {
 
 }  // namespace
 
+char16_t Cp437CodePoint(uint8_t byte) { return kCodePoints[byte]; }
+
 std::string_view Cp437CharToUtf8(uint8_t byte) {
   static const std::array<std::array<char, 4>, 256> kBytes = [] {
     std::array<std::array<char, 4>, 256> bytes{};

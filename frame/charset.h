@@ -22,6 +22,9 @@ inline constexpr const char* kCharsetVariable = "GEOS_CHARSET";
 // control codes that text uses as controls (NUL, bell, backspace, tab, line
 // feed, carriage return, escape), which stay as they are.
 std::string_view Cp437CharToUtf8(uint8_t byte);
+// The Unicode character of a code page 437 byte as the PC screen shows it;
+// 0 for those same control codes.
+char16_t Cp437CodePoint(uint8_t byte);
 
 std::string Cp437ToUtf8(std::string_view text);
 // Appends text in the given set (code page 437: unchanged).

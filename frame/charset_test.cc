@@ -61,6 +61,22 @@ TEST_F(CharsetTest, CharactersTheToolsDraw) {
   for (const Case& c : cases) EXPECT_EQ(Cp437CharToUtf8(c.byte), c.utf8) << int{c.byte};
 }
 
+// The code points the rich outputs encode are the characters of the UTF-8
+// table (itself checked against iconv above); the control codes are 0.
+TEST_F(CharsetTest, CodePointsAreTheCharactersOfTheUtf8Table) {
+  for (int b = 0; b < 256; ++b) {
+    const std::string_view u = Cp437CharToUtf8(static_cast<uint8_t>(b));
+    const auto at = [&](std::size_t i) { return static_cast<char32_t>(static_cast<uint8_t>(u[i])); };
+    char32_t c = at(0);
+    if (u.size() == 2) c = ((at(0) & 0x1F) << 6) | (at(1) & 0x3F);
+    if (u.size() == 3) c = ((at(0) & 0x0F) << 12) | ((at(1) & 0x3F) << 6) | (at(2) & 0x3F);
+    const bool control = u.size() == 1 && c < 0x20;
+    EXPECT_EQ(Cp437CodePoint(static_cast<uint8_t>(b)), control ? 0 : c) << "byte " << b;
+  }
+  EXPECT_EQ(Cp437CodePoint(0x81), 0xFC);
+  EXPECT_EQ(Cp437CodePoint(0x09), 0);
+}
+
 TEST_F(CharsetTest, ControlCodesStayAsTheyAre) {
   for (uint8_t b : {0x00, 0x07, 0x08, 0x09, 0x0A, 0x0D, 0x1B}) {
     EXPECT_EQ(Cp437CharToUtf8(b), std::string(1, static_cast<char>(b))) << int{b};

@@ -26,6 +26,41 @@ constexpr std::array<GermanChar, 8> kGermanChars{{
     {0x7E, 0xE1},  // sharp s
 }};
 
+// Each GEOS character as host text: "^^" and the letter for a control code,
+// the character (moved by the German table) for 32 to 126, "{c}" in decimal
+// from 127 on. At most five bytes.
+struct CharText {
+  std::array<char, 5> bytes{};
+  uint8_t size = 0;
+};
+using CharTables = std::array<std::array<CharText, 256>, 2>;
+
+constexpr CharTables MakeCharTables() {
+  CharTables tables{};
+  for (int lang = 0; lang < 2; ++lang) {
+    for (int c = 0; c < 256; ++c) {
+      CharText& t = tables[lang][c];
+      if (c < 32) {
+        t.bytes = {'^', '^', static_cast<char>(c + 64)};
+        t.size = 3;
+      } else if (c <= 126) {
+        t.bytes[0] = static_cast<char>(c);
+        t.size = 1;
+        if (lang == kGerman) {
+          for (const GermanChar& g : kGermanChars) {
+            if (g.geos == c) t.bytes[0] = static_cast<char>(g.host);
+          }
+        }
+      } else {
+        t.bytes = {'{', static_cast<char>('0' + c / 100), static_cast<char>('0' + c / 10 % 10),
+                   static_cast<char>('0' + c % 10), '}'};
+        t.size = 5;
+      }
+    }
+  }
+  return tables;
+}
+
 }  // namespace
 
 FileNameParts SplitFileName(std::string_view full) {
@@ -48,17 +83,20 @@ std::string CutText(std::string s) {
   return s;
 }
 
-std::string GeosCharToText(uint8_t c) {
-  if (c < 32) return std::string("^^") + static_cast<char>(c + 64);
-  if (c <= 126) {
-    if (language == kGerman) {
-      for (const GermanChar& g : kGermanChars) {
-        if (g.geos == c) return std::string(1, static_cast<char>(g.host));
-      }
-    }
-    return std::string(1, static_cast<char>(c));
-  }
-  return "{" + FormatDecimal(c, 2) + "}";
+namespace {
+constexpr CharTables kTables = MakeCharTables();
+}  // namespace
+
+std::string GeosCharToText(uint8_t c) { return std::string(GeosCharToTextView(c)); }
+
+std::string_view GeosCharToTextView(uint8_t c) {
+  const CharText& t = kTables[language == kGerman ? 1 : 0][c];
+  return {t.bytes.data(), t.size};
+}
+
+uint8_t GeosCharInTable(uint8_t c, int tableLanguage) {
+  if (c < 32 || c > 126) return c;
+  return static_cast<uint8_t>(kTables[tableLanguage == kGerman ? 1 : 0][c].bytes[0]);
 }
 
 std::string GeosStringToText(std::string_view geos) {

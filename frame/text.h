@@ -25,6 +25,12 @@ std::string LanguageMark();
 // One GEOS character as host text: "^^" + (c + 64) below 32, the table entry
 // for 32..126, "{c}" in decimal from 127 on.
 std::string GeosCharToText(uint8_t c);
+// The same text, from a table made once per language, for the loops that
+// convert a character at a time.
+std::string_view GeosCharToTextView(uint8_t c);
+// The entry of the given language's table for a GEOS code 32..126: a code
+// page 437 byte (the code itself where the table leaves it alone).
+uint8_t GeosCharInTable(uint8_t c, int language);
 std::string GeosStringToText(std::string_view geos);
 
 std::string CutAtChar(std::string_view s, char c);

@@ -19,11 +19,12 @@ TEST(TextTest, GeosCharToTextTable) {
       {0x7E, kEnglish, "~"},        {0x7F, kEnglish, "{127}"}, {0x7F, kGerman, "{127}"},
       {0xFF, kEnglish, "{255}"},    {1, kEnglish, "^^A"},      {13, kEnglish, "^^M"},
       {31, kEnglish, "^^_"},        {0, kEnglish, "^^@"},      {0x41, kGerman, "A"},
-      {32, kEnglish, " "},          {126, kEnglish, "~"},
+      {32, kEnglish, " "},          {126, kEnglish, "~"},      {200, kGerman, "{200}"},
   };
   for (const CharCase& c : cases) {
     SetLanguage(c.language);
     EXPECT_EQ(GeosCharToText(c.code), c.expected) << int(c.code) << " lang " << c.language;
+    EXPECT_EQ(GeosCharToTextView(c.code), c.expected) << int(c.code) << " lang " << c.language;
   }
   StartLanguage();
   EXPECT_EQ(CurrentLanguage(), kEnglish);

@@ -15,13 +15,15 @@
 #include "fuzz/fuzz.h"
 #include "fuzz/picture_writer.h"
 #include "fuzz/reader_once.h"
+#include "picture/paint.h"
 #include "tests/support/cvt_builder.h"
-#include "tools/grafout/display.h"
 #include "tools/grafout/driver.h"
-#include "tools/grafout/paint.h"
+#include "tools/grafout/error_level.h"
+#include "tools/grafout/picture_screen.h"
 
 namespace {
 
+using namespace geos;
 using namespace geos::grafout;
 
 constexpr std::size_t kMaxChain = 8000;

@@ -11,29 +11,29 @@
 #include <string>
 
 #include "host/files.h"
-#include "tools/grafout/pcx.h"
-#include "tools/grafout/png.h"
-#include "tools/grafout/writer.h"
+#include "picture/pcx_writer.h"
+#include "picture/picture_writer.h"
+#include "picture/png_writer.h"
 
 namespace geos::fuzz {
 
-class CheckingWriter final : public grafout::PictureWriter {
+class CheckingWriter final : public PictureWriter {
  public:
-  grafout::WriteFailure Create(const std::string&, int, uint16_t width) override {
+  WriteFailure Create(const std::string&, int, uint16_t width) override {
     if (open_) std::abort();
     if (width == 0) return "no width for pcx file";
     open_ = true;
     width_ = width;
     return std::nullopt;
   }
-  grafout::WriteFailure WriteImage(const grafout::PlaneImage& image) override {
+  WriteFailure WriteImage(const PlaneImage& image) override {
     // Whole card rows of the file's width, each line of four plane rows.
     if (!open_ || image.Width() != width_ || image.Lines() < 1 || image.Lines() > 8) std::abort();
     if (image.pixels.size() != static_cast<std::size_t>(image.Lines()) * 4 * image.BytesPerPlaneRow())
       std::abort();
     return std::nullopt;
   }
-  grafout::WriteFailure Close() override {
+  WriteFailure Close() override {
     if (!open_) std::abort();
     open_ = false;
     return std::nullopt;
@@ -44,10 +44,10 @@ class CheckingWriter final : public grafout::PictureWriter {
   int width_ = 0;
 };
 
-inline std::unique_ptr<grafout::PictureWriter> FuzzWriter(std::size_t inputSize) {
+inline std::unique_ptr<PictureWriter> FuzzWriter(std::size_t inputSize) {
   auto inMemory = [](const std::string& name) { return OutputFile::InMemory(name); };
-  if (inputSize % 8 == 0) return std::make_unique<grafout::PcxWriter>(inMemory);
-  if (inputSize % 16 == 1) return std::make_unique<grafout::PngWriter>(inMemory);
+  if (inputSize % 8 == 0) return std::make_unique<PcxWriter>(inMemory);
+  if (inputSize % 16 == 1) return std::make_unique<PngWriter>(inMemory);
   return std::make_unique<CheckingWriter>();
 }
 

@@ -16,7 +16,7 @@
 #include "fuzz/prosout_input.h"
 #include "tests/support/geowrite_builder.h"
 #include "tools/prosout/document.h"
-#include "tools/prosout/current_font.h"
+#include "tools/prosout/output_form.h"
 #include "tools/prosout/text_layout.h"
 #include "fuzz/reader_once.h"
 
@@ -56,7 +56,7 @@ bool OnlyOwnTags(std::string_view html) {
       "<!DOCTYPE html>", "<html>", "</html>", "<head>", "</head>", "<meta charset=", "<title>",
       "</title>", "<style>", "</style>", "<body>", "</body>", "<section class=", "</section>",
       "<div class=", "</div>", "<p style=", "</p>", "<span style=", "<span class=", "</span>",
-      "<br>", "<img class="};
+      "<br>", "<img class=", "<h2>", "</h2>"};
   for (std::size_t at = html.find('<'); at != std::string_view::npos; at = html.find('<', at + 1)) {
     bool own = false;
     for (std::string_view tag : kTags) own = own || html.substr(at, tag.size()) == tag;

@@ -57,6 +57,9 @@ std::vector<std::vector<uint8_t>> FuzzSeeds() {
       Seed(1 | kProsoutRtf | kProsoutGerman, {{0, v2.Build()}, {1, BytesOf("{\\par}")}, {62, v2.Build()}}),
       Seed(0 | kProsoutRtf, {{0, v1.Build()}}),
       Seed(4 | kProsoutHtml, {{0, BytesOf(words + "\r<")}}),
+      // A named scrap: its name is a heading of the HTML writer's own.
+      Seed(3 | kProsoutVersion21 | kProsoutHtml,
+           {{0, test::EncodeTextScrap(BytesOf(words))}, {1, test::AlbumNamesChain({"<Named>"})}}),
       layoutOps,
   };
 }

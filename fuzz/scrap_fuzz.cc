@@ -14,14 +14,16 @@
 #include "fuzz/fuzz.h"
 #include "fuzz/picture_writer.h"
 #include "fuzz/reader_once.h"
+#include "picture/codes.h"
+#include "picture/scrap.h"
 #include "tests/support/cvt_builder.h"
-#include "tools/grafout/codes.h"
-#include "tools/grafout/display.h"
+#include "tools/grafout/error_level.h"
+#include "tools/grafout/picture_screen.h"
 #include "tools/grafout/pipeline.h"
-#include "tools/grafout/scrap.h"
 
 namespace {
 
+using namespace geos;
 using namespace geos::grafout;
 
 constexpr std::size_t kMaxChain = 20000;

@@ -20,13 +20,15 @@
 #include "fuzz/fuzz.h"
 #include "fuzz/picture_writer.h"
 #include "fuzz/reader_once.h"
-#include "host/screen.h"
+#include "host/screen_model.h"
 #include "tests/support/cvt_builder.h"
 #include "tools/grafout/driver.h"
-#include "tools/grafout/screen.h"
+#include "tools/grafout/error_level.h"
+#include "tools/grafout/graphics_screen.h"
 
 namespace {
 
+using namespace geos;
 using namespace geos::grafout;
 
 constexpr std::size_t kMaxChain = 12000;

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "frame/bytes.h"
-#include "host/screen.h"
+#include "host/screen_model.h"
 
 namespace geos {
 

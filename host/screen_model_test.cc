@@ -1,4 +1,4 @@
-#include "host/screen.h"
+#include "host/screen_model.h"
 
 #include <gtest/gtest.h>
 

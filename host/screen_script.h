@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/screen.h"
+#include "host/screen_model.h"
 
 namespace geos {
 

@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "host/screen.h"
+#include "host/screen_model.h"
 
 namespace geos {
 namespace {

@@ -539,17 +539,35 @@ TEST_F(GrafoutTest, UnwritablePng) {
   EXPECT_EQ(locked.Files(), (std::vector<std::string>{"p.cvt"}));
 }
 
-TEST_F(GrafoutTest, PngOfAPictureWithoutLines) {
-  // A photo scrap of height 0 makes a PCX of no lines; a PNG cannot have
-  // none, and nothing that looks like a picture is left.
+TEST_F(GrafoutTest, PictureWithoutLinesLeavesNoFile) {
+  // No picture file may claim lines it does not hold: a PCX header without
+  // a line says 65,536 lines (Ymax 0xFFFF), and a PNG cannot have none.
+  // Such a picture ends the run as the PNG writer always did, and leaves
+  // nothing that looks like a picture.
   Scrap(BitmapBuilder(1, 0).Build()).Write(dir / "flat.cvt");
-  RunResult pcx = Run({"flat", "/Q", "/F"});
-  EXPECT_EQ(pcx.exitCode, 0);
-  EXPECT_EQ(FormatOf(dir / "flat.PCX"), "PCX");
-  RunResult png = Run({"flat", "/Q", "/P", "/F"});
-  EXPECT_EQ(png.exitCode, 2);
-  EXPECT_EQ(png.out, "MY PHOTO \nFATAL: no height for png file\n");
-  EXPECT_FALSE(FileExists(dir / "flat.PNG"));
+  // A picture refused as too wide before its height is read has no lines
+  // to write at levels 2 and 3; the document's next picture is not reached.
+  Album("Write Image V2.1", {{0, Pattern(300)}, {0x42, BitmapBuilder(41, 65535).Repeat(8, 1).Build()},
+                             {0x43, EncodedScrap(1, 8)}})
+      .Write(dir / "wide.cvt");
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;
+    std::string absent;
+  };
+  const Case cases[] = {
+      {{"flat", "/Q", "/F"}, "MY PHOTO \nFATAL: no height for pcx file\n", "flat.PCX"},
+      {{"flat", "/Q", "/P", "/F"}, "MY PHOTO \nFATAL: no height for png file\n", "flat.PNG"},
+      {{"wide", "/Q", "/2", "/F"}, "HOLIDAY .\nFATAL: no height for pcx file\n", "wide.P42"},
+      {{"wide", "/Q", "/3", "/F"}, "HOLIDAY .\nFATAL: no height for pcx file\n", "wide.P42"},
+      {{"wide", "/Q", "/3", "/P", "/F"}, "HOLIDAY .\nFATAL: no height for png file\n", "wide.42.PNG"},
+  };
+  for (const Case& c : cases) {
+    RunResult r = Run(c.args);
+    EXPECT_EQ(r.exitCode, 2) << c.args[0];
+    EXPECT_EQ(r.out, c.out) << c.args[0];
+    EXPECT_EQ(dir.Files(), (std::vector<std::string>{"flat.cvt", "wide.cvt"})) << c.absent;
+  }
 }
 
 TEST_F(GrafoutTest, ScreenRunWithoutDisplayIsFatal) {

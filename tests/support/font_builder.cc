@@ -102,6 +102,26 @@ FontBuilder& FontBuilder::RawChain(int n, const Bytes& data) {
   return *this;
 }
 
+std::vector<std::string> FontBuilder::Pixels(int n, int c) const {
+  const PointSize& size = sizes_.at(n);
+  auto g = size.glyphs.find(c);
+  if (g == size.glyphs.end() || g->second.width == 0) return {};
+  std::vector<std::string> rows;
+  for (int y = 0; y < n; ++y) {
+    std::string row(static_cast<std::size_t>(g->second.width), '.');
+    if (y < static_cast<int>(g->second.rows.size())) {
+      const std::string& drawn = g->second.rows[y];
+      for (std::size_t x = 0; x < drawn.size() && x < row.size(); ++x) {
+        if (drawn[x] == '#') row[x] = '#';
+      }
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+int FontBuilder::Baseline(int n) const { return sizes_.at(n).baseline; }
+
 Bytes FontBuilder::SizeChain(int n) const {
   auto it = sizes_.find(n);
   if (it == sizes_.end()) throw std::invalid_argument("no size " + std::to_string(n));

@@ -40,6 +40,10 @@ class FontBuilder {
   FontBuilder& CutChain(int n, std::size_t size);
   FontBuilder& RawChain(int n, const Bytes& data);  // chain n holds exactly these bytes
 
+  // The picture of c in size n as drawn: n rows of its width, '#' set and
+  // '.' unset; empty when the size has no such character.
+  std::vector<std::string> Pixels(int n, int c) const;
+  int Baseline(int n) const;
   Bytes SizeChain(int n) const;  // the bytes of chain n as built
   std::vector<int> Chains() const;
   CvtBuilder Cvt() const;  // GEOS type 8, id and size list in the info block

@@ -4,6 +4,7 @@
 #include "cvt/reader.h"
 #include "frame/run.h"
 #include "frame/text.h"
+#include "tools/fontout/font_export.h"
 #include "tools/fontout/font_output.h"
 #include "tools/fontout/font_picture.h"
 #include "tools/fontout/font_size.h"
@@ -67,6 +68,11 @@ void RunFontout(const std::vector<std::string>& args) {
 
 void ConvertFont(const std::string& outputName) {
   if (GetInfoBlock()[info::kGeosType] != kGeosTypeFont) Fatal("not a font");
+  if (std::optional<ExportKind> kind = ExportKindOf(outputName)) {
+    ClearUsageLine();
+    ExportFont(*kind, outputName);
+    return;
+  }
   std::string title = FontTitle();
   StartDrawing();
   if (!OpenFontOutput(outputName)) Fatal("unable to open output");

@@ -5,10 +5,12 @@
 #include <string>
 
 #include "frame/text.h"
-#include "tools/grafout/codes.h"
-#include "tools/grafout/decoder.h"
-#include "tools/grafout/display.h"
-#include "tools/grafout/picture.h"
+#include "picture/codes.h"
+#include "picture/decoder.h"
+#include "picture/plane_image.h"
+#include "tools/grafout/dialogue_keys.h"
+#include "tools/grafout/error_level.h"
+#include "tools/grafout/picture_screen.h"
 
 namespace geos::grafout {
 namespace {

@@ -7,9 +7,12 @@
 // file is never changed.
 #pragma once
 
+namespace geos {
+class PictureDecoder;
+}  // namespace geos
+
 namespace geos::grafout {
 
-class PictureDecoder;
 class PictureScreen;
 
 // Returns 4 (decode again), 0 (accept the picture as decoded, after the gap

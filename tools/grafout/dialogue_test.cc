@@ -1,13 +1,14 @@
 #include "tools/grafout/dialogue.h"
 
-#include "host/screen.h"
+#include "host/screen_model.h"
 #include "host/screen_script.h"
+#include "picture/paint.h"
+#include "picture/palette.h"
+#include "picture/scrap.h"
 #include "tests/support/bitmap_builder.h"
 #include "tests/support/paint_builder.h"
-#include "tools/grafout/paint.h"
-#include "tools/grafout/palette.h"
-#include "tools/grafout/scrap.h"
-#include "tools/grafout/screen.h"
+#include "tools/grafout/graphics_screen.h"
+#include "tools/grafout/error_level.h"
 #include "tools/grafout/test_fixture.h"
 
 namespace geos::grafout {

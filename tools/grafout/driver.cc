@@ -8,14 +8,16 @@
 #include "frame/output.h"
 #include "frame/run.h"
 #include "frame/text.h"
-#include "tools/grafout/display.h"
-#include "tools/grafout/paint.h"
-#include "tools/grafout/pcx.h"
-#include "tools/grafout/pipeline.h"
-#include "tools/grafout/png.h"
-#include "tools/grafout/scrap.h"
-#include "tools/grafout/screen.h"
+#include "picture/paint.h"
+#include "picture/pcx_writer.h"
+#include "picture/png_writer.h"
+#include "picture/scrap.h"
 #include "tools/common/clean_slate.h"
+#include "tools/grafout/error_level.h"
+#include "tools/grafout/graphics_screen.h"
+#include "tools/grafout/picture_files.h"
+#include "tools/grafout/picture_screen.h"
+#include "tools/grafout/pipeline.h"
 
 namespace geos::grafout {
 namespace {
@@ -147,13 +149,20 @@ void ConvertGraphics(const GraphicsOptions& options) {
   ClassName cls = ReadClassName();
   const PictureKind kind = ClassKind(cls.name, cls.version);
   if (kind == PictureKind::kNone) Fatal("not a graphic file");
-  GraphicsScreen graphics;
-  QuietScreen quiet;
-  PictureScreen& screen = options.screen ? static_cast<PictureScreen&>(graphics) : quiet;
-  PcxWriter pcx;
-  PngWriter png;
-  PictureWriter& writer = options.format == PictureFormat::kPng ? static_cast<PictureWriter&>(png) : pcx;
-  ConvertPictures(kind, {screen, writer, EffectiveLevel(options.level, options.screen), options.waitKey,
+  // The one screen and the one writer the run uses.
+  std::unique_ptr<PictureScreen> screen;
+  if (options.screen) {
+    screen = std::make_unique<GraphicsScreen>();
+  } else {
+    screen = std::make_unique<QuietScreen>();
+  }
+  std::unique_ptr<PictureWriter> writer;
+  if (options.format == PictureFormat::kPng) {
+    writer = std::make_unique<PngWriter>(CreatePictureFile);
+  } else {
+    writer = std::make_unique<PcxWriter>(CreatePictureFile);
+  }
+  ConvertPictures(kind, {*screen, *writer, EffectiveLevel(options.level, options.screen), options.waitKey,
                          ReadGeosFileName()},
                   options.output, options.format);
   CloseConverted();
@@ -180,18 +189,6 @@ void ConvertPictures(PictureKind kind, const PictureRun& run, const std::string&
     case PictureKind::kNone:
       break;
   }
-}
-
-std::string PictureFileName(const std::string& output, uint8_t chain, PictureFormat format) {
-  if (output.empty()) return {};
-  FileNameParts parts = SplitFileName(output);
-  if (format == PictureFormat::kPng)
-    return std::string(parts.directory) + std::string(parts.name) + "." + FormatHex(chain, 2) +
-           std::string(parts.extension);
-  // The new extension keeps the first letter of the old one, then the chain in hex.
-  char letter = parts.extension.size() > 1 ? parts.extension[1] : 'P';
-  return std::string(parts.directory) + std::string(parts.name) + "." + letter +
-         FormatHex(chain, 2);
 }
 
 }  // namespace geos::grafout

@@ -7,12 +7,10 @@
 #include <span>
 #include <string>
 
+#include "picture/picture_names.h"
 #include "tools/grafout/pipeline.h"
 
 namespace geos::grafout {
-
-// The files the pictures become.
-enum class PictureFormat { kPcx, kPng };
 
 struct GraphicsOptions {
   std::string input;   // ".CVT" added when it has no extension
@@ -40,13 +38,5 @@ void ConvertGraphics(const GraphicsOptions& options);
 // its pictures named for files of `format`.
 void ConvertPictures(PictureKind kind, const PictureRun& run, const std::string& output,
                      PictureFormat format = PictureFormat::kPcx);
-
-// The file of one picture of an album or document: the output's directory
-// and name, then for PCX as extension the first letter of its extension
-// ("P" when it has none) followed by the chain number in two hex digits
-// (ALBUM.P05); for PNG the chain number before the extension, which stays
-// last (ALBUM.05.PNG).
-std::string PictureFileName(const std::string& output, uint8_t chain,
-                            PictureFormat format = PictureFormat::kPcx);
 
 }  // namespace geos::grafout

@@ -4,11 +4,12 @@
 
 #include "cvt/reader.h"
 #include "frame/run.h"
+#include "picture/paint.h"
+#include "picture/palette.h"
+#include "picture/picture_writer.h"
 #include "tools/grafout/dialogue.h"
-#include "tools/grafout/display.h"
-#include "tools/grafout/paint.h"
-#include "tools/grafout/palette.h"
-#include "tools/grafout/writer.h"
+#include "tools/grafout/error_level.h"
+#include "tools/grafout/picture_screen.h"
 
 namespace geos::grafout {
 namespace {
@@ -36,7 +37,7 @@ std::string MessageOf(const PictureDecoder& picture) {
 void LoadPicture(PictureDecoder& picture, int chain) {
   LoadChain(chain);
   const auto size = static_cast<std::size_t>(std::max<int32_t>(ChainEnd(), 0));
-  picture.Load(static_cast<uint8_t>(chain), ChainBuffer().first(size));
+  picture.LoadInPlace(static_cast<uint8_t>(chain), ChainBuffer().first(size));
 }
 
 int DecodeWithCorrection(PictureDecoder& picture, PictureScreen& screen, int runLevel,

@@ -10,13 +10,16 @@
 
 #include "cvt/layout.h"
 
+namespace geos {
+class PictureDecoder;
+class PictureWriter;
+}  // namespace geos
+
 namespace geos::grafout {
 
 inline constexpr int kLastChain = cvt::kChains - 1;
 
-class PictureDecoder;
 class PictureScreen;
-class PictureWriter;
 
 struct PictureRun {
   PictureScreen& screen;  // the graphics screen, or the quiet one
@@ -27,8 +30,9 @@ struct PictureRun {
   std::string name;       // the GEOS file name, for the status lines
 };
 
-// Loads chain `chain` in the reader and gives the decoder its copy (none
-// for a missing chain); what a correction changes stays in that copy.
+// Loads chain `chain` in the reader and hands the decoder its bytes in
+// place (none for a missing chain), read while the chain stays loaded; what
+// a correction changes goes into the decoder's own copy.
 void LoadPicture(PictureDecoder& picture, int chain);
 
 // Decodes the loaded picture until it is accepted or a level other than 4

@@ -1,13 +1,14 @@
 #include "tools/grafout/pipeline.h"
 
+#include "picture/paint.h"
+#include "picture/pcx_writer.h"
+#include "picture/picture_writer.h"
+#include "picture/scrap.h"
 #include "tests/support/bitmap_builder.h"
 #include "tests/support/paint_builder.h"
 #include "tests/support/runner.h"
-#include "tools/grafout/paint.h"
-#include "tools/grafout/pcx.h"
-#include "tools/grafout/scrap.h"
+#include "tools/grafout/error_level.h"
 #include "tools/grafout/test_fixture.h"
-#include "tools/grafout/writer.h"
 
 namespace geos::grafout {
 namespace {
@@ -99,7 +100,7 @@ TEST_F(PipelineTest, CorrectionChangesThePictureNotTheLoadedChain) {
   test::TempDir dir;
   Open({{0, DamagedScrap()}});
   RecordingScreen screen("CDD");
-  PcxWriter writer;
+  PcxWriter writer(PlainFile);
   ASSERT_EQ(Run([&] { ConvertPicture(RunOf(screen, writer, kLevelCorrect), picture, 0, dir / "fixed"); }),
             kExitDone)
       << out;

@@ -1,7 +1,7 @@
 // Shared by GRAFOUT's unit tests: a clean frame with the output captured, a
-// converted file opened from memory, runs inside the frame, a screen that
-// records what the pipeline and the dialogue do with it, and the colour of
-// one pixel of a plane image.
+// converted file opened from memory, runs inside the frame and a screen that
+// records what the pipeline and the dialogue do with it; the pixel helpers
+// are picture/'s.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,12 +13,13 @@
 #include "frame/output.h"
 #include "frame/run.h"
 #include "frame/text.h"
+#include "picture/decoder.h"
+#include "picture/plane_image.h"
+#include "picture/test_fixture.h"
 #include "tests/support/capture.h"
 #include "tests/support/cvt_builder.h"
 #include "tools/common/clean_slate_test.h"
-#include "tools/grafout/decoder.h"
-#include "tools/grafout/display.h"
-#include "tools/grafout/picture.h"
+#include "tools/grafout/picture_screen.h"
 
 namespace geos::grafout {
 
@@ -72,27 +73,5 @@ class RecordingScreen final : public PictureScreen {
   std::string keys_;
   std::size_t next_ = 0;
 };
-
-inline int PixelAt(const PlaneImage& image, int x, int y) {
-  int colour = 0;
-  for (int bit = 0; bit < 4; ++bit)
-    if ((image.PlaneRow(y, bit)[x / 8] >> (7 - x % 8)) & 1) colour |= 1 << bit;
-  return colour;
-}
-
-// The card rows 0 .. rows - 1 of a decoded picture one below the other, each
-// at line 8r, as one image.
-inline PlaneImage Rendered(PictureDecoder& picture, int rows) {
-  PlaneImage all;
-  all.Resize(picture.Width(), 8 * rows);
-  PlaneImage row;
-  for (int r = 0; r < rows; ++r) {
-    picture.RenderRow(r, row);
-    for (int m = 0; m < row.Lines(); ++m)
-      for (int bit = 0; bit < 4; ++bit)
-        std::copy_n(row.PlaneRow(m, bit), row.BytesPerPlaneRow(), all.PlaneRow(8 * r + m, bit));
-  }
-  return all;
-}
 
 }  // namespace geos::grafout

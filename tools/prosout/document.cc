@@ -1,7 +1,6 @@
 #include "tools/prosout/document.h"
 
 #include <algorithm>
-#include <memory>
 #include <span>
 #include <vector>
 
@@ -12,8 +11,6 @@
 #include "frame/run.h"
 #include "frame/text.h"
 #include "tools/prosout/current_font.h"
-#include "tools/prosout/text_layout.h"
-#include "tools/prosout/text_writer.h"
 
 namespace geos {
 
@@ -40,17 +37,12 @@ struct Decoder {
   uint8_t version = 0;  // full version until StartDocument ends, then the major one
   uint8_t lastChain = 255;
   DocumentWriter* writer = nullptr;
-  uint8_t chain = 0;  // the chain being converted
   bool headerFooterDone = false;  // converted ahead of the pages
   AlbumNames names;         // a 2.1 text album's names chain, if it has one
   std::size_t scrapsSeen = 0;  // scraps of the album converted so far
 };
 
 Decoder doc;
-
-// The plain-text writer StartDocument(name, verbose) uses; one per process,
-// like the text layout it writes through.
-std::unique_ptr<PlainTextWriter> plainWriter;
 
 using RulerBytes = std::array<uint8_t, ruler::kSize>;
 
@@ -86,28 +78,13 @@ void DecodeRulerEscape() {
   Out().Ruler(RulerOf(r, true));
 }
 
-// A copy of another chain's bytes; the chain being converted is loaded
-// again after, where it was, with its limit.
-std::vector<uint8_t> CopyOfChain(uint8_t chain) {
-  const uint16_t cursor = ChainCursor();
-  const int32_t end = ChainEnd();
-  LoadChain(chain);
-  const auto size = static_cast<std::size_t>(std::max<int32_t>(ChainEnd(), 0));
-  std::span<const uint8_t> loaded = ChainBuffer().first(size);
-  std::vector<uint8_t> copy(loaded.begin(), loaded.end());
-  LoadChain(doc.chain);
-  SetChainCursor(cursor);
-  SetChainLimit(end);
-  return copy;
-}
-
 void DecodeGraphicEscape() {
   std::array<uint8_t, escape::kGraphicSize> p{};
   if (ReadChainBytes(p) < p.size()) Fatal("bad graphic escape");
   PictureRef picture{.widthCards = p[0], .height = ReadWord(p, 1), .chain = p[3]};
   std::vector<uint8_t> bytes;
   if (Out().WantsPictureBytes() && picture.chain < cvt::kChains && ChainSize(picture.chain) >= 0) {
-    bytes = CopyOfChain(picture.chain);
+    bytes = CopyChain(picture.chain);
     picture.present = true;
     picture.bytes = bytes;
   }
@@ -128,7 +105,7 @@ void DecodeNewCardSet() {
              CurrentFontName());
 }
 
-void AppendCharacter(uint8_t b) { Out().Text(GeosCharToText(b)); }
+void AppendCharacter(uint8_t b) { Out().Text(GeosCharToTextView(b)); }
 
 void DecodeText() {
   while (std::optional<uint8_t> next = ReadChainByte()) {
@@ -218,7 +195,7 @@ void ConvertNote(uint8_t n) {
     if (*b == escape::kParagraphEnd) {
       Out().ParagraphEnd();
     } else {
-      Out().Text(GeosStringToText(std::string(1, static_cast<char>(*b))));
+      Out().Text(GeosCharToTextView(*b));
     }
   }
   Out().EndSection();
@@ -231,20 +208,7 @@ TextClass ClassOfText(std::string_view classText) {
   return cls == nullptr || cls->text.Empty() ? kNoText : TextClassOf(cls->kind);
 }
 
-uint16_t PixelToColumn(uint16_t pixels) {
-  return static_cast<uint16_t>(uint32_t{pixels} * kPageColumns / 480);
-}
-
-void ResetDocument() {
-  doc = Decoder{};
-  plainWriter.reset();
-}
-
-void StartProsout() {
-  InitCurrentFont();
-  ResetLayout();
-  ResetDocument();
-}
+void ResetDocument() { doc = Decoder{}; }
 
 void StartDocument(DocumentWriter& writer) {
   const ClassName cls = ReadClassName();
@@ -267,18 +231,12 @@ void StartDocument(DocumentWriter& writer) {
   doc.headerFooterDone = false;
 }
 
-void StartDocument(const std::string& outputName, bool verbose) {
-  plainWriter = std::make_unique<PlainTextWriter>(outputName, verbose);
-  StartDocument(*plainWriter);
-}
-
 uint8_t LastChain() { return doc.lastChain; }
 
 void ConvertChain(uint8_t n) {
   if (n > doc.lastChain || ChainSize(n) < 0 || n == doc.names.chain) return;
   if (doc.headerFooterDone && PageSection(n) != Section::kPage) return;
   LoadChain(n);
-  doc.chain = n;
   switch (doc.textClass) {
     case kWriteImage:
       ConvertPage(n);
@@ -319,14 +277,11 @@ void EndDocument() {
 void AbandonDocument() {
   if (doc.writer != nullptr) doc.writer->Abandon();
   doc.writer = nullptr;
-  // The layout may be open without a document (the unit tests open it).
-  AbandonTextOutput();
 }
 
 void DiscardDocument() {
   if (doc.writer != nullptr) doc.writer->Discard();
   doc.writer = nullptr;
-  DiscardTextOutput();
 }
 
 }  // namespace geos

@@ -45,18 +45,10 @@ inline constexpr int kGraphicSize = 4;
 inline constexpr int kNewCardSetSize = 3;
 }  // namespace escape
 
-// Page pixels to text columns: 480 pixels are 78 columns.
-uint16_t PixelToColumn(uint16_t pixels);
-
 void ResetDocument();
-// PROSOUT's own units at their start: the current font, the layout and the
-// decoder (after the clean slate every tool starts from).
-void StartProsout();
 // Reads the class and version, refuses what is no text, then lets the
 // writer create its output. The writer stays in use until EndDocument.
 void StartDocument(DocumentWriter& writer);
-// The same with the plain-text writer of this process.
-void StartDocument(const std::string& outputName, bool verbose);
 uint8_t LastChain();
 void ConvertChain(uint8_t n);
 // Every chain from 0 to the last, in the order the writer needs them.

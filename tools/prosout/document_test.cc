@@ -14,6 +14,8 @@
 #include "tests/support/runner.h"
 #include "tools/common/clean_slate_test.h"
 #include "tools/prosout/current_font.h"
+#include "tools/prosout/output_form.h"
+#include "tools/prosout/text_writer.h"
 #include "tools/prosout/text_layout.h"
 
 namespace geos {
@@ -44,14 +46,15 @@ class DocumentTest : public test::CleanSlateTest {
   }
   // The whole conversion as the driver runs it; returns the exit code.
   int Convert(const CvtBuilder& builder, bool verbose, const std::string& output = "") {
+    PlainTextWriter writer(output, verbose);
     int code = InFrame([&] {
       OpenConvertedBytes("DOC.CVT", builder.Build());
-      StartDocument(output, verbose);
+      StartDocument(writer);
       for (int n = 0; n <= LastChain(); ++n) ConvertChain(static_cast<uint8_t>(n));
       EndDocument();
       CloseConverted();
     });
-    AbandonTextOutput();
+    AbandonDocument();
     return code;
   }
   // True when the output holds this line whole.

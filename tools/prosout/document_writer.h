@@ -7,7 +7,6 @@
 
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -99,14 +98,5 @@ class DocumentWriter {
   // is left, an old file of its name stays as it was.
   virtual void Discard() = 0;
 };
-
-enum class OutputForm : uint8_t { kText, kHtml, kRtf };
-
-// The form an output name asks for: ".html" or ".htm" HTML, ".rtf" RTF (any
-// letter case), anything else (standard output too) plain text.
-OutputForm FormOfName(std::string_view name);
-
-std::unique_ptr<DocumentWriter> MakeWriter(OutputForm form, const std::string& outputName,
-                                           bool verbose);
 
 }  // namespace geos

@@ -5,12 +5,14 @@
 #include <vector>
 #include <string_view>
 
-#include "cvt/reader.h"
-#include "frame/text.h"
-#include "frame/run.h"
-#include "host/files.h"
 #include "cvt/font_ids.h"
-#include "tools/prosout/picture_png.h"
+#include "cvt/reader.h"
+#include "frame/charset.h"
+#include "frame/run.h"
+#include "frame/text.h"
+#include "host/files.h"
+#include "picture/picture_names.h"
+#include "picture/picture_png.h"
 
 namespace geos {
 namespace {
@@ -180,14 +182,6 @@ void HtmlWriter::Font(const CharStyle& style, std::string_view) {
   SetRunOpening("<span style=\"" + HtmlRunStyle(style) + "\">");
 }
 
-// The picture of chain c beside the page: NAME.40.PNG for chain $40 of the
-// page NAME.html, as GRAFOUT names the pictures of a document.
-std::string HtmlWriter::PictureFileName(uint8_t chain) const {
-  const FileNameParts parts = SplitFileName(outputName_);
-  return std::string(parts.directory) + std::string(parts.name) + "." + FormatHex(chain, 2) +
-         ".PNG";
-}
-
 void HtmlWriter::Picture(const PictureRef& p) {
   CloseRun();
   OpenParagraph();
@@ -202,7 +196,7 @@ void HtmlWriter::Picture(const PictureRef& p) {
     picture = EncodePicturePng(p.chain, p.bytes);
   }
   if (picture.fault.empty()) {
-    const std::string file = PictureFileName(p.chain);
+    const std::string file = PngBesidePage(outputName_, p.chain);
     WritePictureFile(file, picture.png);
     std::string s = "<img class=\"picture\" src=\"";
     AppendUrlPath(s, SplitFileName(file).name);

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "tools/prosout/document_writer.h"
-#include "tools/prosout/rich_output.h"
+#include "tools/prosout/rich_writer.h"
 
 namespace geos {
 
@@ -22,9 +22,6 @@ class HtmlWriter final : public RichWriter {
   void PageEnd() override;
   void EndSection() override;
   void End() override;
-
- private:
-  std::string PictureFileName(uint8_t chain) const;
 };
 
 // Host text (code page 437) as HTML text: UTF-8 with &, <, >, " and '

@@ -7,7 +7,7 @@
 #include "tools/common/clean_slate.h"
 #include "tools/common/tool_main.h"
 #include "tools/prosout/document.h"
-#include "tools/prosout/current_font.h"
+#include "tools/prosout/output_form.h"
 
 namespace geos {
 namespace {

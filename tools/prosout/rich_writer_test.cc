@@ -17,6 +17,7 @@
 #include "tools/common/clean_slate_test.h"
 #include "tools/prosout/document.h"
 #include "tools/prosout/html_writer.h"
+#include "tools/prosout/output_form.h"
 #include "tools/prosout/rtf_writer.h"
 
 namespace geos {

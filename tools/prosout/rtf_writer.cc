@@ -2,9 +2,10 @@
 
 #include <array>
 
+#include "frame/charset.h"
 #include "frame/text.h"
 #include "cvt/font_ids.h"
-#include "tools/prosout/picture_png.h"
+#include "picture/picture_png.h"
 
 namespace geos {
 namespace {

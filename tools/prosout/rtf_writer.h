@@ -9,7 +9,7 @@
 #include <string>
 
 #include "tools/prosout/document_writer.h"
-#include "tools/prosout/rich_output.h"
+#include "tools/prosout/rich_writer.h"
 
 namespace geos {
 

@@ -3,7 +3,6 @@
 #include <array>
 
 #include "frame/text.h"
-#include "tools/prosout/document.h"
 #include "tools/prosout/text_layout.h"
 
 namespace geos {
@@ -59,6 +58,10 @@ constexpr std::array<StyleWord, 7> kStyleWords{{
 }};
 
 }  // namespace
+
+uint16_t PixelToColumn(uint16_t pixels) {
+  return static_cast<uint16_t>(uint32_t{pixels} * kPageColumns / 480);
+}
 
 void PlainTextWriter::Begin(const DocumentInfo& info) {
   info_ = info;

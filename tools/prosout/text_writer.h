@@ -3,11 +3,15 @@
 // pages (most of them only in verbose mode).
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "tools/prosout/document_writer.h"
 
 namespace geos {
+
+// Page pixels to text columns: 480 pixels are 78 columns.
+uint16_t PixelToColumn(uint16_t pixels);
 
 class PlainTextWriter final : public DocumentWriter {
  public:

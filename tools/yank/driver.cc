@@ -71,7 +71,7 @@ void WalkAndExtract(const YankCommandLine& cl) {
 }
 
 void YankImage(const YankCommandLine& cl, const std::function<void()>& openImage) {
-  StartWriter(cl.options);
+  StartExtractor(cl.options);
   openImage();
   FatalIfError();
   ClearUsageLine();

@@ -1,6 +1,6 @@
 // YANK's driver: the command line with its options and selector, the walk
 // over the directory that picks the entries, and the whole run. What is
-// written for an entry is writer.h.
+// written for an entry is extractor.h.
 #pragma once
 
 #include <functional>
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "disk/directory.h"
-#include "tools/yank/writer.h"
+#include "tools/yank/extractor.h"
 
 namespace geos {
 
@@ -25,7 +25,7 @@ YankCommandLine ReadYankCommandLine(const std::vector<std::string>& args);
 // ("no file" when none matched).
 void WalkAndExtract(const YankCommandLine& cl);
 
-// The run after the command line: the writer started, the image opened by
+// The run after the command line: the extractor started, the image opened by
 // openImage (by its name, or bytes in memory), its entries extracted and
 // the image closed.
 void YankImage(const YankCommandLine& cl, const std::function<void()>& openImage);

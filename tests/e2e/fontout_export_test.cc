@@ -1,0 +1,173 @@
+// FONTOUT's BDF files as other programs read them: PIL, FreeType, bdftopcf
+// and fontforge take each file, and every glyph they find is the one the
+// font builder drew, at the code point its character table gives it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "tests/support/font_builder.h"
+#include "tests/support/font_check.h"
+#include "tests/support/runner.h"
+
+namespace geos::test {
+namespace {
+
+// Three sizes whose characters differ in width (1 to 11 pixels, so pictures
+// begin at every bit of a byte and cross byte ends) and in their pixels,
+// each base line elsewhere in its size.
+FontBuilder Patterns() {
+  FontBuilder font = FontBuilder().Name("Pat-tern*s").Id(1000);
+  const int sizes[][2] = {{7, 5}, {9, 6}, {12, 8}};
+  for (const auto& [size, baseline] : sizes) {
+    font.Size(size, baseline);
+    for (int c = 32; c <= 126; ++c) {
+      int width = 1 + (c * 7 + size) % 11;
+      std::vector<std::string> rows;
+      for (int y = 0; y < size; ++y) {
+        std::string row;
+        for (int x = 0; x < width; ++x) row += (x * 5 + y * 3 + c + size) % 4 == 0 ? '#' : '.';
+        rows.push_back(row);
+      }
+      font.Glyph(size, c, rows);
+    }
+  }
+  return font;
+}
+
+
+// Every character of the size is there at its code point, exactly as drawn.
+void ExpectGlyphs(const ReadFont& read, const FontBuilder& font, int size,
+                  const std::map<int, long>& moved = {}) {
+  ASSERT_EQ(read.error, "");
+  EXPECT_EQ(read.glyphs.size(), 95u);
+  for (int c = 32; c <= 126; ++c) {
+    long code = moved.count(c) ? moved.at(c) : c;
+    auto it = read.glyphs.find(code);
+    ASSERT_NE(it, read.glyphs.end()) << "size " << size << " code " << code;
+    std::vector<std::string> want = font.Pixels(size, c);
+    EXPECT_EQ(it->second.rows, want) << "size " << size << " character " << c;
+    EXPECT_EQ(it->second.advance, static_cast<int>(want.at(0).size())) << c;
+    EXPECT_EQ(it->second.top, font.Baseline(size) + 1) << c;
+  }
+}
+
+TEST(FontoutExportTest, EveryBdfFileIsReadBackExactlyByPilFreetypeAndBdftopcf) {
+  TempDir dir;
+  FontBuilder font = Patterns();
+  font.Write(dir / "PAT.CVT");
+  RunResult r = RunTool("fontout", {dir / "PAT", dir / "pat.bdf"});
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(dir.Files(), (std::vector<std::string>{"PAT.CVT", "pat.07.bdf", "pat.09.bdf", "pat.12.bdf"}));
+  for (int size : {7, 9, 12}) {
+    std::string bdf = dir / ("pat." + std::string(size < 10 ? "0" : "") + std::to_string(size) + ".bdf");
+    SCOPED_TRACE(bdf);
+    ExpectGlyphs(ReadBdfWithPil(bdf), font, size);
+    ReadFont ft = ReadFontWithFreetype(bdf);
+    ExpectGlyphs(ft, font, size);
+    EXPECT_EQ(ft.family, "Pat_tern_s");
+    EXPECT_EQ(ft.ascent, font.Baseline(size) + 1);
+    EXPECT_EQ(ft.descent, size - font.Baseline(size) - 1);
+    EXPECT_EQ(BdfToPcfComplaint(bdf), "");
+  }
+}
+
+TEST(FontoutExportTest, HeaderNamesTheFontAsAnXFontOfItsPixelSize) {
+  TempDir dir;
+  Patterns().Write(dir / "PAT.CVT");
+  RunResult r = RunTool("fontout", {dir / "PAT", dir / "Pat.BDF"});
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  std::string bdf = ReadFile(dir / "Pat.09.BDF");
+  const char* lines[] = {
+      "STARTFONT 2.1\n",
+      "\nFONT -GEOS-Pat_tern_s-Medium-R-Normal--9-90-72-72-P-",
+      "\nSIZE 9 72 72\n",
+      "\nFONTBOUNDINGBOX 11 9 0 -2\n",
+      "\nPIXEL_SIZE 9\n",
+      "\nPOINT_SIZE 90\n",
+      "\nRESOLUTION_X 72\nRESOLUTION_Y 72\n",
+      "\nFONT_ASCENT 7\nFONT_DESCENT 2\n",
+      "\nDEFAULT_CHAR 32\n",
+      "\nFAMILY_NAME \"Pat_tern_s\"\n",
+      "\nCHARSET_REGISTRY \"ISO10646\"\nCHARSET_ENCODING \"1\"\n",
+      "\nCHARS 95\n",
+  };
+  for (const char* line : lines) EXPECT_NE(bdf.find(line), std::string::npos) << line;
+  EXPECT_EQ(bdf.substr(0, 14), "STARTFONT 2.1\n");
+  EXPECT_EQ(bdf.substr(bdf.size() - 16), "ENDCHAR\nENDFONT\n");
+}
+
+TEST(FontoutExportTest, GermanFontPutsItsLettersAtTheirCodePoints) {
+  const std::map<int, long> letters = {{'@', 0xA7}, {'[', 0xC4}, {'\\', 0xD6}, {']', 0xDC},
+                                       {'{', 0xE4}, {'|', 0xF6}, {'}', 0xFC}, {'~', 0xDF}};
+  struct Case {
+    uint16_t id;
+    std::string option;
+    bool german;
+  };
+  // The font id table decides; /G and /E only for an id it does not know.
+  const Case cases[] = {
+      {64, "/E", true},     // Roma_GE
+      {128, "", true},      // BSW_GE
+      {3, "/G", false},     // Roma
+      {1000, "/G", true},   // unknown
+      {1000, "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    TempDir dir;
+    FontBuilder font = FontBuilder().Name("Roma").Id(c.id).Size(9, 6, 3);
+    int i = 0;
+    for (const auto& [geos, code] : letters) {
+      font.Glyph(9, geos, {std::string(static_cast<std::size_t>(++i), '#')});
+    }
+    font.Write(dir / "ROMA.CVT");
+    std::vector<std::string> args = {dir / "ROMA", dir / "roma.bdf"};
+    if (!c.option.empty()) args.push_back(c.option);
+    RunResult r = RunTool("fontout", args);
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    std::map<int, long> moved = c.german ? letters : std::map<int, long>{};
+    ExpectGlyphs(ReadBdfWithPil(dir / "roma.09.bdf"), font, 9, moved);
+    ExpectGlyphs(ReadFontWithFreetype(dir / "roma.09.bdf"), font, 9, moved);
+  }
+}
+
+TEST(FontoutExportTest, DamagedSizesAreReportedAndEverySoundSizeWritten) {
+  TempDir dir;
+  FontBuilder font = Patterns();
+  font.Size(10, 7).HeaderByte(10, 3, 11)   // height 11 in chain 10
+      .Size(14, 9).IndexWord(14, 'B', 0);  // 'A' gets no width
+  font.Write(dir / "PAT.CVT");
+  RunResult r = RunTool("fontout", {dir / "PAT", dir / "pat.bdf"});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.out, "ERROR: font 10 is in wrong chain\nERROR: font 14 at \"A\" negativ width\n");
+  EXPECT_EQ(dir.Files(), (std::vector<std::string>{"PAT.CVT", "pat.07.bdf", "pat.09.bdf", "pat.12.bdf"}));
+  ExpectGlyphs(ReadBdfWithPil(dir / "pat.12.bdf"), font, 12);
+}
+
+TEST(FontoutExportTest, FontforgeTurnsABdfFileIntoAnOpenTypeBitmapFont) {
+  TempDir dir;
+  FontBuilder font = Patterns();
+  font.Write(dir / "PAT.CVT");
+  ASSERT_EQ(RunTool("fontout", {dir / "PAT", dir / "pat.bdf"}).exitCode, 0);
+  RunResult ff = RunProgram("/usr/bin/fontforge", {"-lang=ff", "-c", "Open($1); Generate($2, \"otb\")",
+                                                    dir / "pat.12.bdf", dir / "pat.otb"});
+  ASSERT_EQ(ff.exitCode, 0) << ff.out << ff.err;
+  ReadFont otb = ReadFontWithFreetype(dir / "pat.otb");
+  ASSERT_EQ(otb.error, "");
+  EXPECT_EQ(otb.family, "Pat_tern_s");
+  for (int c : {'A', 'g', '~'}) {
+    ASSERT_TRUE(otb.glyphs.count(c)) << c;
+    // FreeType gives an OpenType bitmap without its blank rows and columns.
+    std::vector<std::string> want = font.Pixels(12, c);
+    int inked = 0;
+    for (const std::string& row : want) inked += static_cast<int>(std::count(row.begin(), row.end(), '#'));
+    int got = 0;
+    for (const std::string& row : otb.glyphs[c].rows) got += static_cast<int>(std::count(row.begin(), row.end(), '#'));
+    EXPECT_EQ(got, inked) << c;
+    EXPECT_EQ(otb.glyphs[c].advance, static_cast<int>(want[0].size())) << c;
+  }
+}
+
+}  // namespace
+}  // namespace geos::test

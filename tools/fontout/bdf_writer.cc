@@ -1,0 +1,154 @@
+#include "tools/fontout/bdf_writer.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "frame/charset.h"
+#include "frame/text.h"
+
+namespace geos {
+namespace {
+
+// The sizes are pixel sizes: at 72 dots per inch a point is a pixel, so
+// FreeType and X11 take a size of n as n pixels high.
+constexpr int kResolution = 72;
+constexpr std::string_view kFoundry = "GEOS";
+constexpr char kHex[] = "0123456789ABCDEF";
+
+char32_t DecodeUtf8(std::string_view s) {
+  auto b = [&](std::size_t i) { return static_cast<char32_t>(static_cast<uint8_t>(s[i])); };
+  if (s.empty()) return 0;
+  if (b(0) < 0x80) return b(0);
+  if (b(0) < 0xE0 && s.size() >= 2) return ((b(0) & 0x1F) << 6) | (b(1) & 0x3F);
+  if (b(0) < 0xF0 && s.size() >= 3) return ((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F);
+  return 0xFFFD;
+}
+
+void AddLine(std::string& out, std::string_view key, std::string_view value) {
+  out.append(key);
+  out.push_back(' ');
+  out.append(value);
+  out.push_back('\n');
+}
+
+std::string Quoted(std::string_view text) {
+  std::string out = "\"";
+  for (char ch : text) {
+    out.push_back(ch);
+    if (ch == '"') out.push_back('"');  // a quote inside a BDF string is doubled
+  }
+  return out + "\"";
+}
+
+std::string Num(long value) { return std::to_string(value); }
+
+// Rows above the base line and the base line itself ascend; a base line
+// below the last row (the header allows it) leaves nothing below.
+int Ascent(const FontStrike& s) { return s.baseline + 1; }
+int Descent(const FontStrike& s) { return std::max(s.height - s.baseline - 1, 0); }
+
+void AddGlyph(std::string& out, const StrikeGlyph& g, const FontStrike& s, int language) {
+  char32_t cp = CodePointOf(g.code, language);
+  char name[16];
+  std::snprintf(name, sizeof name, "uni%04X", static_cast<unsigned>(cp));
+  AddLine(out, "STARTCHAR", name);
+  AddLine(out, "ENCODING", Num(static_cast<long>(cp)));
+  // The scalable width in thousandths of the size, rounded.
+  long swidth = s.size > 0 ? (g.width * 1000L + s.size / 2) / s.size : 0;
+  AddLine(out, "SWIDTH", Num(swidth) + " 0");
+  AddLine(out, "DWIDTH", Num(g.width) + " 0");
+  AddLine(out, "BBX", Num(g.width) + " " + Num(s.height) + " 0 " + Num(s.baseline + 1 - s.height));
+  out.append("BITMAP\n");
+  // Each row as hexadecimal bytes, bit 7 leftmost, padded to whole bytes.
+  const std::size_t rowBytes = (static_cast<std::size_t>(g.width) + 7) / 8;
+  for (int y = 0; y < s.height; ++y) {
+    for (std::size_t byte = 0; byte < rowBytes; ++byte) {
+      int bits = 0;
+      for (int bit = 0; bit < 8; ++bit) {
+        int x = static_cast<int>(byte * 8) + bit;
+        if (x < g.width && g.Set(x, y)) bits |= 0x80 >> bit;
+      }
+      out.push_back(kHex[bits >> 4]);
+      out.push_back(kHex[bits & 15]);
+    }
+    out.push_back('\n');
+  }
+  out.append("ENDCHAR\n");
+}
+
+}  // namespace
+
+char32_t CodePointOf(uint8_t c, int language) {
+  return DecodeUtf8(Cp437CharToUtf8(GeosCharInTable(c, language)));
+}
+
+std::string BdfFamily(std::string_view geosName) {
+  std::string name;
+  for (char ch : geosName) {
+    auto b = static_cast<uint8_t>(ch);
+    if (b == 0xA0) break;
+    bool plain = b >= 0x20 && b <= 0x7E && std::string_view("-*?,\"").find(ch) == std::string_view::npos;
+    name.push_back(plain ? ch : '_');
+  }
+  std::size_t first = name.find_first_not_of(' ');
+  if (first == std::string::npos) return "Unnamed";
+  std::size_t last = name.find_last_not_of(' ');
+  return name.substr(first, last - first + 1);
+}
+
+std::string BdfText(const FontStrike& s, const BdfFace& face) {
+  int widest = 0;
+  long widths = 0;
+  for (const StrikeGlyph& g : s.glyphs) {
+    widest = std::max(widest, g.width);
+    widths += g.width;
+  }
+  // Tenths of a pixel, as the X name and AVERAGE_WIDTH count.
+  long average = s.glyphs.empty() ? 0 : (widths * 10 + static_cast<long>(s.glyphs.size()) / 2) /
+                                             static_cast<long>(s.glyphs.size());
+  const std::string px = Num(s.size);
+  const std::string pt = Num(s.size * 10L);
+  const std::string res = Num(kResolution);
+  std::string xName = "-" + std::string(kFoundry) + "-" + face.family + "-Medium-R-Normal--" + px +
+                      "-" + pt + "-" + res + "-" + res + "-P-" + Num(average) + "-ISO10646-1";
+  uint8_t defaultCode = s.glyphs.empty() ? ' ' : s.glyphs.front().code;
+  for (const StrikeGlyph& g : s.glyphs) {
+    if (g.code == ' ') defaultCode = ' ';
+  }
+
+  std::string out;
+  out.reserve(512 + s.glyphs.size() * (96 + static_cast<std::size_t>(s.height) * 4));
+  AddLine(out, "STARTFONT", "2.1");
+  AddLine(out, "FONT", xName);
+  AddLine(out, "SIZE", px + " " + res + " " + res);
+  AddLine(out, "FONTBOUNDINGBOX",
+          Num(widest) + " " + Num(s.height) + " 0 " + Num(s.baseline + 1 - s.height));
+  const std::pair<std::string_view, std::string> properties[] = {
+      {"FOUNDRY", Quoted(kFoundry)},
+      {"FAMILY_NAME", Quoted(face.family)},
+      {"WEIGHT_NAME", Quoted("Medium")},
+      {"SLANT", Quoted("R")},
+      {"SETWIDTH_NAME", Quoted("Normal")},
+      {"ADD_STYLE_NAME", Quoted("")},
+      {"PIXEL_SIZE", px},
+      {"POINT_SIZE", pt},
+      {"RESOLUTION_X", res},
+      {"RESOLUTION_Y", res},
+      {"SPACING", Quoted("P")},
+      {"AVERAGE_WIDTH", Num(average)},
+      {"CHARSET_REGISTRY", Quoted("ISO10646")},
+      {"CHARSET_ENCODING", Quoted("1")},
+      {"FONT_ASCENT", Num(Ascent(s))},
+      {"FONT_DESCENT", Num(Descent(s))},
+      {"DEFAULT_CHAR", Num(static_cast<long>(CodePointOf(defaultCode, face.language)))},
+  };
+  AddLine(out, "STARTPROPERTIES", Num(std::size(properties)));
+  for (const auto& [key, value] : properties) AddLine(out, key, value);
+  out.append("ENDPROPERTIES\n");
+  AddLine(out, "CHARS", Num(static_cast<long>(s.glyphs.size())));
+  for (const StrikeGlyph& g : s.glyphs) AddGlyph(out, g, s, face.language);
+  out.append("ENDFONT\n");
+  return out;
+}
+
+}  // namespace geos

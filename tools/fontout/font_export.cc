@@ -1,0 +1,91 @@
+#include "tools/fontout/font_export.h"
+
+#include <cctype>
+#include <cstdio>
+#include <memory>
+#include <span>
+
+#include "cvt/font_ids.h"
+#include "cvt/layout.h"
+#include "cvt/reader.h"
+#include "frame/failure.h"
+#include "frame/output.h"
+#include "frame/run.h"
+#include "frame/text.h"
+#include "host/files.h"
+#include "tools/fontout/bdf_writer.h"
+#include "tools/fontout/font_size.h"
+#include "tools/fontout/font_strike.h"
+
+namespace geos {
+namespace {
+
+bool SameLetters(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string RawGeosName() {
+  DirEntry entry = GetDirEntry();
+  return BytesToString(std::span(entry).subspan(dir::kName, dir::kNameLength));
+}
+
+// The character table the font's pixels were drawn for: the one the font id
+// table gives the font; for an id it does not know, the one chosen with /G
+// or /E (English unless told).
+int FontLanguage() {
+  FontFace face = FaceOfFont(ReadWord(GetInfoBlock(), info::kFontId));
+  return face.language >= 0 ? face.language : CurrentLanguage();
+}
+
+void WriteWhole(const std::string& name, std::string_view text) {
+  std::unique_ptr<OutputFile> file = CreateConverterOutput(name);
+  if (!file) Fatal("unable to open output");
+  file->File().Write(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+  file->Commit();
+}
+
+}  // namespace
+
+std::optional<ExportKind> ExportKindOf(std::string_view outputName) {
+  std::string_view extension = SplitFileName(outputName).extension;
+  if (SameLetters(extension, ".bdf")) return ExportKind::kBdf;
+  return std::nullopt;
+}
+
+std::string SizeFileName(std::string_view outputName, int size) {
+  FileNameParts parts = SplitFileName(outputName);
+  char digits[8];
+  std::snprintf(digits, sizeof digits, ".%02d", size);
+  return std::string(parts.directory) + std::string(parts.name) + digits + std::string(parts.extension);
+}
+
+void ExportFont(ExportKind kind, const std::string& outputName) {
+  (void)kind;
+  BdfFace face{BdfFamily(RawGeosName()), FontLanguage()};
+  bool damaged = false;
+  uint8_t n = 0;
+  while (n <= font::kLastSizeChain) {
+    if (LoadNextSize(n)) {
+      FontStrike strike = StrikeOfLoadedSize();
+      ForgetSize();
+      WriteWhole(SizeFileName(outputName, strike.size), BdfText(strike, face));
+    } else if (ErrorRaised()) {
+      // The text picture's message for the size, and on to the next one.
+      WriteLine(TakeErrorText());
+      damaged = true;
+    } else {
+      break;  // no more sizes
+    }
+    ++n;
+  }
+  CloseConverted();
+  if (damaged) throw ToolExit{kExitFatal, ""};
+}
+
+}  // namespace geos

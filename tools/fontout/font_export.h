@@ -1,0 +1,26 @@
+// FONTOUT's outputs for other programs: every sound point size as a BDF
+// file of its own (NAME.BDF gives NAME.09.BDF, NAME.12.BDF, ...) or all of
+// them in one specimen picture. Unlike the text picture, a damaged size does
+// not end the run: it is reported and the sizes after it are still written.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace geos {
+
+enum class ExportKind { kBdf };
+
+// By the output name's extension, in any letter case: ".bdf".
+std::optional<ExportKind> ExportKindOf(std::string_view outputName);
+
+// The file of one size: the size in decimal, at least two digits, put
+// before the extension ("fonts/Roma.bdf", 9 gives "fonts/Roma.09.bdf").
+std::string SizeFileName(std::string_view outputName, int size);
+
+// Writes every sound size of the open font; each damaged size is reported
+// with its message as an error, and the run then ends with exit code 2.
+void ExportFont(ExportKind kind, const std::string& outputName);
+
+}  // namespace geos

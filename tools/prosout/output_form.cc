@@ -1,0 +1,62 @@
+#include "tools/prosout/output_form.h"
+
+#include <array>
+
+#include "frame/text.h"
+#include "tools/prosout/current_font.h"
+#include "tools/prosout/document.h"
+#include "tools/prosout/html_writer.h"
+#include "tools/prosout/rtf_writer.h"
+#include "tools/prosout/text_layout.h"
+#include "tools/prosout/text_writer.h"
+
+namespace geos {
+namespace {
+
+struct FormName {
+  std::string_view extension;  // upper case, with its dot
+  OutputForm form;
+};
+constexpr std::array<FormName, 3> kFormNames{{
+    {".HTML", OutputForm::kHtml},
+    {".HTM", OutputForm::kHtml},
+    {".RTF", OutputForm::kRtf},
+}};
+
+std::string Upper(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return out;
+}
+
+}  // namespace
+
+OutputForm FormOfName(std::string_view name) {
+  const std::string extension = Upper(SplitFileName(name).extension);
+  for (const FormName& f : kFormNames) {
+    if (f.extension == extension) return f.form;
+  }
+  return OutputForm::kText;
+}
+
+std::unique_ptr<DocumentWriter> MakeWriter(OutputForm form, const std::string& outputName,
+                                           bool verbose) {
+  switch (form) {
+    case OutputForm::kHtml:
+      return std::make_unique<HtmlWriter>(outputName);
+    case OutputForm::kRtf:
+      return std::make_unique<RtfWriter>(outputName);
+    default:
+      return std::make_unique<PlainTextWriter>(outputName, verbose);
+  }
+}
+
+void StartProsout() {
+  InitCurrentFont();
+  ResetLayout();
+  ResetDocument();
+}
+
+}  // namespace geos

@@ -1,0 +1,185 @@
+#include "tools/prosout/rich_writer.h"
+
+#include <array>
+#include <span>
+
+#include "cvt/reader.h"
+#include "frame/charset.h"
+#include "frame/output.h"
+#include "frame/run.h"
+#include "frame/text.h"
+
+namespace geos {
+namespace {
+
+constexpr std::size_t kFileBuffer = 1 << 16;
+
+}  // namespace
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xE0 | ((c >> 12) & 0x0F)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
+Margins MarginsOf(const RulerSettings& ruler) {
+  Margins m{0, 0, 0};
+  if (ruler.left < ruler.right && ruler.right <= kPagePixels) {
+    m.left = ruler.left;
+    m.right = kPagePixels - ruler.right;
+  }
+  const int width = kPagePixels - m.left - m.right;
+  m.indent = ruler.paragraphIndent < width ? ruler.paragraphIndent : 0;
+  return m;
+}
+
+void RichOutput::Create(const std::string& name) {
+  file_.reset();
+  pending_.clear();
+  if (!name.empty()) {
+    file_ = CreateConverterOutput(name);
+    if (!file_) Fatal("unable to create file " + ShownName(name));
+  }
+  open_ = true;
+}
+
+void RichOutput::Flush() {
+  if (pending_.empty()) return;
+  if (!file_) {
+    WriteBytes(std::span(reinterpret_cast<const uint8_t*>(pending_.data()), pending_.size()));
+    pending_.clear();
+    return;
+  }
+  file_->File().Write(std::span(reinterpret_cast<const uint8_t*>(pending_.data()), pending_.size()));
+  pending_.clear();
+}
+
+std::string& RichOutput::Target() {
+  if (capture_ != nullptr) return *capture_;
+  if (!open_) RaiseInternal(kFileNotOpen, kUnitTool, 0);
+  return pending_;
+}
+
+void RichOutput::Written() {
+  if (capture_ != nullptr || pending_.size() < kFileBuffer) return;
+  if (file_) {
+    Flush();
+  } else {
+    // Binary on standard output: the writer has chosen the character set.
+    WriteBytes(std::span(reinterpret_cast<const uint8_t*>(pending_.data()), pending_.size()));
+    pending_.clear();
+  }
+}
+
+void RichOutput::Write(std::string_view bytes) {
+  Target().append(bytes);
+  Written();
+}
+
+void RichOutput::WriteMapped(std::string_view hostText, const std::array<std::string, 256>& table) {
+  std::string& target = Target();
+  for (char c : hostText) target += table[static_cast<uint8_t>(c)];
+  Written();
+}
+
+void RichOutput::Close() {
+  open_ = false;
+  Flush();
+  if (file_) {
+    auto file = std::move(file_);
+    file->Commit();
+  }
+}
+
+void RichOutput::Abandon() {
+  capture_ = nullptr;
+  if (!open_) return;
+  open_ = false;
+  if (!file_) return;
+  try {
+    Flush();
+    file_->Commit();
+  } catch (...) {
+    // The run is ending with its own message; a second fault adds nothing.
+  }
+  file_.reset();
+  pending_.clear();
+}
+
+void RichOutput::Discard() {
+  capture_ = nullptr;
+  open_ = false;
+  file_.reset();
+  pending_.clear();
+}
+
+bool RichWriter::BeginCaptureOf(Section section) {
+  if (section == Section::kHeader) out_.BeginCapture(&header_);
+  if (section == Section::kFooter) out_.BeginCapture(&footer_);
+  return section == Section::kHeader || section == Section::kFooter;
+}
+
+bool RichWriter::EndCaptureOf(Section section) {
+  if (section != Section::kHeader && section != Section::kFooter) return false;
+  out_.EndCapture();
+  return true;
+}
+
+void RichWriter::SetRunOpening(std::string opening) {
+  CloseRun();
+  runOpening_ = std::move(opening);
+}
+
+void RichWriter::OpenParagraph() {
+  if (inParagraph_) return;
+  if (!beforeParagraph_.empty()) out_.Write(beforeParagraph_);
+  beforeParagraph_ = {};
+  out_.Write(paragraphOpening_);
+  inParagraph_ = true;
+}
+
+void RichWriter::OpenRun() {
+  OpenParagraph();
+  if (inRun_ || runOpening_.empty()) return;
+  out_.Write(runOpening_);
+  inRun_ = true;
+}
+
+void RichWriter::CloseRun() {
+  if (inRun_) out_.Write(markup_.runEnd);
+  inRun_ = false;
+}
+
+void RichWriter::CloseParagraph() {
+  if (!inParagraph_) return;
+  CloseRun();
+  out_.Write(markup_.paragraphEnd);
+  inParagraph_ = false;
+}
+
+void RichWriter::Text(std::string_view hostText) {
+  if (!inRun_) OpenRun();
+  out_.WriteMapped(hostText, markup_.texts);
+}
+
+void RichWriter::Tab() {
+  OpenRun();
+  out_.Write(markup_.tab);
+}
+
+void RichWriter::ParagraphEnd() {
+  if (!inParagraph_) {
+    OpenRun();
+    out_.Write(markup_.emptyLine);
+  }
+  CloseParagraph();
+}
+
+}  // namespace geos
