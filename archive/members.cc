@@ -127,6 +127,7 @@ bool ArchiveReader::Next(ArchiveMember& member, std::string& fault) {
   const char* name = archive_entry_pathname(entry);
   member.name = name ? name : "";
   member.regular = archive_entry_filetype(entry) == AE_IFREG;
+  member.directory = archive_entry_filetype(entry) == AE_IFDIR;
   if (!member.regular) return true;
   if (archive_entry_is_encrypted(entry)) {
     member.fault = "broken member [encrypted]";
