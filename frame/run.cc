@@ -123,9 +123,17 @@ std::vector<std::string> ReadCommandLine(const CommandLineForm& form,
   SetUsageLine(form.usage != nullptr ? form.usage->usageLine : "");
   if (args.empty()) ShowUsage();
   std::vector<std::string> positional;
+  bool optionsEnded = false;
   for (const std::string& arg : args) {
-    AnswerLongOption(arg);
-    if (!IsOptionArgument(arg)) {
+    // "--" ends the options, as for every POSIX tool: what follows is a name
+    // even when it begins with "/" or "-" (YANK makes "---INFO-.CVT" of the
+    // separator entries GEOS users keep in their directories).
+    if (!optionsEnded && arg == kEndOfOptions) {
+      optionsEnded = true;
+      continue;
+    }
+    if (!optionsEnded) AnswerLongOption(arg);
+    if (optionsEnded || !IsOptionArgument(arg)) {
       if (positional.size() < form.maxPositional) {
         positional.push_back(arg);
         if (form.operand) form.operand(positional.size() - 1, arg);

@@ -49,6 +49,8 @@ std::string SecondUsageLine();
 // exact words; "--HELP" or "--he" are option groups as before.
 inline constexpr std::string_view kHelpArgument = "--help";
 inline constexpr std::string_view kVersionArgument = "--version";
+// Ends the options: every argument after it is positional, "--" included.
+inline constexpr std::string_view kEndOfOptions = "--";
 
 // ---- command line --------------------------------------------------------
 // The form of a tool's command line: which options and how many positional
@@ -70,7 +72,7 @@ struct CommandLineForm {
 bool IsOptionArgument(std::string_view arg);
 
 // Reads the arguments left to right as the frame's pattern says and returns
-// the positional ones as typed. Arms the usage line first; shows the usage
+// the positional ones as typed; after "--" every argument is positional. Arms the usage line first; shows the usage
 // screen for no arguments, /? and /H and when no positional argument came.
 std::vector<std::string> ReadCommandLine(const CommandLineForm& form,
                                          std::span<const std::string> args);

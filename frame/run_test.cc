@@ -117,6 +117,40 @@ TEST(RunTest, HostPathsArePositional) {
   EXPECT_EQ(o.positional[0], "/tmp/photo.cvt");
 }
 
+// "--" ends the options: the names after it are positional whatever they
+// begin with, the long words and a second "--" included.
+TEST(RunTest, DoubleDashEndsTheOptions) {
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    std::vector<std::string> positional;
+    std::string out;
+  };
+  const Case cases[] = {
+      {{"--", "---INFO-.CVT"}, kExitDone, {"---INFO-.CVT"}, ""},
+      {{"/d", "--", "-x", "/?"}, kExitDone, {"-x", "/?"}, ""},
+      {{"--", "--help", "--"}, kExitDone, {"--help", "--"}, ""},
+      {{"a", "--", "/G"}, kExitDone, {"a", "/G"}, ""},
+      {{"--"}, kExitUsage, {}, ""},
+      {{"--", "a", "b", "c"}, kExitFatal, {}, "FATAL: too many arguments\n"},
+      {{"-x", "--", "a"}, kExitFatal, {}, "FATAL: unknown option -x\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    Outcome o = RunFrame(c.args, kLanguageUsage, 2);
+    EXPECT_EQ(o.code, c.code);
+    if (c.code == kExitDone) {
+      EXPECT_EQ(o.positional, c.positional);
+    }
+    if (c.code == kExitFatal) {
+      EXPECT_EQ(o.out, c.out + "PEEKHEAD [/?] filename [options]\n");
+    }
+  }
+  int language = -1;
+  RunFrame({"--", "/G"}, kLanguageUsage, 1, [&] { language = CurrentLanguage(); });
+  EXPECT_EQ(language, kEnglish) << "a name, not the option";
+}
+
 TEST(RunTest, LanguageOptionsActInOrder) {
   int language = -1;
   RunFrame({"/gE", "f"}, kLanguageUsage, 1, [&] { language = CurrentLanguage(); });

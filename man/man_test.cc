@@ -85,7 +85,7 @@ TEST_P(ManPageTest, SectionsAndEveryOptionOfTheUsageScreen) {
   for (const std::string& option : options) {
     EXPECT_NE(text.find(option), std::string::npos) << tool << " page lacks " << option;
   }
-  for (const char* word : {"--help", "--version", "GEOS_CHARSET"}) {
+  for (const char* word : {"--help", "--version", "GEOS_CHARSET", "-- ends", "./-name"}) {
     EXPECT_NE(text.find(word), std::string::npos) << tool << " page lacks " << word;
   }
   std::size_t at = 0;

@@ -81,6 +81,7 @@ const Tool kTools[] = {
      "  filename    convert this file(s)\n"
      "  batch       create coverting .BAT file\n"
      "    /V          verbose running commands\n"
+     "    /Jn         run n files at once (/J: one per processor)\n"
      "    /G          german\n"
      "    /E          english [default]\n"},
     {"fontout", "FONTOUT [/?] filename [output] [options]",
@@ -170,6 +171,27 @@ TEST_P(BaselineTest, UnknownOptionNamesTheWholeArgument) {
   EXPECT_EQ(lone.out, std::string("FATAL: unknown option -\n") + t.usageLine + "\n");
 }
 
+// "--" ends the options: a name that begins with "-" is then looked for as
+// a file, as "./" before it would, and never taken for an option.
+TEST_P(BaselineTest, DoubleDashEndsTheOptions) {
+  const Tool& t = GetParam();
+  const std::vector<std::string> after =
+      std::string(t.program) == "chainout" ? std::vector<std::string>{"0"} : std::vector<std::string>{};
+  TempDir dir;
+  std::vector<std::string> dashed{"--", "-x"}, dotted{"./-x"};
+  dashed.insert(dashed.end(), after.begin(), after.end());
+  dotted.insert(dotted.end(), after.begin(), after.end());
+  RunResult viaDash = RunTool(t.program, dashed, {.cwd = dir.path()});
+  RunResult viaDot = RunTool(t.program, dotted, {.cwd = dir.path()});
+  EXPECT_EQ(viaDash.out.find("unknown option"), std::string::npos) << viaDash.out;
+  EXPECT_NE(viaDash.exitCode, 1) << viaDash.out;
+  EXPECT_EQ(viaDash.exitCode, viaDot.exitCode);
+  std::string expected = viaDot.out;
+  for (std::size_t at; (at = expected.find("./-x")) != std::string::npos;) expected.replace(at, 4, "-x");
+  EXPECT_EQ(viaDash.out, expected);
+  EXPECT_EQ(viaDash.err, "");
+}
+
 TEST_P(BaselineTest, HelpAndVersionEndWithZero) {
   const Tool& t = GetParam();
   RunResult usage = RunTool(t.program, {"/?"});
@@ -198,7 +220,7 @@ TEST_P(BaselineTest, HelpAndVersionEndWithZero) {
 
 TEST_P(BaselineTest, OnlyTheExactLongWords) {
   const Tool& t = GetParam();
-  for (const char* arg : {"--HELP", "--Version", "--he", "--versions", "---help", "--"}) {
+  for (const char* arg : {"--HELP", "--Version", "--he", "--versions", "---help"}) {
     RunResult r = RunTool(t.program, {"file", arg});
     EXPECT_EQ(r.exitCode, 2) << arg;
     EXPECT_EQ(r.out, std::string("FATAL: unknown option ") + arg + "\n" + t.usageLine + "\n");
