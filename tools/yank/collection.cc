@@ -14,6 +14,7 @@
 #include "frame/run.h"
 #include "frame/text.h"
 #include "host/files.h"
+#include "tools/yank/listing.h"
 #include "tools/yank/selector.h"
 
 namespace geos {
@@ -26,10 +27,14 @@ constexpr const char* kTooLarge = "file too large [more than 16 MiB]";
 
 std::string Quoted(const std::string& name) { return "\"" + ShownName(name) + "\""; }
 
-// The directory entry of a file that has only a Commodore name and type.
-DirEntry PlainEntry(std::span<const uint8_t> name, uint8_t cbmType) {
+// The directory entry of a file that has only a Commodore name, a type and
+// its data, the size in blocks as a disk would count them.
+DirEntry PlainEntry(std::span<const uint8_t> name, uint8_t cbmType, std::size_t size) {
   DirEntry entry{};
   entry[dir::kCbmType] = static_cast<uint8_t>(kClosedFile | cbmType);
+  const std::size_t blocks = std::min<std::size_t>((size + kCvtBlock - 1) / kCvtBlock, 0xFFFF);
+  entry[dir::kSizeBlocks] = static_cast<uint8_t>(blocks & 0xFF);
+  entry[dir::kSizeBlocks + 1] = static_cast<uint8_t>(blocks >> 8);
   std::fill_n(entry.begin() + dir::kName, dir::kNameLength, dir::kNameFill);
   std::copy_n(name.begin(), std::min<std::size_t>(name.size(), dir::kNameLength), entry.begin() + dir::kName);
   return entry;
@@ -40,7 +45,11 @@ bool TakeFile(const YankCommandLine& cl, const DirEntry& entry, std::span<const 
               bool converted) {
   GeosName name = DecodeGeosName(entry);
   if (!SelectorMatches(name.text, cl.selector)) return false;
-  ExtractData(entry, name, data, converted);
+  if (cl.listOnly) {
+    ListEntry(entry, name);
+  } else {
+    ExtractData(entry, name, data, converted);
+  }
   return true;
 }
 
@@ -57,7 +66,7 @@ bool TakeLynxFiles(const YankCommandLine& cl, std::span<const uint8_t> bytes) {
   LynxDirectory dir = ReadLynx(bytes);
   bool found = false;
   for (const LynxEntry& e : dir.entries) {
-    DirEntry entry = PlainEntry(e.name, e.cbmType & 0x07);
+    DirEntry entry = PlainEntry(e.name, e.cbmType & 0x07, e.size);
     if (!e.fault.empty()) {
       GeosName name = DecodeGeosName(entry);
       if (!SelectorMatches(name.text, cl.selector)) continue;
@@ -77,7 +86,7 @@ bool TakeLynxFiles(const YankCommandLine& cl, std::span<const uint8_t> bytes) {
 bool TakePc64File(const YankCommandLine& cl, std::span<const uint8_t> bytes, const std::string& fileName) {
   std::optional<Pc64File> file = ReadPc64(bytes);
   if (!file) return false;
-  return TakeFile(cl, PlainEntry(file->name, Pc64CbmType(fileName)), file->data, false);
+  return TakeFile(cl, PlainEntry(file->name, Pc64CbmType(fileName), file->data.size()), file->data, false);
 }
 
 // One image of an archive, taken as if it were named on its own.
