@@ -70,6 +70,7 @@ const Tool kTools[] = {
      "    /O          overwrite existed files\n"
      "    /N          do not create GEOS converted files\n"
      "    /S          create SEQ formatted GEOS files\n"
+     "    /L          list the directory, write nothing\n"
      "    /G          german\n"
      "    /E          english [default]\n"},
     {"stash", "STASH [/?] image [file...] [options]",
