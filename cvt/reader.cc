@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "archive/gzip.h"
+#include "cvt/parts.h"
 #include "frame/run.h"
 #include "frame/text.h"
 #include "host/files.h"
@@ -64,36 +65,9 @@ void ForgetChain() {
 bool ReadBlock(std::span<uint8_t> block) { return reader.file->Read(block) == block.size(); }
 
 void BuildVlirTable(const VlirIndex& index, int64_t fileSize) {
-  int32_t block = cvt::kFirstChainBlock;
-  int32_t last = 1;
-  int lastChain = -1;
-  for (int k = 0; k < cvt::kChains; ++k) {
-    int32_t count = index[2 * k];
-    int32_t lastByte = index[2 * k + 1];
-    if (count == 0) continue;
-    // The last block holds lastByte - 1 data bytes; lastByte 0 gives size -1,
-    // and such a chain counts as absent.
-    reader.chains[k] = {block * kCvtBlock, (count - 1) * kCvtBlock + (lastByte - 1)};
-    block += count;
-    last = lastByte;
-    lastChain = k;
-  }
-  // The last chain of a file longer than 255 blocks keeps its count modulo
-  // 256: the data that runs on past that count by whole multiples of 256
-  // blocks belongs to it.
-  if (lastChain >= 0 && reader.chains[lastChain].size >= 0) {
-    ChainEntry& chain = reader.chains[lastChain];
-    constexpr int64_t kWrapBytes = int64_t{kIndexCountWrap} * kCvtBlock;
-    int64_t beyond = fileSize - chain.offset - chain.size;
-    int64_t wraps = beyond > 0 ? beyond / kWrapBytes : 0;
-    // No chain of a disk reaches further than the buffer holds.
-    wraps = std::min<int64_t>(wraps, (kChainBufferSize - chain.size) / kWrapBytes + 1);
-    chain.size = static_cast<int32_t>(chain.size + wraps * kWrapBytes);
-    block = static_cast<int32_t>(block + wraps * kIndexCountWrap);
-  }
-  if (fileSize < int64_t{block - 1} * kCvtBlock + (last - 1)) {
-    Fatal("corrupted converted file [size]");
-  }
+  VlirChainTable table = ChainTableOf(index, fileSize);
+  for (int k = 0; k < cvt::kChains; ++k) reader.chains[k] = {table.chains[k].offset, table.chains[k].size};
+  if (fileSize < table.requiredSize) Fatal("corrupted converted file [size]");
 }
 
 // Checks the signature and builds the chain table of the file just opened.

@@ -146,6 +146,10 @@ std::vector<std::string> ReadCommandLine(const CommandLineForm& form,
     for (std::size_t i = 1; i < arg.size(); ++i) {
       char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(arg[i])));
       if (letter == '?' || letter == 'H') ShowUsage();
+      if (form.valueOption && i + 1 < arg.size() && arg[i + 1] == ':') {
+        if (!form.valueOption(letter, std::string_view(arg).substr(i + 2))) Fatal("unknown option " + arg);
+        break;
+      }
       if (form.languageOptions && (letter == 'E' || letter == 'G')) {
         SetLanguage(letter == 'G' ? kGerman : kEnglish);
       } else if (!form.option || !form.option(letter)) {

@@ -62,6 +62,9 @@ struct CommandLineForm {
   bool ignoreExtraPositional = false;  // IMGVIEW
   // A tool's own option letter (upper case); false when the tool has no such letter.
   std::function<bool(char)> option;
+  // A letter followed by ":" takes the rest of its argument as its value
+  // (STASH's -N:NAME,ID); false when the tool has no such letter.
+  std::function<bool(char, std::string_view)> valueOption;
   // Called with each accepted positional argument (0 the first) when it is
   // read, so that a refused operand ends the tool before the arguments after it.
   std::function<void(std::size_t, const std::string&)> operand;

@@ -263,5 +263,48 @@ TEST(RunTest, LeaveHookRunsBeforeTheLastWords) {
   EXPECT_EQ(out, "FATAL: window closed\n");
 }
 
+
+// A letter followed by ":" takes the rest of its argument as its value;
+// letters before it in the group are read as usual, a ":" after a letter
+// without a value is an unknown option.
+TEST(RunTest, ValueOptionTakesTheRestOfItsArgument) {
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    std::string values;  // what the tool's value option saw
+    std::string out;
+  };
+  const Case cases[] = {
+      {{"a", "-N:GAMES,G1"}, kExitDone, "N=GAMES,G1;", ""},
+      {{"/dN:x:y", "a"}, kExitDone, "N=x:y;", ""},
+      {{"a", "-n:"}, kExitDone, "N=;", ""},
+      {{"a", "-D:x"}, kExitFatal, "", "FATAL: unknown option -D:x\nPEEKHEAD [/?] filename [options]\n"},
+      {{"a", "-N"}, kExitFatal, "", "FATAL: unknown option -N\nPEEKHEAD [/?] filename [options]\n"},
+  };
+  for (const Case& c : cases) {
+    Outcome o{};
+    std::string values;
+    test::CaptureOutput(o.out);
+    StartFrame();
+    StartLanguage();
+    o.code = RunTool([&] {
+      ReadCommandLine({.usage = &kLanguageUsage,
+                       .option = [](char letter) { return letter == 'D'; },
+                       .valueOption =
+                           [&](char letter, std::string_view value) {
+                             if (letter != 'N') return false;
+                             values += std::string(1, letter) + "=" + std::string(value) + ";";
+                             return true;
+                           }},
+                      c.args);
+    });
+    FlushOutput();
+    SetOutputSink({});
+    EXPECT_EQ(o.code, c.code) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(values, c.values) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(o.out, c.out) << ::testing::PrintToString(c.args);
+  }
+}
+
 }  // namespace
 }  // namespace geos

@@ -70,6 +70,21 @@ const Tool kTools[] = {
      "    /O          overwrite existed files\n"
      "    /N          do not create GEOS converted files\n"
      "    /S          create SEQ formatted GEOS files\n"
+     "    /L          list the directory, write nothing\n"
+     "    /G          german\n"
+     "    /E          english [default]\n"},
+    {"stash", "STASH [/?] image [file...] [options]",
+     "STASH  Version 0.3uk  Put files onto a GEOS disk image\n"
+     "  GEOS files on the PC: converted files and disk images\n"
+     "\n"
+     "STASH [/?] image [file...] [options]\n"
+     "\n"
+     "  image       disk image (.D64, .D71, .D81), made when it does not exist\n"
+     "  file        converted file or plain file; * and ? allowed\n"
+     "    /O          replace files of the same name\n"
+     "    /C          check the image\n"
+     "    /P          a new image as a plain DOS disk, not a GEOS disk\n"
+     "    -N:name,id  disk name and ID of a new image\n"
      "    /G          german\n"
      "    /E          english [default]\n"},
     {"dispatch", "DISPATCH [/?] filename [batch] [options]",
@@ -352,6 +367,7 @@ TEST(BaselineTest, InputThatIsNoRegularFileIsRefused) {
       {"grafout", {"p.cvt", "/Q"}, "FATAL: unable to open file\nGRAFOUT [/?] input [output] [options]\n"},
       {"yank", {"p.d64"}, "FATAL: open file\nYANK [/?] image filename [options]\n"},
       {"imgview", {"p.d64"}, "FATAL: open file\nIMGVIEW [/?] image\n"},
+      {"stash", {"p.d64", "/C"}, "FATAL: open file\nSTASH [/?] image [file...] [options]\n"},
       // A copy named conv reads conv.CFG, here and in its own folder: both a pipe.
       {"conv", {"*"}, "FATAL: unable to open configuration file\nDISPATCH [/?] filename [batch] [options]\n"},
   };
