@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "disk/writable_image.h"
 
@@ -23,9 +24,9 @@ struct TrackMap {
 // Reading the map.
 class BamView {
  public:
-  explicit BamView(const WritableImage& image) : image_(image) {}
+  explicit BamView(const WritableImage& image);
 
-  TrackMap MapOf(uint8_t track) const;
+  TrackMap MapOf(uint8_t track) const { return maps_[track]; }
   bool IsFree(int32_t block) const;
   int StoredCount(uint8_t track) const;
   int BitmapCount(uint8_t track) const;  // free bits of the sectors the track has
@@ -35,6 +36,10 @@ class BamView {
 
  protected:
   const WritableImage& image_;
+
+ private:
+  TrackMap Locate(uint8_t track) const;
+  std::vector<TrackMap> maps_;  // by track; asked for every block many times
 };
 
 // Changing it.
