@@ -105,7 +105,7 @@ void Bam::Recount() {
 int BamView::BlocksFree() const {
   int free = 0;
   for (uint8_t t = 1; t <= image_.LastTrack(); ++t) {
-    if (!IsSystemTrack(image_.Format(), t)) free += StoredCount(t);
+    if (!IsSystemTrack(image_.Format(), t)) free += BitmapCount(t);
   }
   return free;
 }

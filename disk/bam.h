@@ -30,8 +30,9 @@ class BamView {
   bool IsFree(int32_t block) const;
   int StoredCount(uint8_t track) const;
   int BitmapCount(uint8_t track) const;  // free bits of the sectors the track has
-  // The free blocks a drive shows: the stored counts of every track but the
-  // directory track (and, on a 1571, the second side's map track 53).
+  // The free blocks a drive shows: the free bits of every track but the
+  // directory track (and, on a 1571, the second side's map track 53); the
+  // bits, not the counts, are what a drive allocates by.
   int BlocksFree() const;
 
  protected:

@@ -294,6 +294,13 @@ bool HostFile::MakeExecutable() {
   return ::fchmod(fd_, (st.st_mode & 07777) | (readers >> 2)) == 0;
 }
 
+bool HostFile::SetModifiedTime(int64_t secondsSinceEpoch) {
+  if (inMemory_) return true;
+  if (fd_ < 0) return false;
+  const timespec times[2] = {{0, UTIME_NOW}, {static_cast<time_t>(secondsSinceEpoch), 0}};
+  return ::futimens(fd_, times) == 0;
+}
+
 void HostFile::Close() {
   Forget();
   if (inMemory_) {
@@ -442,6 +449,14 @@ std::unique_ptr<OutputFile> OutputFile::Create(const std::string& target, Mode m
     // Whether the name is free is decided when the file is put in place.
     out->destination_ = WithoutFinalDot(target);
     out->noReplace_ = true;
+    if (!out->OpenTemporary(target)) return nullptr;
+    return out;
+  }
+  // Nothing of that name (the usual case when a run makes its files): no
+  // input, no link and no old file to look at.
+  struct stat any;
+  if (::lstat(WithoutFinalDot(target).c_str(), &any) != 0 && errno == ENOENT) {
+    out->destination_ = WithoutFinalDot(target);
     if (!out->OpenTemporary(target)) return nullptr;
     return out;
   }

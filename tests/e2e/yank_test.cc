@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <regex>
+#include <sstream>
 
 #include "cvt/layout.h"
 #include "tests/support/cvt_builder.h"
@@ -713,6 +715,42 @@ TEST_F(YankTest, StrayGeosTypeAndEmptyNames) {
   EXPECT_EQ(work.Files(), (std::vector<std::string>{"1.PRG", "FARINFO.USR", "STRAY.PRG", "_.PRG"}));
 }
 
+// A converted file carries its GEOS date stamp as its modification time,
+// read as local time; a stamp that is no date, and a plain file, keep the
+// time of writing.
+TEST_F(YankTest, ConvertedFilesKeepTheirGeosDates) {
+  DiskBuilder b;
+  b.Geos();
+  auto dated = [](std::string_view name, Bytes stamp) {
+    return GeosDoc(name).Seq().Chain(0, Pattern(20)).Dir(23, stamp).Build();
+  };
+  b.AddConverted(dated("OLD", {88, 5, 12, 14, 30}));
+  b.AddConverted(dated("MODULO", {5, 2, 3, 4, 5}));
+  b.AddConverted(dated("NODATE", {88, 13, 1, 0, 0}));
+  Slot plain = b.AddPlain("PLAIN", 0x82, Pattern(30));
+  std::copy_n(Bytes{88, 5, 12, 14, 30}.begin(), 5, b.Entry(plain).begin() + 23);
+  std::string image = Image(b);
+  auto mtime = [](const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(stat(path.c_str(), &st), 0) << path;
+    return static_cast<int64_t>(st.st_mtime);
+  };
+  struct Case {
+    const char* tz;
+    int64_t offset;  // seconds the zone is behind UTC
+  };
+  for (const Case& c : {Case{"UTC", 0}, Case{"EST5", 5 * 3600}}) {
+    TempDir out;
+    const int64_t before = static_cast<int64_t>(time(nullptr));
+    RunResult r = Yank({image}, {.cwd = out.path(), .env = {{"TZ", c.tz}}});
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_EQ(mtime(out / "OLD.CVT"), 579450600 + c.offset) << c.tz << ": 1988-05-12 14:30";
+    EXPECT_EQ(mtime(out / "MODULO.CVT"), 1107403500 + c.offset) << c.tz << ": 2005-02-03 04:05";
+    EXPECT_GE(mtime(out / "NODATE.CVT"), before) << c.tz;
+    EXPECT_GE(mtime(out / "PLAIN.PRG"), before) << c.tz;
+  }
+}
+
 TEST_F(YankTest, PlainFilesWrittenByCc1541ComeOutByteForByte) {
   if (!Installed("cc1541")) GTEST_SKIP() << "cc1541 is not installed";
   struct File {
@@ -737,6 +775,119 @@ TEST_F(YankTest, PlainFilesWrittenByCc1541ComeOutByteForByte) {
   for (const File& f : files) {
     EXPECT_EQ(ReadBytes(work / (f.name + f.ext)), f.data) << f.name << "\n" << r.out;
   }
+}
+
+// ---- the listing -------------------------------------------------------------
+
+struct Listed {
+  std::string name, type;
+  int blocks;
+  bool operator==(const Listed&) const = default;
+};
+
+// The entries and free blocks of a listing in cc1541's form (`12   "NAME"
+// prg`) or YANK's (`"NAME"  PRG  12 ...`); names and types in lower case:
+// cc1541 shows the names in PETSCII's cases, YANK in GEOS's.
+std::pair<std::vector<Listed>, int> ParseListing(const std::string& text, bool cc1541) {
+  std::vector<Listed> entries;
+  int free = -1;
+  std::istringstream in(text);
+  std::string line;
+  auto lower = [](std::string t) {
+    for (char& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return t;
+  };
+  while (std::getline(in, line)) {
+    std::smatch m;
+    static const std::regex kCc(R"re(^(\d+) +"([^"]*)" +\*?(\w+))re");
+    static const std::regex kOurs(R"re(^"([^"]*)" +\*?(\w+)<? +(\d+))re");
+    static const std::regex kFree(R"re(^(\d+) blocks free\.)re");
+    if (std::regex_search(line, m, kFree)) {
+      free = std::stoi(m[1]);
+    } else if (cc1541 && std::regex_search(line, m, kCc)) {
+      entries.push_back({lower(m[2]), lower(m[3]), std::stoi(m[1])});
+    } else if (!cc1541 && std::regex_search(line, m, kOurs)) {
+      entries.push_back({lower(m[1]), lower(m[2]), std::stoi(m[3])});
+    }
+  }
+  return {entries, free};
+}
+
+TEST_F(YankTest, ListingShowsWhatCc1541Shows) {
+  if (!Installed("cc1541")) GTEST_SKIP() << "cc1541 is not installed";
+  struct File {
+    std::string name, type;
+    std::size_t size;
+  };
+  const File files[] = {{"PROGRAM", "PRG", 254 * 3}, {"NOTES", "SEQ", 1},     {"USER DATA", "USR", 5000},
+                        {"BIG", "PRG", 394 * 254},   {"EMPTY DEL", "DEL", 10}, {"last one", "PRG", 600}};
+  for (const char* ext : {"d64", "d71", "d81"}) {
+    std::string image = images / (std::string("list.") + ext);
+    std::string cmd = "cc1541 -n listing -i \"42 2a\"";
+    for (const File& f : files) {
+      WriteBytes(images / "data", Pattern(f.size));
+      cmd += " -T " + f.type + " -f '" + f.name + "' -w " + images / "data";
+    }
+    ASSERT_EQ(std::system((cmd + " " + image + " >/dev/null 2>&1").c_str()), 0) << cmd;
+    FILE* pipe = popen(("cc1541 " + image + " 2>&1").c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string theirs;
+    char buffer[4096];
+    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) theirs.append(buffer, n);
+    pclose(pipe);
+
+    RunResult r = Yank({image, "/L"});
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    auto [ours, ourFree] = ParseListing(r.out, false);
+    auto [cc, ccFree] = ParseListing(theirs, true);
+    EXPECT_EQ(ours.size(), std::size(files)) << r.out;
+    EXPECT_EQ(ours, cc) << r.out << "\n" << theirs;
+    if (std::string(ext) == "d71") {
+      // cc1541 counts the sectors of track 53 its map leaves free; a 1571
+      // leaves the track of its second side's map out, as YANK does.
+      int used = 0;
+      for (const Listed& l : cc) used += l.blocks;
+      EXPECT_EQ(ourFree, 1328 - used) << r.out;
+    } else {
+      EXPECT_EQ(ourFree, ccFree) << r.out << "\n" << theirs;
+    }
+    EXPECT_TRUE(work.Files().empty()) << "a listing writes nothing";
+  }
+}
+
+// GEOS files get their structure, GEOS type, class and date; the columns
+// line up; pages and selector choose as for taking files.
+TEST_F(YankTest, ListingOfAGeosDisk) {
+  DiskBuilder b;
+  b.Name("WORK").Geos();
+  b.AddConverted(GeosDoc("Letter").Chain(0, Pattern(600)).Dir(23, {89, 5, 12, 14, 30}).Dir(28, {5, 0}).Build());
+  b.AddConverted(CvtBuilder().Name("Paint Drivers").Seq().GeosType(9).Class("Paint Drivers V1.0")
+                     .Chain(0, Pattern(3000)).Dir(23, {88, 13, 1, 0, 0}).Dir(28, {13, 0}).Build());
+  Slot stray = b.AddPlain("BASIC", 0x82, Pattern(300));
+  b.Entry(stray)[22] = 6;  // a GEOS type, no info block: plain
+  Slot open = b.AddPlain("SPLAT", 0x02, Pattern(10));
+  b.Entry(open)[28] = 1;
+  b.AddPlain("Border file", 0xC1, Pattern(10), DirPlace::kBorder);
+  std::string image = Image(b, "work.d64");
+  RunResult r = Yank({image, "/L"});
+  EXPECT_EQ(r.exitCode, 0);
+  const std::string disk = "GEOS disk \"WORK\", 01, 2A <" + image + ">\n";
+  const std::string border = "\"Border file\"       SEQ<    1\n";
+  const std::string entries =
+      "\"Letter\"            USR     5  VLIR  DOC   Write Image V2.1      1989-05-12 14:30\n"
+      "\"Paint Drivers\"     USR    13  SEQ   PRT   Paint Drivers V1.0\n"
+      "\"BASIC\"             PRG     2\n"
+      "\"SPLAT\"            *PRG     1\n";
+  // Less the border block and the blocks of the files.
+  const std::string free = std::to_string(664 - 1 - 1 - 5 - 13 - 2 - 1) + " blocks free.\n";
+  EXPECT_EQ(r.out, disk + border + entries + free);
+  r = Yank({image, "/L1"});
+  EXPECT_EQ(r.out, disk + entries + free);
+  r = Yank({image, "P*", "-l"});
+  EXPECT_EQ(r.out, disk + "\"Paint Drivers\"     USR    13  SEQ   PRT   Paint Drivers V1.0\n" + free);
+  r = Yank({image, "Nothing", "/L"});
+  EXPECT_EQ(r.out, disk + "no file\n" + free);
+  EXPECT_TRUE(work.Files().empty());
 }
 
 // ---- disks as users have them: 1581, error bytes, 40 tracks, protection ----
@@ -972,6 +1123,39 @@ TEST_F(YankTerminalTest, AnswerRTakesANewNameAndAnEmptyLineAsksAgain) {
   EXPECT_EQ(ReadFile(work / "ONE.SEQ"), "old");
   std::string screen = s->Screen();
   EXPECT_NE(screen.find("New name? one\n\"THREE\" -> THREE.SEQ\n"), std::string::npos) << screen;
+}
+
+// Keys typed ahead are the answers: a letter and a new name in one burst
+// at the question, and answers typed before a question shows.
+TEST_F(YankTerminalTest, AnswersTypedAheadAreKept) {
+  WriteFile(work / "TWO.SEQ", "old");
+  {
+    auto s = Start({"TWO"});
+    ASSERT_TRUE(s->WaitFor("TWO.SEQ already exists. Overwrite (y/n/a/r)? "));
+    s->Send("rNEW\r");
+    EXPECT_EQ(s->Wait(), 0) << s->Screen();
+    EXPECT_EQ(ReadBytes(work / "NEW.SEQ"), Pattern(4, 2));
+    EXPECT_NE(s->Screen().find("R\nNew name? NEW\n"), std::string::npos) << s->Screen();
+    EXPECT_TRUE(s->LineModeWithEcho());
+  }
+  {
+    // Before the question shows: typed while the terminal is still in line mode.
+    auto s = Start({"TWO"});
+    s->Send("rLATER\r");
+    EXPECT_EQ(s->Wait(), 0) << s->Screen();
+    EXPECT_EQ(ReadBytes(work / "LATER.SEQ"), Pattern(4, 2)) << s->Screen();
+  }
+  {
+    // A burst that ends in the middle of the name: the rest comes after.
+    auto s = Start({"TWO"});
+    ASSERT_TRUE(s->WaitFor("Overwrite (y/n/a/r)? "));
+    s->Send("rHA");
+    ASSERT_TRUE(s->WaitFor("New name? "));
+    s->Send("LF\r");
+    EXPECT_EQ(s->Wait(), 0) << s->Screen();
+    EXPECT_EQ(ReadBytes(work / "HALF.SEQ"), Pattern(4, 2)) << s->Screen();
+  }
+  EXPECT_EQ(ReadFile(work / "TWO.SEQ"), "old");
 }
 
 TEST_F(YankTerminalTest, PromptsStayOnTheTerminalWhenTheReportIsRedirected) {

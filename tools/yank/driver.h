@@ -17,12 +17,13 @@ struct YankCommandLine {
   std::string selector;   // cut; "*" when none was given
   PageSelection pages;
   ExtractOptions options;
+  bool listOnly = false;  // /L: the listing, no file written
 };
 
 YankCommandLine ReadYankCommandLine(const std::vector<std::string>& args);
 
-// Prints the disk line and extracts every selected entry of the open image
-// ("no file" when none matched).
+// Prints the disk line and extracts (or under /L lists) every selected
+// entry of the open image ("no file" when none matched).
 void WalkAndExtract(const YankCommandLine& cl);
 
 // The run after the command line: the extractor started, the image opened by

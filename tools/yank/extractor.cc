@@ -11,6 +11,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "cvt/geos_date.h"
 #include "cvt/signature.h"
 #include "cvt/writer.h"
 #include "disk/image.h"
@@ -90,7 +91,7 @@ std::optional<OverwriteAnswer> ChooseTarget(const GeosName& name, const std::str
 // the run, and no file is left behind; a file that cannot be created is the
 // entry's error.
 void WriteOutput(OverwriteAnswer answer, const std::string& extension,
-                 std::span<const uint8_t> bytes) {
+                 std::span<const uint8_t> bytes, std::optional<int64_t> modified = std::nullopt) {
   for (;;) {
     auto mode = answer.replace ? OutputFile::Mode::kReplace : OutputFile::Mode::kNew;
     std::unique_ptr<OutputFile> file = OutputFile::Create(answer.target, mode);
@@ -98,6 +99,9 @@ void WriteOutput(OverwriteAnswer answer, const std::string& extension,
     if (file) {
       try {
         file->File().Write(bytes);
+        // The time is the file's look, not its content: a file system that
+        // keeps none leaves the time of writing.
+        if (modified) (void)file->File().SetModifiedTime(*modified);
         committed = file->Commit();
       } catch (const InternalFailure&) {
         Fatal("unable to write");
@@ -240,7 +244,11 @@ void WriteConverted(const DirEntry& entry, const GeosName& name) {
     writer.Finish(options.seqLabel ? CvtSignature::kSeq : CvtSignature::kPrg);
   }
   HeldError held;
-  WriteOutput(*target, ".CVT", writer.Bytes());
+  // A converted file is dated as GEOS dated the file, so that a listing
+  // by time sorts a collection by when its files were made.
+  std::optional<int64_t> modified;
+  if (std::optional<GeosDate> date = ReadGeosDate(entry)) modified = GeosDateSeconds(*date);
+  WriteOutput(*target, ".CVT", writer.Bytes(), modified);
   held.Restore();
 }
 
