@@ -1,7 +1,7 @@
 // GRAFOUT on its graphics screen as a user sees it: each test starts an X
 // server of its own (Xvfb, on a display number the server picks itself),
 // runs the built grafout in its SDL window, reads the window back with
-// ImageMagick's import, decodes the status line with the screen's glyphs and
+// ImageMagick's import, decodes the status line with the PC font's glyphs and
 // types keys with xdotool. PCX files are read back by Python's PIL.
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -21,6 +21,7 @@
 
 #include "tests/support/bitmap_builder.h"
 #include "tests/support/paint_builder.h"
+#include "tests/support/pc_glyphs.h"
 #include "tests/support/pcx_check.h"
 #include "tests/support/runner.h"
 
@@ -83,25 +84,6 @@ std::vector<std::pair<std::string, std::string>> OnDisplay(const std::string& na
   return {{"DISPLAY", name}, {"SDL_VIDEODRIVER", "x11"}};
 }
 
-// ---- the screen's glyphs, as the build made them --------------------------------
-
-const std::vector<uint8_t>& Glyphs() {
-  static const std::vector<uint8_t> glyphs = [] {
-    std::ifstream in(std::string(GEOS_TOOL_DIR) + "/../host/screen_glyphs.cc");
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string s = text.str();
-    std::vector<uint8_t> bytes;
-    std::size_t at = s.find("= {");
-    while (at != std::string::npos && (at = s.find("0x", at)) != std::string::npos) {
-      bytes.push_back(static_cast<uint8_t>(std::stoi(s.substr(at + 2, 2), nullptr, 16)));
-      at += 4;
-    }
-    return bytes;
-  }();
-  return glyphs;
-}
-
 // ---- screenshots ------------------------------------------------------------------
 
 struct Rgb {
@@ -131,21 +113,17 @@ struct Shot {
     return {static_cast<uint8_t>(rgb[i]), static_cast<uint8_t>(rgb[i + 1]),
             static_cast<uint8_t>(rgb[i + 2])};
   }
-  // The status line read back cell by cell against the glyphs.
+  // The status line read back cell by cell against the PC font's glyphs
+  // as the tests write them.
   std::string Status() const {
-    if (width < 640 || Glyphs().size() != 256 * 8) return "?";
+    if (width < 640) return "?";
     std::string text;
     for (int cell = 0; cell < 80; ++cell) {
-      uint8_t bits[8] = {};
+      std::array<uint8_t, 8> bits{};
       for (int line = 0; line < 8; ++line)
         for (int col = 0; col < 8; ++col)
           if (!(At(cell * 8 + col, 472 + line) == Rgb{0, 0, 0})) bits[line] |= 0x80 >> col;
-      char found = '~';
-      for (int n = 0; n < 256 && found == '~'; ++n) {
-        int code = (n + 0x20) & 0xFF;
-        if (std::memcmp(bits, Glyphs().data() + code * 8, 8) == 0) found = static_cast<char>(code);
-      }
-      text += found;
+      text += CharacterOfCell(bits);
     }
     text.erase(text.find_last_not_of(' ') + 1);
     return text;
