@@ -45,6 +45,7 @@ struct ScriptLog {
   bool failOpen = false;
   std::string failure = "no display";
   std::vector<uint8_t> lastFrame;
+  std::string title;
   // The status line's text as it was shown at each key read.
   std::vector<std::string> statusAtKey;
 };
@@ -61,6 +62,7 @@ class ScriptedDisplay final : public ScreenDisplay {
     return !log_->failOpen;
   }
   void Close() override { ++log_->closes; }
+  void SetTitle(const std::string& title) override { log_->title = title; }
   void Present(std::span<const uint8_t> frame, const ScreenColours&) override {
     ++log_->presents;
     log_->lastFrame.assign(frame.begin(), frame.end());
