@@ -21,6 +21,8 @@
 #include "tools/fontout/font_output.h"
 #include "tools/fontout/font_picture.h"
 #include "tools/fontout/font_size.h"
+#include "tools/fontout/font_strike.h"
+#include "tools/fontout/bdf_writer.h"
 
 namespace {
 
@@ -85,9 +87,10 @@ void BM_WriteSize(benchmark::State& state) {
   Loaded l = LoadSize(size);
   uint8_t n = 0;
   if (!geos::LoadNextSize(n)) state.SkipWithError("size did not load");
+  geos::FontStrike strike = geos::StrikeOfLoadedSize();
   for (auto _ : state) {
     geos::StartDrawing();
-    geos::WriteSize("Large[1000]");
+    geos::WriteSize("Large[1000]", strike);
   }
   state.SetItemsProcessed(state.iterations() * 95 * GlyphWidth(size) * size);
   state.counters["pixels"] = 95.0 * GlyphWidth(size) * size;
@@ -106,6 +109,32 @@ void BM_LoadNextSize(benchmark::State& state) {
   Unload(l);
 }
 BENCHMARK(BM_LoadNextSize)->Arg(12)->Arg(80);
+
+// Taking a loaded size's pixels out of its bit stream, which every output
+// draws from.
+void BM_StrikeOfLoadedSize(benchmark::State& state) {
+  int size = static_cast<int>(state.range(0));
+  Loaded l = LoadSize(size);
+  uint8_t n = 0;
+  if (!geos::LoadNextSize(n)) state.SkipWithError("size did not load");
+  for (auto _ : state) benchmark::DoNotOptimize(geos::StrikeOfLoadedSize());
+  state.SetItemsProcessed(state.iterations() * 95 * GlyphWidth(size) * size);
+  Unload(l);
+}
+BENCHMARK(BM_StrikeOfLoadedSize)->Arg(12)->Arg(48);
+
+// The text of one size's BDF file.
+void BM_BdfText(benchmark::State& state) {
+  int size = static_cast<int>(state.range(0));
+  Loaded l = LoadSize(size);
+  uint8_t n = 0;
+  if (!geos::LoadNextSize(n)) state.SkipWithError("size did not load");
+  geos::FontStrike strike = geos::StrikeOfLoadedSize();
+  for (auto _ : state) benchmark::DoNotOptimize(geos::BdfText(strike, {"Large", 0}));
+  state.SetItemsProcessed(state.iterations() * 95 * GlyphWidth(size) * size);
+  Unload(l);
+}
+BENCHMARK(BM_BdfText)->Arg(12)->Arg(48);
 
 }  // namespace
 

@@ -52,6 +52,8 @@ inline constexpr int kInfoSector = 20;
 inline constexpr int kStructure = 21;    // 0 SEQ, anything else VLIR
 inline constexpr int kGeosType = 22;
 inline constexpr int kRest = 23;         // date, time, size in blocks: 7 bytes
+inline constexpr int kDate = 23;         // GEOS files: year, month, day, hour, minute
+inline constexpr int kSizeBlocks = 28;   // 16 bits: every block of the file
 inline constexpr uint8_t kNameFill = 0xA0;
 }  // namespace dir
 

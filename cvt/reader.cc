@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "archive/gzip.h"
+#include "cvt/parts.h"
 #include "frame/run.h"
 #include "frame/text.h"
 #include "host/files.h"
@@ -21,20 +22,20 @@ struct ChainEntry {
   int32_t size = -1;
 };
 
-// The chain buffer: zero pages from the system, not written at start-up,
-// so that a run touches only the pages its chains fill.
+// The chain buffer: zero pages from the system, taken at the first chain
+// loaded (or the first look at the buffer), so that a run touches only the
+// pages its chains fill, and a tool that loads none takes none. A start
+// gives them back, and the next run begins with zero pages again.
 class ChainBytes {
  public:
-  void Start() {
-    if (bytes_) {
-      std::memset(bytes_.get(), 0, kChainBufferSize);  // a later start: clean as the first
-      return;
-    }
-    bytes_ = AllocateZeroedPages(kChainBufferSize);
+  void Start() { bytes_.reset(); }
+  bool Taken() const { return bytes_ != nullptr; }
+  uint8_t* Reserve() {
+    if (!bytes_) bytes_ = AllocateZeroedPages(kChainBufferSize);
+    return bytes_.get();
   }
-  uint8_t* data() { return bytes_.get(); }
+  std::span<uint8_t> Whole() { return {Reserve(), std::size_t{kChainBufferSize}}; }
   uint8_t& operator[](std::size_t i) { return bytes_[i]; }
-  operator std::span<uint8_t>() { return {bytes_.get(), bytes_ ? std::size_t{kChainBufferSize} : 0}; }
 
  private:
   SystemPages bytes_;
@@ -46,7 +47,7 @@ struct Reader {
   DirEntry dirEntry{};
   InfoBlock infoBlock{};
   std::array<ChainEntry, cvt::kChains> chains{};
-  ChainBytes buffer;  // kChainBufferSize bytes from the first StartReader on
+  ChainBytes buffer;  // kChainBufferSize bytes from the first chain loaded on
   int32_t chainSize = -1;
   int32_t chainEnd = -1;
   uint32_t cursor = 0;
@@ -64,21 +65,9 @@ void ForgetChain() {
 bool ReadBlock(std::span<uint8_t> block) { return reader.file->Read(block) == block.size(); }
 
 void BuildVlirTable(const VlirIndex& index, int64_t fileSize) {
-  int32_t block = cvt::kFirstChainBlock;
-  int32_t last = 1;
-  for (int k = 0; k < cvt::kChains; ++k) {
-    int32_t count = index[2 * k];
-    int32_t lastByte = index[2 * k + 1];
-    if (count == 0) continue;
-    // The last block holds lastByte - 1 data bytes; lastByte 0 gives size -1,
-    // and such a chain counts as absent.
-    reader.chains[k] = {block * kCvtBlock, (count - 1) * kCvtBlock + (lastByte - 1)};
-    block += count;
-    last = lastByte;
-  }
-  if (fileSize < int64_t{block - 1} * kCvtBlock + (last - 1)) {
-    Fatal("corrupted converted file [size]");
-  }
+  VlirChainTable table = ChainTableOf(index, fileSize);
+  for (int k = 0; k < cvt::kChains; ++k) reader.chains[k] = {table.chains[k].offset, table.chains[k].size};
+  if (fileSize < table.requiredSize) Fatal("corrupted converted file [size]");
 }
 
 // Checks the signature and builds the chain table of the file just opened.
@@ -175,7 +164,8 @@ void LoadChain(int chain) {
   if (!reader.file->Seek(reader.chains[chain].offset)) Fatal("seek");
   // The buffer is never grown: a chain it cannot hold is refused as unreadable.
   if (size > kChainBufferSize) Fatal("read");
-  std::span<uint8_t> into(reader.buffer.data(), static_cast<std::size_t>(size));
+  std::span<uint8_t> into(reader.buffer.Reserve(),
+                          static_cast<std::size_t>(size));
   if (reader.file->Read(into) != into.size()) Fatal("read");
   reader.chainSize = reader.chainEnd = size;
   reader.cursor = 0;
@@ -193,17 +183,18 @@ std::vector<uint8_t> CopyChain(int chain) {
   return bytes;
 }
 
-std::span<uint8_t> ChainBuffer() { return reader.buffer; }
+std::span<uint8_t> ChainBuffer() { return reader.buffer.Whole(); }
+bool ChainBufferTaken() { return reader.buffer.Taken(); }
 int32_t LoadedChainSize() { return reader.chainSize; }
 int32_t ChainEnd() { return reader.chainEnd; }
-uint16_t ChainCursor() { return static_cast<uint16_t>(reader.cursor); }
-void SetChainCursor(uint16_t offset) { reader.cursor = offset; }
+uint32_t ChainCursor() { return reader.cursor; }
+void SetChainCursor(uint32_t offset) { reader.cursor = offset; }
 
 std::size_t ReadChainBytes(std::span<uint8_t> destination) {
   int64_t remaining = int64_t{reader.chainEnd} - reader.cursor;
   if (remaining <= 0) return 0;
   std::size_t got = std::min<std::size_t>(destination.size(), static_cast<std::size_t>(remaining));
-  std::copy_n(reader.buffer.data() + reader.cursor, got, destination.begin());
+  std::copy_n(&reader.buffer[reader.cursor], got, destination.begin());
   reader.cursor += static_cast<uint32_t>(got);
   return got;
 }

@@ -18,10 +18,17 @@ namespace geos {
 
 class OutputFile;
 
-// The largest chain the reader holds; larger chains are refused ("read").
-inline constexpr int kChainBufferSize = 62720;
+// The largest chain the reader holds, the longest a disk can hold: the
+// 3,160 free blocks of a 1581 disk. Larger chains are refused ("read").
+inline constexpr int kChainBufferSize = 3160 * kCvtBlock;  // 802,640 bytes
 
-void StartReader();  // allocates the chain buffer, forgets any open file
+// A VLIR file's last chain may run on past the block count its index
+// holds by whole multiples of this many blocks: the count has one byte.
+inline constexpr int kIndexCountWrap = 256;
+
+// Forgets any open file. The chain buffer is taken from the system at the
+// first chain loaded, and only the pages chains fill are ever touched.
+void StartReader();
 void OpenConverted(const std::string& name);  // DefaultExtension ".CVT" applied here
 // The same checks and chain table for the bytes of a converted file held in
 // memory (tests, fuzz targets); the name is what ConvertedFileName gives.
@@ -43,10 +50,12 @@ void LoadChain(int chain);
 // the text being read). Empty for an absent chain; the same limits as LoadChain.
 std::vector<uint8_t> CopyChain(int chain);
 std::span<uint8_t> ChainBuffer();  // the whole buffer; the chain from its first byte
+// Whether the chain buffer has been taken from the system since the start.
+bool ChainBufferTaken();
 int32_t LoadedChainSize();         // -1 when none is loaded
 int32_t ChainEnd();
-uint16_t ChainCursor();
-void SetChainCursor(uint16_t offset);
+uint32_t ChainCursor();
+void SetChainCursor(uint32_t offset);
 std::size_t ReadChainBytes(std::span<uint8_t> destination);
 std::optional<uint8_t> ReadChainByte();
 bool AtChainEnd();

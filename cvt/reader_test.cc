@@ -124,20 +124,76 @@ TEST_F(ReaderTest, LargeChainsLoadUpToTheBufferAndAreRefusedBeyond) {
   EXPECT_EQ(LoadedChainSize(), 50800);
   EXPECT_EQ(ChainBuffer()[50799], Pattern(200 * 254, 5)[50799]);
 
-  ASSERT_EQ(Open(CvtBuilder().Chain(0, Pattern(255 * 254))), 0);
+  ASSERT_EQ(Open(CvtBuilder().Chain(0, Pattern(255 * 254, 6))), 0);
   EXPECT_EQ(ChainSize(0), 64770);
+  LoadChain(0);
+  EXPECT_EQ(Bytes(ChainBuffer().begin(), ChainBuffer().begin() + 64770), Pattern(255 * 254, 6));
+
+  // The longest chain a disk holds, a 1581's 3,160 blocks, loads whole and
+  // is read to its last byte; one byte more is refused.
+  Bytes seq = Pattern(kChainBufferSize, 7);
+  ASSERT_EQ(Open(CvtBuilder().Seq().Chain(0, seq)), 0);
+  LoadChain(0);
+  ASSERT_EQ(LoadedChainSize(), 802640);
+  SetChainCursor(802639);
+  EXPECT_EQ(ChainCursor(), 802639u);
+  EXPECT_EQ(ReadChainByte(), seq.back());
+  EXPECT_TRUE(AtChainEnd());
+
+  seq.push_back(0);
+  ASSERT_EQ(Open(CvtBuilder().Seq().Chain(0, seq)), 0);
+  out.clear();
   int code = RunTool([] { LoadChain(0); });
   FlushOutput();
   EXPECT_EQ(code, kExitFatal);
   EXPECT_EQ(out, "FATAL: read\n");
+}
 
-  Bytes seq = Pattern(kChainBufferSize + 1);
-  ASSERT_EQ(Open(CvtBuilder().Seq().Chain(0, seq)), 0);
-  out.clear();
-  code = RunTool([] { LoadChain(0); });
-  FlushOutput();
-  EXPECT_EQ(code, kExitFatal);
-  EXPECT_EQ(out, "FATAL: read\n");
+// The last record of a VLIR file keeps its block count modulo 256; the
+// data that runs on past that count by whole 256 blocks is the record's.
+TEST_F(ReaderTest, LastRecordRunsOnByWhole256Blocks) {
+  struct Case {
+    const char* what;
+    std::size_t blocks;  // of record 1, the last
+    std::size_t lastBytes;
+    int32_t size;        // of record 1 as read
+  };
+  const Case cases[] = {
+      {"395 blocks", 395, 100, 394 * 254 + 100},
+      {"256 blocks and one", 257, 254, 257 * 254},
+      {"three wraps", 3 * 256 + 10, 1, (3 * 256 + 9) * 254 + 1},
+      {"255 blocks", 255, 7, 254 * 254 + 7},
+  };
+  for (const Case& c : cases) {
+    Bytes record = Pattern((c.blocks - 1) * 254 + c.lastBytes, 3);
+    CvtBuilder b;
+    b.Chain(0, Pattern(600, 1)).Chain(1, record);
+    ASSERT_EQ(Open(b), 0) << c.what << out;
+    EXPECT_EQ(ReadVlirIndex()[2], c.blocks % 256) << c.what;
+    EXPECT_EQ(ChainSize(0), 600) << c.what;
+    ASSERT_EQ(ChainSize(1), c.size) << c.what;
+    LoadChain(1);
+    EXPECT_EQ(Bytes(ChainBuffer().begin(), ChainBuffer().begin() + c.size), record) << c.what;
+  }
+  // A file that stops short of the next whole 256 blocks holds the record
+  // of its stored count, and bytes after it are ignored as ever.
+  CvtBuilder shortOne;
+  shortOne.Chain(0, Pattern(395 * 254, 2)).TruncateTo(762 + 395 * 254 - 1);
+  ASSERT_EQ(Open(shortOne), 0) << out;
+  EXPECT_EQ(ChainSize(0), 139 * 254);
+  ASSERT_EQ(Open(CvtBuilder().Chain(4, Pattern(10)).Append(Bytes(1000, 9))), 0) << out;
+  EXPECT_EQ(ChainSize(4), 10);
+}
+
+TEST_F(ReaderTest, ChainBufferIsTakenOnlyWhenAChainIsLoaded) {
+  ASSERT_EQ(Open(CvtBuilder().Chain(0, Pattern(10))), 0);
+  EXPECT_FALSE(ChainBufferTaken());
+  EXPECT_EQ(ChainSize(0), 10);
+  EXPECT_FALSE(ChainBufferTaken());
+  LoadChain(0);
+  EXPECT_TRUE(ChainBufferTaken());
+  StartReader();
+  EXPECT_FALSE(ChainBufferTaken()) << "a start gives the pages back";
 }
 
 // A picture inside a page is read while the page is being walked: the page's
@@ -162,7 +218,7 @@ TEST_F(ReaderTest, CopyChainLeavesTheLoadedChainAlone) {
     EXPECT_EQ(Bytes(ChainBuffer().begin(), ChainBuffer().begin() + 600), page);
     CloseConverted();
   }
-  ASSERT_EQ(Open(CvtBuilder().Chain(0, Pattern(255 * 254))), 0);
+  ASSERT_EQ(Open(CvtBuilder().Seq().Chain(0, Pattern(kChainBufferSize + 1))), 0);
   const int code = RunTool([] { CopyChain(0); });
   FlushOutput();
   EXPECT_EQ(code, kExitFatal);

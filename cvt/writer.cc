@@ -24,9 +24,9 @@ void ConvertedWriter::AddChainBlock(std::span<const uint8_t, kCvtBlock> data) {
   bytes_.insert(bytes_.end(), data.begin(), data.end());
 }
 
-void ConvertedWriter::EndChain(int chain, uint8_t blocks, uint8_t lastByte) {
+void ConvertedWriter::EndChain(int chain, std::size_t blocks, uint8_t lastByte) {
   if (vlir_ && chain >= 0 && chain < cvt::kChains) {
-    index_[2 * chain] = blocks;
+    index_[2 * chain] = static_cast<uint8_t>(blocks % 256);
     index_[2 * chain + 1] = lastByte;
   }
   lastUnused_ = blocks == 0 ? 0 : kCvtBlock + 1 - std::max<std::size_t>(lastByte, 1);

@@ -32,8 +32,11 @@ class ConvertedWriter {
   void AddChainBlock(std::span<const uint8_t, kCvtBlock> data);
   // Ends the current chain: its index pair (VLIR files) and the unused bytes
   // of its last block, cut at Finish when it is the last chain of the file.
-  // The last block holds lastByte - 1 data bytes (lastByte 1 to 255).
-  void EndChain(int chain, uint8_t blocks, uint8_t lastByte);
+  // The last block holds lastByte - 1 data bytes (lastByte 1 to 255). The
+  // index keeps the block count modulo 256, as other writers of the format
+  // do: only the file's last chain can be that long, and a reader finds
+  // its length from where the file ends.
+  void EndChain(int chain, std::size_t blocks, uint8_t lastByte);
 
   // The index pairs, the cut after the last chain's last data byte, the
   // signature and the creator tag.

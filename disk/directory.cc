@@ -1,6 +1,7 @@
 #include "disk/directory.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "disk/image.h"
 #include "frame/run.h"
@@ -9,10 +10,14 @@
 namespace geos {
 namespace {
 
+using DirBlock = std::array<uint8_t, kBlockSize>;
+
 struct DirectoryWalk {
-  std::array<uint8_t, kBlockSize> buffer{};
-  int16_t page = -1;
-  int16_t index = -1;  // offset of the next slot; -1 when the walk is over
+  DirBlock buffer{};            // the header block while it is read
+  std::vector<DirBlock> blocks;  // the directory, read whole when the walk starts
+  int16_t firstPage = -1;       // page of blocks[0]: 0 for the border block
+  std::size_t block = 0;        // the block of the next slot
+  int16_t index = -1;           // offset of the next slot; -1 when the walk is over
 };
 
 DiskHeader diskHeader;
@@ -49,41 +54,54 @@ void ReadDiskHeader() {
 
 const DiskHeader& CurrentDiskHeader() { return diskHeader; }
 
+// The directory is read to its end before the first entry is handed out,
+// so that a directory that cannot be walked ends the run before anything
+// is done with its entries: a link to no block, a bad block, more pages
+// than a directory has, and a block reached twice (the links loop, and the
+// same entries would come round again and again).
 void StartDirectory() {
-  if (diskHeader.borderTrack != 0) {
-    ReadBlock(diskHeader.borderTrack, diskHeader.borderSector, walk.buffer);
+  walk.blocks.clear();
+  walk.block = 0;
+  walk.index = -1;
+  std::vector<bool> seen(static_cast<std::size_t>(CurrentDiskFormat().blocks), false);
+  auto read = [&seen](uint8_t track, uint8_t sector) {
+    int32_t number = BlockNumber(track, sector);
+    if (number != kNoBlock && seen[static_cast<std::size_t>(number)]) Fatal("directory too big");
+    DirBlock& block = walk.blocks.emplace_back();
+    ReadBlock(track, sector, block);
     FatalIfError();
+    seen[static_cast<std::size_t>(number)] = true;
+  };
+  if (diskHeader.borderTrack != 0) {
+    read(diskHeader.borderTrack, diskHeader.borderSector);
     // The border block's own link is ignored: the walk goes on with the
     // first block of the normal directory.
-    walk.buffer[0] = diskHeader.dirTrack;
-    walk.buffer[1] = diskHeader.dirSector;
-    walk.page = 0;
+    walk.blocks[0][0] = diskHeader.dirTrack;
+    walk.blocks[0][1] = diskHeader.dirSector;
+    walk.firstPage = 0;
   } else {
-    ReadBlock(diskHeader.dirTrack, diskHeader.dirSector, walk.buffer);
-    FatalIfError();
-    walk.page = 1;
+    read(diskHeader.dirTrack, diskHeader.dirSector);
+    walk.firstPage = 1;
+  }
+  while (walk.blocks.back()[0] != 0) {
+    DirBlock last = walk.blocks.back();
+    read(last[0], last[1]);
+    if (walk.firstPage + static_cast<int>(walk.blocks.size()) - 1 > kMaxPage) Fatal("directory too big");
   }
   walk.index = 0;
 }
 
 bool NextDirEntry(DirEntry& entry, int16_t& page) {
-  if (walk.index < 0) return false;
-  auto from = walk.buffer.begin() + walk.index + kSlotEntry;
+  if (walk.index < 0 || walk.block >= walk.blocks.size()) return false;
+  const DirBlock& block = walk.blocks[walk.block];
+  auto from = block.begin() + walk.index + kSlotEntry;
   std::copy(from, from + entry.size(), entry.begin());
-  page = walk.page;
+  page = static_cast<int16_t>(walk.firstPage + static_cast<int>(walk.block));
   walk.index = static_cast<int16_t>(walk.index + kSlotSize);
-  if (walk.index < kBlockSize) return true;
-  // The next block is read while the last slot of this one is handed out.
-  if (walk.buffer[0] == 0) {
-    walk.index = -1;
-    return true;
+  if (walk.index >= kBlockSize) {
+    walk.index = 0;
+    if (++walk.block == walk.blocks.size()) walk.index = -1;
   }
-  uint8_t track = walk.buffer[0], sector = walk.buffer[1];
-  ReadBlock(track, sector, walk.buffer);
-  FatalIfError();
-  walk.page = static_cast<int16_t>(walk.page + 1);
-  if (walk.page > kMaxPage) Fatal("directory too big");
-  walk.index = 0;
   return true;
 }
 

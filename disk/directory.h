@@ -52,11 +52,12 @@ void ReadDiskHeader();      // fatal when the header block cannot be read
 const DiskHeader& CurrentDiskHeader();
 
 // Begins a walk at the first directory block: the border block (page 0) on
-// a GEOS disk that has one, else the header's first block (page 1). Fatal
-// when that block cannot be read.
+// a GEOS disk that has one, else the header's first block (page 1). The
+// whole directory chain is read here, so that its faults end the run before
+// any entry is used: fatal when a block cannot be read, and "directory too
+// big" past page 40 and when a block comes round a second time (a loop).
 void StartDirectory();
-// The next slot, empty ones included; false when the walk is over. Fatal for
-// an illegal link and for "directory too big".
+// The next slot, empty ones included; false when the walk is over.
 bool NextDirEntry(DirEntry& entry, int16_t& page);
 
 // The raw name (GEOS characters, 16 at most) with the shifted letters folded.

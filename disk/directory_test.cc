@@ -199,19 +199,38 @@ TEST_F(DirectoryTest, FortyPagesAreWalkedAndTheFortyFirstIsTooBig) {
     seen.clear();
     EXPECT_EQ(Walk(big, seen, true), 2);
     EXPECT_EQ(out, "FATAL: directory too big\n");
-    // The end comes while the last entry of page 40 is handed out.
-    EXPECT_EQ(seen.size(), (border ? 41u : 40u) * 8 - 1);
+    // The directory is read to its end first: no entry is handed out.
+    EXPECT_TRUE(seen.empty());
     CloseDiskImage();
   }
 }
 
+// A block reached a second time ends the walk before its first entry.
 TEST_F(DirectoryTest, LoopingDirectoryEndsAsTooBig) {
-  DiskBuilder b;
-  b.DirectoryBlocks(3);
-  b.SetLink(b.DirectoryChain()[2], b.DirectoryChain()[0]);
-  std::vector<Walked> seen;
-  EXPECT_EQ(Walk(b, seen, true), 2);
-  EXPECT_EQ(out, "FATAL: directory too big\n");
+  struct Case {
+    const char* what;
+    bool border;
+    std::function<void(DiskBuilder&)> damage;
+  };
+  const Case cases[] = {
+      {"back to the first", false,
+       [](DiskBuilder& b) { b.SetLink(b.DirectoryChain()[2], b.DirectoryChain()[0]); }},
+      {"onto itself", false, [](DiskBuilder& b) { b.SetLink(b.DirectoryChain()[0], b.DirectoryChain()[0]); }},
+      {"back to the border block", true,
+       [](DiskBuilder& b) { b.SetLink(b.DirectoryChain()[1], b.BorderBlock()); }},
+  };
+  for (const Case& c : cases) {
+    DiskBuilder b;
+    if (c.border) b.Geos();
+    b.DirectoryBlocks(3);
+    c.damage(b);
+    std::vector<Walked> seen;
+    out.clear();
+    EXPECT_EQ(Walk(b, seen, true), 2) << c.what;
+    EXPECT_EQ(out, "FATAL: directory too big\n") << c.what;
+    EXPECT_TRUE(seen.empty()) << c.what;
+    CloseDiskImage();
+  }
 }
 
 TEST_F(DirectoryTest, IllegalPointersAreFatal) {

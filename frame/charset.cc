@@ -148,6 +148,13 @@ Charset ChooseCharset(std::optional<Charset> choice, bool toTerminal, bool local
   return toTerminal && localeUtf8 ? Charset::kUtf8 : Charset::kCp437;
 }
 
+std::optional<Charset> StandardOutputChoice() {
+  if (std::optional<Charset> choice = CharsetChoice()) return choice;
+  const char* value = std::getenv(kStdoutCharsetVariable);
+  if (value == nullptr) return std::nullopt;
+  return CharsetNamed(value);
+}
+
 Charset TextFileCharset() { return ChooseCharset(CharsetChoice(), false, false); }
 
 }  // namespace geos

@@ -29,9 +29,13 @@ std::string IconvCp437(uint8_t byte) {
 
 class CharsetTest : public ::testing::Test {
  protected:
-  void SetUp() override { unsetenv(kCharsetVariable); }
+  void SetUp() override {
+    unsetenv(kCharsetVariable);
+    unsetenv(kStdoutCharsetVariable);
+  }
   void TearDown() override {
     unsetenv(kCharsetVariable);
+    unsetenv(kStdoutCharsetVariable);
     SetOutputSink({});
   }
 };
@@ -138,6 +142,39 @@ TEST_F(CharsetTest, TextFilesOnlyWhenAskedFor) {
   setenv(kCharsetVariable, "klingon", 1);
   EXPECT_EQ(CharsetChoice(), std::nullopt) << "an unknown value counts as unset";
   EXPECT_EQ(TextFileCharset(), Charset::kCp437);
+}
+
+// The set handed down for standard output alone: GEOS_CHARSET goes first,
+// and the text files stay as they were.
+TEST_F(CharsetTest, StandardOutputChoice) {
+  struct Case {
+    const char* charset;  // nullptr: unset
+    const char* stdoutCharset;
+    std::optional<Charset> choice;
+  };
+  const Case cases[] = {
+      {nullptr, nullptr, std::nullopt},
+      {nullptr, "utf-8", Charset::kUtf8},
+      {nullptr, "CP437", Charset::kCp437},
+      {nullptr, "latin1", std::nullopt},
+      {"cp437", "utf-8", Charset::kCp437},
+      {"utf-8", "cp437", Charset::kUtf8},
+      {"klingon", "utf-8", Charset::kUtf8},
+  };
+  for (const Case& c : cases) {
+    for (auto [name, value] : {std::pair{kCharsetVariable, c.charset}, {kStdoutCharsetVariable, c.stdoutCharset}}) {
+      if (value != nullptr) {
+        setenv(name, value, 1);
+      } else {
+        unsetenv(name);
+      }
+    }
+    std::string what = std::string(c.charset ? c.charset : "-") + " " + (c.stdoutCharset ? c.stdoutCharset : "-");
+    EXPECT_EQ(StandardOutputChoice(), c.choice) << what;
+    if (c.charset == nullptr) {
+      EXPECT_EQ(TextFileCharset(), Charset::kCp437) << what;
+    }
+  }
 }
 
 TEST_F(CharsetTest, OutputConvertsTextButNotBytes) {

@@ -32,7 +32,7 @@ CharsetChooser standardOutputChooser;
 
 Charset StandardOutputCharset() {
   if (standardOutputChooser) return standardOutputChooser();
-  return ChooseCharset(CharsetChoice(), false, false);
+  return ChooseCharset(StandardOutputChoice(), false, false);
 }
 
 void Append(std::string_view bytes) {
@@ -42,7 +42,7 @@ void Append(std::string_view bytes) {
 }
 
 void AppendText(std::string_view text) {
-  if (!textCharset) textCharset = sink ? Charset::kCp437 : StandardOutputCharset();
+  OutputCharset();
   NoteLineEnd(text);
   AppendInCharset(pending, text, *textCharset);
   if (pending.size() >= kFlushAt) FlushOutput();
@@ -62,6 +62,11 @@ void WriteBytes(std::span<const uint8_t> bytes) {
 }
 
 void SetOutputCharset(Charset charset) { textCharset = charset; }
+
+Charset OutputCharset() {
+  if (!textCharset) textCharset = sink ? Charset::kCp437 : StandardOutputCharset();
+  return *textCharset;
+}
 
 void SetStandardOutputCharsetChooser(CharsetChooser chooser) {
   standardOutputChooser = std::move(chooser);

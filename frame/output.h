@@ -27,6 +27,8 @@ void SetOutputSink(OutputSink sink);  // empty: back to standard output
 // The set of the text written from now on, instead of the one chosen at the
 // first text (replacing the sink chooses again; a test's sink: code page 437).
 void SetOutputCharset(Charset charset);
+// The set of text on standard output: the one chosen, or chosen now.
+Charset OutputCharset();
 // Says which set text on standard output gets, asked when the first text goes
 // out (so a run that writes none asks nothing). A tool's start installs the
 // one that asks the host about the terminal and its locale; without one,

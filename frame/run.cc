@@ -123,9 +123,17 @@ std::vector<std::string> ReadCommandLine(const CommandLineForm& form,
   SetUsageLine(form.usage != nullptr ? form.usage->usageLine : "");
   if (args.empty()) ShowUsage();
   std::vector<std::string> positional;
+  bool optionsEnded = false;
   for (const std::string& arg : args) {
-    AnswerLongOption(arg);
-    if (!IsOptionArgument(arg)) {
+    // "--" ends the options, as for every POSIX tool: what follows is a name
+    // even when it begins with "/" or "-" (YANK makes "---INFO-.CVT" of the
+    // separator entries GEOS users keep in their directories).
+    if (!optionsEnded && arg == kEndOfOptions) {
+      optionsEnded = true;
+      continue;
+    }
+    if (!optionsEnded) AnswerLongOption(arg);
+    if (optionsEnded || !IsOptionArgument(arg)) {
       if (positional.size() < form.maxPositional) {
         positional.push_back(arg);
         if (form.operand) form.operand(positional.size() - 1, arg);
@@ -138,6 +146,10 @@ std::vector<std::string> ReadCommandLine(const CommandLineForm& form,
     for (std::size_t i = 1; i < arg.size(); ++i) {
       char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(arg[i])));
       if (letter == '?' || letter == 'H') ShowUsage();
+      if (form.valueOption && i + 1 < arg.size() && arg[i + 1] == ':') {
+        if (!form.valueOption(letter, std::string_view(arg).substr(i + 2))) Fatal("unknown option " + arg);
+        break;
+      }
       if (form.languageOptions && (letter == 'E' || letter == 'G')) {
         SetLanguage(letter == 'G' ? kGerman : kEnglish);
       } else if (!form.option || !form.option(letter)) {

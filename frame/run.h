@@ -49,6 +49,8 @@ std::string SecondUsageLine();
 // exact words; "--HELP" or "--he" are option groups as before.
 inline constexpr std::string_view kHelpArgument = "--help";
 inline constexpr std::string_view kVersionArgument = "--version";
+// Ends the options: every argument after it is positional, "--" included.
+inline constexpr std::string_view kEndOfOptions = "--";
 
 // ---- command line --------------------------------------------------------
 // The form of a tool's command line: which options and how many positional
@@ -60,6 +62,9 @@ struct CommandLineForm {
   bool ignoreExtraPositional = false;  // IMGVIEW
   // A tool's own option letter (upper case); false when the tool has no such letter.
   std::function<bool(char)> option;
+  // A letter followed by ":" takes the rest of its argument as its value
+  // (STASH's -N:NAME,ID); false when the tool has no such letter.
+  std::function<bool(char, std::string_view)> valueOption;
   // Called with each accepted positional argument (0 the first) when it is
   // read, so that a refused operand ends the tool before the arguments after it.
   std::function<void(std::size_t, const std::string&)> operand;
@@ -70,7 +75,7 @@ struct CommandLineForm {
 bool IsOptionArgument(std::string_view arg);
 
 // Reads the arguments left to right as the frame's pattern says and returns
-// the positional ones as typed. Arms the usage line first; shows the usage
+// the positional ones as typed; after "--" every argument is positional. Arms the usage line first; shows the usage
 // screen for no arguments, /? and /H and when no positional argument came.
 std::vector<std::string> ReadCommandLine(const CommandLineForm& form,
                                          std::span<const std::string> args);

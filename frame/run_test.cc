@@ -117,6 +117,40 @@ TEST(RunTest, HostPathsArePositional) {
   EXPECT_EQ(o.positional[0], "/tmp/photo.cvt");
 }
 
+// "--" ends the options: the names after it are positional whatever they
+// begin with, the long words and a second "--" included.
+TEST(RunTest, DoubleDashEndsTheOptions) {
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    std::vector<std::string> positional;
+    std::string out;
+  };
+  const Case cases[] = {
+      {{"--", "---INFO-.CVT"}, kExitDone, {"---INFO-.CVT"}, ""},
+      {{"/d", "--", "-x", "/?"}, kExitDone, {"-x", "/?"}, ""},
+      {{"--", "--help", "--"}, kExitDone, {"--help", "--"}, ""},
+      {{"a", "--", "/G"}, kExitDone, {"a", "/G"}, ""},
+      {{"--"}, kExitUsage, {}, ""},
+      {{"--", "a", "b", "c"}, kExitFatal, {}, "FATAL: too many arguments\n"},
+      {{"-x", "--", "a"}, kExitFatal, {}, "FATAL: unknown option -x\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    Outcome o = RunFrame(c.args, kLanguageUsage, 2);
+    EXPECT_EQ(o.code, c.code);
+    if (c.code == kExitDone) {
+      EXPECT_EQ(o.positional, c.positional);
+    }
+    if (c.code == kExitFatal) {
+      EXPECT_EQ(o.out, c.out + "PEEKHEAD [/?] filename [options]\n");
+    }
+  }
+  int language = -1;
+  RunFrame({"--", "/G"}, kLanguageUsage, 1, [&] { language = CurrentLanguage(); });
+  EXPECT_EQ(language, kEnglish) << "a name, not the option";
+}
+
 TEST(RunTest, LanguageOptionsActInOrder) {
   int language = -1;
   RunFrame({"/gE", "f"}, kLanguageUsage, 1, [&] { language = CurrentLanguage(); });
@@ -227,6 +261,49 @@ TEST(RunTest, LeaveHookRunsBeforeTheLastWords) {
   EXPECT_EQ(code, kExitFatal);
   EXPECT_EQ(seenAtLeave, "");
   EXPECT_EQ(out, "FATAL: window closed\n");
+}
+
+
+// A letter followed by ":" takes the rest of its argument as its value;
+// letters before it in the group are read as usual, a ":" after a letter
+// without a value is an unknown option.
+TEST(RunTest, ValueOptionTakesTheRestOfItsArgument) {
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    std::string values;  // what the tool's value option saw
+    std::string out;
+  };
+  const Case cases[] = {
+      {{"a", "-N:GAMES,G1"}, kExitDone, "N=GAMES,G1;", ""},
+      {{"/dN:x:y", "a"}, kExitDone, "N=x:y;", ""},
+      {{"a", "-n:"}, kExitDone, "N=;", ""},
+      {{"a", "-D:x"}, kExitFatal, "", "FATAL: unknown option -D:x\nPEEKHEAD [/?] filename [options]\n"},
+      {{"a", "-N"}, kExitFatal, "", "FATAL: unknown option -N\nPEEKHEAD [/?] filename [options]\n"},
+  };
+  for (const Case& c : cases) {
+    Outcome o{};
+    std::string values;
+    test::CaptureOutput(o.out);
+    StartFrame();
+    StartLanguage();
+    o.code = RunTool([&] {
+      ReadCommandLine({.usage = &kLanguageUsage,
+                       .option = [](char letter) { return letter == 'D'; },
+                       .valueOption =
+                           [&](char letter, std::string_view value) {
+                             if (letter != 'N') return false;
+                             values += std::string(1, letter) + "=" + std::string(value) + ";";
+                             return true;
+                           }},
+                      c.args);
+    });
+    FlushOutput();
+    SetOutputSink({});
+    EXPECT_EQ(o.code, c.code) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(values, c.values) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(o.out, c.out) << ::testing::PrintToString(c.args);
+  }
 }
 
 }  // namespace

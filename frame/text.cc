@@ -64,7 +64,10 @@ constexpr CharTables MakeCharTables() {
 }  // namespace
 
 FileNameParts SplitFileName(std::string_view full) {
-  std::size_t dirEnd = full.find_last_of("/\\:");
+  // Only "/" separates folders on this host: "\" and ":" are ordinary
+  // characters of a file name (a DOS split would cut "back\slash.CVT" to
+  // "slash" and write over an unrelated file).
+  std::size_t dirEnd = full.rfind('/');
   dirEnd = dirEnd == std::string_view::npos ? 0 : dirEnd + 1;
   std::string_view rest = full.substr(dirEnd);
   std::size_t dot = rest.rfind('.');

@@ -37,8 +37,9 @@ std::string CutAtChar(std::string_view s, char c);
 std::string BytesToString(std::span<const uint8_t> bytes);
 void StringToBytes(std::span<uint8_t> memory, std::string_view s);
 
-// File names split into directory part (up to the last "/", "\" or ":"),
-// name part and extension part (from the last "." of what is left).
+// File names split into directory part (up to the last "/"; "\" and ":" are
+// ordinary characters), name part and extension part (from the last "." of
+// what is left).
 struct FileNameParts {
   std::string_view directory;  // with its trailing separator
   std::string_view name;

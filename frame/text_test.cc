@@ -60,9 +60,13 @@ TEST(TextTest, DefaultExtensionAndBaseName) {
   const NameCase cases[] = {
       {"photo", "photo.CVT", "photo"},
       {"photo.cvt", "photo.cvt", "photo"},
-      {"c:photo", "c:photo.CVT", "photo"},
-      {"a:\\dir\\picture.cvt", "a:\\dir\\picture.cvt", "picture"},
-      {"c:\\geos\\photo.cvt", "c:\\geos\\photo.cvt", "photo"},
+      // "\\" and ":" are characters of the name, not folder separators.
+      {"c:photo", "c:photo.CVT", "c:photo"},
+      {"a:\\dir\\picture.cvt", "a:\\dir\\picture.cvt", "a:\\dir\\picture"},
+      {"back\\slash.CVT", "back\\slash.CVT", "back\\slash"},
+      {"v1:two.CVT", "v1:two.CVT", "v1:two"},
+      {"dir/v2:two", "dir/v2:two.CVT", "v2:two"},
+      {"a.b\\c", "a.b\\c", "a"},
       {"longfilename", "longfilename.CVT", "longfilename"},
       {"my.picture", "my.picture", "my"},
       {"x.lst.old", "x.lst.old", "x.lst"},

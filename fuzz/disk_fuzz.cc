@@ -14,7 +14,7 @@
 #include "host/files.h"
 #include "host/terminal.h"
 #include "tools/yank/driver.h"
-#include "tools/yank/writer.h"
+#include "tools/yank/extractor.h"
 #include "tools/common/clean_slate.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -38,6 +38,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   geos::StartTerminal();
   // What the run kept (the names it wrote) goes with the input: memory still
   // held at the end of an input makes libFuzzer run it again to look for a leak.
-  geos::StartWriter({});
+  geos::StartExtractor({});
   return 0;
 }

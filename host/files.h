@@ -52,6 +52,9 @@ class HostFile {
   void TruncateHere();
   // Lets whoever may read the file also run it (a shell script DISPATCH wrote).
   bool MakeExecutable();
+  // The time the file was last modified, in seconds since 1970 (UTC); the
+  // last write must come before. In memory it is not kept.
+  bool SetModifiedTime(int64_t secondsSinceEpoch);
   void Close();  // also done by the destructor, which cannot report
 
   bool ReadOnly() const { return readOnly_; }

@@ -294,6 +294,13 @@ bool HostFile::MakeExecutable() {
   return ::fchmod(fd_, (st.st_mode & 07777) | (readers >> 2)) == 0;
 }
 
+bool HostFile::SetModifiedTime(int64_t secondsSinceEpoch) {
+  if (inMemory_) return true;
+  if (fd_ < 0) return false;
+  const timespec times[2] = {{0, UTIME_NOW}, {static_cast<time_t>(secondsSinceEpoch), 0}};
+  return ::futimens(fd_, times) == 0;
+}
+
 void HostFile::Close() {
   Forget();
   if (inMemory_) {

@@ -16,7 +16,8 @@ namespace {
 namespace fs = std::filesystem;
 
 const char* const kTools[] = {"yank",     "grafout",  "prosout",  "fontout",  "dispatch",
-                              "peekhead", "chainout", "chainmap", "chainlen", "imgview"};
+                              "peekhead", "chainout", "chainmap", "chainlen", "imgview",
+                              "stash"};
 const char kMandoc[] = "/usr/bin/mandoc";
 
 std::string Page(const std::string& name) { return std::string(GEOS_MAN_DIR) + "/" + name; }
@@ -85,7 +86,7 @@ TEST_P(ManPageTest, SectionsAndEveryOptionOfTheUsageScreen) {
   for (const std::string& option : options) {
     EXPECT_NE(text.find(option), std::string::npos) << tool << " page lacks " << option;
   }
-  for (const char* word : {"--help", "--version", "GEOS_CHARSET"}) {
+  for (const char* word : {"--help", "--version", "GEOS_CHARSET", "-- ends", "./-name"}) {
     EXPECT_NE(text.find(word), std::string::npos) << tool << " page lacks " << word;
   }
   std::size_t at = 0;

@@ -70,6 +70,21 @@ const Tool kTools[] = {
      "    /O          overwrite existed files\n"
      "    /N          do not create GEOS converted files\n"
      "    /S          create SEQ formatted GEOS files\n"
+     "    /L          list the directory, write nothing\n"
+     "    /G          german\n"
+     "    /E          english [default]\n"},
+    {"stash", "STASH [/?] image [file...] [options]",
+     "STASH  Version 0.3uk  Put files onto a GEOS disk image\n"
+     "  GEOS files on the PC: converted files and disk images\n"
+     "\n"
+     "STASH [/?] image [file...] [options]\n"
+     "\n"
+     "  image       disk image (.D64, .D71, .D81), made when it does not exist\n"
+     "  file        converted file or plain file; * and ? allowed\n"
+     "    /O          replace files of the same name\n"
+     "    /C          check the image\n"
+     "    /P          a new image as a plain DOS disk, not a GEOS disk\n"
+     "    -N:name,id  disk name and ID of a new image\n"
      "    /G          german\n"
      "    /E          english [default]\n"},
     {"dispatch", "DISPATCH [/?] filename [batch] [options]",
@@ -81,6 +96,7 @@ const Tool kTools[] = {
      "  filename    convert this file(s)\n"
      "  batch       create coverting .BAT file\n"
      "    /V          verbose running commands\n"
+     "    /Jn         run n files at once (/J: one per processor)\n"
      "    /G          german\n"
      "    /E          english [default]\n"},
     {"fontout", "FONTOUT [/?] filename [output] [options]",
@@ -170,6 +186,27 @@ TEST_P(BaselineTest, UnknownOptionNamesTheWholeArgument) {
   EXPECT_EQ(lone.out, std::string("FATAL: unknown option -\n") + t.usageLine + "\n");
 }
 
+// "--" ends the options: a name that begins with "-" is then looked for as
+// a file, as "./" before it would, and never taken for an option.
+TEST_P(BaselineTest, DoubleDashEndsTheOptions) {
+  const Tool& t = GetParam();
+  const std::vector<std::string> after =
+      std::string(t.program) == "chainout" ? std::vector<std::string>{"0"} : std::vector<std::string>{};
+  TempDir dir;
+  std::vector<std::string> dashed{"--", "-x"}, dotted{"./-x"};
+  dashed.insert(dashed.end(), after.begin(), after.end());
+  dotted.insert(dotted.end(), after.begin(), after.end());
+  RunResult viaDash = RunTool(t.program, dashed, {.cwd = dir.path()});
+  RunResult viaDot = RunTool(t.program, dotted, {.cwd = dir.path()});
+  EXPECT_EQ(viaDash.out.find("unknown option"), std::string::npos) << viaDash.out;
+  EXPECT_NE(viaDash.exitCode, 1) << viaDash.out;
+  EXPECT_EQ(viaDash.exitCode, viaDot.exitCode);
+  std::string expected = viaDot.out;
+  for (std::size_t at; (at = expected.find("./-x")) != std::string::npos;) expected.replace(at, 4, "-x");
+  EXPECT_EQ(viaDash.out, expected);
+  EXPECT_EQ(viaDash.err, "");
+}
+
 TEST_P(BaselineTest, HelpAndVersionEndWithZero) {
   const Tool& t = GetParam();
   RunResult usage = RunTool(t.program, {"/?"});
@@ -198,7 +235,7 @@ TEST_P(BaselineTest, HelpAndVersionEndWithZero) {
 
 TEST_P(BaselineTest, OnlyTheExactLongWords) {
   const Tool& t = GetParam();
-  for (const char* arg : {"--HELP", "--Version", "--he", "--versions", "---help", "--"}) {
+  for (const char* arg : {"--HELP", "--Version", "--he", "--versions", "---help"}) {
     RunResult r = RunTool(t.program, {"file", arg});
     EXPECT_EQ(r.exitCode, 2) << arg;
     EXPECT_EQ(r.out, std::string("FATAL: unknown option ") + arg + "\n" + t.usageLine + "\n");
@@ -330,6 +367,7 @@ TEST(BaselineTest, InputThatIsNoRegularFileIsRefused) {
       {"grafout", {"p.cvt", "/Q"}, "FATAL: unable to open file\nGRAFOUT [/?] input [output] [options]\n"},
       {"yank", {"p.d64"}, "FATAL: open file\nYANK [/?] image filename [options]\n"},
       {"imgview", {"p.d64"}, "FATAL: open file\nIMGVIEW [/?] image\n"},
+      {"stash", {"p.d64", "/C"}, "FATAL: open file\nSTASH [/?] image [file...] [options]\n"},
       // A copy named conv reads conv.CFG, here and in its own folder: both a pipe.
       {"conv", {"*"}, "FATAL: unable to open configuration file\nDISPATCH [/?] filename [batch] [options]\n"},
   };

@@ -100,8 +100,9 @@ TEST_F(ChainoutTest, CommandLineMessages) {
   EXPECT_EQ(r.out, Run({"/?"}).out);
 }
 
+// No disk holds a chain longer than a 1581's 3,160 blocks.
 TEST_F(ChainoutTest, ChainLargerThanTheBufferIsRefused) {
-  CvtBuilder().Chain(0, Pattern(255 * 254)).Write(dir / "big.cvt");
+  CvtBuilder().Seq().Chain(0, Pattern(3160 * 254 + 1)).Write(dir / "big.cvt");
   RunResult r = Run({"big", "0"});
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_EQ(r.out, "FATAL: read\n");

@@ -1,6 +1,7 @@
 // FONTOUT's BDF files as other programs read them: PIL, FreeType, bdftopcf
 // and fontforge take each file, and every glyph they find is the one the
-// font builder drew, at the code point its character table gives it.
+// font builder drew, at the code point its character table gives it. Mega
+// fonts come out as one size in every output.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -167,6 +168,74 @@ TEST(FontoutExportTest, FontforgeTurnsABdfFileIntoAnOpenTypeBitmapFont) {
     EXPECT_EQ(got, inked) << c;
     EXPECT_EQ(otb.glyphs[c].advance, static_cast<int>(want[0].size())) << c;
   }
+}
+
+// A mega font of 20 rows, base line 15: every character its own picture in
+// the record that holds it; and the plain size-20 font of the same pictures.
+struct MegaPair {
+  FontBuilder mega = FontBuilder().Name("Mega").Id(1000).Mega(20, 15, 6);
+  FontBuilder plain = FontBuilder().Name("Mega").Id(1000).Size(20, 15, 6);
+  MegaPair() {
+    for (int c = 32; c <= 126; ++c) {
+      std::vector<std::string> rows;
+      for (int y = 0; y < 20; ++y) {
+        std::string row;
+        for (int x = 0; x < 6; ++x) row += (x + y * 2 + c) % 3 == 0 ? '#' : '.';
+        rows.push_back(row);
+      }
+      mega.MegaGlyph(c, rows);
+      plain.Glyph(20, c, rows);
+    }
+  }
+};
+
+TEST(FontoutExportTest, MegaFontIsOneBdfSizeWithEveryCharacterFromItsRecord) {
+  TempDir dir;
+  MegaPair fonts;
+  fonts.mega.Write(dir / "MEGA.CVT");
+  RunResult r = RunTool("fontout", {dir / "MEGA", dir / "mega.bdf"});
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(dir.Files(), (std::vector<std::string>{"MEGA.CVT", "mega.48.bdf"}));
+  // The pixels are those of the plain font; only the size says 48.
+  for (const ReadFont& read : {ReadBdfWithPil(dir / "mega.48.bdf"), ReadFontWithFreetype(dir / "mega.48.bdf")}) {
+    ASSERT_EQ(read.error, "");
+    EXPECT_EQ(read.glyphs.size(), 95u);
+    for (int c = 32; c <= 126; ++c) {
+      ASSERT_TRUE(read.glyphs.count(c)) << c;
+      EXPECT_EQ(read.glyphs.at(c).rows, fonts.plain.Pixels(20, c)) << c;
+      EXPECT_EQ(read.glyphs.at(c).top, 16) << c;
+    }
+  }
+  EXPECT_EQ(BdfToPcfComplaint(dir / "mega.48.bdf"), "");
+}
+
+TEST(FontoutExportTest, MegaFontDrawsAsOneTextBlock) {
+  TempDir dir;
+  MegaPair fonts;
+  fonts.mega.Write(dir / "MEGA.CVT");
+  fonts.plain.Write(dir / "PLAIN.CVT");
+  RunResult mega = RunTool("fontout", {dir / "MEGA"});
+  RunResult plain = RunTool("fontout", {dir / "PLAIN"});
+  ASSERT_EQ(mega.exitCode, 0) << mega.out.substr(0, 200);
+  ASSERT_EQ(plain.exitCode, 0);
+  std::string want = plain.out;
+  want.replace(want.find("  20:15\n"), 8, "  48:15\n");
+  EXPECT_EQ(mega.out, want);
+}
+
+TEST(FontoutExportTest, DamagedMegaRecordDamagesTheWholeSize) {
+  TempDir dir;
+  MegaPair fonts;
+  fonts.mega.IndexWord(50, 'A', 0).Size(9, 6);
+  fonts.mega.Write(dir / "MEGA.CVT");
+  RunResult text = RunTool("fontout", {dir / "MEGA"});
+  EXPECT_EQ(text.exitCode, 2);
+  EXPECT_EQ(text.out.substr(text.out.find("FATAL")), "FATAL: font 50 at \"@\" negativ width\n");
+  RunResult bdf = RunTool("fontout", {dir / "MEGA", dir / "mega.bdf"});
+  EXPECT_EQ(bdf.exitCode, 2);
+  EXPECT_EQ(bdf.out, "ERROR: font 50 at \"@\" negativ width\n");
+  EXPECT_EQ(dir.Files(), (std::vector<std::string>{"MEGA.CVT", "mega.09.bdf"}));
 }
 
 }  // namespace

@@ -64,6 +64,36 @@ TEST_F(ProsoutTest, TextGoesToStandardOutput) {
   EXPECT_EQ(dir.Files(), std::vector<std::string>{"LETTER.CVT"});
 }
 
+// "\" and ":" are characters of a Linux file name: the output takes the
+// whole name, so no other file is written over and two inputs that differ
+// before a ":" give two outputs.
+TEST_F(ProsoutTest, BackslashAndColonStayInTheOutputName) {
+  WriteFile(dir / "slash.TXT", "unrelated");
+  const char* inputs[] = {"back\\slash.CVT", "v1:two.CVT", "v2:two.CVT"};
+  for (const char* input : inputs) {
+    TextScrapFile().Chain(0, EncodeTextScrap(BytesOf(input))).Write(dir / input);
+    RunResult r = Run({input, "/F"});
+    ASSERT_EQ(r.exitCode, 0) << input << ": " << r.out;
+  }
+  EXPECT_EQ(ReadFile(dir / "slash.TXT"), "unrelated");
+  EXPECT_EQ(dir.Files(), (std::vector<std::string>{"back\\slash.CVT", "back\\slash.TXT", "slash.TXT",
+                                                   "v1:two.CVT", "v1:two.TXT", "v2:two.CVT", "v2:two.TXT"}));
+  EXPECT_NE(ReadFile(dir / "v1:two.TXT").find("v1:two.CVT"), std::string::npos);
+  EXPECT_NE(ReadFile(dir / "v2:two.TXT").find("v2:two.CVT"), std::string::npos);
+}
+
+// A name YANK makes of a GEOS separator entry begins with "-": after "--"
+// it is the input, and its output is named after it.
+TEST_F(ProsoutTest, NameBeginningWithDashAfterDoubleDash) {
+  TextScrapFile().Chain(0, EncodeTextScrap(BytesOf("info"))).Write(dir / "---INFO-.CVT");
+  RunResult r = Run({"/F", "--", "---INFO-.CVT"});
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_NE(ReadFile(dir / "---INFO-.TXT").find("info"), std::string::npos);
+  RunResult refused = Run({"---INFO-.CVT", "/F"});
+  EXPECT_EQ(refused.exitCode, 2);
+  EXPECT_EQ(refused.out, "FATAL: unknown option ---INFO-.CVT\nPROSOUT [/?] input [output] [options]\n");
+}
+
 TEST_F(ProsoutTest, VerboseMarkup) {
   Letter().Write(dir / "letter.cvt");
   RunResult r = Run({"-v", "letter.cvt"});

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <regex>
+#include <sstream>
 
 #include "cvt/layout.h"
 #include "tests/support/cvt_builder.h"
@@ -41,10 +43,16 @@ std::map<int, Bytes> ChainsOf(const Bytes& cvt) {
     return chains;
   }
   std::size_t at = 762;
+  int lastChain = -1;
+  for (int k = 0; k < 127; ++k) {
+    if (cvt[508 + 2 * k] != 0) lastChain = k;
+  }
   for (int k = 0; k < 127; ++k) {
     uint8_t count = cvt[508 + 2 * k], last = cvt[508 + 2 * k + 1];
     if (count == 0) continue;
     std::size_t size = (count - 1) * 254u + (last - 1u);
+    // The last chain keeps its count modulo 256 and runs on to the file's end.
+    while (k == lastChain && at + size + 256 * 254 <= cvt.size()) size += 256 * 254;
     std::size_t end = std::min(cvt.size(), at + size);
     chains[k] = Bytes(cvt.begin() + static_cast<std::ptrdiff_t>(std::min(at, cvt.size())),
                       cvt.begin() + static_cast<std::ptrdiff_t>(end));
@@ -235,24 +243,28 @@ TEST_F(YankTest, PlainOnlyWritesTheIndexBlockOfAVlirFile) {
   EXPECT_EQ(ReadBytes(work / "V.USR"), Bytes(index.begin() + 2, index.end()));
 }
 
+// Each fault leaves what was read, never looking whole: a plain file under
+// its name with ".PART" behind, a converted file without its signature.
 TEST_F(YankTest, BrokenChainsReportAndTheRunGoesOn) {
   DiskBuilder b;
   b.Geos();
-  Slot longChain = b.AddPlain("LONG", 0x81, Pattern(256 * 254));
-  Slot exact = b.AddPlain("EXACT", 0x81, Pattern(255 * 254, 1));
+  b.AddPlain("LONG", 0x81, Pattern(256 * 254));
+  b.AddPlain("EXACT", 0x81, Pattern(255 * 254, 1));
   Slot badLast = b.AddPlain("BADLAST", 0x81, Pattern(300, 2));
   Slot badLink = b.AddPlain("BADLINK", 0x81, Pattern(600, 3));
   Slot loop = b.AddPlain("LOOP", 0x81, Pattern(600, 4));
-  Slot badInfo = b.AddConverted(GeosDoc("BADINFO").Seq().Chain(0, Pattern(5)).Build());
+  Slot badInfo = b.AddConverted(GeosDoc("BADINFO").Seq().Chain(0, Pattern(5, 8)).Build());
   Slot structure = b.AddConverted(GeosDoc("STRUCT").Seq().Chain(0, Pattern(5)).Build());
   Slot badChain = b.AddConverted(GeosDoc("BADCHAIN").Chain(0, Pattern(600)).Chain(1, Pattern(3)).Build());
+  Slot badSeq = b.AddConverted(GeosDoc("BADSEQ").Seq().Chain(0, Pattern(600, 5)).Build());
+  Slot loopSeq = b.AddConverted(GeosDoc("LOOPSEQ").Seq().Chain(0, Pattern(600, 6)).Build());
   b.AddPlain("AFTER", 0x81, Pattern(7));
-  (void)longChain;
-  (void)exact;
   auto chainOf = [&](Slot s) { return b.ChainOf({b.Entry(s)[1], b.Entry(s)[2]}); };
   b.Block(chainOf(badLast).back())[1] = 1;
   b.SetLink(chainOf(badLink)[1], {18, 25});
   b.SetLink(chainOf(loop)[2], chainOf(loop)[0]);
+  b.SetLink(chainOf(badSeq)[1], {18, 25});
+  b.SetLink(chainOf(loopSeq)[1], chainOf(loopSeq)[1]);
   b.Entry(badInfo)[19] = 40;
   b.Entry(structure)[21] = 2;
   {
@@ -263,31 +275,43 @@ TEST_F(YankTest, BrokenChainsReportAndTheRunGoesOn) {
   RunResult r = Yank({Image(b)});
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.out, "GEOS disk \"TEST DISK\", 01, 2A <" + (images / "disk.d64") + ">\n"
-                   "\"LONG\" -> LONG.SEQ\nERROR: chain/file too large\n"
+                   "\"LONG\" -> LONG.SEQ\n"
                    "\"EXACT\" -> EXACT.SEQ\n"
                    "\"BADLAST\" -> BADLAST.SEQ\nERROR: sector used byte counter wrong\n"
-                   "\"BADLINK\" -> BADLINK.SEQ\nERROR: illegal track and sector 18 25\n"
-                   "\"LOOP\" -> LOOP.SEQ\nERROR: chain/file too large\n"
-                   "\"BADINFO\" -> BADINFO.CVT\nERROR: illegal track and sector 40 " +
-                   std::to_string(b.Entry(badInfo)[20]) + "\n"
+                   "\"BADLINK\" -> BADLINK.SEQ.PART\nERROR: illegal track and sector 18 25\n"
+                   "\"LOOP\" -> LOOP.SEQ.PART\nERROR: chain/file too large\n"
+                   "\"BADINFO\" -> BADINFO.USR\nERROR: no info block [40 " +
+                   std::to_string(b.Entry(badInfo)[20]) + "], saved as a plain file\n"
                    "\"STRUCT\"\nERROR: neither SEQ nor VLIR\n"
                    "\"BADCHAIN\" -> BADCHAIN.CVT\nERROR: sector used byte counter wrong\n"
+                   "\"BADSEQ\" -> BADSEQ.CVT\nERROR: illegal track and sector 18 25\n"
+                   "\"LOOPSEQ\" -> LOOPSEQ.CVT\nERROR: chain/file too large\n"
                    "\"AFTER\" -> AFTER.SEQ\n");
-  EXPECT_EQ(ReadBytes(work / "LONG.SEQ").size(), 256u * 254);
+  EXPECT_EQ(ReadBytes(work / "LONG.SEQ"), Pattern(256 * 254));
   EXPECT_EQ(ReadBytes(work / "EXACT.SEQ"), Pattern(255 * 254, 1));
   EXPECT_EQ(ReadBytes(work / "BADLAST.SEQ").size(), 2u * 254);  // the whole last block stays
-  EXPECT_EQ(ReadBytes(work / "BADLINK.SEQ"), Pattern(2 * 254, 3));
-  Bytes entryOnly(254, 0);
-  std::copy(b.Entry(badInfo).begin(), b.Entry(badInfo).end(), entryOnly.begin());
-  EXPECT_EQ(ReadBytes(work / "BADINFO.CVT"), entryOnly);
-  Bytes badChainOut = ReadBytes(work / "BADCHAIN.CVT");
-  EXPECT_EQ(Range(badChainOut, 30, 3), Bytes(3, 0)) << "an unfinished file has no signature";
+  EXPECT_EQ(ReadBytes(work / "BADLINK.SEQ.PART"), Pattern(2 * 254, 3));
+  EXPECT_EQ(Range(ReadBytes(work / "LOOP.SEQ.PART"), 0, 600), Pattern(600, 4));
+  EXPECT_EQ(ReadBytes(work / "LOOP.SEQ.PART").size(), 3u * 254) << "each block once";
+  EXPECT_EQ(ReadBytes(work / "BADINFO.USR"), Pattern(5, 8));
+  for (const char* name : {"BADCHAIN.CVT", "BADSEQ.CVT", "LOOPSEQ.CVT"}) {
+    Bytes cut = ReadBytes(work / name);
+    EXPECT_EQ(Range(cut, 30, 28), Bytes(28, 0)) << name << ": an unfinished file has no signature";
+  }
+  EXPECT_EQ(Range(ReadBytes(work / "BADSEQ.CVT"), 508, 508), Pattern(508, 5));
   EXPECT_EQ(ReadBytes(work / "AFTER.SEQ"), Pattern(7));
-  EXPECT_EQ(work.Files(), (std::vector<std::string>{"AFTER.SEQ", "BADCHAIN.CVT", "BADINFO.CVT",
-                                                    "BADLAST.SEQ", "BADLINK.SEQ", "EXACT.SEQ",
-                                                    "LONG.SEQ", "LOOP.SEQ"}));
+  EXPECT_EQ(work.Files(), (std::vector<std::string>{"AFTER.SEQ", "BADCHAIN.CVT", "BADINFO.USR",
+                                                    "BADLAST.SEQ", "BADLINK.SEQ.PART", "BADSEQ.CVT",
+                                                    "EXACT.SEQ", "LONG.SEQ", "LOOP.SEQ.PART",
+                                                    "LOOPSEQ.CVT"}));
+  // None of them is taken for a converted file.
+  for (const char* name : {"BADCHAIN", "BADSEQ", "LOOPSEQ"}) {
+    RunResult peek = RunTool("peekhead", {name}, {.cwd = work.path()});
+    EXPECT_EQ(peek.exitCode, 2) << name;
+    EXPECT_EQ(peek.out.substr(0, peek.out.find('\n') + 1), "FATAL: not a coverted file [magic]\n")
+        << name;
+  }
 }
-
 
 // A disk with a border entry and two directory pages.
 DiskBuilder PagedDisk(bool geos) {
@@ -494,12 +518,32 @@ TEST_F(YankTest, DirectoryFaultsAreFatal) {
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_EQ(r.out, "Disk \"TEST DISK\", 01, 2A <" + (images / "disk.d64") +
                        ">\nFATAL: directory too big\n");
+  // A block linking to itself, entries in it: no copy of any of them.
+  DiskBuilder self;
+  self.AddPlain("MID", 0x82, Pattern(300));
+  self.SetLink(self.DirectoryChain()[0], self.DirectoryChain()[0]);
+  r = Yank({Image(self)});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.out, "Disk \"TEST DISK\", 01, 2A <" + (images / "disk.d64") +
+                       ">\nFATAL: directory too big\n");
+  // More pages than a directory has: the first pages are not taken either.
+  DiskBuilder tooLong;
+  tooLong.AddPlain("FIRST", 0x82, Pattern(30));
+  tooLong.DirectoryBlocks(41);
+  r = Yank({Image(tooLong)});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.out, "Disk \"TEST DISK\", 01, 2A <" + (images / "disk.d64") +
+                       ">\nFATAL: directory too big\n");
+  EXPECT_TRUE(work.Files().empty());
+
   DiskBuilder bad;
+  bad.AddPlain("FIRST", 0x82, Pattern(30));
   bad.SetLink({18, 1}, {36, 1});
   r = Yank({Image(bad)});
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_EQ(r.out, "Disk \"TEST DISK\", 01, 2A <" + (images / "disk.d64") +
                        ">\nFATAL: illegal track and sector 36 1\n");
+  EXPECT_TRUE(work.Files().empty());
 }
 
 // ---- independent writers ---------------------------------------------------
@@ -561,6 +605,152 @@ TEST_F(YankTest, ConvertedFilesThroughCbmconvertComeBackChainByChain) {
   for (auto& [host, original] : originals) ExpectSameGeosFile(ReadBytes(work / host), original, host, r.out);
 }
 
+// Files longer than 255 blocks as real disks hold them: a 394-block
+// program, a 394-block sequential GEOS file and a 400-block VLIR file whose
+// last record holds 395 blocks, on every kind of disk. Each comes out
+// whole, and its records are the ones cbmconvert takes from the same disk.
+TEST_F(YankTest, FilesOfAnyLengthComeOutWholeAsCbmconvertTakesThem) {
+  const Bytes program = Pattern(393 * 254 + 100, 1);
+  auto withBlocks = [](CvtBuilder doc, int blocks) {
+    return doc.Dir(28, {static_cast<uint8_t>(blocks & 0xFF), static_cast<uint8_t>(blocks >> 8)}).Build();
+  };
+  const Bytes seqDoc = withBlocks(GeosDoc("LongSeq").Seq().Chain(0, Pattern(393 * 254 + 17, 2)), 1 + 394);
+  const Bytes vlirDoc = withBlocks(
+      GeosDoc("Installer").Chain(0, Pattern(3 * 254, 3)).Chain(1, Pattern(394 * 254 + 200, 4)), 1 + 1 + 3 + 395);
+  ASSERT_EQ(vlirDoc[508 + 2], 395 - 256) << "the count is kept modulo 256";
+  struct Case {
+    Drive drive;
+    const char* image;
+    bool cbmconvertReads;  // it takes no 40-track images
+  };
+  const Case cases[] = {{Drive::k1541, "long.d64", true}, {Drive::k1541Forty, "long40.d64", false},
+                        {Drive::k1571, "long.d71", true}, {Drive::k1581, "long.d81", true}};
+  for (const Case& c : cases) {
+    for (int file = 0; file < 3; ++file) {
+      DiskBuilder b(c.drive);
+      b.Geos();
+      if (file == 0) b.AddPlain("BIG", 0x82, program);
+      if (file == 1) b.AddConverted(seqDoc);
+      if (file == 2) b.AddConverted(vlirDoc);
+      std::string image = Image(b, std::to_string(file) + c.image);
+      TempDir ours;
+      RunResult r = Yank({image}, {.cwd = ours.path()});
+      ASSERT_EQ(r.exitCode, 0) << r.out;
+      EXPECT_EQ(r.out.find("ERROR"), std::string::npos) << c.image << "\n" << r.out;
+      const char* host[] = {"BIG.PRG", "LONGSEQ.CVT", "INSTALLE.CVT"};
+      EXPECT_EQ(ours.Files(), std::vector<std::string>{host[file]}) << c.image;
+      Bytes got = ReadBytes(ours / host[file]);
+      if (file == 0) EXPECT_EQ(got, program) << c.image;
+      if (file == 1) ExpectSameGeosFile(got, seqDoc, host[file], r.out);
+      if (file == 2) ExpectSameGeosFile(got, vlirDoc, host[file], r.out);
+
+      if (!c.cbmconvertReads || !Installed("cbmconvert")) continue;
+      TempDir theirs;
+      std::string cmd = "cd " + theirs.path() + " && cbmconvert -v0 -N -d " + image + " >/dev/null 2>&1";
+      ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+      std::vector<std::string> made = theirs.Files();
+      ASSERT_EQ(made.size(), 1u) << c.image;
+      Bytes cbm = ReadBytes(theirs / made[0]);
+      if (file == 0) {
+        EXPECT_EQ(cbm, got) << c.image;
+        continue;
+      }
+      // The entry's block pointers and the creator tag are each writer's own.
+      EXPECT_EQ(Range(got, 254, got.size()), Range(cbm, 254, cbm.size())) << c.image << " " << made[0];
+      EXPECT_EQ(got.size(), cbm.size()) << c.image;
+    }
+  }
+}
+
+// A record over 255 blocks that is not the last, or one of a multiple of
+// 256 blocks (its stored count would be 0, an absent record), cannot be
+// placed by any reader: refused, and the file has no signature.
+TEST_F(YankTest, LongRecordsNoReaderCanPlaceAreRefused) {
+  DiskBuilder b(Drive::k1581);
+  b.Geos();
+  Slot notLast = b.AddConverted(GeosDoc("NOTLAST").Chain(0, Pattern(5)).Build());
+  Slot wrap = b.AddConverted(GeosDoc("WRAP").Chain(0, Pattern(5)).Build());
+  // Long chains put in place of the records on the disk.
+  auto setRecord = [&](Slot s, int k, Ts first) {
+    auto index = b.Block({b.Entry(s)[1], b.Entry(s)[2]});
+    index[2 + 2 * k] = first.track;
+    index[3 + 2 * k] = first.sector;
+  };
+  setRecord(notLast, 0, b.WriteChain(Pattern(300 * 254, 1)));
+  setRecord(notLast, 1, b.WriteChain(Pattern(10, 2)));
+  setRecord(wrap, 0, b.WriteChain(Pattern(256 * 254, 3)));
+  RunResult r = Yank({Image(b, "refused.d81")});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, "GEOS disk \"TEST DISK\", 01, 3D <" + (images / "refused.d81") + ">\n"
+                   "\"NOTLAST\" -> NOTLAST.CVT\nERROR: chain/file too large\n"
+                   "\"WRAP\" -> WRAP.CVT\nERROR: chain/file too large\n");
+  for (const char* name : {"NOTLAST.CVT", "WRAP.CVT"}) {
+    EXPECT_EQ(Range(ReadBytes(work / name), 30, 28), Bytes(28, 0)) << name;
+  }
+}
+
+// A plain file whose entry carries a stray GEOS type but no info block is
+// saved whole as a plain file; an empty name gets a visible one.
+TEST_F(YankTest, StrayGeosTypeAndEmptyNames) {
+  DiskBuilder b;
+  Slot stray = b.AddPlain("STRAY", 0x82, Pattern(3000, 1));
+  b.Entry(stray)[22] = 6;  // info pointer 0/0
+  Slot farInfo = b.AddPlain("FARINFO", 0x83, Pattern(20, 2));
+  b.Entry(farInfo)[22] = 7;
+  b.Entry(farInfo)[19] = 18;
+  b.Entry(farInfo)[20] = 19;  // a sector track 18 does not have
+  b.AddPlain("", 0x82, Pattern(10, 3));
+  b.AddPlain("", 0x82, Pattern(11, 4));
+  RunResult r = Yank({Image(b)});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, "Disk \"TEST DISK\", 01, 2A <" + (images / "disk.d64") + ">\n"
+                   "\"STRAY\" -> STRAY.PRG\nERROR: no info block [0 0], saved as a plain file\n"
+                   "\"FARINFO\" -> FARINFO.USR\nERROR: no info block [18 19], saved as a plain file\n"
+                   "\"\" -> _.PRG\n"
+                   "\"\" -> 1.PRG\n");
+  EXPECT_EQ(ReadBytes(work / "STRAY.PRG"), Pattern(3000, 1));
+  EXPECT_EQ(ReadBytes(work / "FARINFO.USR"), Pattern(20, 2));
+  EXPECT_EQ(ReadBytes(work / "_.PRG"), Pattern(10, 3));
+  EXPECT_EQ(ReadBytes(work / "1.PRG"), Pattern(11, 4));
+  EXPECT_EQ(work.Files(), (std::vector<std::string>{"1.PRG", "FARINFO.USR", "STRAY.PRG", "_.PRG"}));
+}
+
+// A converted file carries its GEOS date stamp as its modification time,
+// read as local time; a stamp that is no date, and a plain file, keep the
+// time of writing.
+TEST_F(YankTest, ConvertedFilesKeepTheirGeosDates) {
+  DiskBuilder b;
+  b.Geos();
+  auto dated = [](std::string_view name, Bytes stamp) {
+    return GeosDoc(name).Seq().Chain(0, Pattern(20)).Dir(23, stamp).Build();
+  };
+  b.AddConverted(dated("OLD", {88, 5, 12, 14, 30}));
+  b.AddConverted(dated("MODULO", {5, 2, 3, 4, 5}));
+  b.AddConverted(dated("NODATE", {88, 13, 1, 0, 0}));
+  Slot plain = b.AddPlain("PLAIN", 0x82, Pattern(30));
+  std::copy_n(Bytes{88, 5, 12, 14, 30}.begin(), 5, b.Entry(plain).begin() + 23);
+  std::string image = Image(b);
+  auto mtime = [](const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(stat(path.c_str(), &st), 0) << path;
+    return static_cast<int64_t>(st.st_mtime);
+  };
+  struct Case {
+    const char* tz;
+    int64_t offset;  // seconds the zone is behind UTC
+  };
+  for (const Case& c : {Case{"UTC", 0}, Case{"EST5", 5 * 3600}}) {
+    TempDir out;
+    const int64_t before = static_cast<int64_t>(time(nullptr));
+    RunResult r = Yank({image}, {.cwd = out.path(), .env = {{"TZ", c.tz}}});
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_EQ(mtime(out / "OLD.CVT"), 579450600 + c.offset) << c.tz << ": 1988-05-12 14:30";
+    EXPECT_EQ(mtime(out / "MODULO.CVT"), 1107403500 + c.offset) << c.tz << ": 2005-02-03 04:05";
+    EXPECT_GE(mtime(out / "NODATE.CVT"), before) << c.tz;
+    EXPECT_GE(mtime(out / "PLAIN.PRG"), before) << c.tz;
+  }
+}
+
 TEST_F(YankTest, PlainFilesWrittenByCc1541ComeOutByteForByte) {
   if (!Installed("cc1541")) GTEST_SKIP() << "cc1541 is not installed";
   struct File {
@@ -585,6 +775,119 @@ TEST_F(YankTest, PlainFilesWrittenByCc1541ComeOutByteForByte) {
   for (const File& f : files) {
     EXPECT_EQ(ReadBytes(work / (f.name + f.ext)), f.data) << f.name << "\n" << r.out;
   }
+}
+
+// ---- the listing -------------------------------------------------------------
+
+struct Listed {
+  std::string name, type;
+  int blocks;
+  bool operator==(const Listed&) const = default;
+};
+
+// The entries and free blocks of a listing in cc1541's form (`12   "NAME"
+// prg`) or YANK's (`"NAME"  PRG  12 ...`); names and types in lower case:
+// cc1541 shows the names in PETSCII's cases, YANK in GEOS's.
+std::pair<std::vector<Listed>, int> ParseListing(const std::string& text, bool cc1541) {
+  std::vector<Listed> entries;
+  int free = -1;
+  std::istringstream in(text);
+  std::string line;
+  auto lower = [](std::string t) {
+    for (char& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return t;
+  };
+  while (std::getline(in, line)) {
+    std::smatch m;
+    static const std::regex kCc(R"re(^(\d+) +"([^"]*)" +\*?(\w+))re");
+    static const std::regex kOurs(R"re(^"([^"]*)" +\*?(\w+)<? +(\d+))re");
+    static const std::regex kFree(R"re(^(\d+) blocks free\.)re");
+    if (std::regex_search(line, m, kFree)) {
+      free = std::stoi(m[1]);
+    } else if (cc1541 && std::regex_search(line, m, kCc)) {
+      entries.push_back({lower(m[2]), lower(m[3]), std::stoi(m[1])});
+    } else if (!cc1541 && std::regex_search(line, m, kOurs)) {
+      entries.push_back({lower(m[1]), lower(m[2]), std::stoi(m[3])});
+    }
+  }
+  return {entries, free};
+}
+
+TEST_F(YankTest, ListingShowsWhatCc1541Shows) {
+  if (!Installed("cc1541")) GTEST_SKIP() << "cc1541 is not installed";
+  struct File {
+    std::string name, type;
+    std::size_t size;
+  };
+  const File files[] = {{"PROGRAM", "PRG", 254 * 3}, {"NOTES", "SEQ", 1},     {"USER DATA", "USR", 5000},
+                        {"BIG", "PRG", 394 * 254},   {"EMPTY DEL", "DEL", 10}, {"last one", "PRG", 600}};
+  for (const char* ext : {"d64", "d71", "d81"}) {
+    std::string image = images / (std::string("list.") + ext);
+    std::string cmd = "cc1541 -n listing -i \"42 2a\"";
+    for (const File& f : files) {
+      WriteBytes(images / "data", Pattern(f.size));
+      cmd += " -T " + f.type + " -f '" + f.name + "' -w " + images / "data";
+    }
+    ASSERT_EQ(std::system((cmd + " " + image + " >/dev/null 2>&1").c_str()), 0) << cmd;
+    FILE* pipe = popen(("cc1541 " + image + " 2>&1").c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string theirs;
+    char buffer[4096];
+    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) theirs.append(buffer, n);
+    pclose(pipe);
+
+    RunResult r = Yank({image, "/L"});
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    auto [ours, ourFree] = ParseListing(r.out, false);
+    auto [cc, ccFree] = ParseListing(theirs, true);
+    EXPECT_EQ(ours.size(), std::size(files)) << r.out;
+    EXPECT_EQ(ours, cc) << r.out << "\n" << theirs;
+    if (std::string(ext) == "d71") {
+      // cc1541 counts the sectors of track 53 its map leaves free; a 1571
+      // leaves the track of its second side's map out, as YANK does.
+      int used = 0;
+      for (const Listed& l : cc) used += l.blocks;
+      EXPECT_EQ(ourFree, 1328 - used) << r.out;
+    } else {
+      EXPECT_EQ(ourFree, ccFree) << r.out << "\n" << theirs;
+    }
+    EXPECT_TRUE(work.Files().empty()) << "a listing writes nothing";
+  }
+}
+
+// GEOS files get their structure, GEOS type, class and date; the columns
+// line up; pages and selector choose as for taking files.
+TEST_F(YankTest, ListingOfAGeosDisk) {
+  DiskBuilder b;
+  b.Name("WORK").Geos();
+  b.AddConverted(GeosDoc("Letter").Chain(0, Pattern(600)).Dir(23, {89, 5, 12, 14, 30}).Dir(28, {5, 0}).Build());
+  b.AddConverted(CvtBuilder().Name("Paint Drivers").Seq().GeosType(9).Class("Paint Drivers V1.0")
+                     .Chain(0, Pattern(3000)).Dir(23, {88, 13, 1, 0, 0}).Dir(28, {13, 0}).Build());
+  Slot stray = b.AddPlain("BASIC", 0x82, Pattern(300));
+  b.Entry(stray)[22] = 6;  // a GEOS type, no info block: plain
+  Slot open = b.AddPlain("SPLAT", 0x02, Pattern(10));
+  b.Entry(open)[28] = 1;
+  b.AddPlain("Border file", 0xC1, Pattern(10), DirPlace::kBorder);
+  std::string image = Image(b, "work.d64");
+  RunResult r = Yank({image, "/L"});
+  EXPECT_EQ(r.exitCode, 0);
+  const std::string disk = "GEOS disk \"WORK\", 01, 2A <" + image + ">\n";
+  const std::string border = "\"Border file\"       SEQ<    1\n";
+  const std::string entries =
+      "\"Letter\"            USR     5  VLIR  DOC   Write Image V2.1      1989-05-12 14:30\n"
+      "\"Paint Drivers\"     USR    13  SEQ   PRT   Paint Drivers V1.0\n"
+      "\"BASIC\"             PRG     2\n"
+      "\"SPLAT\"            *PRG     1\n";
+  // Less the border block and the blocks of the files.
+  const std::string free = std::to_string(664 - 1 - 1 - 5 - 13 - 2 - 1) + " blocks free.\n";
+  EXPECT_EQ(r.out, disk + border + entries + free);
+  r = Yank({image, "/L1"});
+  EXPECT_EQ(r.out, disk + entries + free);
+  r = Yank({image, "P*", "-l"});
+  EXPECT_EQ(r.out, disk + "\"Paint Drivers\"     USR    13  SEQ   PRT   Paint Drivers V1.0\n" + free);
+  r = Yank({image, "Nothing", "/L"});
+  EXPECT_EQ(r.out, disk + "no file\n" + free);
+  EXPECT_TRUE(work.Files().empty());
 }
 
 // ---- disks as users have them: 1581, error bytes, 40 tracks, protection ----
@@ -723,20 +1026,22 @@ TEST_F(YankTest, ErrorBytesOnAFileTheDirectoryAndTheHeader) {
   RunResult r = Yank({Image(b, "bad.d81")});
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.out, "GEOS disk \"TEST DISK\", 01, 3D <" + (images / "bad.d81") + ">\n"
-                   "\"PLAIN\" -> PLAIN.SEQ\nERROR: bad block " + ts(plainSecond) + " [5]\n"
+                   "\"PLAIN\" -> PLAIN.SEQ.PART\nERROR: bad block " + ts(plainSecond) + " [5]\n"
                    "\"INFO\" -> INFO.CVT\nERROR: bad block " + ts(infoBlock) + " [9]\n"
                    "\"RECORD\" -> RECORD.CVT\nERROR: bad block " + ts(recordOne) + " [2]\n"
                    "\"AFTER\" -> AFTER.SEQ\n");
-  EXPECT_EQ(ReadBytes(work / "PLAIN.SEQ"), Pattern(254, 1)) << "what was read before the bad block";
+  EXPECT_EQ(ReadBytes(work / "PLAIN.SEQ.PART"), Pattern(254, 1)) << "what was read before the bad block";
   EXPECT_EQ(ReadBytes(work / "AFTER.SEQ"), Pattern(7, 2));
 
   DiskBuilder dir(Drive::k1581);
   dir.AddPlain("ONE", 0x81, Pattern(3));
   dir.DirectoryBlocks(2).ErrorByte(dir.DirectoryChain()[1], 23);
-  r = Yank({Image(dir, "dir.d81")});
+  TempDir dirWork;
+  r = Yank({Image(dir, "dir.d81")}, {.cwd = dirWork.path()});
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_EQ(r.out, "Disk \"TEST DISK\", 01, 3D <" + (images / "dir.d81") + ">\n"
-                   "\"ONE\" -> ONE.SEQ\nFATAL: bad block 40 4 [23]\n");
+                   "FATAL: bad block 40 4 [23]\n");
+  EXPECT_TRUE(dirWork.Files().empty()) << "the directory is read whole before any file";
 
   DiskBuilder header(Drive::k1581);
   header.ErrorByte({40, 0}, 21);

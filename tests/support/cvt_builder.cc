@@ -102,9 +102,9 @@ CvtBuilder& CvtBuilder::Info(std::size_t offset, const Bytes& bytes) {
 
 CvtBuilder& CvtBuilder::Chain(int k, const Bytes& data) {
   std::size_t blocks = std::max<std::size_t>(1, (data.size() + kCvtBlock - 1) / kCvtBlock);
-  if (blocks > 255) throw std::invalid_argument("chain longer than 255 blocks");
   std::size_t lastBytes = data.size() - (blocks - 1) * kCvtBlock;
-  return RawChain(k, static_cast<uint8_t>(blocks), static_cast<uint8_t>(lastBytes + 1), data);
+  chains_[k] = {blocks, static_cast<uint8_t>(lastBytes + 1), data};
+  return *this;
 }
 
 CvtBuilder& CvtBuilder::RawChain(int k, uint8_t count, uint8_t lastByte, const Bytes& data) {
@@ -138,11 +138,11 @@ Bytes CvtBuilder::Build() const {
     const RawChainData* lastChain = nullptr;
     for (const auto& [k, chain] : chains_) {
       if (k < 0 || k >= cvt::kChains) continue;
-      index[2 * k] = chain.count;
+      index[2 * k] = static_cast<uint8_t>(chain.count % 256);
       index[2 * k + 1] = chain.lastByte;
       if (chain.count == 0) continue;
       Bytes blocks(chain.data);
-      blocks.resize(std::size_t{chain.count} * kCvtBlock, 0);
+      blocks.resize(chain.count * kCvtBlock, 0);
       body.insert(body.end(), blocks.begin(), blocks.end());
       lastChain = &chain;
     }

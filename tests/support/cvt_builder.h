@@ -42,7 +42,9 @@ class CvtBuilder {
   CvtBuilder& Info(std::size_t offset, const Bytes& bytes);
 
   // A chain whose index pair is worked out from its data (empty data: a
-  // 1-block chain with last-byte index 1, size 0).
+  // 1-block chain with last-byte index 1, size 0). A chain of more than 255
+  // blocks keeps its count modulo 256 in the index, as the last chain of
+  // real files does.
   CvtBuilder& Chain(int k, const Bytes& data);
   // A chain with the index pair given; the data fills count blocks (cut or
   // padded with zeros), which lets tests build pairs that disagree.
@@ -58,7 +60,7 @@ class CvtBuilder {
 
  private:
   struct RawChainData {
-    uint8_t count;
+    std::size_t count;  // blocks
     uint8_t lastByte;
     Bytes data;
   };

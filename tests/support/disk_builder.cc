@@ -310,19 +310,31 @@ Slot DiskBuilder::AddConverted(const Bytes& cvt, DirPlace place) {
     ++blocks;
     std::size_t at = 3 * kData;
     std::array<uint8_t, 254> pairs{};
+    int lastChain = -1;
     for (int k = 0; k < 127; ++k) {
-      uint8_t count = index[2 * k], lastByte = index[2 * k + 1];
+      if (index[2 * k] != 0) lastChain = k;
+    }
+    for (int k = 0; k < 127; ++k) {
+      std::size_t count = index[2 * k];
+      uint8_t lastByte = index[2 * k + 1];
       pairs[2 * k] = 0;
       pairs[2 * k + 1] = lastByte;
       if (count == 0) continue;
-      std::size_t size = static_cast<std::size_t>(count - 1) * kData + (lastByte > 0 ? lastByte - 1 : 0);
+      std::size_t size = (count - 1) * kData + (lastByte > 0 ? lastByte - 1 : 0);
+      // The last chain runs on past its count (kept modulo 256) by whole
+      // 256 blocks as far as the file reaches.
+      if (k == lastChain && lastByte > 0 && cvt.size() > at + size) {
+        std::size_t wraps = (cvt.size() - at - size) / (256 * kData);
+        count += wraps * 256;
+        size += wraps * 256 * kData;
+      }
       Bytes all = rest(at);
       all.resize(std::min(all.size(), size));
       Ts chain = WriteChain(all);
       pairs[2 * k] = chain.track;
       pairs[2 * k + 1] = chain.sector;
       blocks += count;
-      at += static_cast<std::size_t>(count) * kData;
+      at += count * kData;
     }
     auto b = Block(first);
     b[0] = 0;

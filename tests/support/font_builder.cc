@@ -63,6 +63,21 @@ FontBuilder& FontBuilder::Width(int n, int c, int width) {
   return *this;
 }
 
+FontBuilder& FontBuilder::Mega(int height, int baseline, int width) {
+  for (int record = 48; record <= 54; ++record) {
+    Size(record, baseline, 1);
+    for (int c = kFirstChar; c <= kLastChar; ++c) {
+      if (MegaRecord(c) == record) Width(record, c, width);
+    }
+    HeaderByte(record, 3, static_cast<uint8_t>(height));
+  }
+  return *this;
+}
+
+FontBuilder& FontBuilder::MegaGlyph(int c, const std::vector<std::string>& rows) {
+  return Glyph(MegaRecord(c), c, rows);
+}
+
 FontBuilder& FontBuilder::Layout(int n, uint16_t indexOffset, uint16_t dataOffset) {
   At(n).indexOffset = indexOffset;
   At(n).dataOffset = dataOffset;

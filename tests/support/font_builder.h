@@ -33,6 +33,14 @@ class FontBuilder {
   FontBuilder& Layout(int n, uint16_t indexOffset, uint16_t dataOffset);
   FontBuilder& BytesPerLine(int n, uint16_t bytesPerLine);
 
+  // A mega font: records 48 to 53 of `height` rows, each holding the
+  // pictures of its sixteen characters (`width` wide and blank until
+  // MegaGlyph draws them) and one blank pixel for every other character,
+  // and the index record 54. Damage goes to a record as to a size.
+  FontBuilder& Mega(int height, int baseline, int width = 5);
+  FontBuilder& MegaGlyph(int c, const std::vector<std::string>& rows);
+  static int MegaRecord(int c) { return 48 + (c - 32) / 16; }
+
   // Damage, applied to the built chain of size n.
   FontBuilder& HeaderByte(int n, int offset, uint8_t value);
   FontBuilder& HeaderWord(int n, int offset, uint16_t value);

@@ -9,11 +9,11 @@
 namespace geos {
 namespace {
 
-// UTF-8 only on a terminal whose locale uses it (or when GEOS_CHARSET says
-// so); asked once, when the first text goes out.
+// UTF-8 only on a terminal whose locale uses it (or when GEOS_CHARSET or
+// GEOS_STDOUT_CHARSET says so); asked once, when the first text goes out.
 Charset TerminalCharset() {
   bool terminal = StandardOutputIsTerminal();
-  return ChooseCharset(CharsetChoice(), terminal, terminal && LocaleUsesUtf8());
+  return ChooseCharset(StandardOutputChoice(), terminal, terminal && LocaleUsesUtf8());
 }
 
 }  // namespace

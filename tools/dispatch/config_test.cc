@@ -150,8 +150,9 @@ TEST_F(ConfigTest, ExpandCommandEscapes) {
     std::string expanded;
   };
   const Case cases[] = {
-      {"%P%B%E", "C:\\GEOS\\PAINT.CVT", "'C:\\GEOS\\'PAINT.CVT"},
-      {"%n", "C:\\GEOS\\PAINT.CVT", "PAINT.CVT"},
+      // "\\" and ":" are characters of a name: no folder part, but quoted.
+      {"%P%B%E", "C:\\GEOS\\PAINT.CVT", "'C:\\GEOS\\PAINT'.CVT"},
+      {"%n", "C:\\GEOS\\PAINT.CVT", "'C:\\GEOS\\PAINT.CVT'"},
       {"%F", "geos/PAINT.CVT", "geos/PAINT.CVT"},
       {"%p|%b|%e", "geos/PAINT.CVT", "geos/|PAINT|.CVT"},
       {"%B%E", "noext", "noext"},

@@ -1,15 +1,20 @@
 // DISPATCH: finds converted files by a name pattern and runs the converter
 // commands its configuration file names for each file's GEOS type and
 // class, or writes them into a batch file.
+#include <cstdlib>
+
+#include "frame/output.h"
 #include "frame/run.h"
 #include "frame/text.h"
 #include "host/dirsearch.h"
 #include "host/process.h"
+#include "host/workers.h"
 #include "tools/common/clean_slate.h"
 #include "tools/common/tool_main.h"
 #include "tools/dispatch/batch.h"
 #include "tools/dispatch/config.h"
 #include "tools/dispatch/dispatcher.h"
+#include "tools/dispatch/parallel.h"
 
 namespace geos {
 namespace {
@@ -20,7 +25,8 @@ const UsageScreen kUsage{
     .languageMark = true,
     .usageLine = "DISPATCH [/?] filename [batch] [options]",
     .lines = {"  filename    convert this file(s)", "  batch       create coverting .BAT file",
-              "    /V          verbose running commands"},
+              "    /V          verbose running commands",
+              "    /Jn         run n files at once (/J: one per processor)"},
 };
 
 std::string DirectoryOf(const std::string& path) {
@@ -51,6 +57,33 @@ void DispatchFile(const std::string& fileName, bool batchMode, bool verbose) {
   }
 }
 
+// The files' commands side by side, each file in a process of its own
+// that says and runs what a run one at a time would, its report passed on
+// whole in the order the files were found.
+void DispatchInParallel(const std::string& directory, const std::vector<std::string>& found,
+                        std::size_t jobs, bool verbose) {
+  FlushOutput();
+  // The commands write into pipes, where the tools would choose code page
+  // 437: they get the set of our own output, which shows theirs.
+  Charset charset = OutputCharset();
+  ::setenv(kStdoutCharsetVariable, charset == Charset::kUtf8 ? "utf-8" : "cp437", 1);
+  OrderedOutcome outcome = RunOrdered(
+      {.items = found.size(),
+       .jobs = jobs == 0 ? UsableProcessorCount() : jobs,
+       .work = [&](std::size_t item) {
+         SetOutputCharset(charset);
+         return RunTool([&] { DispatchFile(directory + found[item], false, verbose); });
+       }});
+  if (outcome.writeError != 0) {
+    RaiseInternal(kWriteFault, kUnitConsole, static_cast<uint16_t>(outcome.writeError));
+  }
+  if (outcome.startError != 0) {
+    RaiseInternal(kUnknownFault, kUnitProcess, static_cast<uint16_t>(outcome.startError));
+  }
+  // The file's own words (a fatal message) are already shown.
+  if (outcome.code != 0) throw ToolExit{outcome.code, ""};
+}
+
 void Run(const std::string& argv0, const std::vector<std::string>& args) {
   StartCleanSlate();
   StartConfiguration();
@@ -60,14 +93,22 @@ void Run(const std::string& argv0, const std::vector<std::string>& args) {
                        .languageOptions = true,
                        .maxPositional = 2,
                        .option = [&](char letter) {
+                         // J and its count: JobCountOption below.
+                         if (letter == 'J' || (letter >= '0' && letter <= '9')) return true;
                          if (letter != 'V') return false;
                          verbose = true;
                          return true;
                        }},
                       args);
+  std::optional<std::size_t> jobs = JobCountOption(args);
   std::string pattern = DefaultExtension(positional[0], ".CVT");
   bool batchMode = positional.size() > 1;
   ReadConfiguration(argv0, ProgramDirectory(argv0));
+  if (jobs && batchMode) Fatal("no batch file with /J");
+  if (jobs) {
+    std::string console = ConsoleCommand(ConfigEntries());
+    if (!console.empty()) Fatal("no /J for a command on the screen or terminal: " + ShownName(console));
+  }
   std::string directory = DirectoryOf(pattern);
   std::string namePattern = pattern.substr(directory.size());
   if (batchMode) {
@@ -78,6 +119,10 @@ void Run(const std::string& argv0, const std::vector<std::string>& args) {
   try {
     std::vector<std::string> found = SearchDirectory(directory, namePattern);
     if (found.empty()) Fatal("no file found");
+    if (jobs) {
+      DispatchInParallel(directory, found, *jobs, verbose);
+      return;
+    }
     for (const std::string& name : found) DispatchFile(directory + name, batchMode, verbose);
     if (batchMode) CloseBatch();
   } catch (...) {

@@ -71,9 +71,8 @@ void ExportFont(ExportKind kind, const std::string& outputName) {
   bool damaged = false;
   uint8_t n = 0;
   while (n <= font::kLastSizeChain) {
-    if (LoadNextSize(n)) {
-      FontStrike strike = StrikeOfLoadedSize();
-      ForgetSize();
+    FontStrike strike;
+    if (LoadNextStrike(n, strike)) {
       WriteWhole(SizeFileName(outputName, strike.size), BdfText(strike, face));
     } else if (ErrorRaised()) {
       // The text picture's message for the size, and on to the next one.

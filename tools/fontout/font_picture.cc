@@ -1,9 +1,11 @@
 #include "tools/fontout/font_picture.h"
 
+#include <algorithm>
 #include <array>
 
 #include "frame/text.h"
 #include "tools/fontout/font_output.h"
+#include "tools/fontout/font_size.h"
 
 namespace geos {
 namespace {
@@ -14,11 +16,10 @@ constexpr std::array<char, 4> kUnsetCells{kInnerCell, '-', '|', '+'};
 struct Drawing {
   std::array<std::string, font::kMaxRows> glyphRows;
   int bandWidth = 0;  // columns used: width + 1 per character
+  int rows = 0;       // of the size being drawn
 };
 
 Drawing drawing;
-
-int Rows() { return CurrentSize().size < 0 ? 0 : CurrentSize().size; }
 
 // A row is a text of the frame's length at most; what lies beyond is not drawn.
 void Put(std::string& row, char cell) {
@@ -34,22 +35,23 @@ char CellCharacter(bool set, bool edgeRow, bool edgeColumn) {
   return kUnsetCells[(edgeRow ? 1 : 0) + (edgeColumn ? 2 : 0)];
 }
 
-void DrawGlyph(int c) {
-  std::optional<Glyph> glyph = GlyphMetrics(c);
+void DrawGlyph(const FontStrike& size, int c) {
+  const StrikeGlyph* glyph = size.Find(c);
   if (!glyph) return;
+  drawing.rows = std::min(size.height, font::kMaxRows);
   // A new band starts before the character that would bring the band to 80
   // columns, whether or not the band holds anything yet: a character of 79
   // pixels or more always stands in a band of its own, and when it is the
   // first of its size, an empty band (its rows and the closing line) comes
   // before it.
   if (drawing.bandWidth + glyph->width + 1 >= kBandColumns) FlushGlyphRows();
-  int rows = Rows();
+  const int rows = drawing.rows;
   for (int y = 0; y < rows; ++y) {
     std::string& row = drawing.glyphRows[y];
-    bool edgeRow = y == 0 || y == glyph->baseline || y == rows - 1;
+    bool edgeRow = y == 0 || y == size.baseline || y == rows - 1;
     for (int x = 0; x < glyph->width && row.size() < kMaxText; ++x) {
       bool edgeColumn = x == 0 || x == glyph->width - 1;
-      row.push_back(CellCharacter(PixelSet(*glyph, x, y), edgeRow, edgeColumn));
+      row.push_back(CellCharacter(glyph->Set(x, y), edgeRow, edgeColumn));
     }
     Put(row, ' ');
   }
@@ -57,21 +59,20 @@ void DrawGlyph(int c) {
 }
 
 void FlushGlyphRows() {
-  int rows = Rows();
-  for (int y = 0; y < rows; ++y) WriteFontLine(drawing.glyphRows[y]);
+  for (int y = 0; y < drawing.rows; ++y) WriteFontLine(drawing.glyphRows[y]);
   for (std::string& row : drawing.glyphRows) row.clear();
   WriteFontLine();
   drawing.bandWidth = 0;
 }
 
-void WriteSize(std::string_view fontTitle) {
-  const LoadedSize& size = CurrentSize();
+void WriteSize(std::string_view fontTitle, const FontStrike& size) {
   WriteFontLine("#");
   WriteFontLine("# " + std::string(fontTitle) + "  " + std::to_string(size.size) + ":" +
-                std::to_string(size.header.baseline));
+                std::to_string(size.baseline));
   WriteFontLine("#");
   WriteFontLine();
-  for (int c = font::kFirstChar; c <= font::kLastChar; ++c) DrawGlyph(c);
+  drawing.rows = std::min(size.height, font::kMaxRows);
+  for (int c = font::kFirstChar; c <= font::kLastChar; ++c) DrawGlyph(size, c);
   FlushGlyphRows();
   WriteFontLine();
   FlushFontOutput();

@@ -1,12 +1,12 @@
-// Drawing the characters of the loaded point size as text: every pixel one
-// cell, characters side by side in bands under 80 columns, each size one
-// block with a title. Checking sizes and reading pixels is font_size.
+// Drawing the characters of one point size as text: every pixel one cell,
+// characters side by side in bands under 80 columns, each size one block
+// with a title. The pixels come from font_strike.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-#include "tools/fontout/font_size.h"
+#include "tools/fontout/font_strike.h"
 
 namespace geos {
 
@@ -22,13 +22,15 @@ void StartDrawing();  // all glyph rows empty, band width 0
 // bottom row, edge columns the first and last column of the character.
 char CellCharacter(bool set, bool edgeRow, bool edgeColumn);
 
-// Appends the character's picture to the rows of the band, after flushing
-// the band when it would reach 80 columns.
-void DrawGlyph(int c);
-// Writes the rows of the band and an empty line, and starts a new band.
+// Appends the picture of character c of the size to the rows of the band,
+// after flushing the band when it would reach 80 columns; nothing when the
+// size lacks c.
+void DrawGlyph(const FontStrike& size, int c);
+// Writes the rows of the band (as many as the size last drawn has) and an
+// empty line, and starts a new band.
 void FlushGlyphRows();
-// The whole block of the loaded size: title lines, then every band.
-void WriteSize(std::string_view fontTitle);
+// The whole block of the size: title lines, then every band.
+void WriteSize(std::string_view fontTitle, const FontStrike& size);
 
 const std::string& GlyphRow(int y);  // for tests: the band as assembled
 int BandWidth();

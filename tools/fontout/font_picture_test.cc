@@ -10,6 +10,7 @@
 #include "tests/support/font_builder.h"
 #include "tools/common/clean_slate_test.h"
 #include "tools/fontout/font_output.h"
+#include "tools/fontout/font_size.h"
 
 namespace geos {
 namespace {
@@ -36,7 +37,9 @@ class FontPictureTest : public test::CleanSlateTest {
     OpenConvertedBytes("FONT.CVT", font.Build());
     uint8_t n = 0;
     ASSERT_TRUE(LoadNextSize(n)) << TakeErrorText();
+    size_ = StrikeOfLoadedSize();
   }
+  FontStrike size_;  // the size loaded last
   std::string Written() {
     FlushFontOutput();
     return out;
@@ -62,7 +65,7 @@ TEST_F(FontPictureTest, BoxMarksTopBaseLineAndBottomRows) {
   // Size 9, base line 6, a 3-pixel character with a set pixel in the middle
   // of row 3 and one on the base line.
   Load(FontBuilder().Size(9, 6, 3).Glyph(9, 'A', {"...", "...", "...", ".#.", "...", "...", "#.."}));
-  DrawGlyph('A');
+  DrawGlyph(size_, 'A');
   const std::string expected[] = {
       "+-+ ", "|" + kDot + "| ", "|" + kDot + "| ", "|" + kSet + "| ", "|" + kDot + "| ",
       "|" + kDot + "| ", kSet + "-+ ", "|" + kDot + "| ", "+-+ ",
@@ -74,8 +77,8 @@ TEST_F(FontPictureTest, BoxMarksTopBaseLineAndBottomRows) {
 
 TEST_F(FontPictureTest, NarrowCharactersAreAllEdgeColumns) {
   Load(FontBuilder().Size(4, 2, 2).Width(4, 'A', 1).Glyph(4, 'B', {"", "#"}));
-  DrawGlyph('A');
-  DrawGlyph('B');
+  DrawGlyph(size_, 'A');
+  DrawGlyph(size_, 'B');
   EXPECT_EQ(GlyphRow(0), "+ + ");
   EXPECT_EQ(GlyphRow(1), "| " + kSet + " ");
   EXPECT_EQ(GlyphRow(2), "+ + ");
@@ -85,10 +88,10 @@ TEST_F(FontPictureTest, NarrowCharactersAreAllEdgeColumns) {
 TEST_F(FontPictureTest, BandsStayUnderEightyColumns) {
   // 5-pixel characters take 6 columns: 13 make 78, the 14th would reach 84.
   Load(FontBuilder().Size(9, 6, 5));
-  for (int c = 32; c < 32 + 13; ++c) DrawGlyph(c);
+  for (int c = 32; c < 32 + 13; ++c) DrawGlyph(size_, c);
   EXPECT_EQ(BandWidth(), 78);
   EXPECT_EQ(Written(), "");
-  DrawGlyph(32 + 13);
+  DrawGlyph(size_, 32 + 13);
   EXPECT_EQ(BandWidth(), 6);
   std::string band = Written();
   ASSERT_EQ(band.size(), 9 * 79 + 1u);
@@ -102,19 +105,19 @@ TEST_F(FontPictureTest, BandsStayUnderEightyColumns) {
 TEST_F(FontPictureTest, ExactlyEightyColumnsStartANewBand) {
   // 39 characters of width 1 take 78 columns; the 40th would make 80.
   Load(FontBuilder().Size(1, 0, 1));
-  for (int c = 32; c < 32 + 39; ++c) DrawGlyph(c);
+  for (int c = 32; c < 32 + 39; ++c) DrawGlyph(size_, c);
   EXPECT_EQ(BandWidth(), 78);
-  DrawGlyph(32 + 39);
+  DrawGlyph(size_, 32 + 39);
   EXPECT_EQ(BandWidth(), 2);
 }
 
 TEST_F(FontPictureTest, WideCharacterGetsABandOfItsOwn) {
   FontBuilder font = FontBuilder().Size(2, 0, 2).Width(2, '!', 79).Width(2, '#', 90);
   Load(font);
-  DrawGlyph(' ');
-  DrawGlyph('!');  // after a narrow one: the band is written first
-  DrawGlyph('"');
-  DrawGlyph('#');
+  DrawGlyph(size_, ' ');
+  DrawGlyph(size_, '!');  // after a narrow one: the band is written first
+  DrawGlyph(size_, '"');
+  DrawGlyph(size_, '#');
   FlushGlyphRows();
   std::string wide79 = "+" + std::string(77, '-') + "+ ";
   std::string wide90 = "+" + std::string(88, '-') + "+ ";
@@ -135,7 +138,7 @@ TEST_F(FontPictureTest, FirstCharacterAsWideAsABandFollowsAnEmptyBand) {
     if (ConvertedOpen()) CloseConverted();
     StartDrawing();
     Load(FontBuilder().Size(2, 0, 1).Width(2, ' ', c.width));
-    DrawGlyph(' ');
+    DrawGlyph(size_, ' ');
     EXPECT_EQ(Written(), c.written) << c.width;
     EXPECT_EQ(BandWidth(), c.width + 1);
     EXPECT_EQ(GlyphRow(0), "+" + std::string(c.width - 2, '-') + "+ ") << c.width;
@@ -144,14 +147,14 @@ TEST_F(FontPictureTest, FirstCharacterAsWideAsABandFollowsAnEmptyBand) {
 
 TEST_F(FontPictureTest, RowsAreCutAtTheTextLength) {
   Load(FontBuilder().Size(1, 0, 1).Width(1, ' ', 300));
-  DrawGlyph(' ');
+  DrawGlyph(size_, ' ');
   EXPECT_EQ(GlyphRow(0).size(), kMaxText);
   EXPECT_EQ(GlyphRow(0), "+" + std::string(kMaxText - 1, '-'));
 }
 
 TEST_F(FontPictureTest, BlockOfOneSize) {
   Load(FontBuilder().Size(1, 0, 1).Glyph(1, 'A', {"#"}).Glyph(1, '~', {"#"}));
-  WriteSize("Tiny[300]");
+  WriteSize("Tiny[300]", size_);
   auto band = [](int first, int last) {
     std::string row;
     for (int c = first; c <= last; ++c) row += (c == 'A' || c == '~' ? kSet : "+") + " ";
@@ -164,7 +167,7 @@ TEST_F(FontPictureTest, BlockOfOneSize) {
 
 TEST_F(FontPictureTest, SizeZeroHasNoGlyphRows) {
   Load(FontBuilder().Size(0, 0, 5));
-  WriteSize("Z[1]");
+  WriteSize("Z[1]", size_);
   // Eight bands of 13, 13, ... 4 characters, each only its closing empty line.
   EXPECT_EQ(Written(), "#\n# Z[1]  0:0\n#\n\n" + std::string(8, '\n') + "\n");
 }

@@ -26,8 +26,8 @@ std::string SizePrefix(int n) { return "font " + std::to_string(n); }
 
 // The first header fault, or nothing when the header fits its chain. Sums are
 // worked out wide, so no field can wrap another past a check.
-std::optional<std::string> HeaderFault(const FontHeader& h, int n, int32_t chainSize) {
-  if (h.height != n) return " is in wrong chain";
+std::optional<std::string> HeaderFault(const FontHeader& h, int height, int32_t chainSize) {
+  if (h.height != height) return " is in wrong chain";
   if (h.baseline > h.height) return " underline error";
   if (h.indexOffset < font::kHeaderSize) return " header & index crash";
   if (int64_t{h.indexOffset} + font::kIndexSize > h.dataOffset) return " index & stream crash";
@@ -56,19 +56,9 @@ std::optional<std::string> IndexFault(const LoadedSize& s) {
   return std::nullopt;
 }
 
-}  // namespace
-
-void StartFontSize() { loaded = LoadedSize{}; }
-
-const LoadedSize& CurrentSize() { return loaded; }
-void ForgetSize() { loaded.size = -1; }
-
-bool LoadNextSize(uint8_t& n) {
+// Loads chain n and checks it as a size of `height` rows.
+bool LoadSizeChain(int n, int height) {
   loaded.size = -1;
-  while (ChainSize(n) < 0) {
-    if (n >= font::kLastSizeChain) return false;  // no more sizes, and no error
-    ++n;
-  }
   LoadChain(n);
   std::array<uint8_t, font::kHeaderSize> raw{};
   if (ReadChainBytes(raw) < raw.size()) {
@@ -76,7 +66,7 @@ bool LoadNextSize(uint8_t& n) {
     return false;
   }
   FontHeader header = ParseHeader(raw);
-  if (auto fault = HeaderFault(header, n, ChainSize(n))) {
+  if (auto fault = HeaderFault(header, height, ChainSize(n))) {
     ReportError(SizePrefix(n) + *fault);
     return false;
   }
@@ -98,6 +88,43 @@ bool LoadNextSize(uint8_t& n) {
   return true;
 }
 
+// The height byte of chain n's header, nothing when the chain is too short.
+std::optional<uint8_t> HeightOfChain(int n) {
+  LoadChain(n);
+  SetChainCursor(font::kHeight);
+  return ReadChainByte();
+}
+
+}  // namespace
+
+void StartFontSize() { loaded = LoadedSize{}; }
+
+const LoadedSize& CurrentSize() { return loaded; }
+void ForgetSize() { loaded.size = -1; }
+
+bool LoadNextSize(uint8_t& n) {
+  loaded.size = -1;
+  while (ChainSize(n) < 0) {
+    if (n >= font::kLastSizeChain) return false;  // no more sizes, and no error
+    ++n;
+  }
+  return LoadSizeChain(n, n);
+}
+
+std::optional<int> MegaFontHeight() {
+  for (int chain = font::kMegaFirst; chain <= font::kMegaLast; ++chain) {
+    // A chain the reader cannot hold is left to the size loop, which ends
+    // the run there after the sizes before it.
+    if (ChainSize(chain) < 0 || ChainSize(chain) > kChainBufferSize) return std::nullopt;
+  }
+  std::optional<uint8_t> first = HeightOfChain(font::kMegaFirst);
+  std::optional<uint8_t> second = HeightOfChain(font::kMegaFirst + 1);
+  if (!first || !second || *first != *second || *first > font::kMaxRows) return std::nullopt;
+  return *first;
+}
+
+bool LoadMegaRecord(int chain, int height) { return LoadSizeChain(chain, height); }
+
 std::optional<Glyph> GlyphMetrics(int c) {
   // Character 127 has no word after its own, so no width: it is never drawn.
   if (c < font::kFirstChar || c > font::kLastChar || loaded.size < 0) return std::nullopt;
@@ -108,7 +135,7 @@ std::optional<Glyph> GlyphMetrics(int c) {
 }
 
 bool PixelSet(const Glyph& glyph, int x, int y) {
-  if (x < 0 || x >= glyph.width || y < 0 || y >= loaded.size) return false;
+  if (x < 0 || x >= glyph.width || y < 0 || y >= loaded.header.height || loaded.size < 0) return false;
   int64_t bit = int64_t{glyph.start} + x;
   int64_t at = int64_t{loaded.header.dataOffset} + int64_t{y} * loaded.header.bytesPerLine + bit / 8;
   if (at >= LoadedChainSize()) return false;

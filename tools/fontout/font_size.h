@@ -33,6 +33,16 @@ inline constexpr int kIndexSize = 2 * kIndexWords;
 // Chains 0 to 126 may hold sizes; 126 rows is therefore the tallest size.
 inline constexpr int kLastSizeChain = 126;
 inline constexpr int kMaxRows = 126;
+
+// A mega font is one size too large for one record: records 48 to 53 are
+// each a whole size chain (header, index, bit stream) of the same height,
+// but each holds the pictures of only sixteen characters (48: 32 to 47, 49:
+// 48 to 63, ... 53: 112 to 127), the others one blank pixel wide; record 54
+// holds the index of every character and no pixels.
+inline constexpr int kMegaFirst = 48;
+inline constexpr int kMegaLast = 53;
+inline constexpr int kMegaIndex = 54;
+inline constexpr int kMegaCharsPerRecord = 16;
 }  // namespace font
 
 struct FontHeader {
@@ -45,7 +55,7 @@ struct FontHeader {
 
 // The size whose glyphs are ready to draw.
 struct LoadedSize {
-  int size = -1;  // chain number and number of rows; -1 while none is loaded
+  int size = -1;  // chain number (for a plain size also the rows); -1 while none is loaded
   FontHeader header;
   std::array<uint16_t, font::kIndexWords> index{};  // characters 32..127
 };
@@ -63,6 +73,15 @@ void StartFontSize();  // no size loaded
 // checks it. False at the end of the sizes, or after a faulty size, whose
 // message is then the pending error (ReportError).
 bool LoadNextSize(uint8_t& n);
+
+// Chains 48 to 53 are there, and chain 49 begins as a size of chain 48's
+// height: the records of one mega font, not sizes of their own. The height
+// of the font, or nothing for a font of plain sizes.
+std::optional<int> MegaFontHeight();
+// Loads and checks record `chain` of a mega font as LoadNextSize checks a
+// size, but for `height` rows; false after a fault, whose message is then
+// pending. The record's glyphs are then those of CurrentSize.
+bool LoadMegaRecord(int chain, int height);
 
 const LoadedSize& CurrentSize();
 void ForgetSize();  // loaded size back to -1 after a size is written

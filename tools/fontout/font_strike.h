@@ -1,7 +1,8 @@
 // One point size as pixels of its own: the characters the size holds, each
 // with its width and its set pixels, and the height and base line of the
-// size. Taken from the loaded size chain (font_size); the BDF file and the
-// specimen picture are drawn from it. Checking the chain is font_size.
+// size. Taken from one size chain or from the six records of a mega font;
+// the text picture, the BDF files and the specimen picture all draw from
+// it. Checking the chains is font_size.
 #pragma once
 
 #include <cstdint>
@@ -17,14 +18,22 @@ struct StrikeGlyph {
 };
 
 struct FontStrike {
-  int size = 0;      // the point size: the chain number
+  int size = 0;      // the point size: the chain number (48 for a mega font)
   int height = 0;    // pixel rows of every character
   int baseline = 0;  // row of the base line, 0 at the top
   std::vector<StrikeGlyph> glyphs;  // in code order; characters the size lacks are absent
+  const StrikeGlyph* Find(int code) const;
 };
 
 // The size loaded last (LoadNextSize): every character of 32 to 126 with a
 // width, its pixels exactly as the bit stream holds them.
 FontStrike StrikeOfLoadedSize();
+
+// The next size at or after chain n, n advanced to its (last) chain: a size
+// chain, or at chain 48 the records of a mega font, each checked as a size
+// is, as one size with every character taken from the record that holds its
+// picture. False at the end of the sizes, or after a damaged size, whose
+// message is then pending.
+bool LoadNextStrike(uint8_t& n, FontStrike& strike);
 
 }  // namespace geos

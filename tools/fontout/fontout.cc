@@ -8,6 +8,7 @@
 #include "tools/fontout/font_output.h"
 #include "tools/fontout/font_picture.h"
 #include "tools/fontout/font_size.h"
+#include "tools/fontout/font_strike.h"
 #include "tools/common/clean_slate.h"
 
 namespace geos {
@@ -83,9 +84,9 @@ void ConvertFont(const std::string& outputName) {
   // output that cannot be written whole is not left behind.
   try {
     uint8_t n = 0;
-    while (LoadNextSize(n)) {
-      WriteSize(title);
-      ForgetSize();
+    FontStrike size;
+    while (LoadNextStrike(n, size)) {
+      WriteSize(title, size);
       StartDrawing();
       ++n;
     }

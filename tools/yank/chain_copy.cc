@@ -1,6 +1,7 @@
 #include "tools/yank/chain_copy.h"
 
 #include <array>
+#include <vector>
 
 #include "disk/image.h"
 #include "frame/run.h"
@@ -12,30 +13,57 @@ namespace {
 // of its last used byte, 2 to 255.
 constexpr uint8_t kMinLastByte = 2;
 constexpr uint8_t kFullLastByte = 255;
-constexpr int kMaxChainBlocks = 255;
+
+// The blocks the current chain has passed, as the number of the copy that
+// passed them last: a new copy needs no clearing.
+class BlocksSeen {
+ public:
+  void StartChain() {
+    if (++copy_ == 0) {  // the numbers ran round: start over
+      stamps_.assign(stamps_.size(), 0);
+      copy_ = 1;
+    }
+  }
+  // False when the block was passed before in this chain.
+  bool Pass(int32_t block) {
+    auto at = static_cast<std::size_t>(block);
+    if (at >= stamps_.size()) stamps_.resize(at + 1, 0);
+    if (stamps_[at] == copy_) return false;
+    stamps_[at] = copy_;
+    return true;
+  }
+
+ private:
+  std::vector<uint32_t> stamps_;
+  uint32_t copy_ = 0;
+};
 
 }  // namespace
 
 CopiedChain CopyChain(uint8_t track, uint8_t sector, const std::function<void(BlockData)>& take) {
-  int count = 0;
+  static BlocksSeen seen;
+  seen.StartChain();
+  std::size_t count = 0;
   std::array<uint8_t, kBlockSize> block;
   while (track != 0) {
+    int32_t number = BlockNumber(track, sector);
+    if (number != kNoBlock && !seen.Pass(number)) {
+      ReportError("chain/file too large");
+      return {};
+    }
     ReadBlock(track, sector, block);
     if (ErrorRaised()) return {};
     track = block[0];
     sector = block[1];
     take(std::span(block).subspan<kLinkBytes>());
-    if (++count > kMaxChainBlocks) {
-      ReportError("chain/file too large");
-      return {};
-    }
+    ++count;
   }
-  if (count == 0) return {};
+  if (count == 0) return {.whole = true};
   if (sector < kMinLastByte) {
     ReportError("sector used byte counter wrong");
     sector = kFullLastByte;
   }
-  return {static_cast<uint8_t>(count), sector};
+  return {count, sector, true};
 }
 
 }  // namespace geos

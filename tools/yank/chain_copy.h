@@ -17,17 +17,23 @@ inline constexpr int kLinkBytes = 2;
 using BlockData = std::span<const uint8_t, kBlockSize - kLinkBytes>;
 
 struct CopiedChain {
-  uint8_t blocks = 0;    // the block count
+  // The blocks handed on. A chain on the disk has no limit but the disk's
+  // size; the one-byte count of a converted file's index is the caller's.
+  std::size_t blocks = 0;
   uint8_t lastByte = 0;  // the last block holds lastByte - 1 data bytes
+  // The chain was followed to its last block (a wrong last-byte index
+  // included, which only keeps the whole last block).
+  bool whole = false;
   // The bytes of the last block after its data, for the caller to cut.
   std::size_t unused() const { return blocks == 0 ? 0 : 255u - lastByte; }
 };
 
 // Copies the chain that starts at track and sector (track 0: no block).
-// Faults are pending errors: a sector that cannot be read ends the copy
-// there, so does "chain/file too large" after 255 blocks; both give an
-// empty pair. "sector used byte counter wrong" keeps the whole last block
-// (last-byte index 255).
+// Faults are pending errors and end the copy there, with an empty pair: a
+// sector that cannot be read, and a block reached a second time ("chain/file
+// too large": the links loop, so the chain never ends); every block before
+// the fault has been handed on. "sector used byte counter wrong" keeps the
+// whole last block (last-byte index 255).
 CopiedChain CopyChain(uint8_t track, uint8_t sector, const std::function<void(BlockData)>& take);
 
 }  // namespace geos

@@ -35,11 +35,15 @@ class ChainCopyTest : public test::CleanSlateTest {
 TEST_F(ChainCopyTest, SoundChainsGiveTheirPairAndTheUnusedTail) {
   struct Case {
     std::size_t size;
-    uint8_t blocks, lastByte;
+    std::size_t blocks;
+    uint8_t lastByte;
     std::size_t unused;
   };
   const Case cases[] = {
-      {1, 1, 2, 253}, {253, 1, 254, 1}, {254, 1, 255, 0}, {300, 2, 47, 208}, {255 * 254, 255, 255, 0},
+      {1, 1, 2, 253},          {253, 1, 254, 1},          {254, 1, 255, 0},
+      {300, 2, 47, 208},       {255 * 254, 255, 255, 0},  {256 * 254, 256, 255, 0},
+      // A 394-block program: a chain has no limit but the disk's size.
+      {393 * 254 + 7, 394, 8, 247},
   };
   for (const Case& c : cases) {
     DiskBuilder b;
@@ -47,6 +51,7 @@ TEST_F(ChainCopyTest, SoundChainsGiveTheirPairAndTheUnusedTail) {
     Ts first = b.WriteChain(data);
     CopiedChain chain = Copy(b, first);
     EXPECT_FALSE(ErrorRaised()) << c.size;
+    EXPECT_TRUE(chain.whole) << c.size;
     EXPECT_EQ(chain.blocks, c.blocks) << c.size;
     EXPECT_EQ(chain.lastByte, c.lastByte) << c.size;
     EXPECT_EQ(chain.unused(), c.unused) << c.size;
@@ -59,7 +64,8 @@ TEST_F(ChainCopyTest, SoundChainsGiveTheirPairAndTheUnusedTail) {
 TEST_F(ChainCopyTest, NoFirstBlockIsAnEmptyChain) {
   CopiedChain chain = Copy(DiskBuilder(), {0, 5});
   EXPECT_FALSE(ErrorRaised());
-  EXPECT_EQ(chain.blocks, 0);
+  EXPECT_TRUE(chain.whole);
+  EXPECT_EQ(chain.blocks, 0u);
   EXPECT_EQ(chain.unused(), 0u);
   EXPECT_TRUE(copied.empty());
 }
@@ -71,19 +77,25 @@ TEST_F(ChainCopyTest, FaultsArePendingErrors) {
     std::function<void(DiskBuilder&, const std::vector<Ts>&)> damage;
     std::string error;
     std::size_t blocksHanded;
-    uint8_t blocks, lastByte;
+    std::size_t blocks;
+    uint8_t lastByte;
+    bool whole;
   };
   const Case cases[] = {
-      {"256 blocks", 256 * 254, [](DiskBuilder&, const std::vector<Ts>&) {},
-       "ERROR: chain/file too large", 256, 0, 0},
+      // A loop ends the copy as soon as a block comes round again.
       {"a loop", 600, [](DiskBuilder& b, const std::vector<Ts>& c) { b.SetLink(c[2], c[0]); },
-       "ERROR: chain/file too large", 256, 0, 0},
+       "ERROR: chain/file too large", 3, 0, 0, false},
+      {"a loop onto itself", 600, [](DiskBuilder& b, const std::vector<Ts>& c) { b.SetLink(c[1], c[1]); },
+       "ERROR: chain/file too large", 2, 0, 0, false},
+      {"a loop after 300 blocks", 400 * 254,
+       [](DiskBuilder& b, const std::vector<Ts>& c) { b.SetLink(c[299], c[100]); },
+       "ERROR: chain/file too large", 300, 0, 0, false},
       {"a link to no block", 600, [](DiskBuilder& b, const std::vector<Ts>& c) { b.SetLink(c[1], {18, 25}); },
-       "ERROR: illegal track and sector 18 25", 2, 0, 0},
+       "ERROR: illegal track and sector 18 25", 2, 0, 0, false},
       {"last byte 1", 300, [](DiskBuilder& b, const std::vector<Ts>& c) { b.Block(c[1])[1] = 1; },
-       "ERROR: sector used byte counter wrong", 2, 2, 255},
+       "ERROR: sector used byte counter wrong", 2, 2, 255, true},
       {"last byte 0", 300, [](DiskBuilder& b, const std::vector<Ts>& c) { b.Block(c[1])[1] = 0; },
-       "ERROR: sector used byte counter wrong", 2, 2, 255},
+       "ERROR: sector used byte counter wrong", 2, 2, 255, true},
   };
   for (const Case& c : cases) {
     DiskBuilder b;
@@ -95,6 +107,7 @@ TEST_F(ChainCopyTest, FaultsArePendingErrors) {
     EXPECT_EQ(copied.size(), c.blocksHanded * 254) << c.what;
     EXPECT_EQ(chain.blocks, c.blocks) << c.what;
     EXPECT_EQ(chain.lastByte, c.lastByte) << c.what;
+    EXPECT_EQ(chain.whole, c.whole) << c.what;
     EXPECT_EQ(chain.unused(), 0u) << c.what << ": the whole last block stays";
     CloseDiskImage();
   }

@@ -5,6 +5,7 @@
 #include "frame/run.h"
 #include "frame/text.h"
 #include "host/terminal.h"
+#include "tools/yank/listing.h"
 #include "tools/yank/selector.h"
 #include "tools/common/clean_slate.h"
 
@@ -20,7 +21,8 @@ const UsageScreen kUsage{
               "    /1 .. /9    directory page 1 .. 9", "    /B          border directory",
               "    /I          ask for each file", "    /O          overwrite existed files",
               "    /N          do not create GEOS converted files",
-              "    /S          create SEQ formatted GEOS files"},
+              "    /S          create SEQ formatted GEOS files",
+              "    /L          list the directory, write nothing"},
 };
 
 }  // namespace
@@ -40,6 +42,8 @@ YankCommandLine ReadYankCommandLine(const std::vector<std::string>& args) {
       cl.options.plainOnly = true;
     } else if (letter == 'S') {
       cl.options.seqLabel = true;
+    } else if (letter == 'L') {
+      cl.listOnly = true;
     } else {
       return false;
     }
@@ -64,14 +68,19 @@ void WalkAndExtract(const YankCommandLine& cl) {
     if (entry[dir::kCbmType] == 0 || !PageSelected(pages, page)) continue;
     GeosName name = DecodeGeosName(entry);
     if (!SelectorMatches(name.text, cl.selector)) continue;
-    ExtractEntry(entry, name);
+    if (cl.listOnly) {
+      ListEntry(entry, name);
+    } else {
+      ExtractEntry(entry, name);
+    }
     found = true;
   }
   if (!found) Message("no file");
+  if (cl.listOnly) ListBlocksFree();
 }
 
 void YankImage(const YankCommandLine& cl, const std::function<void()>& openImage) {
-  StartWriter(cl.options);
+  StartExtractor(cl.options);
   openImage();
   FatalIfError();
   ClearUsageLine();

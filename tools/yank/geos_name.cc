@@ -48,6 +48,8 @@ std::string DosFileName(const std::string& raw, const std::string& extension) {
       ch = 'X';
     }
   }
+  // A name of no characters would make a hidden file (".CVT").
+  if (text.empty()) text = "_";
   return text + extension;
 }
 

@@ -19,7 +19,8 @@ struct GeosName {
 GeosName DecodeGeosName(const DirEntry& entry);
 
 // The host name of a GEOS name (raw characters): at most eight characters
-// of a safe set, upper-cased, blanks as "_", then the extension.
+// of a safe set, upper-cased, blanks as "_", then the extension; an empty
+// name is "_".
 std::string DosFileName(const std::string& raw, const std::string& extension);
 
 // Another host name for a name part already used in this run: the number

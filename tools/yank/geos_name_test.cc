@@ -25,7 +25,7 @@ TEST(GeosNameTest, MakesShortSafeUpperCaseNames) {
       {"\"+,;<=>?", kEnglish, "XXXXXXXX.CVT"},
       {"[\\]|", kEnglish, "XXXX.CVT"},
       {"[\\]|@", kGerman, "XXXXX.CVT"},
-      {"", kEnglish, ".CVT"},
+      {"", kEnglish, "_.CVT"},  // never a hidden file
       {"\x7f", kEnglish, "{127}.CVT"},
   };
   for (const Case& c : cases) {
@@ -49,7 +49,7 @@ TEST(GeosNameTest, DecodedOnceWithItsHostForms) {
       {test::BytesOf("x[y"), kEnglish, "x[y", "x[y", "XXY"},
       {test::BytesOf("x[y"), kGerman, "x[y", "x\x8Ey", "XXY"},
       {test::BytesOf("ABCDEFGHIJKLMNOP"), kEnglish, "ABCDEFGHIJKLMNOP", "ABCDEFGHIJKLMNOP", "ABCDEFGH"},
-      {{}, kEnglish, "", "", ""},
+      {{}, kEnglish, "", "", "_"},
   };
   for (const Case& c : cases) {
     DirEntry entry{};

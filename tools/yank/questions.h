@@ -1,7 +1,7 @@
 // YANK's questions before it writes a file: under /I whether to take the
 // entry, and for a file that exists already whether to overwrite it, all
 // of them, skip it or take a new name. Keys and prompts go through
-// host/terminal.h; the entry's line and the file itself are the writer's.
+// host/terminal.h; the entry's line and the file itself are the extractor's.
 #pragma once
 
 #include <optional>

@@ -1,4 +1,4 @@
-#include "tools/yank/writer.h"
+#include "tools/yank/extractor.h"
 
 #include <algorithm>
 #include <array>
@@ -11,12 +11,14 @@
 #include <unordered_set>
 #include <vector>
 
+#include "cvt/geos_date.h"
 #include "cvt/signature.h"
 #include "cvt/writer.h"
 #include "disk/image.h"
 #include "frame/failure.h"
 #include "frame/output.h"
 #include "frame/run.h"
+#include "frame/text.h"
 #include "host/files.h"
 #include "tools/yank/chain_copy.h"
 #include "tools/yank/questions.h"
@@ -29,6 +31,9 @@ constexpr const char* kCbmTypeExtensions[8] = {".DEL", ".SEQ", ".PRG", ".USR",
                                                ".REL", ".XX5", ".XX6", ".XX7"};
 constexpr uint8_t kCbmKindMask = 0x07;
 constexpr uint8_t kCbmRelative = 4;
+// Behind the name of a plain file that could not be read whole.
+constexpr const char* kPartExtension = ".PART";
+constexpr std::size_t kMaxIndexBlocks = 255;
 
 ExtractOptions options;
 // The files this run wrote, by the names they were created under: none of
@@ -86,7 +91,7 @@ std::optional<OverwriteAnswer> ChooseTarget(const GeosName& name, const std::str
 // the run, and no file is left behind; a file that cannot be created is the
 // entry's error.
 void WriteOutput(OverwriteAnswer answer, const std::string& extension,
-                 std::span<const uint8_t> bytes) {
+                 std::span<const uint8_t> bytes, std::optional<int64_t> modified = std::nullopt) {
   for (;;) {
     auto mode = answer.replace ? OutputFile::Mode::kReplace : OutputFile::Mode::kNew;
     std::unique_ptr<OutputFile> file = OutputFile::Create(answer.target, mode);
@@ -94,6 +99,9 @@ void WriteOutput(OverwriteAnswer answer, const std::string& extension,
     if (file) {
       try {
         file->File().Write(bytes);
+        // The time is the file's look, not its content: a file system that
+        // keeps none leaves the time of writing.
+        if (modified) (void)file->File().SetModifiedTime(*modified);
         committed = file->Commit();
       } catch (const InternalFailure&) {
         Fatal("unable to write");
@@ -112,29 +120,63 @@ void WriteOutput(OverwriteAnswer answer, const std::string& extension,
   }
 }
 
-void ExportPlain(const DirEntry& entry, const GeosName& name) {
+// The pending error of reading an entry, set aside while its file is named
+// and written, which may raise one of their own: after the writing, the
+// earlier comes first (its line printed), or is pending again.
+class HeldError {
+ public:
+  HeldError() {
+    if (ErrorRaised()) text_ = TakeErrorText().substr(kErrorPrefix.size());
+  }
+  void Restore() const {
+    if (text_.empty()) return;
+    if (ErrorRaised()) {
+      WriteLine(std::string(kErrorPrefix) + text_);
+    } else {
+      ReportError(text_);
+    }
+  }
+
+ private:
+  static constexpr std::string_view kErrorPrefix = "ERROR: ";
+  std::string text_;
+};
+
+// A plain file is read whole before it is named: what could not be read
+// whole is kept under its name with ".PART" behind, so that nothing takes
+// it for the file. note is the entry's error line that comes first.
+void ExportPlain(const DirEntry& entry, const GeosName& name, const std::string& note = "") {
   std::string extension = kCbmTypeExtensions[entry[dir::kCbmType] & kCbmKindMask];
   uint8_t track = entry[dir::kFirstTrack], sector = entry[dir::kFirstSector];
-  if (!options.plainOnly) {
-    std::array<uint8_t, kBlockSize> first;
-    ReadBlock(track, sector, first);
-    if (ErrorRaised()) {
-      WriteLine();
-      return;
-    }
-    // A converted file kept on a Commodore disk is already what YANK makes.
-    if (HasCvtSignature(std::span(first).subspan<kLinkBytes>())) extension = ".CVT";
-  }
-  std::optional<OverwriteAnswer> target = ChooseTarget(name, extension);
-  if (!target) return;
   // One buffer for every file of the run.
   static std::vector<uint8_t> data;
   data.clear();
-  CopiedChain chain = CopyChain(track, sector, [&](BlockData block) {
-    data.insert(data.end(), block.begin(), block.end());
-  });
+  if (track == 0 && !options.plainOnly) {
+    SeekBlock(track, sector);  // a file without a first block: "illegal track and sector"
+  }
+  CopiedChain chain;
+  if (!ErrorRaised()) {
+    chain = CopyChain(track, sector, [&](BlockData block) {
+      data.insert(data.end(), block.begin(), block.end());
+    });
+  }
+  if (ErrorRaised() && data.empty()) {  // not one block: no file
+    WriteLine();
+    if (!note.empty()) WriteLine(note);
+    return;
+  }
+  // A converted file kept on a Commodore disk is already what YANK makes.
+  if (!options.plainOnly && data.size() >= kCvtBlock &&
+      HasCvtSignature(std::span(data).first<kCvtBlock>())) {
+    extension = ".CVT";
+  }
+  if (!chain.whole) extension += kPartExtension;
   data.resize(data.size() - std::min(chain.unused(), data.size()));
-  WriteOutput(*target, extension, data);
+  HeldError held;
+  std::optional<OverwriteAnswer> target = ChooseTarget(name, extension);
+  if (target) WriteOutput(*target, extension, data);
+  if (!note.empty()) WriteLine(note);
+  held.Restore();
 }
 
 // Reads the block at track and sector into what follows its link; false,
@@ -147,10 +189,19 @@ bool ReadBlockData(uint8_t track, uint8_t sector, std::array<uint8_t, kCvtBlock>
   return true;
 }
 
+// The index pair keeps a record's block count in one byte. Only the last
+// record of a file may run on past 255 blocks: a reader finds its length
+// from where the file ends. One before it cannot be placed, nor one whose
+// count is a multiple of 256 (its stored count would be 0, an absent record).
+bool RecordFitsIndex(std::size_t blocks, bool lastRecord) {
+  if (blocks <= kMaxIndexBlocks) return true;
+  return lastRecord && blocks % (kMaxIndexBlocks + 1) != 0;
+}
+
 // Fills the converted file from the disk: info block, then the data chain
 // of a sequential file, or the index block and each record chain in turn.
-// False, with the error pending, when a part cannot be read; the file is
-// then unfinished.
+// False, with the error pending, when a part cannot be read whole; the file
+// is then unfinished.
 bool CopyParts(const DirEntry& entry, ConvertedWriter& writer) {
   auto take = [&writer](BlockData block) { writer.AddChainBlock(block); };
   std::array<uint8_t, kCvtBlock> info;
@@ -158,20 +209,28 @@ bool CopyParts(const DirEntry& entry, ConvertedWriter& writer) {
   writer.AddInfoBlock(info);
 
   if (entry[dir::kStructure] == 0) {
-    // A fault in the data chain still finishes the file with what was read.
     CopiedChain chain = CopyChain(entry[dir::kFirstTrack], entry[dir::kFirstSector], take);
     writer.EndChain(0, chain.blocks, chain.lastByte);
-    return true;
+    // A wrong last-byte index leaves the data whole, with its last block.
+    return chain.whole;
   }
   std::array<uint8_t, kCvtBlock> index;
   if (!ReadBlockData(entry[dir::kFirstTrack], entry[dir::kFirstSector], index)) return false;
   writer.AddVlirIndex(index);
   // The index gives the first block of each record; a track of 0 is no record.
+  int lastRecord = -1;
   for (int k = 0; k < cvt::kChains; ++k) {
+    if (index[2 * k] != 0) lastRecord = k;
+  }
+  for (int k = 0; k <= lastRecord; ++k) {
     uint8_t track = index[2 * k], sector = index[2 * k + 1];
     if (track == 0) continue;
     CopiedChain chain = CopyChain(track, sector, take);
     if (ErrorRaised()) return false;
+    if (!RecordFitsIndex(chain.blocks, k == lastRecord)) {
+      ReportError("chain/file too large");
+      return false;
+    }
     writer.EndChain(k, chain.blocks, chain.lastByte);
   }
   return true;
@@ -184,12 +243,28 @@ void WriteConverted(const DirEntry& entry, const GeosName& name) {
   if (CopyParts(entry, writer)) {
     writer.Finish(options.seqLabel ? CvtSignature::kSeq : CvtSignature::kPrg);
   }
-  WriteOutput(*target, ".CVT", writer.Bytes());
+  HeldError held;
+  // A converted file is dated as GEOS dated the file, so that a listing
+  // by time sorts a collection by when its files were made.
+  std::optional<int64_t> modified;
+  if (std::optional<GeosDate> date = ReadGeosDate(entry)) modified = GeosDateSeconds(*date);
+  WriteOutput(*target, ".CVT", writer.Bytes(), modified);
+  held.Restore();
+}
+
+// A GEOS file needs its info block; an entry whose info pointer names no
+// block of the image (0/0 is the usual one) is a plain file with a stray
+// GEOS type byte, and its data is saved as such.
+std::string MissingInfoBlock(const DirEntry& entry) {
+  uint8_t track = entry[dir::kInfoTrack], sector = entry[dir::kInfoSector];
+  if (BlockNumber(track, sector) != kNoBlock) return "";
+  return "ERROR: no info block [" + FormatDecimal(track, 0) + " " + FormatDecimal(sector, 0) +
+         "], saved as a plain file";
 }
 
 }  // namespace
 
-void StartWriter(const ExtractOptions& o) {
+void StartExtractor(const ExtractOptions& o) {
   options = o;
   written.clear();
   firstNumberToTry.clear();
@@ -200,8 +275,11 @@ void ExtractEntry(const DirEntry& entry, const GeosName& name) {
   Report("\"" + name.text + "\"");
   bool plain = (entry[dir::kCbmType] & kCbmKindMask) == kCbmRelative ||
                entry[dir::kGeosType] == 0 || options.plainOnly;
+  std::string missingInfo = plain ? "" : MissingInfoBlock(entry);
   if (plain) {
     ExportPlain(entry, name);
+  } else if (!missingInfo.empty()) {
+    ExportPlain(entry, name, missingInfo);
   } else if (entry[dir::kStructure] > 1) {
     WriteLine();
     ReportError("neither SEQ nor VLIR");

@@ -1,4 +1,4 @@
-#include "tools/yank/writer.h"
+#include "tools/yank/extractor.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -21,9 +21,9 @@
 namespace geos {
 namespace {
 
-// The writer in-process, for the faults a running program cannot be made to
+// The extractor in-process, for the faults a running program cannot be made to
 // meet: a write to the output file that fails.
-class WriterTest : public test::CleanSlateTest {
+class ExtractorTest : public test::CleanSlateTest {
  protected:
   void SetUp() override {
     ASSERT_NE(getcwd(oldCwd, sizeof oldCwd), nullptr);
@@ -43,7 +43,7 @@ class WriterTest : public test::CleanSlateTest {
   test::TempDir dir;
 };
 
-TEST_F(WriterTest, ShortWriteOfTheOutputIsUnableToWrite) {
+TEST_F(ExtractorTest, ShortWriteOfTheOutputIsUnableToWrite) {
   test::DiskBuilder b;
   b.AddPlain("DATA", 0x81, test::Pattern(600));
   b.Write("w.d64");
@@ -52,7 +52,7 @@ TEST_F(WriterTest, ShortWriteOfTheOutputIsUnableToWrite) {
   EXPECT_EQ(out, "Disk \"TEST DISK\", 01, 2A <w.d64>\n\"DATA\" -> DATA.SEQ\nFATAL: unable to write\n");
 }
 
-TEST_F(WriterTest, ScriptedAnswersEndAsNo) {
+TEST_F(ExtractorTest, ScriptedAnswersEndAsNo) {
   test::DiskBuilder b;
   b.AddPlain("DATA", 0x81, test::Pattern(10));
   b.Write("w.d64");

@@ -1,4 +1,4 @@
-// YANK's writer: one host file per selected directory entry, a converted
+// YANK's extractor: one host file per selected directory entry, a converted
 // file for a GEOS file or a plain copy of the data, with the entry's line
 // and the error line when it failed. The host name is geos_name.h's, the
 // questions before writing questions.h's, the chain copy chain_copy.h's and
@@ -17,7 +17,7 @@ struct ExtractOptions {
   bool seqLabel = false;   // /S
 };
 
-void StartWriter(const ExtractOptions& options);
+void StartExtractor(const ExtractOptions& options);
 
 // Writes the file of one entry; prints the entry's line and, when it failed,
 // the error line. The run goes on either way.

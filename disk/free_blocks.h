@@ -1,0 +1,12 @@
+// The free blocks of the open image as its drive shows them after the
+// directory ("664 blocks free."): the sectors its block availability map
+// marks free, the directory track left out. Reading only; the map of an
+// image being written is the writer's.
+#pragma once
+
+namespace geos {
+
+// Fatal when a block of the map cannot be read.
+int DiskBlocksFree();
+
+}  // namespace geos

@@ -1,0 +1,69 @@
+// A disk image held whole in memory so that it can be changed: its kind,
+// its blocks, its error bytes, and the making of a new formatted image.
+// Opening and checking a file of outside bytes is image.h's; where the
+// kinds keep their block map is bam.h's; what lies in the blocks is the
+// writers' (image_writer.h) and the survey's (survey.h).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "disk/geometry.h"
+
+namespace geos {
+
+struct TrackSector {
+  uint8_t track = 0;
+  uint8_t sector = 0;
+};
+
+class WritableImage {
+ public:
+  // The bytes of an image file of that kind (blocks, then the error bytes
+  // when it has them, then whatever the file held beyond, kept as it is).
+  WritableImage(const DiskFormat& format, std::vector<uint8_t> bytes, bool errorBytes);
+
+  const DiskFormat& Format() const { return *format_; }
+  int32_t Blocks() const { return format_->blocks; }
+  std::span<uint8_t, kBlockSize> Block(int32_t block);
+  std::span<const uint8_t, kBlockSize> Block(int32_t block) const;
+  // kNoBlock when the kind has no such sector.
+  int32_t BlockOf(uint8_t track, uint8_t sector) const;
+  int32_t BlockOf(TrackSector ts) const { return BlockOf(ts.track, ts.sector); }
+  TrackSector TrackSectorOf(int32_t block) const;
+  uint8_t SectorsOn(uint8_t track) const;  // 0 for a track the kind does not have
+  uint8_t LastTrack() const;
+  // A block whose error byte records a read error: never read, never given out.
+  bool IsBad(int32_t block) const;
+  uint8_t ErrorCode(int32_t block) const;  // 0 when the image has no error bytes
+  bool HasErrorBytes() const { return errorBytes_; }
+  const std::vector<uint8_t>& Bytes() const { return bytes_; }
+
+ private:
+  const DiskFormat* format_;
+  std::vector<uint8_t> bytes_;
+  bool errorBytes_;
+};
+
+// The image in the bytes of an image file, checked as the reader checks an
+// image it opens; on failure nothing, with the reason pending (image.h's
+// messages). Leaves no image open for reading.
+std::optional<WritableImage> TakeImage(const std::string& name, std::vector<uint8_t> bytes);
+
+// What a new disk carries: its name and ID (PETSCII, at most 16 and 2
+// bytes) and whether it is a GEOS disk (the GEOS mark and an empty border
+// block).
+struct NewDiskSpec {
+  DiskKind kind = DiskKind::k1541;
+  std::string_view name;
+  std::string_view id;
+  bool geos = true;
+};
+// A formatted, empty disk: header, block map and one empty directory block.
+WritableImage NewDiskImage(const NewDiskSpec& spec);
+
+}  // namespace geos

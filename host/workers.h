@@ -1,0 +1,42 @@
+// Work items run side by side, each in a child process of its own, up to a
+// bound at once; what each one writes on its standard output and error is
+// held back and passed on whole, item after item, in the items' order, so
+// the report reads as if they had run one after the other. What an item
+// does is the caller's; how many processors there are is asked here too.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+
+namespace geos {
+
+struct OrderedRun {
+  std::size_t items = 0;
+  std::size_t jobs = 1;  // at most this many items at once (0 counts as 1)
+  // Runs in the item's own process, which ends with the value returned.
+  // Its standard input is /dev/null and it has no controlling terminal, so
+  // nothing it starts can read the terminal or change its modes; standard
+  // output and error are pipes back to us (one pipe when ours are the same
+  // file, a terminal for instance, so their lines stay interleaved).
+  std::function<int(std::size_t)> work;
+};
+
+struct OrderedOutcome {
+  // The exit code of the first item, in order, that did not end with 0;
+  // the items after it were stopped and their output dropped, as a run one
+  // at a time would have ended there. 0 when every item ended with 0.
+  int code = 0;
+  int writeError = 0;  // the errno of a failed write of ours, else 0
+  int startError = 0;  // the errno when no item could be started at all
+};
+
+// Runs the items and passes their output on. A SIGINT, SIGTERM, SIGHUP or
+// SIGQUIT meanwhile (one that is not ignored) goes on to every running
+// item and its commands; when they have ended, this process ends by the
+// same signal. A second one sends SIGKILL to what still runs.
+OrderedOutcome RunOrdered(const OrderedRun& run);
+
+// The processors this process may run on (its affinity mask), at least 1.
+std::size_t UsableProcessorCount();
+
+}  // namespace geos

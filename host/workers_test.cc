@@ -1,0 +1,145 @@
+#include "host/workers.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+
+#include "tests/support/runner.h"
+
+namespace geos {
+namespace {
+
+// What RunOrdered passes on to standard output and error, each into a file.
+struct Passed {
+  OrderedOutcome outcome;
+  std::string out;
+  std::string err;
+};
+
+Passed RunCaptured(const OrderedRun& run, bool sameFile = false) {
+  test::TempDir dir;
+  int out = ::open((dir / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  int err = sameFile ? out : ::open((dir / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  int savedOut = ::dup(1), savedErr = ::dup(2);
+  ::dup2(out, 1);
+  ::dup2(err, 2);
+  Passed passed{.outcome = RunOrdered(run)};
+  ::dup2(savedOut, 1);
+  ::dup2(savedErr, 2);
+  for (int fd : {savedOut, savedErr, out}) ::close(fd);
+  if (!sameFile) ::close(err);
+  passed.out = test::ReadFile(dir / "out");
+  if (!sameFile) passed.err = test::ReadFile(dir / "err");
+  return passed;
+}
+
+void Say(int fd, const std::string& text) {
+  [[maybe_unused]] ssize_t n = ::write(fd, text.data(), text.size());
+}
+
+// Later items end first; each item writes in pieces on both streams.
+int Staggered(std::size_t item) {
+  std::string n = std::to_string(item);
+  Say(1, "out " + n + " a\n");
+  Say(2, "err " + n + "\n");
+  ::usleep(static_cast<useconds_t>((20 - item % 20) * 500));
+  Say(1, "out " + n + " b\n");
+  return 0;
+}
+
+TEST(workers, OutputInTheItemsOrder) {
+  std::string out, err, merged;
+  for (std::size_t i = 0; i < 40; ++i) {
+    std::string n = std::to_string(i);
+    out += "out " + n + " a\nout " + n + " b\n";
+    err += "err " + n + "\n";
+    merged += "out " + n + " a\nerr " + n + "\nout " + n + " b\n";
+  }
+  for (std::size_t jobs : {1u, 3u, 16u, 0u}) {
+    Passed p = RunCaptured({.items = 40, .jobs = jobs, .work = Staggered});
+    EXPECT_EQ(p.outcome.code, 0);
+    EXPECT_EQ(p.outcome.writeError, 0);
+    EXPECT_EQ(p.out, out) << jobs;
+    EXPECT_EQ(p.err, err) << jobs;
+  }
+  Passed p = RunCaptured({.items = 40, .jobs = 8, .work = Staggered}, true);
+  EXPECT_EQ(p.out, merged) << "one file: the streams stay interleaved per item";
+}
+
+TEST(workers, AtMostTheBoundAtOnce) {
+  test::TempDir dir;
+  // Each item notes itself in a folder while it runs and counts the others.
+  auto work = [&](std::size_t item) {
+    std::string mine = dir / std::to_string(item);
+    int fd = ::open(mine.c_str(), O_WRONLY | O_CREAT, 0600);
+    ::close(fd);
+    ::usleep(20000);
+    std::size_t seen = 0;
+    for (std::size_t i = 0; i < 12; ++i) seen += ::access((dir / std::to_string(i)).c_str(), F_OK) == 0;
+    ::unlink(mine.c_str());
+    Say(1, std::to_string(seen) + "\n");
+    return 0;
+  };
+  Passed p = RunCaptured({.items = 12, .jobs = 3, .work = work});
+  EXPECT_EQ(p.outcome.code, 0);
+  std::size_t most = 0;
+  for (char c : p.out) {
+    if (c >= '0' && c <= '9') most = std::max<std::size_t>(most, static_cast<std::size_t>(c - '0'));
+  }
+  EXPECT_LE(most, 3u) << p.out;
+  EXPECT_GE(most, 2u) << "items overlap: " << p.out;
+}
+
+// The first item that fails ends the run: what came before it and its own
+// words are passed on, later items are stopped and dropped.
+TEST(workers, FirstFailureInOrderEndsTheRun) {
+  auto work = [](std::size_t item) {
+    if (item >= 3) {
+      Say(1, "late " + std::to_string(item) + "\n");
+      ::sleep(30);
+      return 0;
+    }
+    ::usleep(static_cast<useconds_t>(item == 2 ? 50000 : 0));
+    Say(1, "item " + std::to_string(item) + "\n");
+    return item == 2 ? 2 : 0;
+  };
+  auto start = std::chrono::steady_clock::now();
+  Passed p = RunCaptured({.items = 8, .jobs = 6, .work = work});
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  EXPECT_EQ(p.outcome.code, 2);
+  EXPECT_EQ(p.out, "item 0\nitem 1\nitem 2\n");
+}
+
+TEST(workers, ItemEndedBySignal) {
+  auto work = [](std::size_t item) {
+    if (item == 1) ::raise(SIGKILL);
+    return 0;
+  };
+  Passed p = RunCaptured({.items = 3, .jobs = 1, .work = work});
+  EXPECT_EQ(p.outcome.code, 128 + SIGKILL);
+}
+
+TEST(workers, FailedWriteIsReported) {
+  Passed p;
+  int savedOut = ::dup(1);
+  int full = ::open("/dev/full", O_WRONLY);
+  ASSERT_GE(full, 0);
+  ::dup2(full, 1);
+  p.outcome = RunOrdered({.items = 2, .jobs = 2, .work = [](std::size_t) {
+                            Say(1, "text\n");
+                            return 0;
+                          }});
+  ::dup2(savedOut, 1);
+  ::close(savedOut);
+  ::close(full);
+  EXPECT_NE(p.outcome.writeError, 0);
+}
+
+TEST(workers, UsableProcessorCount) { EXPECT_GE(UsableProcessorCount(), 1u); }
+
+}  // namespace
+}  // namespace geos

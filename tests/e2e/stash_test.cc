@@ -1,0 +1,601 @@
+// STASH run as a program: files onto new and existing images of every
+// drive, given back by YANK chain for chain; full disks and directories,
+// replacing, damaged maps, error bytes, refused images, a failed write,
+// the check; and cbmconvert and cc1541 as independent readers and writers.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <algorithm>
+#include <functional>
+#include <map>
+
+#include "cvt/layout.h"
+#include "tests/support/cvt_builder.h"
+#include "tests/support/disk_builder.h"
+#include "tests/support/runner.h"
+
+namespace geos::test {
+namespace {
+
+const std::string kUsageLine = "STASH [/?] image [file...] [options]\n";
+
+bool Installed(const std::string& program) {
+  return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// A GEOS document; the icon's format bytes let cbmconvert take it for a
+// GEOS file.
+CvtBuilder GeosDoc(std::string_view name) {
+  CvtBuilder b;
+  b.Name(name).GeosType(7).Class("Write Image V2.1").Info(info::kIconFormat, {3, 21, 0xBF});
+  b.Dir(dir::kRest, {99, 12, 24, 18, 30});  // the date: 1999-12-24 18:30
+  return b;
+}
+
+// The converted file with the fields that say where it lay on a disk
+// (first block, info block, size) cleared: what must come back unchanged.
+Bytes WithoutPlace(Bytes cvt) {
+  for (std::size_t i : {1, 2, 19, 20, 28, 29}) {
+    if (i < cvt.size()) cvt[i] = 0;
+  }
+  return cvt;
+}
+
+// Converted files of every shape: sequential, VLIR with an empty record
+// between two present ones and records far apart, a long record.
+std::map<std::string, Bytes> Documents(bool withLong) {
+  std::map<std::string, Bytes> docs;
+  docs["LETTER.CVT"] = GeosDoc("Letter").Seq().Chain(0, Pattern(2 * 254 + 99, 1)).Build();
+  docs["PAINT.CVT"] =
+      GeosDoc("Paint").Chain(0, Pattern(508, 2)).RawChain(1, 0, 255, {}).Chain(2, Pattern(9, 3)).Build();
+  docs["ALBUM.CVT"] =
+      GeosDoc("Album").Chain(0, Pattern(40, 4)).Chain(7, Pattern(1000, 5)).Chain(126, Pattern(254, 6)).Build();
+  if (withLong) docs["LONG.CVT"] = GeosDoc("Long").Chain(3, Pattern(250 * 254, 7)).Build();
+  return docs;
+}
+
+// Bytes of one block of a 1541 or 1571 image, and its map bit.
+constexpr int kHeader1541 = 357 * 256;
+std::size_t BlockAt(Drive drive, Ts ts) { return static_cast<std::size_t>(DiskBuilder::BlockIndex(drive, ts)) * 256; }
+
+class StashTest : public ::testing::Test {
+ protected:
+  RunResult Stash(const std::vector<std::string>& args, RunOptions options = {}) {
+    if (options.cwd.empty()) options.cwd = work.path();
+    return RunTool("stash", args, options);
+  }
+  RunResult Yank(const std::vector<std::string>& args, const std::string& cwd) {
+    return RunTool("yank", args, {.cwd = cwd, .input = ""});
+  }
+  void WriteDocs(const std::map<std::string, Bytes>& docs) {
+    for (const auto& [name, bytes] : docs) WriteBytes(work / name, bytes);
+  }
+  TempDir work;
+};
+
+// ---- onto a new image, and back through YANK --------------------------------
+
+TEST_F(StashTest, EveryDriveGivesBackEachFileChainForChain) {
+  struct Case {
+    const char* image;
+    const char* dosType;
+    int freeAfter;  // blocks free: empty GEOS disk less the files
+  } cases[] = {
+      {"NEW.D64", "2A", 663 - 274},
+      {"NEW.D71", "2A", 1327 - 274},
+      {"NEW.D81", "3D", 3159 - 274},
+  };
+  std::map<std::string, Bytes> docs = Documents(true);
+  WriteDocs(docs);
+  const Bytes program = Pattern(254 * 3 + 1, 8);
+  WriteBytes(work / "GAME.PRG", program);
+  WriteBytes(work / "notes.seq", Pattern(10, 9));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.image);
+    RunResult r = Stash({c.image, "*.cvt", "GAME.PRG", "notes.seq"});
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    // 1 + 3 (LETTER) + 2 + 2 + 1 (PAINT) + 2 + 1 + 4 + 1 (ALBUM) + 2 + 250 (LONG),
+    // 4 (GAME) and 1 (NOTES): 274 blocks.
+    EXPECT_EQ(r.out, std::string("GEOS disk \"NEW\", ") + r.out.substr(r.out.find(", ") + 2, 2) + ", " +
+                         c.dosType + " <" + c.image + ">\n"
+                         "ALBUM.CVT -> \"Album\"\n"
+                         "LETTER.CVT -> \"Letter\"\n"
+                         "LONG.CVT -> \"Long\"\n"
+                         "PAINT.CVT -> \"Paint\"\n"
+                         "GAME.PRG -> \"GAME\"\n"
+                         "notes.seq -> \"NOTES\"\n" +
+                         std::to_string(c.freeAfter) + " blocks free\n");
+    RunResult check = Stash({"/C", c.image});
+    EXPECT_EQ(check.exitCode, 0) << check.out;
+
+    TempDir back;
+    RunResult y = Yank({work / c.image}, back.path());
+    ASSERT_EQ(y.exitCode, 0) << y.out;
+    for (const auto& [name, original] : docs) {
+      Bytes out = ReadBytes(back / name);
+      EXPECT_EQ(WithoutPlace(out), WithoutPlace(original)) << name;
+      ASSERT_GE(out.size(), 30u);
+      EXPECT_NE(out[dir::kInfoTrack], 0) << name;
+    }
+    EXPECT_EQ(ReadBytes(back / "GAME.PRG"), program);
+    EXPECT_EQ(ReadBytes(back / "NOTES.SEQ"), Pattern(10, 9));
+  }
+}
+
+// An empty record stays (0, 0xFF); so does a present record of no bytes,
+// which is how GEOS keeps an empty record on a disk.
+TEST_F(StashTest, EmptyRecordsStayEmpty) {
+  Bytes doc = GeosDoc("Records").RawChain(0, 0, 255, {}).Chain(1, {}).Chain(2, Pattern(20, 1)).Build();
+  WriteBytes(work / "REC.CVT", doc);
+  ASSERT_EQ(Stash({"new.d64", "REC.CVT"}).exitCode, 0);
+  TempDir back;
+  ASSERT_EQ(Yank({work / "new.d64"}, back.path()).exitCode, 0);
+  Bytes out = ReadBytes(back / "RECORDS.CVT");
+  ASSERT_GE(out.size(), 762u);
+  EXPECT_EQ(Bytes(out.begin() + 508, out.begin() + 514), (Bytes{0, 255, 0, 255, 1, 21}));
+  EXPECT_EQ(Bytes(out.begin() + 762, out.end()), Pattern(20, 1));
+}
+
+TEST_F(StashTest, NewDisks) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string firstLine;
+    std::string freeLine;
+    bool geos;
+  } cases[] = {
+      {{"work.d64"}, "GEOS disk \"WORK\", ", "663 blocks free\n", true},
+      {{"work.d64", "/P"}, "Disk \"WORK\", ", "664 blocks free\n", false},
+      {{"work.d71", "-p"}, "Disk \"WORK\", ", "1328 blocks free\n", false},
+      {{"work.d71"}, "GEOS disk \"WORK\", ", "1327 blocks free\n", true},
+      {{"work.d81", "/p"}, "Disk \"WORK\", ", "3160 blocks free\n", false},
+      {{"work.d81"}, "GEOS disk \"WORK\", ", "3159 blocks free\n", true},
+      {{"-N:Games Disk,g1", "work"}, "GEOS disk \"GAMES DISK\", G1, 2A <work.D64>\n", "663 blocks free\n", true},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    RunResult r = Stash(c.args, {.cwd = dir.path()});
+    SCOPED_TRACE(r.out);
+    ASSERT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out.substr(0, c.firstLine.size()), c.firstLine);
+    EXPECT_EQ(r.out.substr(r.out.size() - c.freeLine.size()), c.freeLine);
+    std::vector<std::string> files = dir.Files();
+    ASSERT_EQ(files.size(), 1u);
+    Bytes image = ReadBytes(dir / files[0]);
+    std::size_t header = image.size() == 819200 ? 40 * 39 * 256 : kHeader1541;
+    EXPECT_EQ(std::string(image.begin() + header + 173, image.begin() + header + 189),
+              c.geos ? "GEOS format V1.0" : std::string(16, '\0'));
+    EXPECT_EQ(Stash({"/C", files[0]}, {.cwd = dir.path()}).exitCode, 0);
+  }
+  // The border block of a new GEOS 1541 disk lies at 19/0, empty.
+  TempDir dir;
+  ASSERT_EQ(Stash({"b.d64"}, {.cwd = dir.path()}).exitCode, 0);
+  Bytes image = ReadBytes(dir / "b.d64");
+  EXPECT_EQ(image[kHeader1541 + 171], 19);
+  EXPECT_EQ(image[kHeader1541 + 172], 0);
+  std::size_t border = BlockAt(Drive::k1541, {19, 0});
+  EXPECT_EQ(Bytes(image.begin() + border, image.begin() + border + 256), [] {
+    Bytes b(256, 0);
+    b[1] = 0xFF;
+    return b;
+  }());
+}
+
+// ---- what does not go on ----------------------------------------------------
+
+TEST_F(StashTest, RefusedFilesAreReportedAndTheRunGoesOn) {
+  WriteFile(work / "BROKEN.CVT", std::string(300, 'x'));
+  WriteBytes(work / "SHORT.CVT", CvtBuilder().TruncateTo(600).Build());
+  WriteFile(work / "records.rel", "abc");
+  WriteFile(work / "a_name_of_17_char.prg", "abc");
+  WriteFile(work / "ok.prg", "abc");
+  RunResult r = Stash({"d.d64", "BROKEN.CVT", "SHORT.CVT", "records.rel", "a_name_of_17_char.prg", "none*.prg",
+                       "missing.prg", "ok.prg"});
+  EXPECT_EQ(r.exitCode, 0);
+  std::string body = r.out.substr(r.out.find('\n') + 1);
+  EXPECT_EQ(body,
+            "BROKEN.CVT\nERROR: not a coverted file [magic]\n"
+            "SHORT.CVT\nERROR: corrupted converted file [size]\n"
+            "records.rel\nERROR: REL files are not supported\n"
+            "a_name_of_17_char.prg\nERROR: name longer than 16 characters\n"
+            "none*.prg\nERROR: no file found\n"
+            "missing.prg\nERROR: unable to open file\n"
+            "ok.prg -> \"OK\"\n"
+            "662 blocks free\n");
+}
+
+TEST_F(StashTest, ANameOnTheDiskIsReplacedOnlyWithO) {
+  WriteFile(work / "data.seq", std::string(600, 'a'));
+  ASSERT_EQ(Stash({"d.d64", "data.seq"}).exitCode, 0);
+  WriteFile(work / "data.seq", std::string(100, 'b'));
+  RunResult again = Stash({"d.d64", "data.seq"});
+  EXPECT_EQ(again.exitCode, 0);
+  EXPECT_NE(again.out.find("data.seq -> \"DATA\"\nERROR: name already on the disk\n660 blocks free\n"),
+            std::string::npos)
+      << again.out;
+  RunResult replaced = Stash({"d.d64", "data.seq", "/O"});
+  EXPECT_EQ(replaced.exitCode, 0);
+  EXPECT_NE(replaced.out.find("data.seq -> \"DATA\"\n662 blocks free\n"), std::string::npos) << replaced.out;
+  TempDir back;
+  ASSERT_EQ(Yank({work / "d.d64"}, back.path()).exitCode, 0);
+  EXPECT_EQ(back.Files(), std::vector<std::string>{"DATA.SEQ"});
+  EXPECT_EQ(ReadFile(back / "DATA.SEQ"), std::string(100, 'b'));
+  EXPECT_EQ(Stash({"/C", "d.d64"}).exitCode, 0);
+}
+
+// 663 blocks of a new GEOS disk: a file of exactly that many fits, one of
+// one block more does not, and the run goes on with the next file.
+TEST_F(StashTest, AFileThatFillsTheDiskFitsOneBlockMoreDoesNot) {
+  WriteBytes(work / "huge.prg", Pattern(664 * 254, 1));
+  // Info block, index and three records: 2 + 255 + 255 + 151 blocks.
+  Bytes fill = GeosDoc("Fill")
+                   .Chain(0, Pattern(255 * 254, 2))
+                   .Chain(1, Pattern(255 * 254, 3))
+                   .Chain(2, Pattern(150 * 254 + 1, 4))
+                   .Build();
+  WriteBytes(work / "FILL.CVT", fill);
+  WriteBytes(work / "more.prg", Pattern(3, 5));
+  RunResult r = Stash({"d.d64", "huge.prg", "FILL.CVT", "more.prg"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out.substr(r.out.find('\n') + 1),
+            "huge.prg -> \"HUGE\"\nERROR: disk full\n"
+            "FILL.CVT -> \"Fill\"\n"
+            "more.prg -> \"MORE\"\nERROR: disk full\n"
+            "0 blocks free\n");
+  TempDir back;
+  ASSERT_EQ(Yank({work / "d.d64"}, back.path()).exitCode, 0);
+  EXPECT_EQ(back.Files(), std::vector<std::string>{"FILL.CVT"});
+  EXPECT_EQ(WithoutPlace(ReadBytes(back / "FILL.CVT")), WithoutPlace(fill));
+  EXPECT_EQ(Stash({"/C", "d.d64"}).exitCode, 0);
+}
+
+// 144 entries fill the directory track of a 1541; the border block takes none.
+TEST_F(StashTest, AFullDirectoryRefusesTheNextFile) {
+  std::vector<std::string> args = {"d.d64"};
+  for (int i = 0; i < 145; ++i) {
+    std::string name = "f" + std::to_string(i) + ".prg";
+    WriteFile(work / name, "x");
+    args.push_back(name);
+  }
+  RunResult r = Stash(args);
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_NE(r.out.find("f143.prg -> \"F143\"\nf144.prg -> \"F144\"\nERROR: directory full\n519 blocks free\n"),
+            std::string::npos)
+      << r.out;
+  TempDir back;
+  RunResult y = Yank({work / "d.d64"}, back.path());
+  EXPECT_EQ(back.Files().size(), 144u) << y.out;
+  EXPECT_EQ(Stash({"/C", "d.d64"}).exitCode, 0);
+}
+
+// ---- existing images ---------------------------------------------------------
+
+// A map that calls a file's blocks free: they are not given out, and the
+// map written marks them used.
+TEST_F(StashTest, ABlockMapThatCallsAFileFreeLeavesTheFileWhole) {
+  DiskBuilder disk;
+  disk.Name("OLD");
+  Slot slot = disk.AddPlain("OLD", 0x82, Pattern(5000, 1));
+  auto e = disk.Entry(slot);
+  std::vector<Ts> chain = disk.ChainOf({e[1], e[2]});
+  Bytes image = disk.Build();
+  for (Ts ts : chain) {
+    std::size_t at = kHeader1541 + 4 * ts.track;
+    image[at + 1 + ts.sector / 8] |= static_cast<uint8_t>(1 << (ts.sector % 8));
+    ++image[at];
+  }
+  WriteBytes(work / "d.d64", image);
+  RunResult check = Stash({"/C", "d.d64"});
+  EXPECT_EQ(check.exitCode, 2);
+  EXPECT_NE(check.out.find("\"OLD\": 20 blocks free in the BAM\n"), std::string::npos) << check.out;
+
+  WriteBytes(work / "new.prg", Pattern(200 * 254, 2));
+  RunResult r = Stash({"d.d64", "new.prg"});
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_EQ(r.out.substr(r.out.rfind("new")), "new.prg -> \"NEW\"\n444 blocks free\n");
+  TempDir back;
+  ASSERT_EQ(Yank({work / "d.d64"}, back.path()).exitCode, 0);
+  EXPECT_EQ(ReadBytes(back / "OLD.PRG"), Pattern(5000, 1));
+  EXPECT_EQ(ReadBytes(back / "NEW.PRG"), Pattern(200 * 254, 2));
+  EXPECT_EQ(Stash({"/C", "d.d64"}).exitCode, 0) << "the map now marks the old file used";
+}
+
+// Blocks whose error byte records an error are never given out, and the
+// error bytes stay as they were.
+TEST_F(StashTest, BadBlocksAreNeverUsedAndErrorBytesStay) {
+  DiskBuilder disk;
+  disk.ErrorBytes(1);
+  // The tracks next to the directory, where files begin, are bad.
+  for (uint8_t t : {17, 19}) {
+    for (uint8_t s = 0; s < 21; ++s) {
+      if (DiskBuilder::BlockIndex(Drive::k1541, {t, s}) >= 0) disk.ErrorByte({t, s}, 23);
+    }
+  }
+  Bytes image = disk.Build();
+  ASSERT_EQ(image.size(), 175531u);
+  WriteBytes(work / "d.d64", image);
+  WriteBytes(work / "a.prg", Pattern(30 * 254, 1));
+  WriteBytes(work / "DOC.CVT", GeosDoc("Doc").Chain(0, Pattern(600, 2)).Build());
+  RunResult r = Stash({"d.d64", "a.prg", "DOC.CVT"});
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  Bytes after = ReadBytes(work / "d.d64");
+  ASSERT_EQ(after.size(), 175531u);
+  EXPECT_EQ(Bytes(after.begin() + 174848, after.end()), Bytes(image.begin() + 174848, image.end()));
+  // The check follows every chain and reports a link to a bad block.
+  RunResult check = Stash({"/C", "d.d64"});
+  EXPECT_EQ(check.exitCode, 0) << check.out;
+  TempDir back;
+  ASSERT_EQ(Yank({work / "d.d64"}, back.path()).exitCode, 0);
+  EXPECT_EQ(ReadBytes(back / "A.PRG"), Pattern(30 * 254, 1));
+}
+
+TEST_F(StashTest, ImagesThatAreNotWritten) {
+  DiskBuilder forty(Drive::k1541Forty);
+  WriteBytes(work / "forty.d64", forty.Build());
+  Bytes gz = {0x1F, 0x8B, 8, 0};
+  gz.resize(174848);
+  WriteBytes(work / "packed.d64", gz);
+  WriteBytes(work / "random.d64", Pattern(1000));
+  WriteBytes(work / "ro.d64", DiskBuilder().Build());
+  chmod((work / "ro.d64").c_str(), 0444);
+  WriteFile(work / "f.prg", "x");
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"forty.d64", "f.prg"}, "FATAL: 40-track image not supported [tracks 36-40 have several BAM layouts]\n"},
+      {{"packed.d64", "f.prg"}, "FATAL: gzipped image [unpack it first]\n"},
+      {{"random.d64", "f.prg"}, "FATAL: neither c1541 nor c1571 image [size]\n"},
+      {{"new.img", "f.prg"}, "FATAL: new image must be .D64, .D71 or .D81\n"},
+      {{"/C", "missing.d64"}, "FATAL: open file\n"},
+      {{"/C", "x.d64", "f.prg"}, "FATAL: too many arguments\n"},
+      {{"random.d64", "-N:X,1"}, "FATAL: the image exists: /N and /P are for a new image\n"},
+      {{"forty.d64", "/P"}, "FATAL: the image exists: /N and /P are for a new image\n"},
+      {{"d.d64", "-N:SEVENTEEN_CHARS_X"}, "FATAL: disk name longer than 16 characters\n"},
+      {{"d.d64", "-N:X,123"}, "FATAL: disk ID must be one or two characters\n"},
+      {{"d.d64", "/X"}, "FATAL: unknown option /X\n"},
+  };
+  if (geteuid() != 0) {
+    // Root may write any file; for anyone else the permissions hold.
+    EXPECT_EQ(Stash({"ro.d64", "f.prg"}).out, "FATAL: image is read only\n" + kUsageLine);
+  }
+  std::vector<std::string> before = work.Files();
+  std::map<std::string, Bytes> contents;
+  for (const std::string& f : before) contents[f] = ReadBytes(work / f);
+  for (const Case& c : cases) {
+    RunResult r = Stash(c.args);
+    EXPECT_EQ(r.exitCode, 2) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(r.out, c.message + kUsageLine) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(r.err, "");
+  }
+  EXPECT_EQ(work.Files(), before);
+  for (const auto& [f, bytes] : contents) EXPECT_EQ(ReadBytes(work / f), bytes) << f;
+}
+
+TEST_F(StashTest, AFailedWriteLeavesTheOldImage) {
+  DiskBuilder disk;
+  disk.AddPlain("OLD", 0x82, Pattern(300, 1));
+  Bytes image = disk.Build();
+  WriteBytes(work / "d.d64", image);
+  WriteBytes(work / "new.prg", Pattern(300, 2));
+  RunResult r = Stash({"d.d64", "new.prg"}, {.fileSizeLimit = 100000});
+  EXPECT_EQ(r.exitCode, 3) << r.out;
+  EXPECT_EQ(r.out.substr(r.out.rfind("FATAL")).substr(0, 30), "FATAL: INTERN [Run-time error ");
+  EXPECT_EQ(ReadBytes(work / "d.d64"), image);
+  EXPECT_EQ(work.Files(), (std::vector<std::string>{"d.d64", "new.prg"})) << "no temporary file left";
+}
+
+TEST_F(StashTest, AnImageNamedThroughALinkIsReplacedAtItsTarget) {
+  ASSERT_EQ(Stash({"real.d64"}).exitCode, 0);
+  ASSERT_EQ(symlink("real.d64", (work / "link.d64").c_str()), 0);
+  WriteFile(work / "f.prg", "x");
+  RunResult r = Stash({"LINK.D64", "f.prg"});
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  struct stat st;
+  ASSERT_EQ(lstat((work / "link.d64").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  TempDir back;
+  ASSERT_EQ(Yank({work / "real.d64"}, back.path()).exitCode, 0);
+  EXPECT_EQ(back.Files(), std::vector<std::string>{"F.PRG"});
+}
+
+// ---- the check ---------------------------------------------------------------
+
+TEST_F(StashTest, TheCheckTellsADamagedImageFromASoundOne) {
+  struct Case {
+    const char* what;
+    std::function<void(DiskBuilder&, Bytes&)> damage;
+    std::string finding;
+  };
+  // Two files on a plain disk; each case damages the built image.
+  auto files = [](DiskBuilder& d, Slot& a, Slot& b) {
+    a = d.AddPlain("A", 0x82, Pattern(1000, 1));
+    b = d.AddPlain("B", 0x82, Pattern(1000, 2));
+  };
+  auto first = [](DiskBuilder& d, const Slot& s) {
+    auto e = d.Entry(s);
+    return Ts{e[1], e[2]};
+  };
+  const Case cases[] = {
+      {"sound", [](DiskBuilder&, Bytes&) {}, ""},
+      {"used twice",
+       [&](DiskBuilder& d, Bytes& img) {
+         Slot a, b;
+         files(d, a, b);
+         Ts tb = first(d, b);
+         img = d.Build();
+         std::size_t at = BlockAt(Drive::k1541, d.ChainOf(first(d, a))[1]);
+         img[at] = tb.track;
+         img[at + 1] = tb.sector;
+       },
+       "used by \"A\" and \"B\""},
+      {"loop",
+       [&](DiskBuilder& d, Bytes& img) {
+         Slot a, b;
+         files(d, a, b);
+         std::vector<Ts> chain = d.ChainOf(first(d, a));
+         img = d.Build();
+         std::size_t at = BlockAt(Drive::k1541, chain[3]);
+         img[at] = chain[1].track;
+         img[at + 1] = chain[1].sector;
+       },
+       "\"A\": chain loops at "},
+      {"leaves the image",
+       [&](DiskBuilder& d, Bytes& img) {
+         Slot a, b;
+         files(d, a, b);
+         img = d.Build();
+         std::size_t at = BlockAt(Drive::k1541, d.ChainOf(first(d, a))[0]);
+         img[at] = 36;
+         img[at + 1] = 0;
+       },
+       "\"A\": link to 36 0 leaves the image"},
+      {"lost",
+       [&](DiskBuilder& d, Bytes& img) {
+         img = d.Build();
+         img[kHeader1541 + 4 * 5 + 1] &= 0xFE;  // 5/0 used, by nothing
+         --img[kHeader1541 + 4 * 5];
+       },
+       "1 block used in the BAM by no file: 5 0"},
+      {"count",
+       [&](DiskBuilder& d, Bytes& img) {
+         img = d.Build();
+         --img[kHeader1541 + 4 * 7];
+       },
+       "track 7: free count 20, bitmap 21"},
+      {"size",
+       [&](DiskBuilder& d, Bytes& img) {
+         Slot a, b;
+         files(d, a, b);
+         d.Entry(a)[28] = 9;
+         img = d.Build();
+       },
+       "\"A\": size 9 blocks, its chains hold 4"},
+      {"info block",
+       [&](DiskBuilder& d, Bytes& img) {
+         Slot s = d.AddConverted(GeosDoc("G").Seq().Chain(0, Pattern(10, 1)).Build());
+         auto e = d.Entry(s);
+         img = d.Build();
+         img[BlockAt(Drive::k1541, {e[19], e[20]})] = 1;
+       },
+       "\"G\": info block "},
+      {"bad block",
+       [&](DiskBuilder& d, Bytes& img) {
+         Slot a, b;
+         files(d, a, b);
+         d.ErrorBytes(1).ErrorByte(d.ChainOf(first(d, a))[2], 21);
+         img = d.Build();
+       },
+       "\"A\": link to bad block "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DiskBuilder d;
+    Bytes image;
+    c.damage(d, image);
+    if (image.empty()) image = d.Build();
+    WriteBytes(work / "c.d64", image);
+    RunResult r = Stash({"/C", "c.d64"});
+    if (c.finding.empty()) {
+      EXPECT_EQ(r.exitCode, 0) << r.out;
+      EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 2) << r.out;
+    } else {
+      EXPECT_EQ(r.exitCode, 2) << r.out;
+      EXPECT_NE(r.out.find(c.finding), std::string::npos) << r.out;
+      EXPECT_NE(r.out.find("FATAL: damaged image ["), std::string::npos) << r.out;
+    }
+    EXPECT_EQ(ReadBytes(work / "c.d64"), image) << "the check writes nothing";
+  }
+}
+
+TEST_F(StashTest, DamagedChainsAreNotWrittenOnto) {
+  DiskBuilder d;
+  Slot a = d.AddPlain("A", 0x82, Pattern(1000, 1));
+  auto e = d.Entry(a);
+  std::vector<Ts> chain = d.ChainOf({e[1], e[2]});
+  Bytes image = d.Build();
+  std::size_t at = BlockAt(Drive::k1541, chain[2]);
+  image[at] = chain[0].track;
+  image[at + 1] = chain[0].sector;
+  WriteBytes(work / "d.d64", image);
+  WriteFile(work / "f.prg", "x");
+  RunResult r = Stash({"d.d64", "f.prg"});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.out.find("\"A\": chain loops at " + std::to_string(chain[0].track) + " " +
+                       std::to_string(chain[0].sector) + "\nFATAL: damaged image, nothing written [check it with /C]\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(ReadBytes(work / "d.d64"), image);
+}
+
+// ---- independent readers and writers -----------------------------------------
+
+// cbmconvert writes an image, STASH adds to it, cbmconvert reads every file
+// of the result back as it went on.
+TEST_F(StashTest, CbmconvertReadsWhatStashAddedToItsImage) {
+  if (!Installed("cbmconvert")) GTEST_SKIP() << "cbmconvert is not installed";
+  std::map<std::string, Bytes> docs = Documents(false);
+  WriteDocs(docs);
+  for (const char* kind : {"4", "7", "8"}) {
+    SCOPED_TRACE(kind);
+    std::string image = work / (std::string("cbm.d") + kind);
+    std::filesystem::remove(image);
+    std::string cmd = "cbmconvert -v0 -D" + std::string(kind) + " " + image + " " + work / "LETTER.CVT";
+    ASSERT_EQ(std::system((cmd + " >/dev/null 2>&1").c_str()), 0) << cmd;
+    RunResult r = Stash({image, "ALBUM.CVT", "PAINT.CVT"});
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_EQ(Stash({"/C", image}).exitCode, 0);
+    TempDir back;
+    std::string read = "cd " + back.path() + " && cbmconvert -v0 -N -d " + image;
+    ASSERT_EQ(std::system((read + " >/dev/null 2>&1").c_str()), 0) << read;
+    // cbmconvert writes converted files under names of its own: found by content.
+    std::vector<Bytes> found;
+    for (const std::string& f : back.Files()) found.push_back(WithoutPlace(ReadBytes(back / f)));
+    ASSERT_EQ(found.size(), 3u);
+    for (const auto& [name, original] : docs) {
+      Bytes want = WithoutPlace(original);
+      bool same = false;
+      for (const Bytes& f : found) {
+        // cbmconvert writes its own creator tag after the signature.
+        Bytes a = f, b = want;
+        a.resize(std::min(a.size(), b.size()));
+        std::fill(a.begin() + 58, a.begin() + 254, 0);
+        std::fill(b.begin() + 58, b.begin() + 254, 0);
+        same = same || (a == b && f.size() == want.size());
+      }
+      EXPECT_TRUE(same) << name;
+    }
+  }
+}
+
+// cc1541 lists the directory STASH wrote, writes onto it, and STASH checks
+// and adds to what cc1541 wrote.
+TEST_F(StashTest, Cc1541ListsAndExtendsWhatStashWrote) {
+  if (!Installed("cc1541")) GTEST_SKIP() << "cc1541 is not installed";
+  WriteBytes(work / "game.prg", Pattern(700, 1));
+  WriteBytes(work / "LETTER.CVT", GeosDoc("Letter").Seq().Chain(0, Pattern(300, 2)).Build());
+  ASSERT_EQ(Stash({"d.d64", "game.prg", "LETTER.CVT"}).exitCode, 0);
+  WriteBytes(work / "other", Pattern(2000, 3));
+  std::string cmd = "cd " + work.path() + " && cc1541 -f other -w other d.d64";
+  ASSERT_EQ(std::system((cmd + " >/dev/null 2>&1").c_str()), 0);
+  std::string list = work / "list.txt";
+  ASSERT_EQ(std::system(("cc1541 " + work / "d.d64" + " >" + list + " 2>&1").c_str()), 0);
+  std::string listing = ReadFile(list);
+  EXPECT_NE(listing.find("\"game\""), std::string::npos) << listing;
+  EXPECT_NE(listing.find("\"lETTER\""), std::string::npos) << listing;
+  EXPECT_NE(listing.find("\"other\""), std::string::npos) << listing;
+  std::filesystem::remove(list);
+  EXPECT_EQ(Stash({"/C", "d.d64"}).exitCode, 0);
+  WriteBytes(work / "more.seq", Pattern(100, 4));
+  ASSERT_EQ(Stash({"d.d64", "more.seq"}).exitCode, 0);
+  TempDir back;
+  ASSERT_EQ(Yank({work / "d.d64"}, back.path()).exitCode, 0);
+  EXPECT_EQ(ReadBytes(back / "GAME.PRG"), Pattern(700, 1));
+  EXPECT_EQ(ReadBytes(back / "OTHER.PRG"), Pattern(2000, 3));
+  EXPECT_EQ(ReadBytes(back / "MORE.SEQ"), Pattern(100, 4));
+}
+
+}  // namespace
+}  // namespace geos::test

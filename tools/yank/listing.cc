@@ -1,0 +1,92 @@
+#include "tools/yank/listing.h"
+
+#include <array>
+#include <string>
+
+#include "cvt/geos_date.h"
+#include "cvt/signature.h"
+#include "disk/free_blocks.h"
+#include "disk/image.h"
+#include "frame/bytes.h"
+#include "frame/output.h"
+#include "frame/run.h"
+#include "frame/text.h"
+#include "tools/yank/chain_copy.h"
+
+namespace geos {
+namespace {
+
+// Column widths: a name of 16 characters with its quotes, the size as a
+// drive counts it (up to 65535 blocks), the GEOS structure and type names,
+// the class of 20 characters.
+constexpr std::size_t kNameColumn = 18;
+constexpr int kBlocksColumn = 5;
+constexpr std::size_t kStructureColumn = 4;
+constexpr std::size_t kGeosTypeColumn = 4;
+constexpr std::size_t kClassColumn = 20;
+constexpr uint8_t kCbmKindMask = 0x07;
+constexpr uint8_t kCbmRelative = 4;
+constexpr uint8_t kCbmClosed = 0x80;  // clear: a file left open, "*PRG" on a drive
+constexpr uint8_t kCbmLocked = 0x40;  // "PRG<"
+
+std::string PadTo(std::string text, std::size_t width) {
+  if (text.size() < width) text.append(width - text.size(), ' ');
+  return text;
+}
+
+// The type as a drive lists it: "*" before a file left open, "<" after a
+// locked one.
+std::string CbmTypeColumn(uint8_t type) {
+  std::string text = (type & kCbmClosed) ? " " : "*";
+  text += kCbmTypeNames[type & kCbmKindMask];
+  text += (type & kCbmLocked) ? "<" : " ";
+  return text;
+}
+
+std::string GeosTypeName(uint8_t type) {
+  return type < kGeosTypeNames.size() ? std::string(kGeosTypeNames[type]) : FormatDecimal(type, 0);
+}
+
+// The class from the info block, in host text; empty when the block
+// cannot be read (the error is not the listing's to report).
+std::string ClassOf(const DirEntry& entry) {
+  std::array<uint8_t, kBlockSize> block;
+  ReadBlock(entry[dir::kInfoTrack], entry[dir::kInfoSector], block);
+  if (ErrorRaised()) {
+    TakeErrorText();
+    return "";
+  }
+  InfoBlock info;
+  std::copy(block.begin() + kLinkBytes, block.end(), info.begin());
+  return GeosStringToText(InfoBlockClass(info));
+}
+
+// A GEOS file as the extractor takes one: a GEOS type, no relative file,
+// and an info block the image has.
+bool ListedAsGeos(const DirEntry& entry) {
+  return entry[dir::kGeosType] != 0 && (entry[dir::kCbmType] & kCbmKindMask) != kCbmRelative &&
+         BlockNumber(entry[dir::kInfoTrack], entry[dir::kInfoSector]) != kNoBlock;
+}
+
+}  // namespace
+
+std::string ListingLine(const DirEntry& entry, const GeosName& name) {
+  std::string line = PadTo("\"" + name.text + "\"", kNameColumn) + " " + CbmTypeColumn(entry[dir::kCbmType]) +
+                     FormatDecimal(ReadWord(entry, dir::kSizeBlocks), kBlocksColumn);
+  if (ListedAsGeos(entry)) {
+    uint8_t structure = entry[dir::kStructure];
+    std::string structureName = structure == 0 ? "SEQ" : structure == 1 ? "VLIR" : FormatDecimal(structure, 0);
+    line += "  " + PadTo(structureName, kStructureColumn) + "  " +
+            PadTo(GeosTypeName(entry[dir::kGeosType]), kGeosTypeColumn) + "  " +
+            PadTo(ClassOf(entry), kClassColumn);
+    if (std::optional<GeosDate> date = ReadGeosDate(entry)) line += "  " + FormatGeosDate(*date);
+  }
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  return line;
+}
+
+void ListEntry(const DirEntry& entry, const GeosName& name) { WriteLine(ListingLine(entry, name)); }
+
+void ListBlocksFree() { WriteLine(FormatDecimal(DiskBlocksFree(), 0) + " blocks free."); }
+
+}  // namespace geos

@@ -1,0 +1,19 @@
+// YANK's listing (/L): one line per selected directory entry, as the walk
+// finds it, and the disk's free blocks at the end; nothing is written. The
+// walk and the selection are driver.h's, the name geos_name.h's.
+#pragma once
+
+#include "cvt/layout.h"
+#include "tools/yank/geos_name.h"
+
+namespace geos {
+
+// The entry's line: its name in quotes, CBM type and size in blocks, and
+// for a GEOS file its structure, GEOS type, class and date, in columns.
+std::string ListingLine(const DirEntry& entry, const GeosName& name);
+void ListEntry(const DirEntry& entry, const GeosName& name);
+
+// "664 blocks free."
+void ListBlocksFree();
+
+}  // namespace geos
