@@ -132,7 +132,7 @@ std::string Cp437ToUtf8(std::string_view text) {
 }
 
 std::optional<Charset> CharsetNamed(std::string_view value) {
-  if (SameLetters(value, "utf-8")) return Charset::kUtf8;
+  if (SameLetters(value, "utf-8") || SameLetters(value, "utf8")) return Charset::kUtf8;
   if (SameLetters(value, "cp437")) return Charset::kCp437;
   return std::nullopt;
 }

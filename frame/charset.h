@@ -30,7 +30,7 @@ std::string Cp437ToUtf8(std::string_view text);
 // Appends text in the given set (code page 437: unchanged).
 void AppendInCharset(std::string& out, std::string_view text, Charset charset);
 
-// A GEOS_CHARSET value: "utf-8" or "cp437", letter case ignored. Anything
+// A GEOS_CHARSET value: "utf-8" (or "utf8") or "cp437", letter case ignored. Anything
 // else is no choice, as if the variable were unset.
 std::optional<Charset> CharsetNamed(std::string_view value);
 // The choice GEOS_CHARSET makes in this process's environment.

@@ -106,7 +106,8 @@ TEST_F(CharsetTest, VariableValues) {
   const Case cases[] = {
       {"utf-8", Charset::kUtf8}, {"UTF-8", Charset::kUtf8}, {"Utf-8", Charset::kUtf8},
       {"cp437", Charset::kCp437}, {"CP437", Charset::kCp437},
-      {"", std::nullopt},       {"utf8", std::nullopt},    {"latin1", std::nullopt},
+      {"utf8", Charset::kUtf8}, {"UTF8", Charset::kUtf8},
+      {"", std::nullopt},       {"utf", std::nullopt},     {"latin1", std::nullopt},
       {"utf-8 ", std::nullopt}, {"cp4370", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(CharsetNamed(c.value), c.charset) << c.value;

@@ -22,7 +22,13 @@ void NoteLineEnd(std::string_view bytes) {
   if (!bytes.empty()) lineOpen = bytes.back() != '\n';
 }
 
+bool standardOutputClosed = false;
+
 bool WriteToStdout(std::string_view bytes) {
+  if (standardOutputClosed) {
+    errno = EPIPE;
+    return false;
+  }
   std::size_t done = std::fwrite(bytes.data(), 1, bytes.size(), stdout);
   if (done != bytes.size()) return false;
   return std::fflush(stdout) == 0;
@@ -91,6 +97,8 @@ void SetOutputSink(OutputSink newSink) {
   sink = std::move(newSink);
   textCharset.reset();
 }
+
+void SetStandardOutputClosed() { standardOutputClosed = true; }
 
 void DiscardPendingOutput() { pending.clear(); }
 

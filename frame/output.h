@@ -35,6 +35,10 @@ Charset OutputCharset();
 // standard output counts as no terminal (GEOS_CHARSET still holds).
 using CharsetChooser = std::function<Charset()>;
 void SetStandardOutputCharsetChooser(CharsetChooser chooser);
+// Standard output was closed when the run began (the host holds its number
+// with /dev/null, so that no file of the tool takes it): every write to it
+// fails as into a closed pipe, and the run does not end as a success.
+void SetStandardOutputClosed();
 void DiscardPendingOutput();          // after a failed write, before the last words
 // True when what was written last did not end its line (a progress line, a
 // prompt): the last words of a run that fails then begin a line of their own.

@@ -452,6 +452,14 @@ std::unique_ptr<OutputFile> OutputFile::Create(const std::string& target, Mode m
     if (!out->OpenTemporary(target)) return nullptr;
     return out;
   }
+  // Nothing of that name (the usual case when a run makes its files): no
+  // input, no link and no old file to look at.
+  struct stat any;
+  if (::lstat(WithoutFinalDot(target).c_str(), &any) != 0 && errno == ENOENT) {
+    out->destination_ = WithoutFinalDot(target);
+    if (!out->OpenTemporary(target)) return nullptr;
+    return out;
+  }
   if (IsOpenInput(WithoutFinalDot(target))) {
     errno = EBUSY;
     return nullptr;

@@ -8,7 +8,8 @@ namespace geos {
 bool StandardOutputIsTerminal();
 
 // The character set of the locale the environment names (LC_ALL, LC_CTYPE,
-// LANG) is UTF-8. A locale that this machine does not have is not.
+// LANG) is UTF-8. For a locale that this machine does not have, its name
+// says: "de_DE.UTF-8" and "en_US.utf8" are, "de_DE" and "C" are not.
 bool LocaleUsesUtf8();
 
 }  // namespace geos

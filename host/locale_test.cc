@@ -47,7 +47,15 @@ TEST_F(LocaleTest, CharacterSetOfTheNamedLocale) {
       {"LC_CTYPE", "C.UTF-8", true},
       {"LC_ALL", "C", false},
       {"LANG", "POSIX", false},
-      {"LC_ALL", "xx_NOWHERE.UTF-8", false},  // not on this machine
+      // Not on this machine: the name's codeset tells.
+      {"LC_ALL", "xx_NOWHERE.UTF-8", true},
+      {"LANG", "xx_NOWHERE.utf8", true},
+      {"LANG", "xx_NOWHERE.utf8@euro", true},
+      {"LC_CTYPE", "xx_NOWHERE.Utf-8", true},
+      {"LANG", "xx_NOWHERE.ISO-8859-1", false},
+      {"LANG", "xx_NOWHERE", false},
+      {"LANG", "xx_NOWHERE.UTF-16", false},
+      {"LANG", "xx_NOWHERE@UTF-8", false},
   };
   for (const Case& c : cases) {
     setenv(c.variable, c.value, 1);

@@ -8,6 +8,9 @@
 
 namespace geos {
 
-void PrepareStandardStreams();
+// True when standard output was closed: its number is then held by
+// /dev/null, and what is meant for it must fail as into a closed pipe
+// (the frame's business, frame/output.h).
+bool PrepareStandardStreams();
 
 }  // namespace geos

@@ -17,9 +17,11 @@ void PipeClosed(int) {}
 
 }  // namespace
 
-void PrepareStandardStreams() {
+bool PrepareStandardStreams() {
+  bool outputClosed = false;
   for (int fd = 0; fd <= 2; ++fd) {
     if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    if (fd == STDOUT_FILENO) outputClosed = true;
     // The lowest free number is the one closed, as no lower one is.
     int opened = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
     if (opened >= 0 && opened != fd) {
@@ -31,6 +33,7 @@ void PrepareStandardStreams() {
   action.sa_handler = PipeClosed;
   sigemptyset(&action.sa_mask);
   ::sigaction(SIGPIPE, &action, nullptr);
+  return outputClosed;
 }
 
 }  // namespace geos

@@ -36,6 +36,9 @@ struct Terminal {
   // line end after a key ends that answer and is not a key of its own
   // (which would answer the next question with Enter).
   bool keyLineOpen = false;
+  // Bytes typed on the terminal ahead of the answer they belong to (a key
+  // and a new name in one burst), read off before it left key mode.
+  std::string typedAhead;
 };
 Terminal term;
 
@@ -151,6 +154,11 @@ void EnterKeyMode() {
 
 // One byte from the terminal, or -1 (hang-up, end of input).
 int TtyByte() {
+  if (!term.typedAhead.empty()) {
+    auto c = static_cast<unsigned char>(term.typedAhead.front());
+    term.typedAhead.erase(0, 1);
+    return c;
+  }
   for (;;) {
     unsigned char c;
     ssize_t n = ::read(term.ttyFd, &c, 1);
@@ -161,6 +169,7 @@ int TtyByte() {
 }
 
 bool TtyByteWaiting() {
+  if (!term.typedAhead.empty()) return true;
   pollfd p{term.ttyFd, POLLIN, 0};
   return ::poll(&p, 1, kEscapeWaitMs) > 0 && (p.revents & POLLIN);
 }
@@ -253,6 +262,21 @@ int TtyKey() {
   }
 }
 
+// What was typed in key mode and not read yet joins typedAhead: switching
+// the terminal to line mode would leave it without its line end (Enter is
+// a carriage return in key mode), and the line would never end.
+void TakeTypedAhead() {
+  if (!rawActive) return;
+  for (;;) {
+    pollfd p{term.ttyFd, POLLIN, 0};
+    if (::poll(&p, 1, 0) <= 0 || !(p.revents & POLLIN)) return;
+    std::array<char, 256> chunk;
+    ssize_t n = ::read(term.ttyFd, chunk.data(), chunk.size());
+    if (n <= 0) return;
+    term.typedAhead.append(chunk.data(), static_cast<std::size_t>(n));
+  }
+}
+
 std::optional<std::string> CutLine(std::string line) {
   if (!line.empty() && line.back() == '\r') line.pop_back();
   if (line.size() > kMaxLineInput) line.resize(kMaxLineInput);
@@ -301,8 +325,23 @@ std::optional<std::string> ReadLine() {
   term.pendingScan = -1;
   std::string line;
   if (term.ttyFd >= 0) {
-    // The terminal's own line mode: the user edits and sees the line.
+    // A line typed ahead in key mode was not echoed: it is shown as the
+    // answer. Whole, it is the line; else it begins the line, and the rest
+    // is typed in the terminal's own line mode, edited and seen as typed.
+    TakeTypedAhead();
+    std::size_t end = term.typedAhead.find_first_of("\r\n");
+    if (end != std::string::npos) {
+      line = term.typedAhead.substr(0, end);
+      bool crlf = term.typedAhead.compare(end, 2, "\r\n") == 0;
+      term.typedAhead.erase(0, end + (crlf ? 2 : 1));
+      RestoreTerminal();
+      PromptText(line + "\n");
+      return CutLine(std::move(line));
+    }
+    line = std::move(term.typedAhead);
+    term.typedAhead.clear();
     RestoreTerminal();
+    if (!line.empty()) PromptText(line);
     for (;;) {
       int c = TtyByte();
       if (c < 0) {
@@ -355,6 +394,7 @@ void AskForKey(std::string_view prompt) {
 
 void AskForLine(std::string_view prompt) {
   Start();
+  TakeTypedAhead();
   RestoreTerminal();
   PromptText(prompt);
 }

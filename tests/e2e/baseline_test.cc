@@ -314,9 +314,11 @@ TEST_P(BaselineTest, ClosedStandardDescriptorsAreOpenedOnNull) {
   const Tool& t = GetParam();
   for (const char* closing : {">&-", "<&-", "2>&-", "<&- >&- 2>&-"}) {
     RunResult r = RunClosed(t.program, closing, {"/?"});
-    EXPECT_EQ(r.exitCode, 1) << closing << ": the usage screen, written to nothing";
     bool outputOpen = std::string(closing).find(" >&-") == std::string::npos &&
                       std::string(closing) != ">&-";
+    // The usage screen into a closed standard output fails as into a
+    // closed pipe: no success for output that went nowhere.
+    EXPECT_EQ(r.exitCode, outputOpen ? 1 : 3) << closing;
     EXPECT_EQ(r.out, outputOpen ? t.usageScreen : "") << closing;
     EXPECT_EQ(r.err, "") << closing;
   }
@@ -333,20 +335,48 @@ TEST(BaselineTest, ClosedStandardOutputTakesNoFileOfTheTool) {
   CvtBuilder().GeosType(7).Class("geoPaint").Write(dir / "X.CVT");
   WriteFile(dir / "dispatch.CFG", "* \"\" echo %F\n");
 
+  // Each run's report fails as into a closed pipe (exit code 3); the files
+  // the run wrote before are whole.
   RunResult view = RunClosed("imgview", ">&-", {"disk.d64"}, {.cwd = dir.path(), .input = "0\n-1\n"});
-  EXPECT_EQ(view.exitCode, 0);
+  EXPECT_EQ(view.exitCode, 3);
   EXPECT_EQ(ReadBytes(dir / "disk.d64"), image) << "no dump went into the image";
 
   RunResult yank = RunClosed("yank", ">&-", {"disk.d64"}, {.cwd = dir.path()});
-  EXPECT_EQ(yank.exitCode, 0);
+  EXPECT_EQ(yank.exitCode, 3);
   EXPECT_EQ(ReadBytes(dir / "ONE.SEQ"), Pattern(300, 1));
   EXPECT_EQ(ReadBytes(dir / "disk.d64"), image);
 
   RunResult batch = RunClosed("dispatch", ">&-", {"x", "conv"}, {.cwd = dir.path()});
-  EXPECT_EQ(batch.exitCode, 0);
+  EXPECT_EQ(batch.exitCode, 3);
   EXPECT_EQ(ReadFile(dir / "conv.BAT"), "@ECHO=OFF\r\nECHO X.CVT:\r\necho X.CVT\r\n")
       << "no message went into the batch file";
   for (const RunResult& r : {view, yank, batch}) EXPECT_EQ(r.err, "");
+}
+
+// A closed standard output is no success: the chain CHAINOUT is asked for
+// is lost, so the run fails as a write into a closed pipe does, and so do
+// the reports of the other tools. Writing into /dev/null is still fine.
+TEST(BaselineTest, ClosedStandardOutputIsNoSuccess) {
+  TempDir dir;
+  CvtBuilder().Name("X").Chain(0, Pattern(100)).Write(dir / "X.CVT");
+  struct Case {
+    const char* program;
+    std::vector<std::string> args;
+  };
+  const Case cases[] = {
+      {"chainout", {"X", "0"}}, {"chainout", {"X", "0", "/D"}}, {"chainlen", {"X"}},
+      {"chainmap", {"X"}},      {"peekhead", {"X"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
+    RunResult closed = RunClosed(c.program, ">&-", c.args, {.cwd = dir.path()});
+    EXPECT_EQ(closed.exitCode, 3);
+    EXPECT_EQ(closed.err, "");
+    RunResult piped = RunTool(c.program, c.args, {.cwd = dir.path(), .stdoutToClosedPipe = true});
+    EXPECT_EQ(piped.exitCode, 3) << "the same as a closed pipe";
+    RunResult nothing = RunTool(c.program, c.args, {.cwd = dir.path(), .stdoutPath = "/dev/null"});
+    EXPECT_EQ(nothing.exitCode, 0);
+  }
 }
 
 // A pipe (or any file that is not a regular file) as input: opening it

@@ -48,7 +48,10 @@ const Place kPlaces[] = {
     {true, "C.UTF-8", nullptr, true},
     {false, "C.UTF-8", nullptr, false},           // piped: as the tools compose it
     {true, "C", nullptr, false},                  // a terminal in a locale without UTF-8
-    {true, "xx_NOWHERE.UTF-8", nullptr, false},   // a locale this machine does not have
+    {true, "xx_NOWHERE.UTF-8", nullptr, true},    // not on this machine: its name tells
+    {true, "xx_NOWHERE.utf8", nullptr, true},
+    {true, "xx_NOWHERE.ISO-8859-1", nullptr, false},
+    {false, "C", "utf8", true},                   // GEOS_CHARSET without the hyphen
     {true, "C.UTF-8", "cp437", false},            // asked for code page 437
     {false, "C", "utf-8", true},                  // asked for UTF-8, also into a pipe
     {true, "C.UTF-8", "latin-1", true},           // an unknown value counts as unset

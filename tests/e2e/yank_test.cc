@@ -1125,6 +1125,39 @@ TEST_F(YankTerminalTest, AnswerRTakesANewNameAndAnEmptyLineAsksAgain) {
   EXPECT_NE(screen.find("New name? one\n\"THREE\" -> THREE.SEQ\n"), std::string::npos) << screen;
 }
 
+// Keys typed ahead are the answers: a letter and a new name in one burst
+// at the question, and answers typed before a question shows.
+TEST_F(YankTerminalTest, AnswersTypedAheadAreKept) {
+  WriteFile(work / "TWO.SEQ", "old");
+  {
+    auto s = Start({"TWO"});
+    ASSERT_TRUE(s->WaitFor("TWO.SEQ already exists. Overwrite (y/n/a/r)? "));
+    s->Send("rNEW\r");
+    EXPECT_EQ(s->Wait(), 0) << s->Screen();
+    EXPECT_EQ(ReadBytes(work / "NEW.SEQ"), Pattern(4, 2));
+    EXPECT_NE(s->Screen().find("R\nNew name? NEW\n"), std::string::npos) << s->Screen();
+    EXPECT_TRUE(s->LineModeWithEcho());
+  }
+  {
+    // Before the question shows: typed while the terminal is still in line mode.
+    auto s = Start({"TWO"});
+    s->Send("rLATER\r");
+    EXPECT_EQ(s->Wait(), 0) << s->Screen();
+    EXPECT_EQ(ReadBytes(work / "LATER.SEQ"), Pattern(4, 2)) << s->Screen();
+  }
+  {
+    // A burst that ends in the middle of the name: the rest comes after.
+    auto s = Start({"TWO"});
+    ASSERT_TRUE(s->WaitFor("Overwrite (y/n/a/r)? "));
+    s->Send("rHA");
+    ASSERT_TRUE(s->WaitFor("New name? "));
+    s->Send("LF\r");
+    EXPECT_EQ(s->Wait(), 0) << s->Screen();
+    EXPECT_EQ(ReadBytes(work / "HALF.SEQ"), Pattern(4, 2)) << s->Screen();
+  }
+  EXPECT_EQ(ReadFile(work / "TWO.SEQ"), "old");
+}
+
 TEST_F(YankTerminalTest, PromptsStayOnTheTerminalWhenTheReportIsRedirected) {
   std::string report = images / "report.txt";
   WriteFile(work / "TWO.SEQ", "old");

@@ -19,7 +19,7 @@ Charset TerminalCharset() {
 }  // namespace
 
 int RunToolMain(int argc, char** argv, const ToolBody& run) {
-  PrepareStandardStreams();
+  if (PrepareStandardStreams()) SetStandardOutputClosed();
   SetStandardOutputCharsetChooser(TerminalCharset);
   std::vector<std::string> args = ArgumentsOf(argc, argv);
   return RunTool([&] { run(args); });
