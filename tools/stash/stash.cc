@@ -6,6 +6,7 @@
 #include <memory>
 #include <span>
 
+#include "archive/gzip.h"
 #include "cvt/parts.h"
 #include "cvt/signature.h"
 #include "disk/directory.h"
@@ -35,7 +36,6 @@ const UsageScreen kUsage{
               "    -N:name,id  disk name and ID of a new image"},
 };
 
-constexpr uint8_t kGzipMagic[] = {0x1F, 0x8B};
 constexpr uint8_t kCbmKindMask = 0x07;
 constexpr uint8_t kKindUsr = 3;
 constexpr std::size_t kDiskIdLength = 2;
@@ -98,8 +98,13 @@ OpenedImage OpenExistingImage(const StashCommandLine& cl, const std::string& fou
   if (cl.diskName || cl.plainDisk) Fatal("the image exists: /N and /P are for a new image");
   std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(found);
   if (!bytes) Fatal("open file");
-  if (bytes->size() >= 2 && std::equal(std::begin(kGzipMagic), std::end(kGzipMagic), bytes->begin())) {
-    Fatal("gzipped image [unpack it first]");
+  if (IsGzip(*bytes)) {
+    // A gzipped image is checked as its data, but never written back: the
+    // image written would no longer be gzip data under a gzip file's name.
+    if (!cl.check) Fatal("gzipped image [unpack it first]");
+    Unpacked unpacked = Gunzip(*bytes);
+    if (!unpacked.fault.empty()) Fatal(unpacked.fault);
+    *bytes = std::move(unpacked.bytes);
   }
   std::optional<WritableImage> image = TakeImage(cl.imageName, std::move(*bytes));
   FatalIfError();
