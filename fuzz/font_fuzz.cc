@@ -1,26 +1,33 @@
 // Arbitrary point-size chains in a GEOS font held in memory, run through the
-// whole of FONTOUT: every size is checked and the sound ones drawn, the
-// pictures going to the discarded standard output.
+// whole of FONTOUT: every size is checked and the sound ones drawn, as the
+// text picture going to the discarded standard output, and as BDF files
+// held in memory.
 #include <cstdint>
+#include <vector>
 
 #include "cvt/reader.h"
 #include "frame/text.h"
 #include "fuzz/font_input.h"
 #include "fuzz/fuzz.h"
 #include "fuzz/reader_once.h"
+#include "host/files.h"
 #include "tools/fontout/font_picture.h"
 #include "tools/fontout/font_size.h"
 #include "tools/fontout/fontout.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   geos::fuzz::StartReaderOnce();
-  geos::fuzz::RunQuietly([&] {
-    geos::StartLanguage();
-    geos::StartFontSize();
-    geos::StartDrawing();
-    geos::OpenConvertedBytes("FONT.CVT", geos::fuzz::FontFileFromChains({data, size}));
-    geos::ConvertFont("");
-  });
-  if (geos::ConvertedOpen()) geos::fuzz::RunQuietly([] { geos::CloseConverted(); });
+  geos::OutputFile::KeepOutputsInMemory(true);
+  const std::vector<uint8_t> font = geos::fuzz::FontFileFromChains({data, size});
+  for (const char* output : {"", "FONT.bdf"}) {
+    geos::fuzz::RunQuietly([&] {
+      geos::StartLanguage();
+      geos::StartFontSize();
+      geos::StartDrawing();
+      geos::OpenConvertedBytes("FONT.CVT", font);
+      geos::ConvertFont(output);
+    });
+    if (geos::ConvertedOpen()) geos::fuzz::RunQuietly([] { geos::CloseConverted(); });
+  }
   return 0;
 }

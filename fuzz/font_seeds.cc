@@ -13,6 +13,10 @@ std::vector<std::vector<uint8_t>> FuzzSeeds() {
       ChainsOfFont(FontBuilder().Size(8, 6).Size(10, 7).HeaderByte(10, 3, 11)),
       ChainsOfFont(FontBuilder().Size(10, 7).Width(10, 'Q', 0)),
       ChainsOfFont(FontBuilder().RawChain(4, {4, 0, 0, 4, 8, 0, 200, 0})),
+      // Mega fonts, sound and with a damaged record; the last byte odd: BDF.
+      ChainsOfFont(FontBuilder().Mega(12, 9, 3).MegaGlyph('A', {"#.#", ".#."}).Size(7, 5, 1)),
+      ChainsOfFont(FontBuilder().Mega(10, 8, 2).IndexWord(51, 'Z', 0)),
+      ChainsOfFont(FontBuilder().Size(9, 6).Glyph(9, '[', {"##", "#"}).Size(10, 10, 1)),
   };
 }
 

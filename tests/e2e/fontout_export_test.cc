@@ -238,5 +238,133 @@ TEST(FontoutExportTest, DamagedMegaRecordDamagesTheWholeSize) {
   EXPECT_EQ(dir.Files(), (std::vector<std::string>{"MEGA.CVT", "mega.09.bdf"}));
 }
 
+// The characters of each size as the text picture draws them, in code
+// order: rows of '#' (the dark shade) and '.' (any other cell).
+using Picture = std::vector<std::string>;
+std::vector<std::vector<Picture>> SizesOfTextPicture(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find('\n', at);
+    lines.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  std::vector<std::vector<Picture>> sizes;
+  std::size_t i = 0;
+  while (i < lines.size()) {
+    if (lines[i].rfind("# ", 0) != 0) {
+      ++i;
+      continue;
+    }
+    std::string title = lines[i];
+    std::size_t blanks = title.rfind("  ");
+    int rows = std::stoi(title.substr(blanks + 2));
+    i += 3;  // the title, "#" and the empty line
+    std::vector<Picture> glyphs;
+    while (i < lines.size() && !lines[i].empty()) {
+      std::vector<Picture> band;
+      for (int y = 0; y < rows; ++y, ++i) {
+        std::size_t k = 0, start = 0;
+        while (start < lines[i].size()) {
+          std::size_t blank = lines[i].find(' ', start);
+          std::string cells = lines[i].substr(start, blank - start);
+          if (band.size() <= k) band.emplace_back();
+          std::string row;
+          for (char cell : cells) row += cell == '\xB2' ? '#' : '.';
+          band[k++].push_back(row);
+          start = blank + 1;
+        }
+      }
+      glyphs.insert(glyphs.end(), band.begin(), band.end());
+      ++i;  // the empty line after the band
+    }
+    sizes.push_back(glyphs);
+  }
+  return sizes;
+}
+
+// The specimen as its layout puts the text picture's characters: a margin of
+// 8, for each size a label row of 8 and 4 blank, rows of the codes 32-63,
+// 64-95, 96-126 with 2 between, 12 between sizes. Label areas are '?'.
+Picture ExpectedSpecimen(const std::vector<std::vector<Picture>>& sizes,
+                         const std::vector<std::string>& labels) {
+  int width = 0, height = 0;
+  for (std::size_t s = 0; s < sizes.size(); ++s) {
+    width = std::max(width, static_cast<int>(labels[s].size()) * 8);
+    int rowWidth[3] = {0, 0, 0};
+    for (std::size_t c = 0; c < sizes[s].size(); ++c) rowWidth[c / 32] += static_cast<int>(sizes[s][c][0].size());
+    for (int w : rowWidth) width = std::max(width, w);
+    int rows = static_cast<int>(sizes[s][0].size());
+    height += (s > 0 ? 12 : 0) + 8 + 4 + 3 * rows + 2 * 2;
+  }
+  Picture picture(static_cast<std::size_t>(height + 16), std::string(static_cast<std::size_t>(width + 16), '.'));
+  int top = 8;
+  for (std::size_t s = 0; s < sizes.size(); ++s) {
+    for (int y = 0; y < 8; ++y) picture[top + y].replace(8, labels[s].size() * 8, labels[s].size() * 8, '?');
+    int rows = static_cast<int>(sizes[s][0].size());
+    int x = 8;
+    for (std::size_t c = 0; c < sizes[s].size(); ++c) {
+      if (c % 32 == 0) x = 8;
+      int y0 = top + 12 + static_cast<int>(c / 32) * (rows + 2);
+      const Picture& g = sizes[s][c];
+      for (int y = 0; y < rows; ++y) picture[y0 + y].replace(x, g[y].size(), g[y]);
+      x += static_cast<int>(g[0].size());
+    }
+    top += 12 + 3 * rows + 4 + 12;
+  }
+  return picture;
+}
+
+void ExpectSpecimen(const Picture& got, const Picture& want) {
+  ASSERT_EQ(got.size(), want.size()) << (got.empty() ? "" : got[0]);
+  ASSERT_EQ(got[0].size(), want[0].size());
+  for (std::size_t y = 0; y < want.size(); ++y) {
+    for (std::size_t x = 0; x < want[y].size(); ++x) {
+      if (want[y][x] != '?') {
+        ASSERT_EQ(got[y][x], want[y][x]) << "pixel " << x << "," << y;
+      }
+    }
+  }
+  // Each label is drawn.
+  for (std::size_t y = 0; y < want.size(); ++y) {
+    std::size_t x = want[y].find('?');
+    if (x != std::string::npos && (y == 0 || want[y - 1].find('?') == std::string::npos)) {
+      int ink = 0;
+      for (int dy = 0; dy < 8; ++dy) {
+        for (std::size_t dx = x; dx < want[y + dy].size() && want[y + dy][dx] == '?'; ++dx) ink += got[y + dy][dx] == '#';
+      }
+      EXPECT_GT(ink, 20) << "label at line " << y;
+    }
+  }
+}
+
+TEST(FontoutExportTest, SpecimenHoldsTheTextPicturesPixels) {
+  TempDir dir;
+  Patterns().Write(dir / "PAT.CVT");
+  RunResult png = RunTool("fontout", {dir / "PAT", dir / "pat.png"});
+  ASSERT_EQ(png.exitCode, 0) << png.out;
+  EXPECT_EQ(png.out, "");
+  RunResult text = RunTool("fontout", {dir / "PAT"});
+  ASSERT_EQ(text.exitCode, 0);
+  std::vector<std::vector<Picture>> sizes = SizesOfTextPicture(text.out);
+  ASSERT_EQ(sizes.size(), 3u);
+  ExpectSpecimen(InkOfPicture(dir / "pat.png"),
+                 ExpectedSpecimen(sizes, {"Pat-tern*s 7", "Pat-tern*s 9", "Pat-tern*s 12"}));
+}
+
+TEST(FontoutExportTest, SpecimenShowsTheSoundSizesOfADamagedFont) {
+  TempDir dir;
+  FontBuilder font = Patterns();
+  font.Size(10, 7).HeaderByte(10, 3, 11);
+  font.Write(dir / "PAT.CVT");
+  RunResult png = RunTool("fontout", {dir / "PAT", dir / "pat.PNG"});
+  EXPECT_EQ(png.exitCode, 2);
+  EXPECT_EQ(png.out, "ERROR: font 10 is in wrong chain\n");
+  Patterns().Write(dir / "SOUND.CVT");
+  RunResult text = RunTool("fontout", {dir / "SOUND"});
+  ExpectSpecimen(InkOfPicture(dir / "pat.PNG"),
+                 ExpectedSpecimen(SizesOfTextPicture(text.out), {"Pat-tern*s 7", "Pat-tern*s 9", "Pat-tern*s 12"}));
+}
+
 }  // namespace
 }  // namespace geos::test

@@ -50,6 +50,19 @@ while index:
     code, index = face.get_next_char(code, index)
 )";
 
+const char kInkReader[] = R"(
+import sys
+from PIL import Image
+try:
+    im = Image.open(sys.argv[1]).convert("L")
+except Exception as e:
+    print("error", type(e).__name__, e); sys.exit(0)
+w, h = im.size
+data = im.tobytes()
+for y in range(h):
+    print("".join("#" if data[y * w + x] < 128 else "." for x in range(w)))
+)";
+
 ReadFont RunReader(const char* script, const std::string& path) {
   TempDir checks;
   WriteFile(checks / "read.py", script);
@@ -84,6 +97,16 @@ ReadFont RunReader(const char* script, const std::string& path) {
 }
 
 }  // namespace
+
+std::vector<std::string> InkOfPicture(const std::string& path) {
+  TempDir checks;
+  WriteFile(checks / "ink.py", kInkReader);
+  RunResult r = RunProgram("/usr/bin/python3", {checks / "ink.py", path});
+  std::vector<std::string> rows;
+  std::istringstream lines(r.out + r.err);
+  for (std::string line; std::getline(lines, line);) rows.push_back(line);
+  return rows;
+}
 
 ReadFont ReadBdfWithPil(const std::string& path) { return RunReader(kPilReader, path); }
 ReadFont ReadFontWithFreetype(const std::string& path) { return RunReader(kFreetypeReader, path); }

@@ -26,6 +26,9 @@ struct ReadFont {
 ReadFont ReadBdfWithPil(const std::string& path);
 // Any font FreeType reads (BDF, OpenType bitmaps): its first size.
 ReadFont ReadFontWithFreetype(const std::string& path);
+// A picture as PIL reads it, one text per line: '#' for a dark pixel, '.'
+// for a light one; or the reader's complaint as the only line.
+std::vector<std::string> InkOfPicture(const std::string& path);
 // bdftopcf's report and exit code: empty when it compiled the file.
 std::string BdfToPcfComplaint(const std::string& path);
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "cvt/font_ids.h"
 #include "cvt/layout.h"
@@ -16,6 +17,8 @@
 #include "tools/fontout/bdf_writer.h"
 #include "tools/fontout/font_size.h"
 #include "tools/fontout/font_strike.h"
+#include "tools/fontout/specimen.h"
+#include "picture/png_writer.h"
 
 namespace geos {
 namespace {
@@ -55,6 +58,7 @@ void WriteWhole(const std::string& name, std::string_view text) {
 std::optional<ExportKind> ExportKindOf(std::string_view outputName) {
   std::string_view extension = SplitFileName(outputName).extension;
   if (SameLetters(extension, ".bdf")) return ExportKind::kBdf;
+  if (SameLetters(extension, ".png")) return ExportKind::kPng;
   return std::nullopt;
 }
 
@@ -66,14 +70,19 @@ std::string SizeFileName(std::string_view outputName, int size) {
 }
 
 void ExportFont(ExportKind kind, const std::string& outputName) {
-  (void)kind;
   BdfFace face{BdfFamily(RawGeosName()), FontLanguage()};
+  std::string name = ReadGeosFileName();
+  std::vector<FontStrike> sizes;
   bool damaged = false;
   uint8_t n = 0;
   while (n <= font::kLastSizeChain) {
     FontStrike strike;
     if (LoadNextStrike(n, strike)) {
-      WriteWhole(SizeFileName(outputName, strike.size), BdfText(strike, face));
+      if (kind == ExportKind::kBdf) {
+        WriteWhole(SizeFileName(outputName, strike.size), BdfText(strike, face));
+      } else {
+        sizes.push_back(std::move(strike));
+      }
     } else if (ErrorRaised()) {
       // The text picture's message for the size, and on to the next one.
       WriteLine(TakeErrorText());
@@ -84,6 +93,16 @@ void ExportFont(ExportKind kind, const std::string& outputName) {
     ++n;
   }
   CloseConverted();
+  if (!sizes.empty()) {
+    PngWriter writer([](const std::string& file) {
+      std::unique_ptr<OutputFile> output = CreateConverterOutput(file);
+      if (!output) Fatal("unable to open output");
+      return output;
+    });
+    if (WriteFailure failure = WriteSpecimen(DrawSpecimen(name, sizes), outputName, writer)) {
+      Fatal(*failure);
+    }
+  }
   if (damaged) throw ToolExit{kExitFatal, ""};
 }
 

@@ -10,17 +10,18 @@
 
 namespace geos {
 
-enum class ExportKind { kBdf };
+enum class ExportKind { kBdf, kPng };
 
-// By the output name's extension, in any letter case: ".bdf".
+// By the output name's extension, in any letter case: ".bdf" or ".png".
 std::optional<ExportKind> ExportKindOf(std::string_view outputName);
 
 // The file of one size: the size in decimal, at least two digits, put
 // before the extension ("fonts/Roma.bdf", 9 gives "fonts/Roma.09.bdf").
 std::string SizeFileName(std::string_view outputName, int size);
 
-// Writes every sound size of the open font; each damaged size is reported
-// with its message as an error, and the run then ends with exit code 2.
+// Writes every sound size of the open font, a BDF file each or all of them
+// in one specimen picture; each damaged size is reported with its message as
+// an error, and the run then ends with exit code 2.
 void ExportFont(ExportKind kind, const std::string& outputName);
 
 }  // namespace geos

@@ -1,0 +1,120 @@
+#include "tools/fontout/specimen.h"
+
+#include <algorithm>
+
+#include "host/screen_glyphs.h"
+#include "picture/palette.h"
+#include "picture/plane_image.h"
+#include "tools/fontout/font_size.h"
+
+namespace geos {
+namespace {
+
+using namespace specimen;
+
+// Colours of the C64 palette: black ink on white paper.
+constexpr int kInkColour = 0;
+constexpr int kPaperColour = 1;
+constexpr int kStripLines = 16;  // lines handed to the writer at a time
+
+int SizeHeight(const FontStrike& size) {
+  int rows = static_cast<int>(SpecimenRows(size).size());
+  return kLabelHeight + kLabelGap + rows * size.height + std::max(rows - 1, 0) * kRowGap;
+}
+
+void Put(Specimen& s, int x, int y) {
+  if (x >= 0 && x < s.width && y >= 0 && y < s.height) s.ink[static_cast<std::size_t>(y) * s.width + x] = 1;
+}
+
+void DrawLabel(Specimen& s, std::string_view label, int left, int top) {
+  for (std::size_t i = 0; i < label.size(); ++i) {
+    const uint8_t* glyph = kScreenGlyphs[static_cast<uint8_t>(label[i])];
+    for (int line = 0; line < kLabelHeight; ++line) {
+      for (int bit = 0; bit < 8; ++bit) {
+        if (glyph[line] & (0x80 >> bit)) Put(s, left + static_cast<int>(i) * 8 + bit, top + line);
+      }
+    }
+  }
+}
+
+void DrawGlyphAt(Specimen& s, const StrikeGlyph& g, int height, int left, int top) {
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < g.width && left + x < s.width; ++x) {
+      if (g.Set(x, y)) Put(s, left + x, top + y);
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<SpecimenRow> SpecimenRows(const FontStrike& size) {
+  std::vector<SpecimenRow> rows;
+  int rowStart = -1;
+  for (const StrikeGlyph& g : size.glyphs) {
+    int start = font::kFirstChar + (g.code - font::kFirstChar) / kRowCodes * kRowCodes;
+    bool full = !rows.empty() && rows.back().width > 0 && rows.back().width + g.width > kMaxRowWidth;
+    if (rows.empty() || start != rowStart || full) {
+      rows.emplace_back();
+      rowStart = start;
+    }
+    rows.back().glyphs.push_back(&g);
+    rows.back().width += g.width;
+  }
+  return rows;
+}
+
+std::string SpecimenLabel(std::string_view fontName, int size) {
+  return std::string(fontName) + " " + std::to_string(size);
+}
+
+Specimen DrawSpecimen(std::string_view fontName, const std::vector<FontStrike>& sizes) {
+  Specimen s;
+  long width = 0;
+  long height = 0;
+  for (const FontStrike& size : sizes) {
+    width = std::max<long>(width, static_cast<long>(SpecimenLabel(fontName, size.size).size()) * 8);
+    for (const SpecimenRow& row : SpecimenRows(size)) width = std::max<long>(width, row.width);
+    height += (height > 0 ? kSizeGap : 0) + SizeHeight(size);
+  }
+  s.width = static_cast<int>(std::min<long>(width + 2 * kMargin, kMaxWidth));
+  s.height = static_cast<int>(height + 2 * kMargin);
+  s.ink.assign(static_cast<std::size_t>(s.width) * s.height, 0);
+  int top = kMargin;
+  for (const FontStrike& size : sizes) {
+    DrawLabel(s, SpecimenLabel(fontName, size.size), kMargin, top);
+    int y = top + kLabelHeight + kLabelGap;
+    for (const SpecimenRow& row : SpecimenRows(size)) {
+      int x = kMargin;
+      for (const StrikeGlyph* g : row.glyphs) {
+        DrawGlyphAt(s, *g, size.height, x, y);
+        x += g->width;
+      }
+      y += size.height + kRowGap;
+    }
+    top += SizeHeight(size) + kSizeGap;
+  }
+  return s;
+}
+
+WriteFailure WriteSpecimen(const Specimen& picture, const std::string& name, PictureWriter& writer) {
+  if (WriteFailure f = writer.Create(name, kC64Palette, static_cast<uint16_t>(picture.width))) return f;
+  PlaneImage strip;
+  for (int top = 0; top < picture.height; top += kStripLines) {
+    int lines = std::min(kStripLines, picture.height - top);
+    strip.Resize(picture.width, lines);
+    for (int line = 0; line < lines; ++line) {
+      for (int bit = 0; bit < 4; ++bit) {
+        uint8_t* plane = strip.PlaneRow(line, bit);
+        bool inkBit = (kInkColour >> bit) & 1;
+        bool paperBit = (kPaperColour >> bit) & 1;
+        for (int x = 0; x < picture.width; ++x) {
+          if (picture.Ink(x, top + line) ? inkBit : paperBit) plane[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+        }
+      }
+    }
+    if (WriteFailure f = writer.WriteImage(strip)) return f;
+  }
+  return writer.Close();
+}
+
+}  // namespace geos
