@@ -82,6 +82,9 @@ void ExportFont(ExportKind kind, const std::string& outputName) {
         WriteWhole(SizeFileName(outputName, strike.size), BdfText(strike, face));
       } else {
         sizes.push_back(std::move(strike));
+        // The picture holds every pixel of the sizes, so this also bounds
+        // what the sizes keep until it is drawn.
+        if (SizeOfSpecimen(name, sizes).Pixels() > specimen::kMaxPixels) Fatal("specimen too large");
       }
     } else if (ErrorRaised()) {
       // The text picture's message for the size, and on to the next one.

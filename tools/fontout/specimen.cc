@@ -67,8 +67,7 @@ std::string SpecimenLabel(std::string_view fontName, int size) {
   return std::string(fontName) + " " + std::to_string(size);
 }
 
-Specimen DrawSpecimen(std::string_view fontName, const std::vector<FontStrike>& sizes) {
-  Specimen s;
+SpecimenSize SizeOfSpecimen(std::string_view fontName, const std::vector<FontStrike>& sizes) {
   long width = 0;
   long height = 0;
   for (const FontStrike& size : sizes) {
@@ -76,8 +75,14 @@ Specimen DrawSpecimen(std::string_view fontName, const std::vector<FontStrike>& 
     for (const SpecimenRow& row : SpecimenRows(size)) width = std::max<long>(width, row.width);
     height += (height > 0 ? kSizeGap : 0) + SizeHeight(size);
   }
-  s.width = static_cast<int>(std::min<long>(width + 2 * kMargin, kMaxWidth));
-  s.height = static_cast<int>(height + 2 * kMargin);
+  return {static_cast<int>(std::min<long>(width + 2 * kMargin, kMaxWidth)), height + 2 * kMargin};
+}
+
+Specimen DrawSpecimen(std::string_view fontName, const std::vector<FontStrike>& sizes) {
+  Specimen s;
+  SpecimenSize size = SizeOfSpecimen(fontName, sizes);
+  s.width = size.width;
+  s.height = static_cast<int>(size.height);
   s.ink.assign(static_cast<std::size_t>(s.width) * s.height, 0);
   int top = kMargin;
   for (const FontStrike& size : sizes) {
