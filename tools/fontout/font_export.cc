@@ -14,11 +14,11 @@
 #include "frame/run.h"
 #include "frame/text.h"
 #include "host/files.h"
+#include "picture/png_writer.h"
 #include "tools/fontout/bdf_writer.h"
 #include "tools/fontout/font_size.h"
 #include "tools/fontout/font_strike.h"
 #include "tools/fontout/specimen.h"
-#include "picture/png_writer.h"
 
 namespace geos {
 namespace {
