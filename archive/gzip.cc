@@ -140,11 +140,32 @@ std::unique_ptr<HostFile> Unpack(std::unique_ptr<HostFile> file, std::string& fa
   return HostFile::InMemory(name, std::move(unpacked.bytes), true);
 }
 
-std::unique_ptr<HostFile> OpenInput(const std::string& name, std::string& fault) {
-  fault.clear();
+std::unique_ptr<HostFile> OpenPacked(const std::string& name) {
   std::unique_ptr<HostFile> file = HostFile::OpenForReading(name);
   if (!file && !name.empty() && name.back() != '.') file = HostFile::OpenForReading(name + ".GZ");
-  return Unpack(std::move(file), fault);
+  return file;
+}
+
+std::unique_ptr<HostFile> OpenInput(const std::string& name, std::string& fault) {
+  fault.clear();
+  return Unpack(OpenPacked(name), fault);
+}
+
+std::vector<uint8_t> StartOfData(HostFile& file, std::size_t count) {
+  std::vector<uint8_t> start(count);
+  std::optional<std::size_t> got = file.ReadAt(0, start);
+  start.resize(got.value_or(0));
+  if (!IsGzip(start)) return start;
+  GzipUnpacker unpacker;
+  // Small pieces: a look at the start unpacks little more than it needs.
+  std::vector<uint8_t> piece(4096);
+  for (int64_t at = 0; unpacker.SoFar().size() < count;) {
+    std::optional<std::size_t> n = file.ReadAt(at, piece);
+    if (!n || *n == 0 || !unpacker.Feed(std::span(piece).first(*n))) break;
+    at += static_cast<int64_t>(*n);
+  }
+  std::span<const uint8_t> so = unpacker.SoFar();
+  return std::vector<uint8_t>(so.begin(), so.begin() + static_cast<std::ptrdiff_t>(std::min(count, so.size())));
 }
 
 }  // namespace geos

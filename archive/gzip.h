@@ -47,6 +47,8 @@ class GzipUnpacker {
   bool Feed(std::span<const uint8_t> piece);
   // After the last piece: the data, or the fault.
   Unpacked Finish();
+  // What is unpacked so far (a look at the start of the data).
+  std::span<const uint8_t> SoFar() const { return out_; }
 
  private:
   struct Stream;
@@ -69,6 +71,11 @@ Unpacked Gunzip(std::span<const uint8_t> bytes, std::size_t limit = kMaxUnpacked
 // in memory, under the name of the file found. Null when nothing opens, or
 // with fault set when the gzip data is faulty.
 std::unique_ptr<HostFile> OpenInput(const std::string& name, std::string& fault);
+// The file OpenInput opens, as it is (gzip data not unpacked).
+std::unique_ptr<HostFile> OpenPacked(const std::string& name);
+// Up to count bytes from the start of the file's data: unpacked from gzip
+// data (as far as it unpacks), else read as they are.
+std::vector<uint8_t> StartOfData(HostFile& file, std::size_t count);
 
 // The file itself, or, when it holds gzip data, its unpacked data in memory
 // (read-only, under the same name); null with fault set when that is faulty.

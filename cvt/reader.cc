@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "archive/gzip.h"
+#include "archive/pc64.h"
 #include "cvt/parts.h"
 #include "frame/run.h"
 #include "frame/text.h"
@@ -109,12 +110,14 @@ void OpenConverted(const std::string& given) {
   reader.file = OpenInput(name, fault);
   if (!fault.empty()) Fatal(fault);
   if (!reader.file) Fatal("unable to open file");
+  // A PC64 file holds the converted file after its header.
+  reader.file = Pc64Contents(std::move(reader.file));
   reader.name = name;
   ReadLayout();
 }
 
 void OpenConvertedBytes(const std::string& name, std::vector<uint8_t> bytes) {
-  reader.file = HostFile::InMemory(name, std::move(bytes), true);
+  reader.file = Pc64Contents(HostFile::InMemory(name, std::move(bytes), true));
   reader.name = name;
   ReadLayout();
 }

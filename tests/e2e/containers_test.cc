@@ -1,18 +1,26 @@
-// Disk images and converted files as people keep them: gzipped, as run by
-// the tools that read them. The gzip files come from Python's gzip module,
-// a writer independent of ours.
+// Disk images and converted files as people keep them: gzipped, in zip,
+// 7z, tar and LHA archives, in Lynx archives and PC64 files, as run by the
+// tools that read them. The containers come from writers independent of
+// ours: Python's gzip, zipfile and tarfile, 7-Zip and jlha where installed,
+// cbmconvert for Lynx archives and PC64 files.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
+#include <map>
 
 #include "tests/support/cvt_builder.h"
 #include "tests/support/disk_builder.h"
+#include "tests/support/archive_maker.h"
 #include "tests/support/gzip_builder.h"
+#include "tests/support/lynx_builder.h"
 #include "tests/support/runner.h"
 
 namespace geos::test {
 namespace {
+
+using test::ArchiveKind;
 
 // Runs a Python script with the arguments; the test fails when it does.
 void Python(const std::string& script, const std::vector<std::string>& args) {
@@ -180,6 +188,217 @@ TEST_F(ContainersTest, BadGzipDataEndsTheToolAndWritesNothing) {
     EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "FATAL: " + c.message) << c.what;
     EXPECT_TRUE(work.Files().empty()) << c.what;
   }
+}
+
+// STASH checks a gzipped image as its data, but writes none.
+TEST_F(ContainersTest, StashChecksAGzippedImageAndWritesNone) {
+  std::string bare = SampleDisk().Write(images / "disk.d64");
+  std::string packed = images / "PACKED.D64.GZ";
+  GzipWithPython(bare, packed);
+  const Bytes before = ReadBytes(packed);
+  RunResult expected = RunTool("stash", {"/C", bare}, {.cwd = images.path()});
+  RunResult got = RunTool("stash", {"/C", packed}, {.cwd = images.path()});
+  EXPECT_EQ(got.exitCode, expected.exitCode) << got.out;
+  EXPECT_EQ(got.out, Replaced(expected.out, bare, packed));
+  Document("Extra", 9).Write(images / "EXTRA.CVT");
+  RunResult write = RunTool("stash", {packed, "EXTRA.CVT"}, {.cwd = images.path()});
+  EXPECT_EQ(write.exitCode, 2);
+  EXPECT_EQ(write.out.substr(0, write.out.find('\n')), "FATAL: gzipped image [unpack it first]");
+  EXPECT_EQ(ReadBytes(packed), before);
+}
+
+// ---- archives ----------------------------------------------------------------
+
+bool Installed(const std::string& program) {
+  return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// Two disks whose files have different names, so that a run over both
+// gives each file its own name.
+DiskBuilder FirstDisk() {
+  DiskBuilder b;
+  b.Name("FIRST").Geos();
+  b.AddConverted(Document("Letter", 1).Build());
+  b.AddPlain("BASIC LOADER", 0x82, Pattern(600, 2));
+  return b;
+}
+DiskBuilder SecondDisk() {
+  DiskBuilder b(Drive::k1581);
+  b.Name("SECOND").Geos();
+  b.AddConverted(Document("Paint Drivers", 3).Seq().Build());
+  return b;
+}
+
+// The report and the files of YANK on each bare image in turn: what an
+// archive of them must give.
+struct Expected {
+  std::vector<std::string> reports;  // one per image, the disk line first
+  std::map<std::string, Bytes> files;
+};
+Expected YankEach(const std::vector<std::pair<std::string, DiskBuilder>>& disks, const TempDir& images) {
+  Expected e;
+  TempDir out;
+  for (const auto& [name, disk] : disks) {
+    std::string path = disk.Write(images / name);
+    RunResult r = RunTool("yank", {path}, {.cwd = out.path()});
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    e.reports.push_back(Replaced(r.out, "<" + path + ">", "<" + name + ">"));
+  }
+  e.files = Contents(out);
+  return e;
+}
+
+TEST_F(ContainersTest, EveryKindOfArchiveGivesWhatItsImagesGive) {
+  Expected expected = YankEach({{"FIRST.D64", FirstDisk()}, {"SECOND.D81", SecondDisk()}}, images);
+  ASSERT_EQ(expected.files.size(), 3u);
+  const test::Members members = {{"FIRST.D64", FirstDisk().Build()}, {"SECOND.D81", SecondDisk().Build()}};
+  const ArchiveKind kinds[] = {ArchiveKind::kZip, ArchiveKind::kZipStored, ArchiveKind::kTar, ArchiveKind::kTarGz,
+                               ArchiveKind::kTarBz2, ArchiveKind::kTarXz, ArchiveKind::k7z, ArchiveKind::kLha};
+  for (ArchiveKind kind : kinds) {
+    std::string archive = images / (std::string("COLLECTION.") + test::ArchiveKindName(kind));
+    if (!test::MakeArchive(kind, archive, members)) {
+      std::cout << "no writer for " << test::ArchiveKindName(kind) << ": not tried\n";
+      continue;
+    }
+    TempDir work;
+    RunResult r = Yank({archive, "*"}, work);
+    EXPECT_EQ(r.exitCode, 0) << archive << r.out;
+    // 7-Zip keeps the files in an order of its own.
+    std::string first = "Member \"FIRST.D64\"\n" + expected.reports[0];
+    std::string second = "Member \"SECOND.D81\"\n" + expected.reports[1];
+    std::string head = "Archive <" + archive + ">\n";
+    EXPECT_TRUE(r.out == head + first + second || r.out == head + second + first) << r.out;
+    EXPECT_EQ(Contents(work), expected.files) << archive;
+  }
+}
+
+TEST_F(ContainersTest, AZipOfAFolderOfDownloads) {
+  const Bytes letter = Document("Letter", 5).Build();
+  const test::Members members = {
+      {"geos/", {}},
+      {"geos/FIRST.D64", FirstDisk().Build()},
+      {"geos/SECOND.D81.gz", GzipMember(SecondDisk().Build())},
+      {"../../../tmp/NOTES.CVT", Document("Notes", 6).Build()},
+      {"/etc/LETTER.CVT", letter},
+      {"readme.txt", BytesOf("Have fun")},
+  };
+  std::string zip = images / "DOWNLOADS.ZIP";
+  ASSERT_TRUE(test::MakeArchive(ArchiveKind::kZip, zip, members));
+  TempDir work;
+  RunResult r = Yank({zip}, work);
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_EQ(r.out, "Archive <" + zip + ">\n"
+                   "Member \"geos/FIRST.D64\"\n"
+                   "GEOS disk \"FIRST\", 01, 2A <geos/FIRST.D64>\n"
+                   "\"Letter\" -> LETTER.CVT\n"
+                   "\"BASIC LOADER\" -> BASIC_LO.PRG\n"
+                   "Member \"geos/SECOND.D81.gz\"\n"
+                   "GEOS disk \"SECOND\", 01, 3D <geos/SECOND.D81.gz>\n"
+                   "\"Paint Drivers\" -> PAINT_DR.CVT\n"
+                   "\"Notes\" -> NOTES.CVT\n"
+                   "\"Letter\" -> LETTE1.CVT\n"
+                   "Member \"readme.txt\" skipped\n");
+  // Everything in the current folder, whatever the members' names say.
+  EXPECT_EQ(work.Files(), (std::vector<std::string>{"BASIC_LO.PRG", "LETTE1.CVT", "LETTER.CVT", "NOTES.CVT",
+                                                    "PAINT_DR.CVT"}));
+  EXPECT_EQ(ReadBytes(work / "LETTE1.CVT"), letter);
+  EXPECT_FALSE(std::filesystem::exists("/tmp/NOTES.CVT") && ReadBytes("/tmp/NOTES.CVT") == members[3].second);
+
+  // The selector picks among the files of every member alike.
+  TempDir picked;
+  r = Yank({zip, "L*"}, picked);
+  EXPECT_EQ(picked.Files(), (std::vector<std::string>{"LETTE1.CVT", "LETTER.CVT"})) << r.out;
+}
+
+TEST_F(ContainersTest, BrokenArchivesEndWithTheirReasonAndKeepWholeFilesOnly) {
+  std::string zip = images / "A.ZIP";
+  ASSERT_TRUE(test::MakeArchive(ArchiveKind::kZipStored, zip,
+                                {{"FIRST.D64", FirstDisk().Build()}, {"SECOND.D81", SecondDisk().Build()}}));
+  Bytes whole = ReadBytes(zip);
+  // Cut inside the second image: the first one's files are whole.
+  WriteBytes(images / "CUT.ZIP", Bytes(whole.begin(), whole.begin() + 174848 + 400000));
+  TempDir work;
+  RunResult r = Yank({images / "CUT.ZIP"}, work);
+  EXPECT_EQ(r.exitCode, 2) << r.out;
+  EXPECT_NE(r.out.find("\nFATAL: broken archive ["), std::string::npos) << r.out;
+  EXPECT_EQ(work.Files(), (std::vector<std::string>{"BASIC_LO.PRG", "LETTER.CVT"}));
+  // The start of a zip and nothing after it.
+  WriteBytes(images / "HEAD.ZIP", Bytes(whole.begin(), whole.begin() + 30));
+  TempDir none;
+  r = Yank({images / "HEAD.ZIP"}, none);
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.out.rfind("FATAL: broken archive [", 0), 0u) << r.out;
+  EXPECT_TRUE(none.Files().empty());
+  // A file that is no archive and no image keeps the image's message.
+  WriteBytes(images / "TEXT.D64", BytesOf("no image, no archive"));
+  r = Yank({images / "TEXT.D64"}, none);
+  EXPECT_EQ(r.out, "FATAL: neither c1541 nor c1571 image [size]\nYANK [/?] image filename [options]\n");
+}
+
+// ---- Lynx archives and PC64 files -------------------------------------------
+
+// Converted files and a plain file, written into a Lynx archive and PC64
+// files by cbmconvert: YANK gives them back byte for byte.
+TEST_F(ContainersTest, LynxArchivesAndPc64FilesFromCbmconvert) {
+  if (!Installed("cbmconvert")) GTEST_SKIP() << "cbmconvert is not installed";
+  TempDir originals;
+  const std::map<std::string, Bytes> files = {
+      {"LETTER.CVT", Document("Letter", 7).Build()},
+      {"PAINT.CVT", Document("Paint", 8).Seq().Build()},
+      {"LOADER.PRG", Pattern(1000, 9)},
+  };
+  std::string names;
+  for (const auto& [name, bytes] : files) {
+    WriteBytes(originals / name, bytes);
+    names += " " + name;
+  }
+  std::string lynx = images / "SOFTWARE.LNX";
+  std::string cmd = "cd " + originals.path() + " && cbmconvert -v0 -n -L " + lynx + names + " && cbmconvert -v0 -n -P" + names;
+  ASSERT_EQ(std::system((cmd + " >/dev/null 2>&1").c_str()), 0) << cmd;
+  GzipWithPython(lynx, lynx + ".GZ");
+
+  for (std::string input : {lynx, lynx + ".GZ"}) {
+    TempDir work;
+    RunResult r = Yank({input, "*"}, work);
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_EQ(r.out, "Lynx archive <" + input + ">\n\"letter\" -> LETTER.CVT\n\"loader\" -> LOADER.PRG\n"
+                     "\"paint\" -> PAINT.CVT\n") << r.out;
+    EXPECT_EQ(Contents(work), files);
+  }
+  // The PC64 files: YANK takes each as a one-file disk, PEEKHEAD reads
+  // the converted file in one as in the bare file.
+  TempDir work;
+  RunResult r = Yank({originals / "loader.p00"}, work);
+  EXPECT_EQ(r.out, "PC64 file <" + originals / "loader.p00" + ">\n\"loader\" -> LOADER.PRG\n");
+  EXPECT_EQ(ReadBytes(work / "LOADER.PRG"), files.at("LOADER.PRG"));
+  r = Yank({originals / "letter.p00"}, work);
+  EXPECT_EQ(ReadBytes(work / "LETTER.CVT"), files.at("LETTER.CVT")) << r.out;
+  RunResult bare = RunTool("peekhead", {"LETTER.CVT"}, {.cwd = originals.path()});
+  RunResult wrapped = RunTool("peekhead", {"letter.p00"}, {.cwd = originals.path()});
+  EXPECT_EQ(wrapped.exitCode, 0);
+  EXPECT_EQ(wrapped.out, Replaced(bare.out, "<LETTER.CVT>", "<letter.p00>"));
+}
+
+TEST_F(ContainersTest, DamagedLynxEntriesAreRefusedByName) {
+  LynxBuilder lynx;
+  lynx.Add({"GOOD", 'P', Pattern(300, 1)}).Add({"ODD", 'P', Pattern(10, 2)}).Add({"LAST", 'S', Pattern(600, 3)});
+  // ODD's type is no letter Lynx knows; LAST runs past the end of the archive.
+  Bytes bytes = lynx.Field(1, 2, "Q").Build();
+  bytes.resize(bytes.size() - 50);
+  WriteBytes(images / "DAMAGED.LNX", bytes);
+  TempDir work;
+  RunResult r = Yank({images / "DAMAGED.LNX"}, work);
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, "Lynx archive <" + images / "DAMAGED.LNX" + ">\n\"GOOD\" -> GOOD.PRG\n"
+                   "\"ODD\"\nERROR: damaged Lynx entry [type]\n"
+                   "\"LAST\"\nERROR: damaged Lynx entry [past the end]\n");
+  EXPECT_EQ(work.Files(), std::vector<std::string>{"GOOD.PRG"});
+
+  WriteBytes(images / "PACKED.LNX", LynxBuilder().Add({"A", 'P', Pattern(300)}).Add({"B", 'P', Pattern(9)}).Packed().Build());
+  r = Yank({images / "PACKED.LNX"}, work);
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.out, "Lynx archive <" + images / "PACKED.LNX" + ">\nFATAL: Lynx archive not aligned [blocks]\n");
+  EXPECT_EQ(work.Files(), std::vector<std::string>{"GOOD.PRG"});
 }
 
 }  // namespace

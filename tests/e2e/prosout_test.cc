@@ -26,6 +26,7 @@ std::string CrLf(std::initializer_list<std::string> lines) {
 CvtBuilder Letter() {
   Ruler ruler;
   ruler.left = 48;  // column 7
+  ruler.paragraph = 48;  // the first line at the margin, as geoWrite sets it
   ruler.tabs[0] = 160;
   CvtBuilder doc = WriteImageFile("2.0").Name("Letter");
   doc.Chain(0, PageBuilder()
@@ -144,6 +145,46 @@ TEST_F(ProsoutTest, LanguageOptionsLastOneWins) {
   EXPECT_EQ(Run({"doc", "/G", "/E"}).out, "[a]|\r\n");
   EXPECT_EQ(Run({"doc", "/E", "/G"}).out, "\x8E" "a\x9A|\r\n");
   EXPECT_EQ(Run({"/eg", "doc"}).out, "\x8E" "a\x9A|\r\n");
+}
+
+// Given, /G and /E are the language of the whole document, whatever font
+// the text is set in (an English one, one the table does not know); without
+// them each font chooses its table.
+TEST_F(ProsoutTest, LanguageOptionHoldsForTheWholeDocument) {
+  CvtBuilder doc = WriteImageFile("2.0");
+  doc.Chain(0, PageBuilder().Font(0, 12).Text("f}r ").Font(129, 12).Text("}ber ").Font(64, 12).Text("[").Build());
+  doc.Write(dir / "GERMAN.CVT");
+  struct Case {
+    std::vector<std::string> options;
+    std::string text;
+    std::vector<std::string> html;  // the runs of the three fonts
+    std::vector<std::string> rtf;
+  };
+  const Case cases[] = {
+      {{"/G"}, "f\x81r \x81" "ber \x8E|\r\n", {"f\xC3\xBCr ", "\xC3\xBC" "ber ", "\xC3\x84"},
+       {"f\\u252?r ", "\\u252?ber ", "\\u196?"}},
+      {{"/E"}, "f}r }ber [|\r\n", {"f}r ", "}ber ", "["}, {"f\\}r ", "\\}ber ", "["}},
+      {{}, "f}r }ber \x8E|\r\n", {"f}r ", "}ber ", "\xC3\x84"}, {"f\\}r ", "\\}ber ", "\\u196?"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options.empty() ? "no option" : c.options[0]);
+    std::vector<std::string> args{"GERMAN"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    RunResult r = Run(args);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, c.text);
+    for (const std::string form : {"OUT.html", "OUT.rtf"}) {
+      std::vector<std::string> withOutput{"GERMAN", form};
+      withOutput.insert(withOutput.end(), c.options.begin(), c.options.end());
+      ASSERT_EQ(Run(withOutput).exitCode, 0);
+      const std::string written = ReadFile(dir / form);
+      const bool html = form == "OUT.html";
+      for (const std::string& run : html ? c.html : c.rtf) {
+        const std::string want = html ? ">" + run + "</span>" : " " + run + "}";
+        EXPECT_NE(written.find(want), std::string::npos) << form << ": " << want << "\n" << written;
+      }
+    }
+  }
 }
 
 TEST_F(ProsoutTest, CommandLineErrors) {

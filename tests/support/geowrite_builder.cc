@@ -75,6 +75,7 @@ PageBuilder& PageBuilder::Picture(uint8_t widthCards, uint16_t height, uint8_t c
 }
 
 PageBuilder& PageBuilder::EndOfPage(uint8_t b) { return Byte(b); }
+PageBuilder& PageBuilder::PageBreak() { return Byte(12); }
 
 Bytes EncodeTextScrap(const Bytes& text) {
   return EncodeTextScrap(text, static_cast<uint16_t>(text.size()));

@@ -16,7 +16,7 @@ struct Ruler {
   uint16_t left = 0;     // margins in page pixels
   uint16_t right = 479;
   std::array<uint16_t, 8> tabs{};  // bit 15: decimal tab
-  uint16_t paragraph = 0;          // indent from the left margin, in pixels
+  uint16_t paragraph = 0;          // where the first line starts, in page pixels
   uint8_t justification = 0;       // bits 0-1 alignment, 2-3 spacing code
   uint8_t colour = 0;
   uint16_t reserved = 0;
@@ -40,6 +40,7 @@ class PageBuilder {
   PageBuilder& Font(uint16_t id, uint8_t pointSize, uint8_t style = 0);  // escape 23
   PageBuilder& Picture(uint8_t widthCards, uint16_t height, uint8_t chain);  // escape 16
   PageBuilder& EndOfPage(uint8_t b = 0);
+  PageBuilder& PageBreak();  // 12, with which geoWrite ends every page but the last
 
   const Bytes& Build() const { return bytes_; }
 

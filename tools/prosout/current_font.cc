@@ -9,6 +9,7 @@ namespace {
 // 1..FontCount(): a row of the font table plus one; 0 or below: minus the id
 // of an unknown font.
 int16_t currentFont = 1;
+bool keepLanguage = false;
 
 }  // namespace
 
@@ -18,13 +19,15 @@ void SelectFont(uint16_t id) {
   const FontFace face = FaceOfFont(id);
   if (face.row >= 0) {
     currentFont = static_cast<int16_t>(face.row + 1);
-    SetLanguage(face.language);
+    if (!keepLanguage) SetLanguage(face.language);
     return;
   }
   // Font ids come from 10 bits of a font word, so -id always fits.
   currentFont = static_cast<int16_t>(-static_cast<int32_t>(id & 0x7FFF));
-  SetLanguage(DefaultLanguage());
+  if (!keepLanguage) SetLanguage(DefaultLanguage());
 }
+
+void KeepLanguage(bool keep) { keepLanguage = keep; }
 
 std::string CurrentFontName() {
   if (currentFont >= 1 && currentFont <= static_cast<int16_t>(FontCount())) {

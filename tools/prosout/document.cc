@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "cvt/album_names.h"
@@ -56,7 +57,9 @@ RulerSettings RulerOf(const RulerBytes& r, bool full) {
   s.left = ReadWord(r, ruler::kLeftMargin);
   s.right = ReadWord(r, ruler::kRightMargin);
   for (std::size_t i = 0; i < s.tabs.size(); ++i) s.tabs[i] = ReadWord(r, ruler::kTabs + 2 * static_cast<int>(i));
-  s.paragraphIndent = ReadWord(r, ruler::kParagraphIndent);
+  // A version-1 page ruler has no paragraph margin: the first line starts
+  // at the left margin.
+  s.paragraphIndent = full ? ReadWord(r, ruler::kParagraphIndent) : s.left;
   s.justification = r[ruler::kJustification];
   s.colour = r[ruler::kColour];
   s.reserved = ReadWord(r, ruler::kReserved);
@@ -108,16 +111,27 @@ void DecodeNewCardSet() {
 void AppendCharacter(uint8_t b) { Out().Text(GeosCharToTextView(b)); }
 
 void DecodeText() {
+  bool pageEnded = false;  // by a page break, which an end-of-page byte may follow
   while (std::optional<uint8_t> next = ReadChainByte()) {
     const uint8_t b = *next;
+    const bool afterBreak = std::exchange(pageEnded, false);
     switch (b) {
       case escape::kEndOfPage0:
       case escape::kEndOfPage1:
         // Only the last byte of the page ends it; elsewhere it is a character.
         if (!AtChainEnd()) {
           AppendCharacter(b);
-        } else {
+        } else if (!afterBreak) {
           Out().PageEnd();
+        }
+        break;
+      case escape::kPageBreak:
+        // Pages of geoWrite documents only; in a scrap it stays a character.
+        if (doc.textClass == kWriteImage) {
+          Out().PageEnd();
+          pageEnded = true;
+        } else {
+          AppendCharacter(b);
         }
         break;
       case escape::kTab:

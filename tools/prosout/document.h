@@ -37,6 +37,7 @@ namespace escape {
 inline constexpr uint8_t kEndOfPage0 = 0;  // only as the last byte of a page
 inline constexpr uint8_t kEndOfPage1 = 1;
 inline constexpr uint8_t kTab = 9;
+inline constexpr uint8_t kPageBreak = 12;  // geoWrite ends every page but the last with it
 inline constexpr uint8_t kParagraphEnd = 13;
 inline constexpr uint8_t kGraphic = 16;   // width in cards, height word, chain
 inline constexpr uint8_t kRuler = 17;     // a whole ruler; version 2 only

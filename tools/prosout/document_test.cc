@@ -115,6 +115,84 @@ TEST_F(DocumentTest, PageEndsAndParagraphs) {
                         "### new page", "### End of Write Image"}));
 }
 
+// geoWrite ends every page but the last with the byte 12, alone or before
+// an end-of-page byte; it ends the page wherever it stands in page text.
+TEST_F(DocumentTest, PageBreakByteEndsThePage) {
+  struct Case {
+    PageBuilder first;
+    std::string firstLines;  // without verbose
+  };
+  const Case cases[] = {
+      {PageBuilder().Text("one").PageBreak(), "one|"},
+      {PageBuilder().Text("one").PageBreak().EndOfPage(), "one|"},
+      {PageBuilder().Text("one").PageBreak().EndOfPage(1), "one|"},
+  };
+  for (const Case& c : cases) {
+    CvtBuilder doc = test::WriteImageFile("2.0").Name("Manual");
+    doc.Chain(0, c.first.Build()).Chain(1, PageBuilder().Text("two").EndOfPage().Build());
+    ASSERT_EQ(Convert(doc, false), kExitDone) << out;
+    EXPECT_EQ(out, Lines({c.firstLines, "two|"}));
+    ASSERT_EQ(Convert(doc, true), kExitDone) << out;
+    EXPECT_EQ(out, Lines({"### Write Image V2.0: Manual", "### page 1", "one|", "### new page",
+                          "### page 2", "two|", "### new page", "### End of Write Image"}));
+  }
+  // Inside a page the text after it comes after the page end.
+  CvtBuilder mid = test::WriteImageFile("1.0");
+  mid.Chain(0, PageBuilder(Ruler{}).Text("a").PageBreak().Text("b").Build());
+  ASSERT_EQ(Convert(mid, true), kExitDone) << out;
+  EXPECT_TRUE(HasLine("a|") && HasLine("### new page") && HasLine("b|")) << out;
+  // A scrap has no pages: there it is a character.
+  CvtBuilder scrap = test::TextScrapFile();
+  scrap.Chain(0, EncodeTextScrap(BytesOf("a\x0C" "b")));
+  ASSERT_EQ(Convert(scrap, false), kExitDone) << out;
+  EXPECT_EQ(out, Lines({"a^^Lb|"}));
+}
+
+// The paragraph margin is where the first line starts on the page: at the
+// left margin no indent, right of it an indent, left of it a hanging indent
+// whose first line is that much wider.
+TEST_F(DocumentTest, ParagraphMarginIsAPagePosition) {
+  struct Case {
+    uint16_t paragraph;
+    std::vector<std::string> lines;
+  };
+  const std::string words = "aaaa bbbb cccc dddd eeee ffff gggg";
+  const std::string margin(7, ' ');
+  const Case cases[] = {
+      {48, {margin + "x", margin + "aaaa bbbb cccc dddd", margin + "eeee ffff gggg"}},
+      // column 15: eight columns in
+      {96, {margin + "x", std::string(15, ' ') + "aaaa bbbb", margin + "cccc dddd eeee ffff",
+            margin + "gggg"}},
+      // column 0: the first line starts 7 columns left and is 29 wide
+      {0, {margin + "x", "aaaa bbbb cccc dddd eeee", margin + "ffff gggg"}},
+  };
+  for (const Case& c : cases) {
+    Ruler ruler;
+    ruler.left = 48;    // column 7
+    ruler.right = 184;  // column 29: 22 columns
+    ruler.paragraph = c.paragraph;
+    CvtBuilder doc = test::WriteImageFile("2.0");
+    doc.Chain(0, PageBuilder().RulerEscape(ruler).Text("x").Paragraph().Text(words).Build());
+    ASSERT_EQ(Convert(doc, false), kExitDone) << out;
+    std::string expected;
+    for (const std::string& l : c.lines) expected += l + "\r\n";
+    expected.insert(expected.size() - 2, "|");  // the text ends inside its paragraph
+    EXPECT_EQ(out, expected) << c.paragraph;
+    ASSERT_EQ(Convert(doc, true), kExitDone) << out;
+    EXPECT_TRUE(HasLine("###RULER [ 48 " + std::to_string(c.paragraph) + " | 0 0 0 0 0 0 0 0 | 184 ]"))
+        << out;
+  }
+}
+
+// Header and footer come after the pages; a mark says which text is which,
+// with and without verbose.
+TEST_F(DocumentTest, HeaderAndFooterAreMarked) {
+  CvtBuilder doc = test::WriteImageFile("2.0");
+  doc.Chain(0, BytesOf("body")).Chain(61, BytesOf("head")).Chain(62, BytesOf("foot"));
+  ASSERT_EQ(Convert(doc, false), kExitDone) << out;
+  EXPECT_EQ(out, Lines({"body|", "### header", "head|", "### footer", "foot|"}));
+}
+
 TEST_F(DocumentTest, OnlyPresentPagesAreConverted) {
   CvtBuilder doc = test::WriteImageFile("2.0");
   doc.Chain(0, BytesOf("p1")).Chain(2, BytesOf("p3")).Chain(5, BytesOf("p6"));
@@ -129,8 +207,9 @@ TEST_F(DocumentTest, HeaderAndFooterChainsOnlyInVersionTwo) {
   v2.Chain(63, BytesOf("never"));
   ASSERT_EQ(Convert(v2, true), kExitDone) << out;
   EXPECT_TRUE(HasLine("### page 61"));
-  EXPECT_TRUE(HasLine("### page 62") && HasLine("head|"));
-  EXPECT_TRUE(HasLine("### page 63") && HasLine("foot|"));
+  EXPECT_TRUE(HasLine("### header") && HasLine("head|"));
+  EXPECT_TRUE(HasLine("### footer") && HasLine("foot|"));
+  EXPECT_FALSE(HasLine("### page 62") || HasLine("### page 63"));
   EXPECT_FALSE(HasLine("### page 64"));
   EXPECT_EQ(LastChain(), 62);
 
@@ -235,7 +314,7 @@ TEST_F(DocumentTest, RulerFieldsInMarkupAndLayout) {
   Ruler ruler;
   ruler.left = 48;        // column 7
   ruler.right = 288;      // column 46: width 39
-  ruler.paragraph = 32;   // column 5
+  ruler.paragraph = 80;   // column 13: the first line 6 columns in
   ruler.tabs = {96, 0, 0, 0, 0, 0, 0, 0};
   ruler.justification = 0x0D;  // center, spacing code 3
   ruler.colour = 0x1F;
@@ -248,12 +327,12 @@ TEST_F(DocumentTest, RulerFieldsInMarkupAndLayout) {
   LayoutView v = CurrentLayout();
   EXPECT_EQ(v.indent, 7);
   EXPECT_EQ(v.width, 39);
-  EXPECT_EQ(v.paragraphIndent, 5);
+  EXPECT_EQ(v.paragraphIndent, 6);
   EXPECT_EQ(v.lineSpacing, 2);
   EXPECT_EQ(v.tabStops, std::vector<uint16_t>{8});  // column 15 from the indent
   // Centred in 39 columns after 7 blanks of margin, then a spacing line.
   EXPECT_TRUE(HasLine(std::string(7 + 16, ' ') + "centre"));
-  EXPECT_TRUE(HasLine(std::string(7 + 16, ' ') + "     x|"));
+  EXPECT_TRUE(HasLine(std::string(7 + 16, ' ') + "      x|"));
 }
 
 TEST_F(DocumentTest, SpacingCodesGiveOneOrTwoLineEnds) {
@@ -261,7 +340,9 @@ TEST_F(DocumentTest, SpacingCodesGiveOneOrTwoLineEnds) {
     uint8_t justification;
     uint8_t spacing;
   };
-  const Case cases[] = {{0x00, 1}, {0x04, 1}, {0x08, 2}, {0x0C, 2}, {0x10, 2}};
+  // Bit 4 is no part of the code: geoWrite 2.x sets it in every ruler.
+  const Case cases[] = {{0x00, 1}, {0x04, 1}, {0x08, 2}, {0x0C, 2}, {0x10, 1},
+                        {0x13, 1}, {0x14, 1}, {0x18, 2}, {0x1F, 2}};
   for (const Case& c : cases) {
     Ruler ruler;
     ruler.justification = c.justification;
@@ -402,7 +483,7 @@ TEST_F(DocumentTest, VersionTwoPointOneReadsLikeTwoPointZero) {
   ASSERT_EQ(Convert(doc("2.1"), true), kExitDone) << out;
   ASSERT_EQ(out.substr(0, out.find('\n')), "### Write Image V2.1: Letter\r");
   EXPECT_EQ(out.substr(out.find('\n')), two.substr(two.find('\n')));
-  EXPECT_TRUE(HasLine("### page 63")) << out;
+  EXPECT_TRUE(HasLine("### footer")) << out;
   EXPECT_NE(out.find("foot|"), std::string::npos) << out;
   EXPECT_TRUE(HasLine("### NEWCARDSET California[9] superscript subscript")) << "styles of version 2\n" << out;
 }

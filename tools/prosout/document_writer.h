@@ -32,7 +32,7 @@ struct DocumentInfo {
 struct RulerSettings {
   uint16_t left = 0;
   uint16_t right = 0;
-  uint16_t paragraphIndent = 0;    // the first line's indent, from the left margin
+  uint16_t paragraphIndent = 0;    // where the first line starts, from the page edge
   std::array<uint16_t, 8> tabs{};  // bits 0-14 position from the page edge, bit 15 decimal
   uint8_t justification = 0;       // bits 0-1 alignment, 2-3 spacing code
   uint8_t colour = 0;
@@ -40,6 +40,8 @@ struct RulerSettings {
   bool full = true;  // false: a version-1 page ruler, margins and tabs only
 };
 inline constexpr uint16_t kRulerDecimalTab = 0x8000;
+// The line spacing code, bits 2-3 of the justification: 1 + code / 2 lines.
+inline int SpacingCode(const RulerSettings& ruler) { return (ruler.justification >> 2) & 3; }
 
 // The style byte of a NEWCARDSET escape.
 namespace style {

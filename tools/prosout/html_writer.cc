@@ -27,9 +27,10 @@ constexpr std::string_view kStyleSheet =
     "body{background:#ccc;margin:0;padding:12pt 0}\n"
     ".page,.scrap,.note{box-sizing:border-box;width:8.5in;margin:0 auto 12pt;"
     "padding:0.5in 0.25in;background:#fff;color:#000}\n"
-    ".page{min-height:11in;break-after:page;page-break-after:always}\n"
-    "p{margin:0;white-space:pre-wrap;font-family:sans-serif;font-size:12pt}\n"
-    ".header{margin-bottom:12pt}\n.footer{margin-top:12pt}\n"
+    ".page{min-height:11in;break-after:page;page-break-after:always;display:flex;"
+    "flex-direction:column}\n"
+    "p{margin:0;white-space:pre-wrap;font-family:sans-serif;font-size:10.8pt}\n"
+    ".header{margin-bottom:12pt}\n.footer{margin-top:auto;padding-top:12pt}\n"
     ".picture{display:inline-block;box-sizing:border-box;border:1px solid #000;"
     "vertical-align:top;overflow:hidden;font:9pt sans-serif;white-space:normal}\n"
     "img.picture{border:0;image-rendering:pixelated}\n"
@@ -115,7 +116,8 @@ std::string HtmlRunStyle(const CharStyle& s) {
   if (!face.name.empty()) css += "'" + std::string(face.name) + "',";
   css +=
       "'" + std::string(LookAlikeFamily(face.look)) + "'," + std::string(GenericFamily(face.look));
-  if (s.pointSize > 0) css += ";font-size:" + FormatDecimal(s.pointSize, 0) + "pt";
+  // Sizes are in screen dots of 1/80 inch, as page positions are.
+  if (s.pointSize > 0) css += ";font-size:" + Points(s.pointSize);
   const uint8_t b = s.styleBits;
   if (b & style::kBold) css += ";font-weight:bold";
   if (b & style::kItalics) css += ";font-style:italic";
@@ -130,9 +132,9 @@ std::string HtmlRunStyle(const CharStyle& s) {
 std::string HtmlParagraphStyle(const RulerSettings& r) {
   const Margins m = MarginsOf(r);
   std::string css = "margin-left:" + Points(m.left) + ";margin-right:" + Points(m.right);
-  if (m.indent > 0) css += ";text-indent:" + Points(m.indent);
+  if (m.indent != 0) css += ";text-indent:" + Points(m.indent);
   css += ";text-align:" + std::string(kAlignments[r.justification & 3]);
-  const int spacingCode = (r.justification >> 2) & 3;
+  const int spacingCode = SpacingCode(r);
   if (spacingCode > 0) css += ";line-height:" + FormatReal(1.2 * (1 + spacingCode / 2.0), 0, 2);
   // One tab size for the line: the distance of the nearest stop from the margin.
   int nearest = 0;

@@ -7,6 +7,7 @@
 #include "tools/common/clean_slate.h"
 #include "tools/common/tool_main.h"
 #include "tools/prosout/document.h"
+#include "tools/prosout/current_font.h"
 #include "tools/prosout/output_form.h"
 
 namespace geos {
@@ -29,9 +30,14 @@ void Run(const std::vector<std::string>& args) {
   bool verbose = false;
   bool create = false;
   bool html = false;
-  CommandLineForm form{.usage = &kUsage, .languageOptions = true, .maxPositional = 2};
+  bool languageGiven = false;
+  // /G and /E are read here: given, the language holds for the whole text.
+  CommandLineForm form{.usage = &kUsage, .languageOptions = false, .maxPositional = 2};
   form.option = [&](char letter) {
-    if (letter == 'V') verbose = true;
+    if (letter == 'G' || letter == 'E') {
+      SetLanguage(letter == 'G' ? kGerman : kEnglish);
+      languageGiven = true;
+    } else if (letter == 'V') verbose = true;
     else if (letter == 'F') create = true;
     else if (letter == 'W') html = true;
     else return false;
@@ -48,6 +54,7 @@ void Run(const std::vector<std::string>& args) {
     output = BaseName(input) + extension;  // in the current directory
   }
 
+  KeepLanguage(languageGiven);
   OpenConverted(input);
   ClearUsageLine();
   std::unique_ptr<DocumentWriter> writer = MakeWriter(FormOfName(output), output, verbose);

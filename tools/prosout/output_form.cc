@@ -55,6 +55,7 @@ std::unique_ptr<DocumentWriter> MakeWriter(OutputForm form, const std::string& o
 
 void StartProsout() {
   InitCurrentFont();
+  KeepLanguage(false);
   ResetLayout();
   ResetDocument();
 }

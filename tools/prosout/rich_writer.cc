@@ -35,8 +35,10 @@ Margins MarginsOf(const RulerSettings& ruler) {
     m.left = ruler.left;
     m.right = kPagePixels - ruler.right;
   }
-  const int width = kPagePixels - m.left - m.right;
-  m.indent = ruler.paragraphIndent < width ? ruler.paragraphIndent : 0;
+  // The paragraph margin is a page position: right of the left margin an
+  // indent, left of it a hanging indent; one beyond the right margin is none.
+  const int first = ruler.paragraphIndent;
+  m.indent = first < kPagePixels - m.right ? first - m.left : 0;
   return m;
 }
 

@@ -29,7 +29,7 @@ void AppendUtf8(std::string& out, char32_t c);
 struct Margins {
   int left;    // pixels from the page's left edge
   int right;   // pixels from the page's right edge
-  int indent;  // first line, from the left margin
+  int indent;  // first line, from the left margin; below 0 a hanging indent
 };
 Margins MarginsOf(const RulerSettings& ruler);
 

@@ -113,19 +113,19 @@ TEST_F(RichWriterTest, EveryStyleBitAndTheFont) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.css);
-    // Roma, 18 point: a serif font, the eighth row of the table.
+    // Roma, 18 dots (16.2 points): a serif font, the fourth row of the table.
     CvtBuilder doc =
         OnePage(PageBuilder().Font(3, 18).Text("plain").Font(3, 18, c.styleBits).Text("styled"));
     const std::string html = Html(doc);
     EXPECT_NE(html.find("<span style=\"font-family:'Roma','Times New "
-                        "Roman',serif;font-size:18pt\">plain</span>"),
+                        "Roman',serif;font-size:16.2pt\">plain</span>"),
               std::string::npos)
         << html;
     EXPECT_NE(html.find(c.css), std::string::npos) << html;
     EXPECT_EQ(Count(html, c.css), 1);
     const std::string rtf = Rtf(doc);
-    EXPECT_NE(rtf.find("{\\f6\\fs36 plain}"), std::string::npos) << rtf;
-    EXPECT_NE(rtf.find("{\\f6\\fs36" + c.rtf + "styled}"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("{\\f6\\fs32 plain}"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("{\\f6\\fs32" + c.rtf + "styled}"), std::string::npos) << rtf;
   }
 }
 
@@ -135,7 +135,7 @@ TEST_F(RichWriterTest, VersionOneKnowsNoSuperscriptOrSubscript) {
   const std::string html = Html(doc);
   EXPECT_NE(html.find("font-weight:bold"), std::string::npos);
   EXPECT_EQ(html.find("vertical-align:su"), std::string::npos);
-  EXPECT_NE(Rtf(doc).find("{\\f6\\fs24\\b x}"), std::string::npos) << out;
+  EXPECT_NE(Rtf(doc).find("{\\f6\\fs22\\b x}"), std::string::npos) << out;
 }
 
 TEST_F(RichWriterTest, FontsOfEveryLookAndUnknownOnes) {
@@ -153,9 +153,9 @@ TEST_F(RichWriterTest, FontsOfEveryLookAndUnknownOnes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
     CvtBuilder doc = OnePage(PageBuilder().Font(c.id, 10).Text("a"));
-    EXPECT_NE(Html(doc).find("font-family:" + c.family + ";font-size:10pt\">a"), std::string::npos)
+    EXPECT_NE(Html(doc).find("font-family:" + c.family + ";font-size:9.0pt\">a"), std::string::npos)
         << out;
-    EXPECT_NE(Rtf(doc).find("{" + c.rtfFont + "\\fs20 a}"), std::string::npos) << out;
+    EXPECT_NE(Rtf(doc).find("{" + c.rtfFont + "\\fs18 a}"), std::string::npos) << out;
   }
 }
 
@@ -199,8 +199,8 @@ TEST_F(RichWriterTest, RulersGiveMarginsIndentAlignmentAndSpacing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.align);
     // 80 pixels in from the left, 560 from the left for the right margin,
-    // the first line 40 pixels further in: 72pt, 72pt, 36pt.
-    Ruler r{.left = 80, .right = 560, .paragraph = 40, .justification = c.justification};
+    // the first line at 120, 40 pixels further in: 72pt, 72pt, 36pt.
+    Ruler r{.left = 80, .right = 560, .paragraph = 120, .justification = c.justification};
     CvtBuilder doc = OnePage(PageBuilder().RulerEscape(r).Text("words"));
     EXPECT_NE(
         Html(doc).find("<p style=\"margin-left:72.0pt;margin-right:72.0pt;text-indent:36.0pt;" +
@@ -213,12 +213,80 @@ TEST_F(RichWriterTest, RulersGiveMarginsIndentAlignmentAndSpacing) {
   }
 }
 
+// The paragraph margin is a page position: the first line's indent is its
+// distance from the left margin, negative for a hanging indent.
+TEST_F(RichWriterTest, ParagraphMarginIsAPagePosition) {
+  struct Case {
+    uint16_t paragraph;
+    std::string css;  // empty: no text-indent
+    std::string fi;
+  };
+  const Case cases[] = {
+      {80, "", "\\fi0"},
+      {120, ";text-indent:36.0pt", "\\fi720"},
+      {0, ";text-indent:-72.0pt", "\\fi-1440"},
+      {40, ";text-indent:-36.0pt", "\\fi-720"},
+      {600, "", "\\fi0"},  // beyond the right margin: none
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.paragraph);
+    Ruler r{.left = 80, .right = 560, .paragraph = c.paragraph};
+    CvtBuilder doc = OnePage(PageBuilder().RulerEscape(r).Text("words"));
+    EXPECT_NE(Html(doc).find("<p style=\"margin-left:72.0pt;margin-right:72.0pt" + c.css +
+                             ";text-align:left\">"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(Rtf(doc).find("\\li1440\\ri1440" + c.fi + "\\ql "), std::string::npos) << out;
+  }
+}
+
+// Only bits 2-3 are the spacing code; geoWrite 2.x sets bit 4 in every ruler.
+TEST_F(RichWriterTest, SpacingBitFourIsNoSpacing) {
+  for (uint8_t justification : {0x10, 0x13}) {
+    Ruler r{.justification = justification};
+    CvtBuilder doc = OnePage(PageBuilder().RulerEscape(r).Text("words"));
+    EXPECT_EQ(Html(doc).find("line-height"), std::string::npos) << out;
+    EXPECT_EQ(Rtf(doc).find("\\sl"), std::string::npos) << out;
+  }
+}
+
+// geoWrite ends every page but the last with the byte 12: a page break in
+// RTF, the end of the page's block in HTML, never a character.
+TEST_F(RichWriterTest, PageBreakByteEndsThePage) {
+  CvtBuilder doc = test::WriteImageFile("2.0");
+  doc.Chain(0, PageBuilder().Text("one").PageBreak().Build());
+  doc.Chain(1, PageBuilder().Text("two").PageBreak().EndOfPage().Build());
+  doc.Chain(2, PageBuilder().Text("three").EndOfPage().Build());
+  const std::string html = Html(doc);
+  EXPECT_EQ(html.find("^^L"), std::string::npos) << html;
+  EXPECT_NE(html.find(">one</p>\n</section>"), std::string::npos) << html;
+  EXPECT_NE(html.find(">two</p>\n</section>"), std::string::npos) << html;
+  const std::string rtf = Rtf(doc);
+  EXPECT_EQ(rtf.find("^^L"), std::string::npos) << rtf;
+  EXPECT_EQ(Count(rtf, "\\page\n"), 2) << rtf;
+  EXPECT_LT(rtf.find("one"), rtf.find("\\page\n"));
+  EXPECT_LT(rtf.rfind("\\page\n"), rtf.find("three"));
+}
+
+// The footer sits at the foot of the page block, not right after the text.
+TEST_F(RichWriterTest, HtmlFooterAtThePageFoot) {
+  CvtBuilder doc = test::WriteImageFile("2.0");
+  doc.Chain(0, BytesOf("body")).Chain(62, BytesOf("foot"));
+  const std::string html = Html(doc);
+  EXPECT_NE(html.find(".page{min-height:11in;break-after:page;page-break-after:always;"
+                      "display:flex;flex-direction:column}"),
+            std::string::npos)
+      << html;
+  EXPECT_NE(html.find(".footer{margin-top:auto"), std::string::npos) << html;
+  EXPECT_NE(html.find("<div class=\"footer\">\n<p"), std::string::npos) << html;
+}
+
 TEST_F(RichWriterTest, TabStopsLeftAndDecimal) {
-  Ruler r{.left = 40, .right = 600};
+  Ruler r{.left = 40, .right = 600, .paragraph = 40};
   r.tabs = {200, 0x8000 | 120, 40, 640, 0, 0, 0, 0};  // at or beyond the margins: no stop
   CvtBuilder doc = OnePage(PageBuilder().RulerEscape(r).Text("a").Tab().Text("1.5"));
   const std::string rtf = Rtf(doc);
-  EXPECT_NE(rtf.find("\\li720\\ri720\\fi0\\ql\\tqdec\\tx2160\\tx3600 {\\f3\\fs24 a\\tab 1.5}"),
+  EXPECT_NE(rtf.find("\\li720\\ri720\\fi0\\ql\\tqdec\\tx2160\\tx3600 {\\f3\\fs22 a\\tab 1.5}"),
             std::string::npos)
       << rtf;
   EXPECT_EQ(Count(rtf, "\\tx"), 2);

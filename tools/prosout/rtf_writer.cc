@@ -76,7 +76,8 @@ std::string RtfRunControls(const CharStyle& s) {
   const FontFace face = FaceOfFont(s.fontId);
   const int font = face.row >= 0 ? kFirstGeosFont + face.row : static_cast<int>(face.look);
   std::string c = "\\f" + Decimal(font);
-  if (s.pointSize > 0) c += "\\fs" + Decimal(2 * s.pointSize);
+  // Sizes are in screen dots of 1/80 inch: 0.9 points each, in half points.
+  if (s.pointSize > 0) c += "\\fs" + Decimal((18 * s.pointSize + 5) / 10);
   const uint8_t b = s.styleBits;
   if (b & style::kBold) c += "\\b";
   if (b & style::kItalics) c += "\\i";
@@ -94,7 +95,7 @@ std::string RtfParagraphControls(const RulerSettings& r) {
   std::string c = "\\pard\\plain\\li" + Decimal(m.left * kTwipsPerPixel) + "\\ri" +
                   Decimal(m.right * kTwipsPerPixel) + "\\fi" + Decimal(m.indent * kTwipsPerPixel) +
                   std::string(kAlignments[r.justification & 3]);
-  const int spacingCode = (r.justification >> 2) & 3;
+  const int spacingCode = SpacingCode(r);
   if (spacingCode > 0) c += "\\sl" + Decimal(240 + 120 * spacingCode) + "\\slmult1";
   // Tab stops count from the left margin of the page, as RTF's do.
   const int right = kPagePixels - m.right;

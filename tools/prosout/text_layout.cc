@@ -31,6 +31,10 @@ struct TextLayout {
   uint8_t lineSpacing = 1;
   uint16_t tabCount = 0;
   std::array<uint16_t, kMaxTabStops> tabStops{};
+  // A hanging indent: the first line of a paragraph starts this many columns
+  // left of the indent, and is that much wider.
+  uint16_t hanging = 0;
+  bool firstLine = false;  // the line being assembled begins a paragraph
   bool wrapped = false;
   // The line being assembled, without the indent. It is not cut at 255
   // characters: the margins a damaged ruler gives can make a line that
@@ -77,15 +81,19 @@ std::string Centered(std::string line, uint16_t width) {
   return line;
 }
 
-std::string AlignLine(std::string line) {
-  switch (layout.alignment) {
+// The columns of the line being assembled: a hanging first line is wider.
+std::size_t LineWidth() { return layout.width + (layout.firstLine ? layout.hanging : 0); }
+
+std::string AlignLine(std::string line, uint8_t alignment) {
+  const std::size_t width = LineWidth();
+  switch (alignment) {
     case kCenter:
-      return Centered(std::move(line), layout.width);
+      return Centered(std::move(line), static_cast<uint16_t>(width));
     case kFlushRight:
-      if (line.size() < layout.width) line.insert(0, layout.width - line.size(), ' ');
+      if (line.size() < width) line.insert(0, width - line.size(), ' ');
       return line;
     case kBlock:
-      return JustifyLine(std::move(line), layout.width);
+      return JustifyLine(std::move(line), static_cast<uint16_t>(width));
     default:
       return line;
   }
@@ -93,10 +101,15 @@ std::string AlignLine(std::string line) {
 
 // Writes the line as it stands, aligned and indented, with the closing text
 // ("" or "|") and the line ends of the spacing; the line is empty after.
-void WritePendingLine(std::string_view closing) {
-  std::string text = AlignLine(std::move(layout.line));
+// The last line of a paragraph is not stretched: block alignment leaves it
+// flush left, as print does.
+void WritePendingLine(std::string_view closing, bool lastOfParagraph = false) {
+  const uint8_t alignment =
+      lastOfParagraph && layout.alignment == kBlock ? uint8_t{kFlushLeft} : layout.alignment;
+  std::string text = AlignLine(std::move(layout.line), alignment);
   layout.line.clear();
-  EmitBlanks(layout.indent);
+  EmitBlanks(layout.indent - (layout.firstLine ? layout.hanging : 0));
+  layout.firstLine = false;
   Emit(text);
   Emit(closing);
   Emit(kLineEnd);
@@ -105,14 +118,22 @@ void WritePendingLine(std::string_view closing) {
 
 // The line has grown past the width: break it at the rightmost blank in its
 // right half, or, when there is none, write it whole as a cut line.
+// A line ended inside its paragraph (by wrapping, or by a tab beyond the
+// last stop): aligned as every line but the last.
+void BreakLine() {
+  if (layout.line.empty() && layout.wrapped) return;
+  WritePendingLine({});
+  layout.wrapped = false;
+}
+
 void WrapLine() {
-  const std::size_t width = layout.width;
+  const std::size_t width = LineWidth();
   const std::size_t lowest = std::max<std::size_t>(width / 2, 1);
   for (std::size_t p = width; p >= lowest; --p) {  // p counts from 1
     if (layout.line[p - 1] != ' ') continue;
     std::string rest = layout.line.substr(p);
     layout.line.resize(p - 1);
-    EndParagraph();
+    BreakLine();
     layout.wrapped = true;
     layout.line = std::move(rest);
     return;
@@ -219,7 +240,10 @@ void SetLayout(uint8_t left, uint8_t paragraph, uint8_t right, uint8_t alignment
   layout.alignment = alignment <= kBlock ? alignment : uint8_t{kFlushLeft};
   layout.lineSpacing = 1;
   layout.tabCount = 0;
+  layout.hanging = 0;
 }
+
+void SetHangingIndent(uint8_t columns) { layout.hanging = std::min<uint16_t>(columns, layout.indent); }
 
 void AddTabStop(uint16_t column) {
   if (layout.tabCount >= kMaxTabStops || column <= layout.indent ||
@@ -239,7 +263,7 @@ void SetLineSpacing(uint8_t n) { layout.lineSpacing = n == 0 ? 1 : n; }
 
 void AppendText(std::string_view s) {
   layout.line.append(s);
-  if (layout.line.size() > layout.width) WrapLine();
+  if (layout.line.size() > LineWidth()) WrapLine();
 }
 
 void AdvanceToTab() {
@@ -247,11 +271,14 @@ void AdvanceToTab() {
     AppendText(" ");
     return;
   }
-  if (layout.line.size() >= layout.tabStops[layout.tabCount - 1]) EndParagraph();
+  // Stops count from the indent; a hanging first line starts left of it.
+  const std::size_t shift = layout.firstLine ? layout.hanging : 0;
+  if (layout.line.size() >= layout.tabStops[layout.tabCount - 1] + shift) BreakLine();
+  const std::size_t from = layout.firstLine ? layout.hanging : 0;
   // Every stop lies inside the width, so padding never needs a wrap.
   for (std::size_t i = 0; i < layout.tabCount; ++i) {
-    if (layout.tabStops[i] > layout.line.size()) {
-      layout.line.resize(layout.tabStops[i], ' ');
+    if (layout.tabStops[i] + from > layout.line.size()) {
+      layout.line.resize(layout.tabStops[i] + from, ' ');
       return;
     }
   }
@@ -260,11 +287,14 @@ void AdvanceToTab() {
 void EndParagraph() {
   // The paragraph ended exactly where wrapping cut the line before.
   if (layout.line.empty() && layout.wrapped) return;
-  WritePendingLine({});
+  WritePendingLine({}, true);
   layout.wrapped = false;
 }
 
-void IndentParagraph() { layout.line.append(layout.paragraphIndent, ' '); }
+void IndentParagraph() {
+  layout.line.append(layout.paragraphIndent, ' ');
+  layout.firstLine = true;
+}
 
 void WriteMarkupLine(std::string_view s) {
   if (!layout.line.empty()) {

@@ -33,9 +33,14 @@ bool TextOutputOpen();
 void SetLayout(uint8_t left, uint8_t paragraph, uint8_t right, uint8_t alignment);
 void AddTabStop(uint16_t column);  // counted from the page's left edge
 void SetLineSpacing(uint8_t n);
+// The first line of each paragraph starts this many columns left of the
+// indent (at most the indent); SetLayout clears it.
+void SetHangingIndent(uint8_t columns);
 
 void AppendText(std::string_view s);
 void AdvanceToTab();
+// The pending line as the last line of its paragraph (never stretched by
+// block alignment).
 void EndParagraph();
 void IndentParagraph();
 void WriteMarkupLine(std::string_view s);

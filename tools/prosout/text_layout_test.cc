@@ -223,8 +223,8 @@ TEST_F(TextLayoutTest, AlignmentOfShortAndEmptyLines) {
       {kFlushLeft, "abc", "abc"},
       {kCenter, "abc", "   abc"},       // (10 - 3) div 2
       {kFlushRight, "abc", "       abc"},
-      {kBlock, "a b c", "a   b    c"},  // later gaps get the larger share
-      {kBlock, "abc", "   abc"},        // no blank to spread: centred
+      {kBlock, "a b c", "a b c"},  // a paragraph's last line is not stretched
+      {kBlock, "abc", "abc"},
       {kFlushLeft, "", ""},
       {kCenter, "", "     "},
       {kFlushRight, "", "          "},
@@ -269,9 +269,24 @@ TEST_F(TextLayoutTest, BlockAlignedParagraphFillsEveryLine) {
   SetLayout(0, 0, 20, kBlock);
   Type("the quick brown fox jumps over the lazy dog");
   EndParagraph();
-  // The last line is aligned too: one word has no gap, so it is centred.
-  EXPECT_EQ(Written(),
-            Lines({"the quick brown  fox", "jumps over the  lazy", std::string(8, ' ') + "dog"}));
+  // The last line of the paragraph stays flush left, as in print.
+  EXPECT_EQ(Written(), Lines({"the quick brown  fox", "jumps over the  lazy", "dog"}));
+}
+
+// Lines cut inside a paragraph are stretched: by a markup line, and by a tab
+// beyond the last stop; a word alone is centred.
+TEST_F(TextLayoutTest, BlockAlignedLinesCutInsideTheParagraphAreStretched) {
+  SetLayout(0, 0, 10, kBlock);
+  Type("a b c");
+  WriteMarkupLine("### mark");
+  Type("abc");
+  WriteMarkupLine({});
+  AddTabStop(4);
+  Type("xx yy");
+  AdvanceToTab();
+  Type("z");
+  EndParagraph();
+  EXPECT_EQ(Written(), Lines({"a   b    c|", "### mark", "   abc|", "xx      yy", "    z"}));
 }
 
 TEST_F(TextLayoutTest, LineSpacingTwoAddsAnEmptyLineAfterTextLines) {

@@ -12,11 +12,18 @@ std::string Decimal(int32_t value) { return FormatDecimal(value, 0); }
 
 void ApplyRuler(const RulerSettings& r) {
   // Columns beyond 255 wrap: the layout takes each margin as one byte.
-  SetLayout(static_cast<uint8_t>(PixelToColumn(r.left)),
-            static_cast<uint8_t>(PixelToColumn(r.paragraphIndent)),
+  const auto left = static_cast<uint8_t>(PixelToColumn(r.left));
+  // The paragraph margin is where the first line starts on the page: right
+  // of the left margin an indent, left of it a hanging indent.
+  const auto first = static_cast<uint8_t>(PixelToColumn(r.paragraphIndent));
+  SetLayout(left, first > left ? static_cast<uint8_t>(first - left) : uint8_t{0},
             static_cast<uint8_t>(PixelToColumn(r.right)), r.justification & 3);
+  if (first < left) SetHangingIndent(static_cast<uint8_t>(left - first));
   for (uint16_t tab : r.tabs) AddTabStop(PixelToColumn(tab));
-  SetLineSpacing((r.justification & 0x18) != 0 ? 2 : 1);
+  // Spacing codes 2 and 3 (2.0 and 2.5 lines) leave an empty line after each
+  // line; 0 and 1 (1.0 and 1.5) do not. Bit 4 belongs to no code: geoWrite
+  // 2.x sets it in every ruler.
+  SetLineSpacing(SpacingCode(r) >= 2 ? 2 : 1);
 }
 
 void WritePageRulerMarkup(const RulerSettings& r) {
@@ -28,7 +35,7 @@ void WritePageRulerMarkup(const RulerSettings& r) {
 
 void WriteRulerMarkup(const RulerSettings& r) {
   std::string s =
-      "###RULER [ " + Decimal(r.left) + " " + Decimal(r.left + r.paragraphIndent) + " | ";
+      "###RULER [ " + Decimal(r.left) + " " + Decimal(r.paragraphIndent) + " | ";
   for (uint16_t tab : r.tabs) {
     s += Decimal(tab & ~kRulerDecimalTab) + ((tab & kRulerDecimalTab) ? "d " : " ");
   }
@@ -37,9 +44,8 @@ void WriteRulerMarkup(const RulerSettings& r) {
 
   static constexpr std::array<std::string_view, 4> kAlignmentWords{" flushleft", " center",
                                                                    " flushright", " block"};
-  const int spacingCode = (r.justification >> 2) & 3;
   WriteMarkupLine("###RULER" + std::string(kAlignmentWords[r.justification & 3]) +
-                  "  line space: " + FormatReal(1 + spacingCode / 2.0, 3, 1) + "  color: $" +
+                  "  line space: " + FormatReal(1 + SpacingCode(r) / 2.0, 3, 1) + "  color: $" +
                   FormatHex(r.colour, 2) + "  reserved: $" + FormatHex(r.reserved, 4));
 }
 
@@ -76,9 +82,14 @@ void PlainTextWriter::BeginSection(Section section, uint8_t chain, std::string_v
   section_ = section;
   switch (section) {
     case Section::kPage:
-    case Section::kHeader:
-    case Section::kFooter:
       if (verbose_) WriteMarkupLine("### page " + Decimal(chain + 1));
+      break;
+    // After the pages, so marked always: their text is no page's.
+    case Section::kHeader:
+      WriteMarkupLine("### header");
+      break;
+    case Section::kFooter:
+      WriteMarkupLine("### footer");
       break;
     case Section::kScrap:
       if (info_.textClass == kTextAlbum) {

@@ -5,6 +5,7 @@
 #include "frame/run.h"
 #include "frame/text.h"
 #include "host/terminal.h"
+#include "tools/yank/collection.h"
 #include "tools/yank/listing.h"
 #include "tools/yank/selector.h"
 #include "tools/common/clean_slate.h"
@@ -79,9 +80,16 @@ void WalkAndExtract(const YankCommandLine& cl) {
   if (cl.listOnly) ListBlocksFree();
 }
 
-void YankImage(const YankCommandLine& cl, const std::function<void()>& openImage) {
+void YankImage(const YankCommandLine& cl, const std::function<void()>& openImage,
+               const std::function<bool()>& otherwise) {
   StartExtractor(cl.options);
   openImage();
+  if (ErrorRaised() && otherwise) {
+    // Why it is no image stays the message when it is nothing else either.
+    std::string refusal = TakeErrorText();
+    if (otherwise()) return;
+    ReportError(refusal.substr(std::string_view("ERROR: ").size()));
+  }
   FatalIfError();
   ClearUsageLine();
   ReadDiskHeader();
@@ -92,7 +100,7 @@ void YankImage(const YankCommandLine& cl, const std::function<void()>& openImage
 void RunYank(const std::vector<std::string>& args) {
   StartCleanSlate();
   YankCommandLine cl = ReadYankCommandLine(args);
-  YankImage(cl, [&] { OpenDiskImage(cl.imageName); });
+  YankImage(cl, [&] { OpenDiskImage(cl.imageName); }, [&] { return YankCollection(cl); });
 }
 
 }  // namespace geos

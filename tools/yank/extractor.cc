@@ -289,4 +289,17 @@ void ExtractEntry(const DirEntry& entry, const GeosName& name) {
   if (ErrorRaised()) PrintError();
 }
 
+void ExtractData(const DirEntry& entry, const GeosName& name, std::span<const uint8_t> data,
+                 bool converted) {
+  entryLine.clear();
+  Report("\"" + name.text + "\"");
+  std::string extension = kCbmTypeExtensions[entry[dir::kCbmType] & kCbmKindMask];
+  if (converted || (!options.plainOnly && HasCvtSignature(data.first(std::min(data.size(), std::size_t{kCvtBlock}))))) {
+    extension = ".CVT";
+  }
+  std::optional<OverwriteAnswer> target = ChooseTarget(name, extension);
+  if (target) WriteOutput(*target, extension, data);
+  if (ErrorRaised()) PrintError();
+}
+
 }  // namespace geos

@@ -5,6 +5,9 @@
 // the layout cvt/writer.h's; the walk that selects the entries is driver.h's.
 #pragma once
 
+#include <cstdint>
+#include <span>
+
 #include "cvt/layout.h"
 #include "tools/yank/geos_name.h"
 
@@ -22,5 +25,12 @@ void StartExtractor(const ExtractOptions& options);
 // Writes the file of one entry; prints the entry's line and, when it failed,
 // the error line. The run goes on either way.
 void ExtractEntry(const DirEntry& entry, const GeosName& name);
+
+// Writes a file whose data is at hand (a file of a Lynx archive or a PC64
+// file, a converted file out of an archive) as ExtractEntry writes a plain
+// file: with ".CVT" when the data is a converted file (unless /N) or when
+// converted is set, else with the extension of the entry's CBM type.
+void ExtractData(const DirEntry& entry, const GeosName& name, std::span<const uint8_t> data,
+                 bool converted = false);
 
 }  // namespace geos

@@ -1,0 +1,69 @@
+#include "archive/pc64.h"
+
+#include <algorithm>
+#include <cctype>
+#include <vector>
+
+#include "host/files.h"
+
+namespace geos {
+namespace {
+
+constexpr uint8_t kNameFill = 0xA0;
+
+struct TypeLetter {
+  char letter;
+  uint8_t cbmType;
+};
+constexpr TypeLetter kTypeLetters[] = {{'D', 0}, {'S', 1}, {'P', 2}, {'U', 3}, {'R', 4}};
+constexpr uint8_t kDefaultType = 2;
+
+}  // namespace
+
+bool IsPc64(std::span<const uint8_t> bytes) {
+  return bytes.size() >= pc64::kHeaderSize && std::equal(std::begin(pc64::kMagic), std::end(pc64::kMagic),
+                                                          bytes.begin());
+}
+
+std::optional<Pc64File> ReadPc64(std::span<const uint8_t> bytes) {
+  if (!IsPc64(bytes)) return std::nullopt;
+  Pc64File file;
+  file.name.fill(kNameFill);
+  auto name = bytes.subspan(pc64::kName, pc64::kNameLength);
+  std::copy(name.begin(), std::find(name.begin(), name.end(), 0), file.name.begin());
+  file.recordSize = bytes[pc64::kRecordSize];
+  file.data = bytes.subspan(pc64::kHeaderSize);
+  return file;
+}
+
+uint8_t Pc64CbmType(const std::string& fileName) {
+  std::string name = fileName.substr(fileName.find_last_of('/') + 1);
+  std::string upper;
+  for (char c : name) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (upper.size() > 3 && upper.ends_with(".GZ")) upper.resize(upper.size() - 3);
+  std::size_t dot = upper.find_last_of('.');
+  // An extension of a letter and two digits.
+  if (dot == std::string::npos || upper.size() - dot != 4 || !std::isdigit(static_cast<unsigned char>(upper[dot + 2])) ||
+      !std::isdigit(static_cast<unsigned char>(upper[dot + 3]))) {
+    return kDefaultType;
+  }
+  for (const TypeLetter& t : kTypeLetters) {
+    if (upper[dot + 1] == t.letter) return t.cbmType;
+  }
+  return kDefaultType;
+}
+
+std::unique_ptr<HostFile> Pc64Contents(std::unique_ptr<HostFile> file) {
+  if (!file) return file;
+  uint8_t header[pc64::kHeaderSize];
+  std::optional<std::size_t> got = file->ReadAt(0, header);
+  if (!got || !IsPc64(std::span(header, *got))) return file;
+  std::vector<uint8_t> data(static_cast<std::size_t>(std::max<int64_t>(0, file->Size() - int64_t{pc64::kHeaderSize})));
+  std::optional<std::size_t> read = file->ReadAt(pc64::kHeaderSize, data);
+  data.resize(read.value_or(0));
+  std::string name = file->Name();
+  file->Close();
+  return HostFile::InMemory(name, std::move(data), true);
+}
+
+}  // namespace geos

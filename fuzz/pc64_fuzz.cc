@@ -1,0 +1,26 @@
+// Arbitrary bytes as a PC64 file: the header is read, the data lies within
+// the bytes, and the reader of converted files takes the file as a
+// converted file, every chain loaded.
+#include <cstdint>
+#include <cstdlib>
+
+#include "archive/pc64.h"
+#include "cvt/reader.h"
+#include "frame/text.h"
+#include "fuzz/fuzz.h"
+#include "fuzz/reader_once.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  std::span<const uint8_t> bytes(data, size);
+  std::optional<geos::Pc64File> file = geos::ReadPc64(bytes);
+  if (file && (file->data.data() != data + geos::pc64::kHeaderSize || file->data.size() + 26 != size)) std::abort();
+  geos::fuzz::StartReaderOnce();
+  geos::fuzz::RunQuietly([&] {
+    geos::StartLanguage();
+    geos::OpenConvertedBytes("INPUT.P00", {data, data + size});
+    geos::ReadGeosFileName();
+    for (int k = 0; k < 127; ++k) geos::LoadChain(k);
+  });
+  if (geos::ConvertedOpen()) geos::fuzz::RunQuietly([] { geos::CloseConverted(); });
+  return 0;
+}

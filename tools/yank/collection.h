@@ -1,0 +1,26 @@
+// YANK on what holds disk images or files instead of being one: a zip, 7z,
+// tar or LHA archive of images and converted files, a Lynx archive, a PC64
+// file (each also gzipped). Every image in an archive is taken as if named
+// on its own; the files of Lynx archives and PC64 files and the converted
+// files of an archive go through the extractor like the files of a disk.
+// The containers' layouts are archive/'s.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "tools/yank/driver.h"
+
+namespace geos {
+
+// Extracts what the file named on the command line holds; false, with
+// nothing printed, when it is none of these containers.
+bool YankCollection(const YankCommandLine& cl);
+
+// The same for an archive's or a Lynx archive's bytes in memory, name as it
+// is shown (the fuzz targets).
+void YankArchiveBytes(const YankCommandLine& cl, std::span<const uint8_t> bytes);
+void YankLynxBytes(const YankCommandLine& cl, std::span<const uint8_t> bytes);
+
+}  // namespace geos
