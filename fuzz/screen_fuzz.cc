@@ -46,6 +46,7 @@ class KeyDisplay final : public geos::ScreenDisplay {
   }
   void Close() override { --*opens_; }
   void Present(std::span<const uint8_t>, const geos::ScreenColours&) override {}
+  void SetTitle(const std::string&) override {}
   bool Poll(std::deque<int>&) override { return true; }
   void WaitKey(std::deque<int>& keys) override {
     keys.push_back(next_ < keys_.size() ? keys_[next_++] : geos::kKeyWindowClosed);

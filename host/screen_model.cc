@@ -182,6 +182,11 @@ void CloseScreen() {
 
 bool ScreenIsOpen() { return TheScreen().open; }
 
+void SetScreenTitle(const std::string& title) {
+  Screen& s = TheScreen();
+  if (s.open) s.display->SetTitle(title);
+}
+
 void ClearScreen() { std::memset(TheScreen().frame.data(), 0, TheScreen().frame.size()); }
 
 void SetScreenColour(int index, Rgb6 colour) {

@@ -51,7 +51,9 @@ enum class PutMode { kReplace, kExclusiveOr };
 
 // ---- keys -------------------------------------------------------------------
 // Keys are DOS codes: characters as their codes, Enter 13, Esc 27, cursor
-// and function keys as 0 followed by the scan code.
+// and function keys as 0 followed by the scan code; Shift, Ctrl or Alt
+// pressed and released alone as 0 and its scan code too (a wait for any key
+// ends with it, a command read skips it).
 inline constexpr int kKeyWindowClosed = -1;  // the user closed the window
 
 // What shows the frame and delivers keys. The SDL window is one; tests
@@ -71,6 +73,8 @@ class ScreenDisplay {
   // Waits for the next key press and appends its DOS codes (one, or 0 and
   // the scan code) to keys; appends kKeyWindowClosed when the window closes.
   virtual void WaitKey(std::deque<int>& keys) = 0;
+  // The title of the window (UTF-8).
+  virtual void SetTitle(const std::string& title) = 0;
 };
 
 std::unique_ptr<ScreenDisplay> MakeSdlDisplay();
@@ -85,6 +89,8 @@ void SetScreenDisplay(std::unique_ptr<ScreenDisplay> display);
 std::optional<std::string> OpenScreen();
 void CloseScreen();  // back to text mode; nothing when closed
 bool ScreenIsOpen();
+// The title of the open screen's window, UTF-8 ("GRAFOUT" when opened).
+void SetScreenTitle(const std::string& title);
 
 void ClearScreen();
 void SetScreenColour(int index, Rgb6 colour);

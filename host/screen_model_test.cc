@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "host/screen_script.h"
+#include "tests/support/pc_glyphs.h"
 
 namespace geos {
 namespace {
@@ -78,19 +79,17 @@ TEST_F(ScreenModelTest, GlyphsAreCodePage437) {
     auto g = Glyph(c.code);
     EXPECT_TRUE(std::equal(g.begin(), g.end(), c.lines.begin())) << int(c.code);
   }
-  for (char c : std::string("AZaz09?<>[]")) {
-    auto g = Glyph(static_cast<uint8_t>(c));
-    EXPECT_TRUE(std::any_of(g.begin(), g.end(), [](uint8_t b) { return b != 0; })) << c;
+  // Every glyph the tests write out is the screen's.
+  for (const test::PcGlyph& reference : test::kPcGlyphs) {
+    auto g = Glyph(reference.code);
+    EXPECT_TRUE(std::equal(g.begin(), g.end(), reference.lines.begin())) << int(reference.code);
   }
-  auto a = Glyph('A');
-  auto b = Glyph('B');
-  EXPECT_FALSE(std::equal(a.begin(), a.end(), b.begin()));
 }
 
 TEST_F(ScreenModelTest, TextSitsOnItsBottomLineAndDrawsOnlySetPixels) {
   FillRectangle(0, 460, 639, 479, 6);
   DrawText(8, 479, "A\xDB", 15);
-  auto glyph = Glyph('A');
+  const std::array<uint8_t, 8> glyph = {0x38, 0x6C, 0xC6, 0xFE, 0xC6, 0xC6, 0xC6, 0x00};  // A
   for (int line = 0; line < 8; ++line) {
     for (int col = 0; col < 8; ++col) {
       bool set = glyph[line] & (0x80 >> col);

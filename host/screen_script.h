@@ -4,39 +4,34 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "host/screen_model.h"
+#include "tests/support/pc_glyphs.h"
 
 namespace geos {
 
 // Reads back a line of 8 x 8 text whose characters' bottom is on line
 // `bottom`, by matching every cell of the frame (set = any colour but 0)
-// against the glyphs; trailing blanks are dropped, "~" stands for a cell
-// that is no glyph.
+// against the PC font's glyphs as the tests write them (tests/support/
+// pc_glyphs.h); trailing blanks are dropped, "~" stands for a cell that is
+// no glyph.
 inline std::string TextAt(std::span<const uint8_t> frame, int bottom) {
   std::string text;
   int top = bottom - (kGlyphSize - 1);
   for (int cell = 0; cell < kScreenWidth / kGlyphSize; ++cell) {
-    uint8_t bits[kGlyphSize];
+    std::array<uint8_t, kGlyphSize> bits{};
     for (int line = 0; line < kGlyphSize; ++line) {
-      bits[line] = 0;
       for (int col = 0; col < kGlyphSize; ++col) {
         if (frame[(top + line) * kScreenWidth + cell * kGlyphSize + col] != 0) {
           bits[line] |= static_cast<uint8_t>(0x80 >> col);
         }
       }
     }
-    char found = '~';
-    // Printable ASCII first, so that a blank cell reads as a space.
-    for (int n = 0; n < 256 && found == '~'; ++n) {
-      int code = (n + 0x20) & 0xFF;
-      auto glyph = Glyph(static_cast<uint8_t>(code));
-      if (std::equal(glyph.begin(), glyph.end(), bits)) found = static_cast<char>(code);
-    }
-    text += found;
+    text += test::CharacterOfCell(bits);
   }
   text.erase(text.find_last_not_of(' ') + 1);
   return text;
@@ -50,6 +45,7 @@ struct ScriptLog {
   bool failOpen = false;
   std::string failure = "no display";
   std::vector<uint8_t> lastFrame;
+  std::string title;
   // The status line's text as it was shown at each key read.
   std::vector<std::string> statusAtKey;
 };
@@ -66,6 +62,7 @@ class ScriptedDisplay final : public ScreenDisplay {
     return !log_->failOpen;
   }
   void Close() override { ++log_->closes; }
+  void SetTitle(const std::string& title) override { log_->title = title; }
   void Present(std::span<const uint8_t> frame, const ScreenColours&) override {
     ++log_->presents;
     log_->lastFrame.assign(frame.begin(), frame.end());

@@ -41,6 +41,7 @@ namespace {
   X(SDL_PumpEvents) \
   X(SDL_Quit) \
   X(SDL_SetHint) \
+  X(SDL_SetWindowTitle) \
   X(SDL_StartTextInput) \
   X(SDL_UnlockSurface) \
   X(SDL_UpdateWindowSurface) \
@@ -165,6 +166,14 @@ constexpr ScanCode kExtendedKeys[] = {
     {SDLK_F11, 133},   {SDLK_F12, 134},
 };
 
+// Shift, Ctrl and Alt give no code while they modify another key; pressed
+// and released alone, they are a key press like any other (a "press a key"
+// wait ends with them), as 0 and their PC scan code.
+constexpr ScanCode kModifierKeys[] = {
+    {SDLK_LSHIFT, 42}, {SDLK_RSHIFT, 54}, {SDLK_LCTRL, 29},
+    {SDLK_RCTRL, 29},  {SDLK_LALT, 56},   {SDLK_RALT, 56},
+};
+
 // Keys whose DOS code is a control character; printable characters come
 // from the text events, which follow the keyboard layout.
 constexpr ScanCode kControlKeys[] = {
@@ -243,6 +252,10 @@ class SdlDisplay final : public ScreenDisplay {
     frame_ = frame;
     colours_ = colours;
     Step([&] { Show(); });
+  }
+
+  void SetTitle(const std::string& title) override {
+    if (window_ != nullptr) Step([&] { Sdl().SDL_SetWindowTitle(window_, title.c_str()); });
   }
 
   bool Poll(std::deque<int>& keys) override {
@@ -368,14 +381,39 @@ class SdlDisplay final : public ScreenDisplay {
         }
         break;
       case SDL_KEYDOWN:
-        KeyDown(event.key.keysym, keys);
+        KeyDown(event.key.keysym, event.key.repeat != 0, keys);
+        break;
+      case SDL_KEYUP:
+        KeyUp(event.key.keysym, keys);
         break;
       default:
         break;
     }
   }
 
-  static void KeyDown(const SDL_Keysym& keysym, std::deque<int>& keys) {
+  static int ModifierCode(SDL_Keycode key) {
+    for (const ScanCode& k : kModifierKeys)
+      if (k.key == key) return k.code;
+    return 0;
+  }
+
+  void KeyUp(const SDL_Keysym& keysym, std::deque<int>& keys) {
+    const int code = ModifierCode(keysym.sym);
+    if (code != 0 && code == lonelyModifier_) {
+      keys.push_back(0);
+      keys.push_back(code);
+    }
+    lonelyModifier_ = 0;
+  }
+
+  void KeyDown(const SDL_Keysym& keysym, bool repeat, std::deque<int>& keys) {
+    // A modifier counts once it is released with no other key between; a
+    // held one repeats without counting again.
+    if (const int code = ModifierCode(keysym.sym); code != 0) {
+      if (!repeat) lonelyModifier_ = code;
+      return;
+    }
+    lonelyModifier_ = 0;
     for (const ScanCode& k : kExtendedKeys) {
       if (k.key == keysym.sym) {
         keys.push_back(0);
@@ -400,6 +438,7 @@ class SdlDisplay final : public ScreenDisplay {
   Window xWindow_ = 0;
   SDL_Surface* picture_ = nullptr;
   bool closed_ = false;
+  int lonelyModifier_ = 0;  // the scan code of a modifier held alone
   int scale_ = 1;
   std::span<const uint8_t> frame_;
   ScreenColours colours_{};

@@ -176,6 +176,11 @@ bool PaintDecoder::Search(int offset, int& value, const std::function<void(int)>
   }
 }
 
+void PaintDecoder::MakeBlackWhite() {
+  strip_.count = kPaintStripSize;
+  std::fill_n(strip_.data.begin() + kPaintColourOffset, 2 * kPaintCards, kBlackWhiteColour);
+}
+
 bool PaintDecoder::AcceptGap() {
   if (!Complete()) return false;
   std::fill(strip_.data.begin() + kPaintBitmapSize, strip_.data.begin() + kPaintColourOffset, 0);

@@ -54,8 +54,10 @@ class PaintDecoder final : public PictureDecoder {
   bool Search(int offset, int& value, const std::function<void(int)>& tried) override;
   bool HasGap() const override { return true; }
   bool AcceptGap() override;
-  // Written as complete: what was decoded, grey for colours never reached.
-  void MakeBlackWhite() override { strip_.count = kPaintStripSize; }
+  // Written as complete in black and white: the bitmap as decoded, every
+  // card dark grey on light grey (decoded colour bytes of a faulty strip
+  // are no more to be trusted than the bytes never reached).
+  void MakeBlackWhite() override;
 
  private:
   void DecodeChain(CodeStream& in) override;

@@ -160,6 +160,24 @@ TEST_F(PaintTest, BlackWhiteWritesTheStripAsComplete) {
   }
 }
 
+TEST_F(PaintTest, BlackWhiteReplacesTheColoursThatWereDecoded) {
+  // The bitmap, the gap and half of the colours (red on cyan), then nothing:
+  // the colours decoded are no more to be trusted than those never reached.
+  Bytes bytes = test::PaintStripBytes(5);
+  bytes.resize(kPaintColourOffset);
+  bytes.insert(bytes.end(), kPaintCards, 0x23);
+  Decode(PaintBuilder().Encode(bytes).Build());
+  ASSERT_EQ(strip.Fault().message, "#0 has wrong size");
+  strip.MakeBlackWhite();
+  ASSERT_TRUE(strip.Complete());
+  const PlaneImage image = Image();
+  for (int y = 0; y < kStripLines; ++y)
+    for (int x = 0; x < kPaintWidth; ++x) {
+      const uint8_t b = bytes[(y / 8) * 640 + (x / 8) * 8 + y % 8];
+      ASSERT_EQ(PixelAt(image, x, y), (b >> (7 - x % 8)) & 1 ? 11 : 15) << x << "," << y;
+    }
+}
+
 // A literal run code 0 in front of 8 bytes that no code can turn into a
 // strip: the search must end, with the byte at a range end.
 TEST_F(PaintTest, PaintSearchGivesUpAfterFourPassesOverTheRanges) {

@@ -269,6 +269,15 @@ bool ScrapDecoder::Search(int offset, int& value, const std::function<void(int)>
 
 void ScrapDecoder::MakeBlackWhite() {
   ScrapPicture& p = picture_;
+  if (p.expectedSize > 0) {
+    // A picture whose header was sound: complete, every colour a card row
+    // reads grey, also that of a partial last card row, which lies behind
+    // the expected size when the height is no multiple of 8.
+    const int rows = (p.height + 7) / 8;
+    std::fill_n(p.data.begin() + p.bitmapSize, rows * p.width, kBlackWhiteColour);
+    p.count = p.expectedSize;
+    return;
+  }
   uint16_t count = static_cast<uint16_t>((p.height + p.height / 8) * p.width);
   // A picture refused as too high still carries its stored height; the fill
   // stays inside the buffer.

@@ -54,6 +54,8 @@ class ScrapDecoder final : public PictureDecoder {
   // The first value from value + 1 round to value that decodes to the
   // expected size; with none the byte ends as it was.
   bool Search(int offset, int& value, const std::function<void(int)>& tried) override;
+  // Complete, the bitmap as decoded and every card dark grey on light grey;
+  // a picture refused by its header gets its stored size's worth of grey.
   void MakeBlackWhite() override;
 
  private:

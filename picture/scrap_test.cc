@@ -191,15 +191,15 @@ TEST_F(ScrapTest, NormaliseFault) {
   Row(0);
   EXPECT_EQ(picture.Fault().faultCount, 3);
   // 2 x 12 (27 bytes expected): a repeat 0 after 28 bytes, 2 more. Black and
-  // white makes 26 of them, fewer than the fault's count: 26 is kept.
+  // white makes it complete (its partial last card row included), so that
+  // its colours, not the fault's count, decide.
   Decode(BitmapBuilder(2, 12).Repeat(28, 0xFF).Repeat(0, 1).Repeat(2, 0).Build());
   ASSERT_EQ(picture.Fault().message, "rep[0] at 5 in $00");
   ASSERT_EQ(picture.Fault().faultCount, 28);
   picture.MakeBlackWhite();
-  ASSERT_EQ(picture.Picture().count, 26);
-  ASSERT_FALSE(picture.Complete());
+  ASSERT_EQ(picture.Picture().count, 27);
+  ASSERT_TRUE(picture.Complete());
   Row(1);
-  EXPECT_EQ(picture.Fault().faultCount, 26);
   EXPECT_EQ(PixelAt(row, 0, 3), 11) << "byte 22: set pixels grey";
 }
 
@@ -217,6 +217,26 @@ TEST_F(ScrapTest, BlackWhiteKeepsBitmapAndGreysColours) {
     bool set = (stream[8 * 2 + x / 8] >> (7 - x % 8)) & 1;
     EXPECT_EQ(PixelAt(row, x, 0), set ? 11 : 15);
   }
+}
+
+TEST_F(ScrapTest, BlackWhiteOfAPartialLastCardRowIsGreyToo) {
+  // 3 cards by 12 lines: 36 bitmap bytes, 4 colour bytes expected, and the
+  // renderer reads 6 (two card rows of three). Decoded with colours of red
+  // on cyan that stop short.
+  Bytes stream = test::ScrapStream(3, 12, 4);
+  stream.resize(36);
+  stream.insert(stream.end(), {0x23, 0x23});
+  Decode(BitmapBuilder(3, 12).Encode(stream).Build());
+  ASSERT_EQ(picture.Fault().message, "$00 has wrong size");
+  picture.MakeBlackWhite();
+  EXPECT_TRUE(picture.Picture().Complete());
+  ASSERT_EQ(picture.Rows(), 2);
+  const PlaneImage image = Rendered(picture, 2);
+  for (int y = 0; y < 12; ++y)
+    for (int x = 0; x < 24; ++x) {
+      const bool set = (stream[y * 3 + x / 8] >> (7 - x % 8)) & 1;
+      ASSERT_EQ(PixelAt(image, x, y), set ? 11 : 15) << x << "," << y;
+    }
 }
 
 TEST_F(ScrapTest, BlackWhiteOfTooHighPictureStaysInsideTheBuffer) {

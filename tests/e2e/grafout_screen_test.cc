@@ -1,7 +1,7 @@
 // GRAFOUT on its graphics screen as a user sees it: each test starts an X
 // server of its own (Xvfb, on a display number the server picks itself),
 // runs the built grafout in its SDL window, reads the window back with
-// ImageMagick's import, decodes the status line with the screen's glyphs and
+// ImageMagick's import, decodes the status line with the PC font's glyphs and
 // types keys with xdotool. PCX files are read back by Python's PIL.
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -21,6 +21,7 @@
 
 #include "tests/support/bitmap_builder.h"
 #include "tests/support/paint_builder.h"
+#include "tests/support/pc_glyphs.h"
 #include "tests/support/pcx_check.h"
 #include "tests/support/runner.h"
 
@@ -83,25 +84,6 @@ std::vector<std::pair<std::string, std::string>> OnDisplay(const std::string& na
   return {{"DISPLAY", name}, {"SDL_VIDEODRIVER", "x11"}};
 }
 
-// ---- the screen's glyphs, as the build made them --------------------------------
-
-const std::vector<uint8_t>& Glyphs() {
-  static const std::vector<uint8_t> glyphs = [] {
-    std::ifstream in(std::string(GEOS_TOOL_DIR) + "/../host/screen_glyphs.cc");
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string s = text.str();
-    std::vector<uint8_t> bytes;
-    std::size_t at = s.find("= {");
-    while (at != std::string::npos && (at = s.find("0x", at)) != std::string::npos) {
-      bytes.push_back(static_cast<uint8_t>(std::stoi(s.substr(at + 2, 2), nullptr, 16)));
-      at += 4;
-    }
-    return bytes;
-  }();
-  return glyphs;
-}
-
 // ---- screenshots ------------------------------------------------------------------
 
 struct Rgb {
@@ -131,21 +113,17 @@ struct Shot {
     return {static_cast<uint8_t>(rgb[i]), static_cast<uint8_t>(rgb[i + 1]),
             static_cast<uint8_t>(rgb[i + 2])};
   }
-  // The status line read back cell by cell against the glyphs.
+  // The status line read back cell by cell against the PC font's glyphs
+  // as the tests write them.
   std::string Status() const {
-    if (width < 640 || Glyphs().size() != 256 * 8) return "?";
+    if (width < 640) return "?";
     std::string text;
     for (int cell = 0; cell < 80; ++cell) {
-      uint8_t bits[8] = {};
+      std::array<uint8_t, 8> bits{};
       for (int line = 0; line < 8; ++line)
         for (int col = 0; col < 8; ++col)
           if (!(At(cell * 8 + col, 472 + line) == Rgb{0, 0, 0})) bits[line] |= 0x80 >> col;
-      char found = '~';
-      for (int n = 0; n < 256 && found == '~'; ++n) {
-        int code = (n + 0x20) & 0xFF;
-        if (std::memcmp(bits, Glyphs().data() + code * 8, 8) == 0) found = static_cast<char>(code);
-      }
-      text += found;
+      text += CharacterOfCell(bits);
     }
     text.erase(text.find_last_not_of(' ') + 1);
     return text;
@@ -190,7 +168,7 @@ class GrafoutScreenTest : public ::testing::Test {
     });
     auto deadline = std::chrono::steady_clock::now() + 20s;
     while (window_.empty() && std::chrono::steady_clock::now() < deadline) {
-      RunResult r = Xdo({"search", "--onlyvisible", "--name", "^GRAFOUT$"});
+      RunResult r = Xdo({"search", "--onlyvisible", "--name", "GRAFOUT$"});
       std::istringstream ids(r.out);
       ids >> window_;
       if (window_.empty()) std::this_thread::sleep_for(50ms);
@@ -332,7 +310,8 @@ TEST_F(GrafoutScreenTest, LongPaintingScrollsAndTheKeyPromptEndsIt) {
   cvt.Write(dir / "PAINT.CVT");
   Start({"paint", "out"});
 
-  Shot shot = WaitForStatus("<<Press a key to continue>>");
+  // The document's name before the prompt, as album pictures show theirs.
+  Shot shot = WaitForStatus("BIG PAINTING  <<Press a key to continue>>");
   auto lines = PaintingScreen(kStrips);
   ASSERT_TRUE(lines[215].has_value() && lines[215]->first == 26) << "the screen model of the test";
   for (int y = 0; y < 471; ++y) {
@@ -466,7 +445,7 @@ TEST_F(GrafoutScreenTest, WindowIsScaledByAWholeFactorOnALargeDisplay) {
   });
   RunOptions x{.env = OnDisplay(large.name()), .timeoutSeconds = 20};
   for (int i = 0; i < 400 && id.empty(); ++i) {
-    std::istringstream(RunProgram("/usr/bin/xdotool", {"search", "--onlyvisible", "--name", "^GRAFOUT$"}, x).out) >> id;
+    std::istringstream(RunProgram("/usr/bin/xdotool", {"search", "--onlyvisible", "--name", "GRAFOUT$"}, x).out) >> id;
     if (id.empty()) std::this_thread::sleep_for(50ms);
   }
   ASSERT_FALSE(id.empty());
@@ -518,13 +497,128 @@ TEST_F(GrafoutScreenTest, PaintingStripWithADirtyGapIsAcceptedWithG) {
   Key("question");
   WaitForStatus("<c>orrect  <g>ap  <l>evel  <e>rror  <d>one");
   Key("g");
-  WaitForStatus("<<Press a key to continue>>");
+  WaitForStatus("GAPPY  <<Press a key to continue>>");
   Key("Return");
   RunResult r = Finish();
   EXPECT_EQ(r.exitCode, 0) << r.out;
   std::vector<uint8_t> all = PaintPixels(PaintStripBytes(4));
   all.insert(all.end(), strip.begin(), strip.end());
   EXPECT_EQ(PilCheck("paint.PCX", 640, 32, all), "ok\n");
+}
+
+// The colour number a pixel of the window shows, -1 for none of the 16.
+int ColourNumberOf(const Rgb& shown) {
+  for (int c = 0; c < 16; ++c)
+    if (ShownColour(c) == shown) return c;
+  return -1;
+}
+
+// At every level the window shows what the file gets. A painting whose
+// second strip holds its bitmap, its gap and half of its colours: "has
+// wrong size", no byte to correct.
+TEST_F(GrafoutScreenTest, WindowShowsThePaintingAsItIsWrittenAtEveryLevel) {
+  Bytes damaged = PaintStripBytes(7);
+  damaged.resize(1288 + 80);
+  CvtBuilder()
+      .Class("Paint Image V1.1")
+      .Name("DAMAGED")
+      .Chain(0, PaintBuilder().Encode(PaintStripBytes(6)).Build())
+      .Chain(1, PaintBuilder().Encode(damaged).Build())
+      .Write(dir / "PAINT.CVT");
+  const std::string error = "CORRECT: #1 has wrong size  [Press '?' for menue]";
+  const std::string prompt = "DAMAGED  <<Press a key to continue>>";
+  struct Case {
+    const char* level;
+    std::vector<std::pair<std::string, std::string>> statusThenKey;  // the window's line, the key then
+    int exitCode;
+    int lines;  // of the file
+  };
+  const Case cases[] = {
+      // The faulty strip, 32 lines, ends the file.
+      {"/1", {{"ERROR: #1 has wrong size", "Return"}}, 2, 48},
+      // Only the strip's own 16 lines, as decoded.
+      {"/2", {{prompt, "Return"}}, 0, 32},
+      // Black and white: the bitmap as decoded, dark grey on light grey.
+      {"/3", {{prompt, "Return"}}, 0, 32},
+      {"/4", {{error, "l"}, {"Level: <0> back  <1> stop  <2> continue  <3> continue b/w", "3"}, {prompt, "Return"}},
+       0, 32},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.level);
+    Start({"paint", "out", c.level});
+    Shot shot;
+    for (const auto& [status, key] : c.statusThenKey) {
+      shot = WaitForStatus(status);
+      Key(key);
+    }
+    RunResult r = Finish();
+    window_.clear();
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.out;
+    ASSERT_GE(shot.width, 640);
+    std::vector<uint8_t> shown;
+    for (int y = 0; y < c.lines; ++y)
+      for (int x = 0; x < 640; ++x) shown.push_back(static_cast<uint8_t>(ColourNumberOf(shot.At(x, y))));
+    EXPECT_EQ(PilCheck("out.PCX", 640, c.lines, shown), "ok\n");
+    // Nothing more than the file above the status line.
+    for (int y = c.lines; y < 471; ++y)
+      for (int x = 0; x < 640; ++x) ASSERT_EQ(shot.At(x, y), ShownColour(0)) << x << "," << y;
+    if (std::string(c.level) == "/3") {
+      // No colour of the damaged strip survives.
+      for (int y = 16; y < 32; ++y)
+        for (int x = 0; x < 640; ++x) {
+          const int colour = ColourNumberOf(shot.At(x, y));
+          ASSERT_TRUE(colour == 11 || colour == 15) << x << "," << y << ": " << colour;
+        }
+    }
+  }
+}
+
+// The last key of a run: any key ends it alike, extended and modifier keys
+// included, and the window shows the document's name in its title.
+TEST_F(GrafoutScreenTest, AnyKeyEndsTheLastWaitOfAPaintingOrAnAlbum) {
+  CvtBuilder()
+      .Class("Paint Image V1.1")
+      .Name("MONA")
+      .Chain(0, PaintBuilder().Encode(PaintStripBytes(3)).Build())
+      .Write(dir / "PAINT.CVT");
+  CvtBuilder()
+      .Class("photo album V1.0")
+      .Name("HOLIDAY")
+      .Chain(0, BitmapBuilder(2, 8).Encode(ScrapStream(2, 8)).Build())
+      .Chain(3, BitmapBuilder(2, 8).Encode(ScrapStream(2, 8, 4)).Build())
+      .Write(dir / "ALBUM.CVT");
+  struct Case {
+    std::string input;
+    std::vector<std::string> waits;  // the status line at each wait for a key
+    std::string title;
+  };
+  const Case documents[] = {
+      {"paint", {"MONA  <<Press a key to continue>>"}, "MONA - GRAFOUT"},
+      {"album", {"HOLIDAY $00 DONE", "HOLIDAY $03 DONE"}, "HOLIDAY - GRAFOUT"},
+  };
+  for (const Case& c : documents) {
+    for (const char* key : {"Up", "F1", "shift", "ctrl", "x"}) {
+      SCOPED_TRACE(c.input + " " + key);
+      Start({c.input});
+      for (const std::string& status : c.waits) {
+        WaitForStatus(status);
+        Key(key);
+      }
+      RunResult r = Finish();
+      EXPECT_EQ(r.exitCode, 0) << r.out;
+      EXPECT_EQ(r.out, "");
+      window_.clear();
+    }
+    Start({c.input});
+    WaitForStatus(c.waits.front());
+    EXPECT_EQ(Xdo({"getwindowname", window_}).out, c.title + "\n");
+    for (const std::string& status : c.waits) {
+      WaitForStatus(status);
+      Key("Return");
+    }
+    Finish();
+    window_.clear();
+  }
 }
 
 // Asks the window to close the way a window manager does when its close
@@ -575,6 +669,58 @@ TEST_F(GrafoutScreenTest, ClosingTheWindowEndsTheRunLikeAFatalError) {
   EXPECT_EQ(r.out, "FATAL: window closed\n");
   EXPECT_EQ(r.err, "");
   EXPECT_FALSE(std::filesystem::exists(dir / "photo.PCX"));
+}
+
+// Closing the window while the run waits for its last key, its output
+// complete, ends it as the key would; at an album picture with more to come
+// it ends the run like a fatal error.
+TEST_F(GrafoutScreenTest, ClosingTheWindowAtTheLastKeyEndsTheRunAsTheKeyWould) {
+  CvtBuilder()
+      .Class("Paint Image V1.1")
+      .Name("MONA")
+      .Chain(0, PaintBuilder().Encode(PaintStripBytes(3)).Build())
+      .Write(dir / "PAINT.CVT");
+  CvtBuilder()
+      .Class("photo album V1.0")
+      .Name("HOLIDAY")
+      .Chain(0, BitmapBuilder(2, 8).Encode(ScrapStream(2, 8)).Build())
+      .Chain(3, BitmapBuilder(2, 8).Encode(ScrapStream(2, 8, 4)).Build())
+      .Write(dir / "ALBUM.CVT");
+  WriteFile(checks / "close.py", kCloseWindow);
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> keyedWaits;  // answered with a key first
+    std::string closedAt;
+    int exitCode;
+    std::string out;
+    std::vector<std::string> files;
+  };
+  const Case cases[] = {
+      {{"paint", "/F"}, {}, "MONA  <<Press a key to continue>>", 0, "", {"ALBUM.CVT", "PAINT.CVT", "paint.PCX"}},
+      {{"album", "PICS"}, {"HOLIDAY $00 DONE"}, "HOLIDAY $03 DONE", 0, "",
+       {"ALBUM.CVT", "PAINT.CVT", "PICS.P00", "PICS.P03"}},
+      {{"album", "PICS"}, {}, "HOLIDAY $00 DONE", 2, "FATAL: window closed\n",
+       {"ALBUM.CVT", "PAINT.CVT", "PICS.P00"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.closedAt);
+    for (const std::string& name : dir.Files())
+      if (name != "ALBUM.CVT" && name != "PAINT.CVT") std::filesystem::remove(dir / name);
+    Start(c.args);
+    for (const std::string& status : c.keyedWaits) {
+      WaitForStatus(status);
+      Key("Return");
+    }
+    WaitForStatus(c.closedAt);
+    RunResult closer = RunProgram("/usr/bin/python3", {checks / "close.py", window_}, X());
+    ASSERT_EQ(closer.exitCode, 0) << closer.err;
+    RunResult r = Finish();
+    window_.clear();
+    EXPECT_EQ(r.exitCode, c.exitCode);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(dir.Files(), c.files);
+  }
 }
 
 // The window destroyed by another client (xdotool windowclose), the

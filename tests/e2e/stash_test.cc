@@ -126,17 +126,24 @@ TEST_F(StashTest, EveryDriveGivesBackEachFileChainForChain) {
 }
 
 // An empty record stays (0, 0xFF); so does a present record of no bytes,
-// which is how GEOS keeps an empty record on a disk.
+// which is how GEOS keeps an empty record on a disk, and a record with a
+// count but a last-byte index of 0, which the readers take for absent.
 TEST_F(StashTest, EmptyRecordsStayEmpty) {
-  Bytes doc = GeosDoc("Records").RawChain(0, 0, 255, {}).Chain(1, {}).Chain(2, Pattern(20, 1)).Build();
+  Bytes doc = GeosDoc("Records")
+                  .RawChain(0, 0, 255, {})
+                  .Chain(1, {})
+                  .RawChain(2, 1, 0, Pattern(254, 2))
+                  .Chain(3, Pattern(20, 1))
+                  .Build();
   WriteBytes(work / "REC.CVT", doc);
   ASSERT_EQ(Stash({"new.d64", "REC.CVT"}).exitCode, 0);
   TempDir back;
   ASSERT_EQ(Yank({work / "new.d64"}, back.path()).exitCode, 0);
   Bytes out = ReadBytes(back / "RECORDS.CVT");
   ASSERT_GE(out.size(), 762u);
-  EXPECT_EQ(Bytes(out.begin() + 508, out.begin() + 514), (Bytes{0, 255, 0, 255, 1, 21}));
+  EXPECT_EQ(Bytes(out.begin() + 508, out.begin() + 516), (Bytes{0, 255, 0, 255, 0, 255, 1, 21}));
   EXPECT_EQ(Bytes(out.begin() + 762, out.end()), Pattern(20, 1));
+  EXPECT_EQ(Stash({"/C", "new.d64"}).exitCode, 0);
 }
 
 TEST_F(StashTest, NewDisks) {

@@ -71,9 +71,16 @@ void SetByte(Dialogue& d, int offset, int value) {
   d.screen.ShowPicture(d.picture);
 }
 
+// A search that finds nothing leaves the byte as it was before it, and the
+// value and the picture the dialogue shows are that byte's.
 void Search(Dialogue& d, int offset, int& value) {
-  bool found = d.picture.Search(offset, value, [&](int v) { d.screen.ShowStatus(SearchLine(v)); });
-  if (found) d.screen.ShowPicture(d.picture);
+  const uint8_t before = d.picture.Byte(offset);
+  if (!d.picture.Search(offset, value, [&](int v) { d.screen.ShowStatus(SearchLine(v)); })) {
+    value = before;
+    d.picture.PatchByte(offset, before);
+    d.picture.Decode();
+  }
+  d.screen.ShowPicture(d.picture);
 }
 
 void ByteCorrection(Dialogue& d, int offset) {

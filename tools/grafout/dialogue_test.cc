@@ -157,6 +157,53 @@ TEST_F(DialogueTest, SearchWithoutAnswerLeavesTheByte) {
   EXPECT_EQ(Statuses().at(1), CorrectionMenu("80", "   0"));
 }
 
+// A search that finds nothing leaves the byte as it was: the correction
+// line shows that byte, the picture on the screen is its decoding, and the
+// steps go on from it.
+TEST_F(DialogueTest, FailedSearchShowsTheByteThatIsThere) {
+  struct Case {
+    const char* what;
+    bool paint;
+    Bytes chain;
+    int offset;
+    std::vector<std::string> menus;  // after the search, after "+"
+    int count;                       // decoded with the byte there at the end
+  };
+  const Case cases[] = {
+      // Nothing follows the damaged byte: no value gives the 9 bytes.
+      {"compacted bitmap", false, BitmapBuilder(1, 8).Raw({128}).Build(), 3,
+       {CorrectionMenu("80", "   0"), CorrectionMenu("81", "   0")}, 0},
+      // A literal run code 0 in front of 3 bytes that no code turns into a
+      // strip; the search starts at 65 and gives up at a range end.
+      {"geoPaint strip", true, PaintBuilder().Literal({}).Raw({1, 2, 3}).Build(), 0,
+       {CorrectionMenu("00", "   1"), CorrectionMenu("01", "   2")}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PictureDecoder& picture = c.paint ? static_cast<PictureDecoder&>(strip) : scrap;
+    if (c.paint) {
+      LoadStrip(c.chain);
+      Keys("C+DD", PictureLayout::kStrips);
+    } else {
+      LoadScrap(c.chain);
+      Keys("C+DD");
+    }
+    ASSERT_EQ(picture.Fault().faultOffset, c.offset);
+    const uint8_t old = picture.Byte(c.offset);
+    EXPECT_EQ(Dialogue(picture), kLevelCorrect);
+    const std::vector<std::string> statuses = Statuses();
+    ASSERT_GE(statuses.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(statuses.begin() + 1, statuses.begin() + 3), c.menus);
+    EXPECT_EQ(picture.Byte(c.offset), uint8_t(old + 1));
+    EXPECT_EQ(picture.Count(), c.count);
+    // The screen shows the picture as decoded with that byte.
+    const PlaneImage shown = Rendered(picture, picture.ShownRows(469));
+    for (int y = 0; y < shown.Lines(); ++y)
+      for (int x = 0; x < shown.Width(); ++x)
+        ASSERT_EQ(geos::PixelAt(x, y), PixelAt(shown, x, y)) << x << "," << y;
+  }
+}
+
 TEST_F(DialogueTest, CorrectWithoutPositionSaysSo) {
   LoadScrap(BitmapBuilder(1, 8).Repeat(8, 0xFF).Build());
   ASSERT_EQ(scrap.Fault().message, "$00 has wrong size");

@@ -70,13 +70,15 @@ void ConvertPictureChains(const PictureRun& run, const std::string& output, int 
   }
   run.screen.Begin(run.name, PictureLayout::kSingle);
   ScrapDecoder picture;
+  int lastPicture = kLastChain;
+  while (!isPicture(lastPicture)) --lastPicture;
   std::size_t index = 0;
-  for (int c = first; c <= kLastChain; ++c) {
+  for (int c = first; c <= lastPicture; ++c) {
     if (!isPicture(c)) continue;
     run.screen.Progress();
     const auto chain = static_cast<uint8_t>(c);
     ConvertPicture(run, picture, chain, PictureFileName(output, chain, format),
-                   GeosStringToText(names.NameOf(index++).value_or("")));
+                   GeosStringToText(names.NameOf(index++).value_or("")), c == lastPicture);
   }
   run.screen.End(false);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "frame/charset.h"
 #include "frame/run.h"
 #include "host/screen_model.h"
 #include "picture/decoder.h"
@@ -61,15 +62,19 @@ void GraphicsScreen::UsePalette(int record) {
 
 void GraphicsScreen::Begin(const std::string& name, PictureLayout layout) {
   layout_ = layout;
+  name_ = name;
   stripTop_ = -kStripLines;
   UsePalette(kC64Palette);
+  // The name is host text in code page 437; window titles are UTF-8.
+  SetScreenTitle(Cp437ToUtf8(name) + " - GRAFOUT");
   ShowStatus(name);
 }
 
 void GraphicsScreen::Close(bool prompt) {
   if (open_ && prompt) {
-    ShowStatus(kKeyPrompt);
-    WaitForKey();
+    DrawStatus(name_.empty() ? kKeyPrompt : name_ + "  " + kKeyPrompt);
+    // A window closed by now ends the wait as the key would.
+    if (PresentScreen()) WaitAnyKey(true);
   }
   CloseScreen();
   open_ = false;
@@ -96,12 +101,17 @@ void GraphicsScreen::ShowStatus(const std::string& text) {
 }
 
 void GraphicsScreen::ShowPicture(PictureDecoder& picture) {
-  const bool single = layout_ == PictureLayout::kSingle;
   // A single picture shows its bytes from the top, its colour bytes below
   // it, as far as bytes were decoded.
+  DrawRows(picture, picture.ShownRows(kScrapScreenLines));
+}
+
+void GraphicsScreen::ShowStripRows(PictureDecoder& strip, int rows) { DrawRows(strip, rows); }
+
+void GraphicsScreen::DrawRows(PictureDecoder& picture, int rows) {
+  const bool single = layout_ == PictureLayout::kSingle;
   const int top = single ? 0 : stripTop_;
   if (single) ClearScreen();
-  const int rows = picture.ShownRows(kScrapScreenLines);
   for (int r = 0; r < rows; ++r) {
     picture.RenderRow(r, row_);
     PutPlanes(0, top + 8 * r, row_.Width(), row_.Lines(), row_.pixels, PutMode::kReplace);
@@ -111,7 +121,7 @@ void GraphicsScreen::ShowPicture(PictureDecoder& picture) {
     return;
   }
   // The lower half of an earlier drawing of this strip, while it was
-  // faulty, may still show.
+  // faulty, may still show; it is no part of what the file gets.
   if (8 * rows < kStripMostLines) FillRectangle(0, top + 8 * rows, kScreenWidth - 1, top + kStripMostLines - 1, 0);
   Show();
 }
@@ -144,10 +154,10 @@ char GraphicsScreen::ReadCommandKey() {
 
 void GraphicsScreen::WaitForKey() { ReadCommandKey(); }
 
-void GraphicsScreen::WaitAnyKey() {
+void GraphicsScreen::WaitAnyKey(bool last) {
   int key = ReadScreenKey();
   if (key == 0) key = ReadScreenKey();  // the scan code of an extended key
-  if (key == kKeyWindowClosed) WindowClosed();
+  if (key == kKeyWindowClosed && !last) WindowClosed();
 }
 
 void GraphicsScreen::LeaveForFatal(const std::string& message) {

@@ -31,7 +31,7 @@ class GraphicsScreen final : public PictureScreen {
   GraphicsScreen& operator=(const GraphicsScreen&) = delete;
 
   // Opens the screen with the Commodore 64 colours and the name in the
-  // status line.
+  // status line and the window's title.
   void Begin(const std::string& name, PictureLayout layout) override;
   void End(bool prompt) override { Close(prompt); }
   void Progress() override;
@@ -39,10 +39,11 @@ class GraphicsScreen final : public PictureScreen {
   // The status line in the current record's text colour.
   void ShowStatus(const std::string& text) override;
   void ShowPicture(PictureDecoder& picture) override;
+  void ShowStripRows(PictureDecoder& strip, int rows) override;
   // An extended key's scan code is dropped.
   char ReadCommandKey() override;
   // Extended keys included.
-  void WaitAnyKey() override;
+  void WaitAnyKey(bool last) override;
   // The message in the status line, one key, the screen closed; then Fatal.
   [[noreturn]] void Fail(const std::string& message) override;
 
@@ -51,6 +52,8 @@ class GraphicsScreen final : public PictureScreen {
   // the reason) and sets its 16 colours from record n (0 or 1), each
   // component divided by 4.
   void UsePalette(int record);
+  // With the prompt the document's name comes first in the status line,
+  // and any key ends the wait, as does closing the window.
   void Close(bool prompt);
   void DrawImage(int x, int y, const PlaneImage& image);
   void ScrollRegionUp(int x1, int y1, int x2, int y2, int d);
@@ -62,11 +65,15 @@ class GraphicsScreen final : public PictureScreen {
 
  private:
   void Show();
+  // The first `rows` card rows: a strip at its place, below them its place
+  // cleared; a single picture from the top of a cleared screen.
+  void DrawRows(PictureDecoder& picture, int rows);
   void DrawStatus(const std::string& text);
 
   bool open_ = false;
   int record_ = 0;  // kPcPalette until a record is used
   PictureLayout layout_ = PictureLayout::kSingle;
+  std::string name_;           // the document's, as Begin got it
   int stripTop_ = 0;           // the line the current strip starts on
   std::string pictureStatus_;  // of the single picture shown
   PlaneImage row_;             // the card row being drawn

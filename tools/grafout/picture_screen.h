@@ -22,7 +22,7 @@ class PictureScreen {
   virtual ~PictureScreen() = default;
 
   // The run's start with the GEOS file name, and its end (with the key
-  // prompt first when asked).
+  // prompt first when asked: the run's last key, its output complete).
   virtual void Begin(const std::string& name, PictureLayout layout) = 0;
   virtual void End(bool prompt) = 0;
   // One more strip or picture under way: the place of the next strip, or
@@ -34,11 +34,16 @@ class PictureScreen {
   // The decoded picture as it stands: a strip at its place, a single
   // picture from the top.
   virtual void ShowPicture(PictureDecoder& picture) = 0;
+  // A strip as its file gets it once its level is known: its first `rows`
+  // card rows at its place, and nothing of it below them.
+  virtual void ShowStripRows(PictureDecoder& strip, int rows) = 0;
 
   // The next key with a non-zero code, as typed (the dialogue's keys).
   virtual char ReadCommandKey() = 0;
-  // One key press of any key, after a picture.
-  virtual void WaitAnyKey() = 0;
+  // One key press of any key, after a picture. `last`: the run's output is
+  // complete and only this key is awaited, so that closing the window ends
+  // the run as the key would.
+  virtual void WaitAnyKey(bool last) = 0;
   // A fatal error of the conversion: the screen is left as the message
   // requires, then the run ends with it (exit code 2).
   [[noreturn]] virtual void Fail(const std::string& message) = 0;
@@ -52,10 +57,11 @@ class QuietScreen final : public PictureScreen {
   void StartPicture(const std::string&) override {}
   void ShowStatus(const std::string&) override {}
   void ShowPicture(PictureDecoder&) override {}
+  void ShowStripRows(PictureDecoder&, int) override {}
   // A quiet run corrects nothing (level 4 becomes 3): asking for a key is a
   // broken invariant.
   char ReadCommandKey() override;
-  void WaitAnyKey() override {}
+  void WaitAnyKey(bool) override {}
   [[noreturn]] void Fail(const std::string& message) override;
 };
 

@@ -14,7 +14,7 @@ TEST_F(DisplayTest, QuietScreenWritesNameDotsAndLineEnd) {
               screen.StartPicture("HOLIDAY $00");
               screen.Progress();
               screen.ShowStatus("*** $00 too short");
-              screen.WaitAnyKey();
+              screen.WaitAnyKey(false);
               screen.Progress();
               screen.End(true);
             }),

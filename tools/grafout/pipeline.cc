@@ -79,11 +79,12 @@ void ConvertPainting(const PictureRun& run, PictureDecoder& strip, const std::st
       rows = std::min(rows, kStripRows);  // only the strip's own 16 lines go on
     }
     if (level == kLevelBlackWhite) {
-      // The screen keeps the strip as decoded; the file gets it complete.
       run.screen.ShowStatus("*** " + message);
       strip.MakeBlackWhite();
       rows = strip.Rows();
     }
+    // The screen shows what the file gets.
+    if (level == kLevelContinue || level == kLevelBlackWhite) run.screen.ShowStripRows(strip, rows);
     if (writing) WriteRows(run, strip, rows);
     if (level == kLevelStop) {
       // The faulty strip is the last one of a valid file.
@@ -95,7 +96,7 @@ void ConvertPainting(const PictureRun& run, PictureDecoder& strip, const std::st
 }
 
 void ConvertPicture(const PictureRun& run, PictureDecoder& picture, uint8_t chain,
-                    const std::string& name, const std::string& title) {
+                    const std::string& name, const std::string& title, bool last) {
   const std::string status = PictureStatus(run.name, chain, title);
   run.screen.StartPicture(status);
   LoadPicture(picture, chain);
@@ -116,7 +117,7 @@ void ConvertPicture(const PictureRun& run, PictureDecoder& picture, uint8_t chai
   }
   if (run.waitKey) {
     if (level == kLevelNone) run.screen.ShowStatus(status + " DONE");
-    run.screen.WaitAnyKey();
+    run.screen.WaitAnyKey(last);
   }
 }
 

@@ -51,8 +51,9 @@ void ConvertPainting(const PictureRun& run, PictureDecoder& strip, const std::st
 // One compacted bitmap from chain `chain` of the open file, decoded in
 // `picture`, into the file `name` (empty: no file); `title`, the picture's
 // own name in an album that names its pictures, goes into the status line.
+// `last`: the run's last picture, whose key is the run's last.
 void ConvertPicture(const PictureRun& run, PictureDecoder& picture, uint8_t chain,
-                    const std::string& name, const std::string& title = {});
+                    const std::string& name, const std::string& title = {}, bool last = true);
 
 // The highest existing chain of the open document; "empty painting" when
 // there is none.

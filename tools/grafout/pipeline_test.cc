@@ -128,10 +128,10 @@ TEST_F(PipelineTest, PictureByLevel) {
   const Case cases[] = {
       {kLevelStop, kExitFatal, {"picture PICTURE $05", "show 24", "show 24", "fail $05 has wrong size"}, {}},
       {kLevelContinue, kExitDone,
-       {"picture PICTURE $05", "show 24", "show 24", "status *** $05 has wrong size", "any key"},
+       {"picture PICTURE $05", "show 24", "show 24", "status *** $05 has wrong size", "last key"},
        {"create out 16", "lines 8", "lines 4", "close"}},
       {kLevelBlackWhite, kExitDone,
-       {"picture PICTURE $05", "show 24", "show 24", "show 26", "status *** $05 has wrong size", "any key"},
+       {"picture PICTURE $05", "show 24", "show 24", "show 27", "status *** $05 has wrong size", "last key"},
        {"create out 16", "lines 8", "lines 4", "close"}},
   };
   for (const Case& c : cases) {
@@ -149,7 +149,7 @@ TEST_F(PipelineTest, PictureByLevel) {
   RecordingWriter writer;
   ASSERT_EQ(Run([&] { ConvertPicture(RunOf(screen, writer, kLevelStop, true), picture, 0, ""); }), kExitDone);
   EXPECT_EQ(screen.events, (std::vector<std::string>{"picture PICTURE $00", "show 9",
-                                                     "status PICTURE $00 DONE", "any key"}));
+                                                     "status PICTURE $00 DONE", "last key"}));
   EXPECT_TRUE(writer.events.empty()) << "no name, no file";
 }
 
@@ -184,6 +184,14 @@ TEST_F(PipelineTest, PaintingByLevel) {
     EXPECT_EQ(writer.events, c.writer);
     const std::string failed = c.level == kLevelStop ? "fail #1 has wrong size" : "status *** #1 has wrong size";
     EXPECT_EQ(screen.events.at(5), failed);
+    // Then the screen shows what the file gets: the strip's own 16 lines,
+    // as decoded or complete in black and white.
+    if (c.level == kLevelContinue) {
+      EXPECT_EQ(screen.events.at(6), "show 640 in 2 rows");
+    }
+    if (c.level == kLevelBlackWhite) {
+      EXPECT_EQ(screen.events.at(6), "show 1448 in 2 rows");
+    }
     EXPECT_EQ(std::count(screen.events.begin(), screen.events.end(), "progress"),
               c.level == kLevelStop ? 2 : 4);
   }

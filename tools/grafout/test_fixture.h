@@ -56,11 +56,14 @@ class RecordingScreen final : public PictureScreen {
   void ShowPicture(PictureDecoder& picture) override {
     events.push_back("show " + std::to_string(picture.Count()));
   }
+  void ShowStripRows(PictureDecoder& strip, int rows) override {
+    events.push_back("show " + std::to_string(strip.Count()) + " in " + std::to_string(rows) + " rows");
+  }
   char ReadCommandKey() override {
     if (next_ >= keys_.size()) Fatal("window closed");
     return keys_[next_++];
   }
-  void WaitAnyKey() override { events.push_back("any key"); }
+  void WaitAnyKey(bool last) override { events.push_back(last ? "last key" : "any key"); }
   [[noreturn]] void Fail(const std::string& message) override {
     events.push_back("fail " + message);
     Fatal(message);
