@@ -75,7 +75,7 @@ void BuildVlirTable(const VlirIndex& index, int64_t fileSize) {
 void ReadLayout() {
   std::array<uint8_t, kCvtBlock> block0{};
   if (!ReadBlock(block0)) Fatal("not a converted file [size]");
-  if (!HasCvtSignature(block0)) Fatal("not a coverted file [magic]");
+  if (!HasCvtSignature(block0)) Fatal(kNoSignatureMessage);
   std::copy_n(block0.begin(), reader.dirEntry.size(), reader.dirEntry.begin());
   if (!ReadBlock(reader.infoBlock)) Fatal("corrupted converted file [size]");
 
