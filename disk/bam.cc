@@ -30,7 +30,12 @@ bool IsSystemTrack(const DiskFormat& format, uint8_t track) {
          (format.kind == DiskKind::k1571 && track == k1571MapTrack);
 }
 
-TrackMap BamView::MapOf(uint8_t track) const {
+BamView::BamView(const WritableImage& image) : image_(image) {
+  maps_.resize(image.LastTrack() + 1u);
+  for (uint8_t t = 1; t <= image.LastTrack(); ++t) maps_[t] = Locate(t);
+}
+
+TrackMap BamView::Locate(uint8_t track) const {
   const DiskFormat& f = image_.Format();
   if (f.kind == DiskKind::k1581) {
     int32_t block = image_.BlockOf(40, track <= k1581TracksPerBlock ? 1 : 2);
@@ -100,7 +105,7 @@ void Bam::Recount() {
 int BamView::BlocksFree() const {
   int free = 0;
   for (uint8_t t = 1; t <= image_.LastTrack(); ++t) {
-    if (!IsSystemTrack(image_.Format(), t)) free += StoredCount(t);
+    if (!IsSystemTrack(image_.Format(), t)) free += BitmapCount(t);
   }
   return free;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "disk/writable_image.h"
 
@@ -23,18 +24,23 @@ struct TrackMap {
 // Reading the map.
 class BamView {
  public:
-  explicit BamView(const WritableImage& image) : image_(image) {}
+  explicit BamView(const WritableImage& image);
 
-  TrackMap MapOf(uint8_t track) const;
+  TrackMap MapOf(uint8_t track) const { return maps_[track]; }
   bool IsFree(int32_t block) const;
   int StoredCount(uint8_t track) const;
   int BitmapCount(uint8_t track) const;  // free bits of the sectors the track has
-  // The free blocks a drive shows: the stored counts of every track but the
-  // directory track (and, on a 1571, the second side's map track 53).
+  // The free blocks a drive shows: the free bits of every track but the
+  // directory track (and, on a 1571, the second side's map track 53); the
+  // bits, not the counts, are what a drive allocates by.
   int BlocksFree() const;
 
  protected:
   const WritableImage& image_;
+
+ private:
+  TrackMap Locate(uint8_t track) const;
+  std::vector<TrackMap> maps_;  // by track; asked for every block many times
 };
 
 // Changing it.

@@ -22,7 +22,19 @@ int ChainBlocks(std::size_t bytes) {
 
 ImageWriter::ImageWriter(WritableImage& image) : image_(image), bam_(image) { Resurvey(); }
 
-void ImageWriter::Resurvey() { survey_ = SurveyDisk(image_); }
+// After the survey: which blocks a file may take (free in the map, used by
+// no chain, not bad, off the system tracks) and which a new directory
+// block may take (the same, on the directory track).
+void ImageWriter::Resurvey() {
+  survey_ = SurveyDisk(image_);
+  fileFree_.assign(static_cast<std::size_t>(image_.Blocks()), false);
+  directoryFree_.assign(static_cast<std::size_t>(image_.Blocks()), false);
+  for (int32_t b = 0; b < image_.Blocks(); ++b) {
+    bool free = !image_.IsBad(b) && survey_.owner[static_cast<std::size_t>(b)] == kNoOwner && bam_.IsFree(b);
+    bool system = IsSystemTrack(image_.Format(), image_.TrackSectorOf(b).track);
+    (system ? directoryFree_ : fileFree_)[static_cast<std::size_t>(b)] = free;
+  }
+}
 
 std::optional<std::size_t> ImageWriter::FindName(std::span<const uint8_t> name16) const {
   DirEntry probe{};
@@ -35,13 +47,14 @@ std::optional<std::size_t> ImageWriter::FindName(std::span<const uint8_t> name16
 }
 
 FreeSet ImageWriter::Available(std::optional<std::size_t> replacing) const {
-  FreeSet available(static_cast<std::size_t>(image_.Blocks()));
-  int32_t replaced = replacing ? kFirstEntryOwner + static_cast<int32_t>(*replacing) : kNoOwner;
+  FreeSet available = fileFree_;
+  if (!replacing) return available;
+  // The replaced file's blocks are free for the new one.
+  int32_t replaced = kFirstEntryOwner + static_cast<int32_t>(*replacing);
   for (int32_t b = 0; b < image_.Blocks(); ++b) {
-    if (image_.IsBad(b)) continue;
-    int32_t owner = survey_.owner[static_cast<std::size_t>(b)];
-    bool free = (owner == kNoOwner && bam_.IsFree(b)) || (owner != kNoOwner && owner == replaced);
-    available[static_cast<std::size_t>(b)] = free;
+    bool its = survey_.owner[static_cast<std::size_t>(b)] == replaced && !image_.IsBad(b) &&
+               !IsSystemTrack(image_.Format(), image_.TrackSectorOf(b).track);
+    if (its) available[static_cast<std::size_t>(b)] = true;
   }
   return available;
 }
@@ -87,14 +100,6 @@ std::string ImageWriter::Put(const FileToPut& file, std::optional<std::size_t> r
     needed += n;
   }
   FreeSet available = Available(replacing);
-  // Only the directory's own track holds directory blocks; files never lie there.
-  FreeSet onDirectoryTrack(available.size());
-  for (int32_t b = 0; b < image_.Blocks(); ++b) {
-    if (IsSystemTrack(image_.Format(), image_.TrackSectorOf(b).track)) {
-      onDirectoryTrack[static_cast<std::size_t>(b)] = available[static_cast<std::size_t>(b)];
-      available[static_cast<std::size_t>(b)] = false;
-    }
-  }
   std::optional<std::vector<int32_t>> blocks =
       PlanFileBlocks(image_, available, needed, InterleaveFor(image_.Format(), file.geos));
   if (!blocks) return "disk full";
@@ -121,7 +126,7 @@ std::string ImageWriter::Put(const FileToPut& file, std::optional<std::size_t> r
   std::optional<int32_t> newDirectoryBlock;
   if (slotBlock == kNoBlock) {
     if (survey_.directoryBlocks.empty()) return "directory full";
-    newDirectoryBlock = PlanDirectoryBlock(image_, onDirectoryTrack);
+    newDirectoryBlock = PlanDirectoryBlock(image_, directoryFree_);
     if (!newDirectoryBlock) return "directory full";
   }
 
@@ -161,12 +166,15 @@ std::string ImageWriter::Put(const FileToPut& file, std::optional<std::size_t> r
     int32_t index = take(1)[0];
     std::array<uint8_t, kDataBytes> pairs = file.storedIndex;
     for (std::size_t k = 0; k < file.chains.size() && k < cvt::kChains; ++k) {
-      if (!file.chains[k]) continue;
-      if (chainBlocks[k] == 0) {
+      // An absent record keeps its pair, which names no block: (0, 0xFF)
+      // for an empty record, (0, 0) after the last. A pair with a count
+      // but no data (last-byte index 0) is an empty record too.
+      bool noData = !file.chains[k] || chainBlocks[k] == 0;
+      if (noData && (file.chains[k] || pairs[2 * k] != 0)) {
         pairs[2 * k] = 0;
         pairs[2 * k + 1] = kEmptyRecordSector;
-        continue;
       }
+      if (noData) continue;
       std::span<const int32_t> chain = take(chainBlocks[k]);
       WriteChain(*file.chains[k], chain);
       TrackSector ts = image_.TrackSectorOf(chain[0]);
@@ -189,7 +197,24 @@ std::string ImageWriter::Put(const FileToPut& file, std::optional<std::size_t> r
   auto slot = image_.Block(slotBlock);
   std::copy(entry.begin(), entry.end(), slot.begin() + slotOffset);
   changed_ = true;
-  Resurvey();
+  if (replacing) {
+    // The replaced entry's blocks and slot change hands: walked again.
+    Resurvey();
+    return "";
+  }
+  // What the survey would find now: the new entry owns the blocks it was
+  // given, a new directory block belongs to the directory.
+  int32_t owner = kFirstEntryOwner + static_cast<int32_t>(survey_.entries.size());
+  survey_.entries.push_back({entry, slotBlock, slotOffset, false, needed});
+  for (int32_t b : *blocks) {
+    survey_.owner[static_cast<std::size_t>(b)] = owner;
+    fileFree_[static_cast<std::size_t>(b)] = false;
+  }
+  if (newDirectoryBlock) {
+    survey_.owner[static_cast<std::size_t>(*newDirectoryBlock)] = kOwnerDirectory;
+    directoryFree_[static_cast<std::size_t>(*newDirectoryBlock)] = false;
+    survey_.directoryBlocks.push_back(*newDirectoryBlock);
+  }
   return "";
 }
 

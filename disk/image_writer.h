@@ -63,6 +63,8 @@ class ImageWriter {
   WritableImage& image_;
   Bam bam_;
   DiskSurvey survey_;
+  FreeSet fileFree_;
+  FreeSet directoryFree_;
   bool changed_ = false;
 };
 

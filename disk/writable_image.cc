@@ -122,6 +122,15 @@ WritableImage::WritableImage(const DiskFormat& format, std::vector<uint8_t> byte
     : format_(&format), bytes_(std::move(bytes)), errorBytes_(errorBytes) {
   std::size_t need = static_cast<std::size_t>(format.blocks) * (kBlockSize + (errorBytes ? 1 : 0));
   if (bytes_.size() < need) RaiseInternal(kRangeFault, kUnitTool, 0);
+  places_.resize(static_cast<std::size_t>(format.blocks));
+  for (const TrackZone& z : format.zones) {
+    for (int t = z.firstTrack; t <= z.lastTrack; ++t) {
+      for (int s = 0; s < z.sectorsPerTrack; ++s) {
+        int32_t b = z.firstBlock + (t - z.firstTrack) * z.sectorsPerTrack + s;
+        places_[static_cast<std::size_t>(b)] = {static_cast<uint8_t>(t), static_cast<uint8_t>(s)};
+      }
+    }
+  }
 }
 
 std::span<uint8_t, kBlockSize> WritableImage::Block(int32_t block) {
@@ -141,15 +150,8 @@ int32_t WritableImage::BlockOf(uint8_t track, uint8_t sector) const {
 }
 
 TrackSector WritableImage::TrackSectorOf(int32_t block) const {
-  for (const TrackZone& z : format_->zones) {
-    int32_t last = z.firstBlock + (z.lastTrack - z.firstTrack + 1) * z.sectorsPerTrack;
-    if (block >= z.firstBlock && block < last) {
-      int32_t within = block - z.firstBlock;
-      return {static_cast<uint8_t>(z.firstTrack + within / z.sectorsPerTrack),
-              static_cast<uint8_t>(within % z.sectorsPerTrack)};
-    }
-  }
-  RaiseInternal(kRangeFault, kUnitTool, 0);
+  if (block < 0 || block >= Blocks()) RaiseInternal(kRangeFault, kUnitTool, 0);
+  return places_[static_cast<std::size_t>(block)];
 }
 
 uint8_t WritableImage::SectorsOn(uint8_t track) const {

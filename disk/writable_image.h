@@ -47,6 +47,7 @@ class WritableImage {
   const DiskFormat* format_;
   std::vector<uint8_t> bytes_;
   bool errorBytes_;
+  std::vector<TrackSector> places_;  // of each block: asked for every block many times
 };
 
 // The image in the bytes of an image file, checked as the reader checks an

@@ -190,6 +190,23 @@ TEST_F(ContainersTest, BadGzipDataEndsTheToolAndWritesNothing) {
   }
 }
 
+// STASH checks a gzipped image as its data, but writes none.
+TEST_F(ContainersTest, StashChecksAGzippedImageAndWritesNone) {
+  std::string bare = SampleDisk().Write(images / "disk.d64");
+  std::string packed = images / "PACKED.D64.GZ";
+  GzipWithPython(bare, packed);
+  const Bytes before = ReadBytes(packed);
+  RunResult expected = RunTool("stash", {"/C", bare}, {.cwd = images.path()});
+  RunResult got = RunTool("stash", {"/C", packed}, {.cwd = images.path()});
+  EXPECT_EQ(got.exitCode, expected.exitCode) << got.out;
+  EXPECT_EQ(got.out, Replaced(expected.out, bare, packed));
+  Document("Extra", 9).Write(images / "EXTRA.CVT");
+  RunResult write = RunTool("stash", {packed, "EXTRA.CVT"}, {.cwd = images.path()});
+  EXPECT_EQ(write.exitCode, 2);
+  EXPECT_EQ(write.out.substr(0, write.out.find('\n')), "FATAL: gzipped image [unpack it first]");
+  EXPECT_EQ(ReadBytes(packed), before);
+}
+
 // ---- archives ----------------------------------------------------------------
 
 bool Installed(const std::string& program) {

@@ -1,16 +1,12 @@
 #include "tools/stash/stash.h"
 
 #include <algorithm>
-#include <cctype>
 #include <limits>
 #include <memory>
-#include <span>
 
-#include "cvt/parts.h"
-#include "cvt/signature.h"
+#include "archive/gzip.h"
 #include "disk/directory.h"
 #include "disk/image.h"
-#include "disk/image_writer.h"
 #include "disk/survey.h"
 #include "frame/run.h"
 #include "frame/text.h"
@@ -18,6 +14,8 @@
 #include "host/files.h"
 #include "tools/common/clean_slate.h"
 #include "tools/stash/cbm_name.h"
+#include "tools/stash/host_input.h"
+#include "tools/stash/stasher.h"
 
 namespace geos {
 namespace {
@@ -35,9 +33,6 @@ const UsageScreen kUsage{
               "    -N:name,id  disk name and ID of a new image"},
 };
 
-constexpr uint8_t kGzipMagic[] = {0x1F, 0x8B};
-constexpr uint8_t kCbmKindMask = 0x07;
-constexpr uint8_t kKindUsr = 3;
 constexpr std::size_t kDiskIdLength = 2;
 
 struct NewImageKind {
@@ -49,30 +44,6 @@ constexpr NewImageKind kNewImageKinds[] = {
     {".D71", DiskKind::k1571},
     {".D81", DiskKind::k1581},
 };
-
-std::string Upper(std::string_view s) {
-  std::string u(s);
-  for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return u;
-}
-
-std::string ExtensionOf(std::string_view name) {
-  std::size_t slash = name.rfind('/');
-  std::string_view rest = slash == std::string_view::npos ? name : name.substr(slash + 1);
-  std::size_t dot = rest.rfind('.');
-  return dot == std::string_view::npos ? std::string() : Upper(rest.substr(dot));
-}
-
-// The whole file, or nothing when it cannot be opened.
-std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& name) {
-  std::unique_ptr<HostFile> file = HostFile::OpenForReading(name);
-  if (!file) return std::nullopt;
-  std::vector<uint8_t> bytes(static_cast<std::size_t>(file->Size()));
-  std::size_t got = file->Read(bytes);
-  bytes.resize(got);
-  file->Close();
-  return bytes;
-}
 
 // ---- the image --------------------------------------------------------------
 
@@ -98,8 +69,12 @@ OpenedImage OpenExistingImage(const StashCommandLine& cl, const std::string& fou
   if (cl.diskName || cl.plainDisk) Fatal("the image exists: /N and /P are for a new image");
   std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(found);
   if (!bytes) Fatal("open file");
-  if (bytes->size() >= 2 && std::equal(std::begin(kGzipMagic), std::end(kGzipMagic), bytes->begin())) {
-    Fatal("gzipped image [unpack it first]");
+  // A gzipped image is checked as the image it holds, and never written.
+  if (IsGzip(*bytes)) {
+    if (!cl.check) Fatal("gzipped image [unpack it first]");
+    std::string fault;
+    bytes = UnpackedData(std::move(*bytes), fault);
+    if (!fault.empty()) Fatal(fault);
   }
   std::optional<WritableImage> image = TakeImage(cl.imageName, std::move(*bytes));
   FatalIfError();
@@ -141,104 +116,6 @@ void WriteImage(const OpenedImage& opened) {
 
 // ---- the files ------------------------------------------------------------
 
-// What a host file becomes, or why it cannot go on the disk.
-struct Prepared {
-  FileToPut file;
-  std::vector<uint8_t> bytes;  // the host file, which the chains point into
-  std::string error;
-  bool named = false;          // the error came after the entry's name was known
-};
-
-void PrepareConverted(Prepared& p) {
-  std::string error;
-  std::optional<ConvertedParts> parts = TakeApartConverted(p.bytes, error);
-  if (!parts) {
-    p.error = error;
-    return;
-  }
-  FileToPut& f = p.file;
-  f.entry = parts->entry;
-  p.named = true;
-  uint8_t kind = f.entry[dir::kCbmType] & kCbmKindMask;
-  if (f.entry[dir::kCbmType] == 0 || kind > kKindUsr) {
-    p.error = "unsupported CBM file type";
-    return;
-  }
-  if (f.entry[dir::kStructure] > 1) {
-    p.error = "neither SEQ nor VLIR";
-    return;
-  }
-  f.geos = true;
-  f.vlir = parts->vlir;
-  f.info = parts->info;
-  f.storedIndex = parts->index;
-  f.chains.assign(parts->chains.begin(), parts->chains.end());
-  if (!f.vlir) f.chains.resize(1);
-}
-
-void PreparePlain(Prepared& p, const std::string& hostName) {
-  PlainFileName name = PlainFileNameOf(hostName);
-  if (!name.error.empty()) {
-    p.error = name.error;
-    return;
-  }
-  FileToPut& f = p.file;
-  f.entry.fill(0);
-  f.entry[dir::kCbmType] = name.cbmType;
-  std::fill(f.entry.begin() + dir::kName, f.entry.begin() + dir::kName + dir::kNameLength, dir::kNameFill);
-  std::copy(name.name.begin(), name.name.end(), f.entry.begin() + dir::kName);
-  f.chains = {std::span<const uint8_t>(p.bytes)};
-  p.named = true;
-}
-
-Prepared Prepare(const std::string& hostName) {
-  Prepared p;
-  std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(hostName);
-  if (!bytes) {
-    p.error = "unable to open file";
-    return p;
-  }
-  p.bytes = std::move(*bytes);
-  // A converted file is known by its signature; a file named .CVT without
-  // it is refused as the reader refuses it.
-  if (ExtensionOf(hostName) == ".CVT" || HasCvtSignature(p.bytes)) {
-    PrepareConverted(p);
-  } else {
-    PreparePlain(p, hostName);
-  }
-  return p;
-}
-
-class Stasher {
- public:
-  Stasher(WritableImage& image, bool overwrite) : writer_(image), overwrite_(overwrite) {}
-
-  ImageWriter& Writer() { return writer_; }
-
-  void StashFile(const std::string& hostName) {
-    Prepared p = Prepare(hostName);
-    std::string line = ShownName(hostName);
-    if (p.named) line += " -> \"" + GeosStringToText(DirEntryName(p.file.entry)) + "\"";
-    Message(line);
-    if (p.error.empty()) p.error = Put(p.file);
-    if (!p.error.empty()) {
-      ReportError(p.error);
-      PrintError();
-    }
-  }
-
- private:
-  std::string Put(const FileToPut& file) {
-    std::optional<std::size_t> existing =
-        writer_.FindName(std::span(file.entry).subspan(dir::kName, dir::kNameLength));
-    if (existing && !overwrite_) return "name already on the disk";
-    return writer_.Put(file, existing);
-  }
-
-  ImageWriter writer_;
-  bool overwrite_;
-};
-
 // The files an argument names: itself, or the names its pattern matches
 // in its folder (in byte order).
 std::vector<std::string> FilesOf(const std::string& arg) {
@@ -250,12 +127,6 @@ std::vector<std::string> FilesOf(const std::string& arg) {
   return found;
 }
 
-void PrintFindings(const std::vector<Finding>& findings, bool damageOnly) {
-  for (const Finding& f : findings) {
-    if (!damageOnly || IsChainDamage(f.kind)) Message(f.text);
-  }
-}
-
 std::string BlocksFreeLine(int free) { return FormatDecimal(free, 0) + " blocks free"; }
 
 void CheckImage(const WritableImage& image) {
@@ -265,19 +136,6 @@ void CheckImage(const WritableImage& image) {
   if (!survey.findings.empty()) {
     std::size_t n = survey.findings.size();
     Fatal("damaged image [" + FormatDecimal(static_cast<int32_t>(n), 0) + (n == 1 ? " finding]" : " findings]"));
-  }
-}
-
-// The written image must pass the check as far as the old one did: no
-// finding that the old image did not have, and none of the damage writing
-// could cause or the map STASH writes could show.
-void CheckResult(const WritableImage& image, const std::vector<Finding>& before) {
-  DiskSurvey after = SurveyDisk(image);
-  for (const Finding& f : after.findings) {
-    bool old = std::find(before.begin(), before.end(), f) != before.end();
-    bool allowed = f.kind == FindingKind::kLost || f.kind == FindingKind::kSizeDiffers ||
-                   f.kind == FindingKind::kBadBlock || f.kind == FindingKind::kNotOneBlock;
-    if (!old || !allowed) Fatal("the new image fails the check [" + f.text + "], nothing written");
   }
 }
 
@@ -323,6 +181,11 @@ void RunStash(const std::vector<std::string>& args) {
   StartCleanSlate();
   StashCommandLine cl = ReadStashCommandLine(args);
   std::optional<std::string> found = FindFile(cl.imageName);
+  // A name that is not there but whose gzipped file is: that image, not a new one.
+  if (!found) {
+    found = FindFile(cl.imageName + std::string(kGzipExtension));
+    if (found && !cl.check) Fatal("gzipped image [unpack it first]");
+  }
   OpenedImage opened = found ? OpenExistingImage(cl, *found) : MakeNewImage(cl);
   ClearUsageLine();
   Message(opened.diskLine);
@@ -331,11 +194,6 @@ void RunStash(const std::vector<std::string>& args) {
     return;
   }
   Stasher stasher(*opened.image, cl.overwrite);
-  std::vector<Finding> before = stasher.Writer().Survey().findings;
-  if (stasher.Writer().Survey().ChainsDamaged()) {
-    PrintFindings(before, true);
-    Fatal("damaged image, nothing written [check it with /C]");
-  }
   for (const std::string& arg : cl.files) {
     std::vector<std::string> names = FilesOf(arg);
     if (names.empty()) {
@@ -343,14 +201,10 @@ void RunStash(const std::vector<std::string>& args) {
       ReportError("no file found");
       PrintError();
     }
-    for (const std::string& name : names) stasher.StashFile(name);
+    for (const std::string& name : names) stasher.StashHostFile(name);
   }
-  if (opened.isNew || stasher.Writer().Changed()) {
-    stasher.Writer().SettleMap();
-    CheckResult(*opened.image, before);
-    WriteImage(opened);
-  }
-  Message(BlocksFreeLine(stasher.Writer().BlocksFree()));
+  if (stasher.Finish(opened.isNew)) WriteImage(opened);
+  Message(BlocksFreeLine(stasher.BlocksFree()));
 }
 
 }  // namespace geos

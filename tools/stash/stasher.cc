@@ -1,0 +1,155 @@
+#include "tools/stash/stasher.h"
+
+#include <algorithm>
+#include <optional>
+#include <span>
+
+#include "archive/gzip.h"
+#include "cvt/parts.h"
+#include "cvt/signature.h"
+#include "disk/directory.h"
+#include "frame/run.h"
+#include "frame/text.h"
+#include "tools/stash/cbm_name.h"
+#include "tools/stash/host_input.h"
+
+namespace geos {
+namespace {
+
+constexpr uint8_t kCbmKindMask = 0x07;
+constexpr uint8_t kKindUsr = 3;
+
+// What a host file becomes, or why it cannot go on the disk.
+struct Prepared {
+  FileToPut file;
+  std::vector<uint8_t> bytes;  // the host file, which the chains point into
+  std::string error;
+  bool named = false;          // the error came after the entry's name was known
+};
+
+void PrepareConverted(Prepared& p) {
+  std::string error;
+  std::optional<ConvertedParts> parts = TakeApartConverted(p.bytes, error);
+  if (!parts) {
+    p.error = error;
+    return;
+  }
+  FileToPut& f = p.file;
+  f.entry = parts->entry;
+  p.named = true;
+  uint8_t kind = f.entry[dir::kCbmType] & kCbmKindMask;
+  if (f.entry[dir::kCbmType] == 0 || kind > kKindUsr) {
+    p.error = "unsupported CBM file type";
+    return;
+  }
+  if (f.entry[dir::kStructure] > 1) {
+    p.error = "neither SEQ nor VLIR";
+    return;
+  }
+  f.geos = true;
+  f.vlir = parts->vlir;
+  f.info = parts->info;
+  f.storedIndex = parts->index;
+  f.chains.assign(parts->chains.begin(), parts->chains.end());
+  if (!f.vlir) f.chains.resize(1);
+}
+
+void PreparePlain(Prepared& p, const std::string& hostName) {
+  PlainFileName name = PlainFileNameOf(hostName);
+  if (!name.error.empty()) {
+    p.error = name.error;
+    return;
+  }
+  FileToPut& f = p.file;
+  f.entry.fill(0);
+  f.entry[dir::kCbmType] = name.cbmType;
+  std::fill(f.entry.begin() + dir::kName, f.entry.begin() + dir::kName + dir::kNameLength, dir::kNameFill);
+  std::copy(name.name.begin(), name.name.end(), f.entry.begin() + dir::kName);
+  f.chains = {std::span<const uint8_t>(p.bytes)};
+  p.named = true;
+}
+
+Prepared Prepare(const std::string& hostName, std::vector<uint8_t> bytes) {
+  Prepared p;
+  // A gzipped file goes on as the file it holds, named without ".gz".
+  std::string name = hostName;
+  if (IsGzip(bytes) && EndsInGz(name)) name.resize(name.size() - kGzipExtension.size());
+  p.bytes = UnpackedData(std::move(bytes), p.error);
+  if (!p.error.empty()) return p;
+  // A converted file is known by its signature; a file named .CVT without
+  // it is refused as the reader refuses it.
+  if (ExtensionOf(name) == ".CVT" || HasCvtSignature(p.bytes)) {
+    PrepareConverted(p);
+  } else {
+    PreparePlain(p, name);
+  }
+  return p;
+}
+
+// The written image must pass the check as far as the old one did: no
+// finding that the old image did not have, and none of the damage writing
+// could cause or the map STASH writes could show.
+void CheckResult(const WritableImage& image, const std::vector<Finding>& before) {
+  DiskSurvey after = SurveyDisk(image);
+  for (const Finding& f : after.findings) {
+    bool old = std::find(before.begin(), before.end(), f) != before.end();
+    bool allowed = f.kind == FindingKind::kLost || f.kind == FindingKind::kSizeDiffers ||
+                   f.kind == FindingKind::kBadBlock || f.kind == FindingKind::kNotOneBlock;
+    if (!old || !allowed) Fatal("the new image fails the check [" + f.text + "], nothing written");
+  }
+}
+
+}  // namespace
+
+Stasher::Stasher(WritableImage& image, bool overwrite) : image_(image), writer_(image), overwrite_(overwrite) {
+  before_ = writer_.Survey().findings;
+  if (writer_.Survey().ChainsDamaged()) {
+    PrintFindings(before_, true);
+    Fatal("damaged image, nothing written [check it with /C]");
+  }
+}
+
+void Stasher::StashHostFile(const std::string& hostName) {
+  std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(hostName);
+  if (!bytes) {
+    Message(ShownName(hostName));
+    ReportError("unable to open file");
+    PrintError();
+    return;
+  }
+  StashBytes(hostName, std::move(*bytes));
+}
+
+void Stasher::StashBytes(const std::string& hostName, std::vector<uint8_t> bytes) {
+  Prepared p = Prepare(hostName, std::move(bytes));
+  std::string line = ShownName(hostName);
+  if (p.named) line += " -> \"" + GeosStringToText(DirEntryName(p.file.entry)) + "\"";
+  Message(line);
+  if (p.error.empty()) p.error = Put(p.file);
+  if (!p.error.empty()) {
+    ReportError(p.error);
+    PrintError();
+  }
+}
+
+std::string Stasher::Put(const FileToPut& file) {
+  std::optional<std::size_t> existing =
+      writer_.FindName(std::span(file.entry).subspan(dir::kName, dir::kNameLength));
+  if (existing && !overwrite_) return "name already on the disk";
+  return writer_.Put(file, existing);
+}
+
+bool Stasher::Finish(bool newImage) {
+  if (!newImage && !writer_.Changed()) return false;
+  writer_.SettleMap();
+  CheckResult(image_, before_);
+  return true;
+}
+
+void PrintFindings(const std::vector<Finding>& findings, bool damageOnly) {
+  for (const Finding& f : findings) {
+    if (!damageOnly || IsChainDamage(f.kind)) Message(f.text);
+  }
+}
+
+}  // namespace geos

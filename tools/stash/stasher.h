@@ -1,0 +1,49 @@
+// What STASH does with each host file: a converted file becomes the GEOS
+// file it holds, any other file a plain file; each is put onto the image
+// with its line and, when refused, its error line. The image is surveyed
+// first (damaged chains are refused) and checked last. Reading the command
+// line and writing the image file is stash.h's; the disk work
+// disk/image_writer.h's.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "disk/image_writer.h"
+#include "disk/survey.h"
+#include "disk/writable_image.h"
+
+namespace geos {
+
+class Stasher {
+ public:
+  // Surveys the image. One whose chains are damaged (blocks used twice,
+  // loops, links out of the image) is not written onto: the damage is
+  // listed, then Fatal.
+  Stasher(WritableImage& image, bool overwrite);
+
+  // Reads the host file and puts it on.
+  void StashHostFile(const std::string& hostName);
+  // The same for the bytes of a host file in hand.
+  void StashBytes(const std::string& hostName, std::vector<uint8_t> bytes);
+
+  // The map settled and the result checked: true when the image is to be
+  // written (something changed, or it is new). Fatal when the result has a
+  // finding the image did not have before, or damage of any kind.
+  bool Finish(bool newImage);
+  int BlocksFree() const { return writer_.BlocksFree(); }
+
+ private:
+  std::string Put(const FileToPut& file);
+
+  WritableImage& image_;
+  ImageWriter writer_;
+  bool overwrite_;
+  std::vector<Finding> before_;
+};
+
+// Each finding a line; with damageOnly only the chain damage.
+void PrintFindings(const std::vector<Finding>& findings, bool damageOnly);
+
+}  // namespace geos
