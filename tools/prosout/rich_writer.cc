@@ -87,7 +87,16 @@ void RichOutput::Write(std::string_view bytes) {
 
 void RichOutput::WriteMapped(std::string_view hostText, const std::array<std::string, 256>& table) {
   std::string& target = Target();
-  for (char c : hostText) target += table[static_cast<uint8_t>(c)];
+  // Most bytes stand for themselves: they go on a run at a time.
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < hostText.size(); ++i) {
+    const std::string& text = table[static_cast<uint8_t>(hostText[i])];
+    if (text.size() == 1 && text[0] == hostText[i]) continue;
+    target.append(hostText.substr(start, i - start));
+    target += text;
+    start = i + 1;
+  }
+  target.append(hostText.substr(start));
   Written();
 }
 
