@@ -3,7 +3,7 @@
 // 320 x 200 photo scrap, each next to a memcpy of as many bytes as were
 // decoded. The PCX output goes to /dev/null.
 //   grafout_bench [benchmark options]
-//   grafout_bench --write-painting FILE STRIPS   writes a test painting
+// Its paintings are the samples make_sample writes for the whole-run timings.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -21,6 +21,7 @@
 #include "tests/support/bitmap_builder.h"
 #include "tests/support/paint_builder.h"
 #include "tests/support/runner.h"
+#include "tests/support/sample_inputs.h"
 #include "tools/grafout/picture_files.h"
 #include "tools/grafout/pipeline.h"
 
@@ -28,14 +29,6 @@ namespace {
 
 using namespace geos;
 using namespace geos::grafout;
-
-test::CvtBuilder Painting(int strips) {
-  test::CvtBuilder b;
-  b.Class("Paint Image V1.1").Name("BENCH");
-  for (int k = 0; k < strips; ++k)
-    b.Chain(k, test::PaintBuilder().Encode(test::PaintStripBytes(uint8_t(k + 1))).Build());
-  return b;
-}
 
 struct Workspace {
   Workspace() {
@@ -63,7 +56,7 @@ void WriteRows(PcxWriter& writer, PictureDecoder& decoder, PlaneImage& row) {
 void BM_Painting(benchmark::State& state) {
   const int strips = static_cast<int>(state.range(0));
   Workspace& space = Space();
-  Painting(strips).Write(space.dir / "paint.cvt");
+  test::SamplePainting(strips).Write(space.dir / "paint.cvt");
   OpenConverted(space.dir / "paint.cvt");
   PcxWriter writer(CreatePictureFile);
   PaintDecoder strip;
@@ -120,10 +113,6 @@ BENCHMARK(BM_Memcpy)->Arg(127 * kPaintStripSize)->Arg(kScrapLimit)->Unit(benchma
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 4 && std::string(argv[1]) == "--write-painting") {
-    Painting(std::stoi(argv[3])).Write(argv[2]);
-    return 0;
-  }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   return 0;
