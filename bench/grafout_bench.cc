@@ -109,7 +109,7 @@ void BM_PaintingPngLines(benchmark::State& state) {
   constexpr int kStrips = 127;
   const bool inPlace = state.range(0) == 1;
   Workspace& space = Space();
-  Painting(kStrips).Write(space.dir / "paint.cvt");
+  test::SamplePainting(kStrips).Write(space.dir / "paint.cvt");
   OpenConverted(space.dir / "paint.cvt");
   PaintDecoder strip;
   PlaneImage row;
@@ -140,7 +140,7 @@ BENCHMARK(BM_PaintingPngLines)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 void BM_PaintingPng(benchmark::State& state) {
   constexpr int kStrips = 127;
   Workspace& space = Space();
-  Painting(kStrips).Write(space.dir / "paint.cvt");
+  test::SamplePainting(kStrips).Write(space.dir / "paint.cvt");
   OpenConverted(space.dir / "paint.cvt");
   PngWriter writer([](const std::string& name) { return OutputFile::InMemory(name); });
   PaintDecoder strip;
