@@ -209,10 +209,6 @@ TEST_F(ContainersTest, StashChecksAGzippedImageAndWritesNone) {
 
 // ---- archives ----------------------------------------------------------------
 
-bool Installed(const std::string& program) {
-  return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
-}
-
 // Two disks whose files have different names, so that a run over both
 // gives each file its own name.
 DiskBuilder FirstDisk() {
