@@ -4,17 +4,22 @@
 // in place and written at once, never rebuilt per character.
 //   prosout_bench [benchmark flags]
 //   prosout_bench --write-document PATH PAGES PARAGRAPH_CHARS   the fixture of scripts/bench_prosout
+//   prosout_bench --write-letter PATH KILOBYTES VERSION           a document as geoWrite 2.x writes
+//       them, for scripts/bench_prosout_geowrite2rtf
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 #include <unistd.h>
 
 #include "cvt/reader.h"
 #include "frame/output.h"
 #include "frame/run.h"
 #include "frame/text.h"
+#include "tests/support/bitmap_builder.h"
 #include "tests/support/geowrite_builder.h"
 #include "tools/prosout/document.h"
 #include "tools/prosout/output_form.h"
@@ -61,6 +66,51 @@ geos::test::CvtBuilder Document(int pages, std::size_t paragraphChars, int parag
     }
     doc.Chain(p, page.EndOfPage().Build());
   }
+  return doc;
+}
+
+// A document as geoWrite 2.x writes them: every ruler with bit 4 set and
+// the paragraph margin at the left margin, a font change at the start of
+// each page and a few inside its paragraphs, tabs, the byte 12 ending each
+// page but the last, a picture on every third page, a header and a footer.
+// Pages are added until the file holds about that many kilobytes.
+geos::test::CvtBuilder Letter(std::size_t kilobytes, std::string_view version) {
+  geos::test::CvtBuilder doc = geos::test::WriteImageFile(version).Name("Letter");
+  const std::size_t target = kilobytes * 1000;
+  std::size_t bytes = 0;
+  int pictures = 0;
+  std::vector<std::pair<int, geos::test::Bytes>> pages;
+  for (int p = 0; p < 61 && bytes < target; ++p) {
+    PageBuilder page;
+    Ruler r = RulerFor(p);
+    r.paragraph = r.left;
+    r.justification = static_cast<uint8_t>(0x10 | (p % 4));
+    page.RulerEscape(r).Font(static_cast<uint16_t>(p % 3 == 0 ? 1 : 2), 12, 0);
+    std::size_t pageBytes = 0;
+    for (int k = 0; pageBytes < 2400 && bytes + pageBytes < target; ++k) {
+      const std::string text = Paragraph(300 + 97 * (k % 5), static_cast<unsigned>(p * 17 + k));
+      page.Text(text.substr(0, text.size() / 2)).Font(2, 12, 0x40).Text("bold words");
+      page.Font(2, 12, 0).Text(text.substr(text.size() / 2)).Paragraph();
+      pageBytes += text.size() + 30;
+      if (k == 2 && p % 3 == 1 && pictures < 60) {
+        const uint8_t chain = static_cast<uint8_t>(64 + pictures++);
+        page.Picture(40, 48, chain).Paragraph();
+        const geos::test::Bytes picture =
+            geos::test::BitmapBuilder(40, 48).Encode(geos::test::ScrapStream(40, 48, chain)).Build();
+        doc.Chain(chain, picture);
+        pageBytes += picture.size();
+      }
+    }
+    bytes += pageBytes;
+    pages.push_back({p, page.Build()});
+  }
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    geos::test::Bytes text = pages[i].second;
+    text.push_back(i + 1 < pages.size() ? 12 : 0);
+    doc.Chain(pages[i].first, text);
+  }
+  doc.Chain(61, PageBuilder().RulerEscape(RulerFor(0)).Font(2, 10, 0).Text("Letter - header").Build());
+  doc.Chain(62, PageBuilder().RulerEscape(RulerFor(1)).Font(2, 10, 0x10).Text("page footer").Build());
   return doc;
 }
 
@@ -146,6 +196,16 @@ int main(int argc, char** argv) {
     }
     const int paragraphs = static_cast<int>(std::max<std::size_t>(1, 24000 / chars));
     Document(pages, chars, paragraphs).Write(argv[2]);
+    return 0;
+  }
+  if (argc == 5 && std::string(argv[1]) == "--write-letter") {
+    const long kilobytes = std::atol(argv[3]);
+    const std::string version = argv[4];
+    if (kilobytes < 1 || kilobytes > 900 || (version != "2.0" && version != "2.1")) {
+      std::fprintf(stderr, "kilobytes 1..900, version 2.0 or 2.1\n");
+      return 2;
+    }
+    Letter(static_cast<std::size_t>(kilobytes), version).Write(argv[2]);
     return 0;
   }
   benchmark::Initialize(&argc, argv);

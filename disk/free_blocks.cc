@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "disk/bam.h"
 #include "disk/image.h"
 #include "frame/run.h"
 
@@ -30,11 +31,6 @@ constexpr MapRun k1571SecondSide{36, 70, 53, 0, 0, 3};
 constexpr MapRun k1581Low{1, 40, 40, 1, 17, 6};
 constexpr MapRun k1581High{41, 80, 40, 2, 17, 6};
 
-// The drive leaves out its directory track, and the 1571 the track of its
-// second side's map as well.
-constexpr uint8_t k1541DirTrack = 18;
-constexpr uint8_t k1571SecondMapTrack = 53;
-constexpr uint8_t k1581DirTrack = 40;
 constexpr int kMaxSectors = 40;
 
 int SectorsOn(uint8_t track) {
@@ -43,13 +39,15 @@ int SectorsOn(uint8_t track) {
   return sectors;
 }
 
-int FreeIn(const MapRun& run, uint8_t leftOut) {
+// The drive leaves out its directory track, and the 1571 the track of its
+// second side's map as well.
+int FreeIn(const MapRun& run) {
   std::array<uint8_t, kBlockSize> block;
   ReadBlock(run.mapTrack, run.mapSector, block);
   FatalIfError();
   int free = 0;
   for (int t = run.firstTrack; t <= run.lastTrack; ++t) {
-    if (t == leftOut) continue;
+    if (IsSystemTrack(CurrentDiskFormat(), static_cast<uint8_t>(t))) continue;
     const int at = run.firstOffset + (t - run.firstTrack) * run.stride;
     const int sectors = SectorsOn(static_cast<uint8_t>(t));
     for (int s = 0; s < sectors; ++s) {
@@ -65,11 +63,11 @@ int DiskBlocksFree() {
   switch (CurrentDiskFormat().kind) {
     case DiskKind::k1541:
     case DiskKind::k1541Forty:
-      return FreeIn(k1541Map, k1541DirTrack);
+      return FreeIn(k1541Map);
     case DiskKind::k1571:
-      return FreeIn(k1541Map, k1541DirTrack) + FreeIn(k1571SecondSide, k1571SecondMapTrack);
+      return FreeIn(k1541Map) + FreeIn(k1571SecondSide);
     case DiskKind::k1581:
-      return FreeIn(k1581Low, k1581DirTrack) + FreeIn(k1581High, k1581DirTrack);
+      return FreeIn(k1581Low) + FreeIn(k1581High);
   }
   return 0;
 }

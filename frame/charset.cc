@@ -1,5 +1,6 @@
 #include "frame/charset.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdlib>
@@ -104,7 +105,9 @@ std::string_view Cp437CharToUtf8(uint8_t byte) {
   return {kBytes[byte].data(), LengthOf(kUtf8[byte])};
 }
 
-void AppendInCharset(std::string& out, std::string_view text, Charset charset) {
+namespace {
+
+void AppendComposed(std::string& out, std::string_view text, Charset charset) {
   if (charset == Charset::kCp437) {
     out.append(text);
     return;
@@ -122,6 +125,33 @@ void AppendInCharset(std::string& out, std::string_view text, Charset charset) {
     to += LengthOf(packed);
   }
   out.append(scratch.get(), static_cast<std::size_t>(to - scratch.get()));
+}
+
+}  // namespace
+
+std::string MarkHostBytes(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size() + 2);
+  out += kHostBytesBegin;
+  out.append(bytes);
+  out += kHostBytesEnd;
+  return out;
+}
+
+void AppendInCharset(std::string& out, std::string_view text, Charset charset) {
+  for (;;) {
+    std::size_t begin = text.find(kHostBytesBegin);
+    if (begin == std::string_view::npos) {
+      AppendComposed(out, text, charset);
+      return;
+    }
+    AppendComposed(out, text.substr(0, begin), charset);
+    text.remove_prefix(begin + 1);
+    // A text cut inside the marks (a message cut to its length) ends there.
+    std::size_t end = std::min(text.find(kHostBytesEnd), text.size());
+    out.append(text.substr(0, end));
+    text.remove_prefix(std::min(end + 1, text.size()));
+  }
 }
 
 std::string Cp437ToUtf8(std::string_view text) {

@@ -26,8 +26,19 @@ std::string_view Cp437CharToUtf8(uint8_t byte);
 // 0 for those same control codes.
 char16_t Cp437CodePoint(uint8_t byte);
 
+// Host bytes inside composed text: a host file name is shown as its bytes
+// are (already UTF-8 on a UTF-8 system), never read as code page 437. The
+// two marks around such bytes are control codes that no composed text
+// holds otherwise (host names have theirs replaced, GEOS text shows its
+// own as "^^N"); they leave no trace in the output.
+inline constexpr char kHostBytesBegin = '\x0E';
+inline constexpr char kHostBytesEnd = '\x0F';
+// The bytes between the marks, for composed text (frame/text.h's ShownName).
+std::string MarkHostBytes(std::string_view bytes);
+
 std::string Cp437ToUtf8(std::string_view text);
-// Appends text in the given set (code page 437: unchanged).
+// Appends text in the given set (code page 437: unchanged); marked host
+// bytes go as they are in either set, without their marks.
 void AppendInCharset(std::string& out, std::string_view text, Charset charset);
 
 // A GEOS_CHARSET value: "utf-8" (or "utf8") or "cp437", letter case ignored. Anything

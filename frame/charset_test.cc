@@ -197,4 +197,29 @@ TEST_F(CharsetTest, OutputConvertsTextButNotBytes) {
 }
 
 }  // namespace
+// Host bytes (a UTF-8 file name) pass unchanged into either set, their
+// marks gone; the code page 437 text around them is converted as ever.
+TEST_F(CharsetTest, MarkedHostBytesAreNotConverted) {
+  const std::string name = "Caf\xC3\xA9.CVT";
+  struct Case {
+    std::string text;
+    Charset charset;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"\x84 " + MarkHostBytes(name) + ":", Charset::kUtf8, "\xC3\xA4 " + name + ":"},
+      {"\x84 " + MarkHostBytes(name) + ":", Charset::kCp437, "\x84 " + name + ":"},
+      {MarkHostBytes("a") + MarkHostBytes("\xDB"), Charset::kUtf8, "a\xDB"},
+      {MarkHostBytes(""), Charset::kUtf8, ""},
+      // Cut inside the marks (a message cut to its length): the rest is host bytes.
+      {"\xDB" + MarkHostBytes(name).substr(0, 5), Charset::kUtf8, "\xE2\x96\x88" "Caf\xC3"},
+      {"\xDB\x0F", Charset::kUtf8, "\xE2\x96\x88\xE2\x98\xBC"},  // an end mark alone is a character
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    AppendInCharset(out, c.text, c.charset);
+    EXPECT_EQ(out, c.out) << c.text;
+  }
+}
+
 }  // namespace geos

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdio>
 
+#include "frame/charset.h"
+
 namespace geos {
 namespace {
 
@@ -150,12 +152,17 @@ std::string BaseName(std::string_view name) { return std::string(SplitFileName(n
 
 std::string ShownName(std::string_view name) {
   constexpr unsigned char kDelete = 0x7F;
+  constexpr unsigned char kFirstNonAscii = 0x80;
   std::string shown(name);
+  bool ascii = true;
   for (char& ch : shown) {
     auto c = static_cast<unsigned char>(ch);
     if (c < 0x20 || c == kDelete) ch = '?';
+    ascii = ascii && c < kFirstNonAscii;
   }
-  return shown;
+  // ASCII is the same in every set the output may have; other bytes are
+  // the host's (UTF-8 here), not code page 437.
+  return ascii ? shown : MarkHostBytes(shown);
 }
 
 std::string FormatDecimal(int32_t value, int width) {

@@ -50,9 +50,10 @@ std::string DefaultExtension(std::string_view name, std::string_view extension);
 std::string BaseName(std::string_view name);
 // A host file name as reports and batch files show it: each control
 // character (which would end the line, move the cursor or begin an escape
-// sequence of the terminal) and DEL as "?"; every other byte is a printable
-// character of code page 437. The file itself is found and passed on under
-// its own name.
+// sequence of the terminal) and DEL as "?"; every other byte as it is,
+// marked as host bytes (frame/charset.h) where it is not ASCII, so that a
+// UTF-8 name is not converted again on a UTF-8 terminal. The file itself is
+// found and passed on under its own name.
 std::string ShownName(std::string_view name);
 
 std::string FormatDecimal(int32_t value, int width);

@@ -116,7 +116,10 @@ TEST(TextTest, ShownNameMakesControlCharactersQuestionMarks) {
       {"new\nline\r.cvt", "new?line?.cvt"},
       {"\x1b[2J\x07\t\x7f", "?[2J???"},
       {std::string("a\0b", 3), "a?b"},
-      {"caf\x82 \xff\xdb~", "caf\x82 \xff\xdb~"},  // code page 437 characters
+      // Bytes beyond ASCII are the host's, marked so that no code page
+      // conversion touches them.
+      {"caf\x82 \xff\xdb~", "\x0E" "caf\x82 \xff\xdb~\x0F"},
+      {"Caf\xC3\xA9\n.CVT", "\x0E" "Caf\xC3\xA9?.CVT\x0F"},
       {"", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(ShownName(c.name), c.shown) << c.name;

@@ -24,8 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   geos::fuzz::DiskImageFromInput({data, size}, image);
   // What YANK writes stays in memory: the run is the same, without a disk.
   geos::OutputFile::KeepOutputsInMemory(true);
-  static const char* const kOptions[] = {"/O", "/ON", "/OS", "/I"};
-  const char* options = kOptions[(size > 0 ? data[size - 1] : 0) & 3];
+  static const char* const kOptions[] = {"/O", "/ON", "/OS", "/I", "/L", "/OL", "/O", "/IN"};
+  const char* options = kOptions[(size > 0 ? data[size - 1] : 0) & 7];
   // Y, N, A, R with a new name, and a cursor key: every answer of the questions.
   geos::UseScriptedInput(std::string("y\x00Hnarnew\nr\nyy", 15));
   // YANK's run with the image opened from memory instead of by its name.

@@ -55,7 +55,7 @@ bool OnlyOwnTags(std::string_view html) {
   static constexpr std::string_view kTags[] = {
       "<!DOCTYPE html>", "<html>", "</html>", "<head>", "</head>", "<meta charset=", "<title>",
       "</title>", "<style>", "</style>", "<body>", "</body>", "<section class=", "</section>",
-      "<div class=", "</div>", "<p style=", "</p>", "<span style=", "<span class=", "</span>",
+      "<div class=", "</div>", "<p class=", "</p>", "<span class=", "</span>",
       "<br>", "<img class=", "<h2>", "</h2>"};
   for (std::size_t at = html.find('<'); at != std::string_view::npos; at = html.find('<', at + 1)) {
     bool own = false;

@@ -1,8 +1,7 @@
-// PNG files through Debian's libpng, opened with dlopen when the first one is
-// encoded. libpng reports its errors through a callback that must not return;
-// it jumps back with longjmp into the one function that set the jump, which
+// PNG files through Debian's libpng, bound when the first one is encoded
+// (png_api.h: opened with dlopen, or linked in). libpng reports its errors
+// through a callback that must not return; it jumps back with longjmp into the one function that set the jump, which
 // holds nothing with a destructor.
-#include <dlfcn.h>
 #include <png.h>
 
 #include <csetjmp>
@@ -10,41 +9,15 @@
 #include <new>
 
 #include "frame/failure.h"
+#include "host/png_api.h"
 #include "host/png_encoder.h"
 
 namespace geos {
 namespace {
 
-// Loaded on demand: a tool that writes no PNG never pays for the library
-// and the zlib it pulls in.
-#define GEOS_PNG_FUNCTIONS(X) \
-  X(png_create_info_struct) \
-  X(png_create_write_struct) \
-  X(png_destroy_write_struct) \
-  X(png_get_error_ptr) \
-  X(png_get_io_ptr) \
-  X(png_longjmp) \
-  X(png_set_IHDR) \
-  X(png_set_PLTE) \
-  X(png_set_compression_level) \
-  X(png_set_filter) \
-  X(png_set_longjmp_fn) \
-  X(png_set_write_fn) \
-  X(png_write_end) \
-  X(png_write_info) \
-  X(png_write_row)
-
-struct PngApi {
-#define GEOS_PNG_POINTER(name) decltype(&::name) name = nullptr;
-  GEOS_PNG_FUNCTIONS(GEOS_PNG_POINTER)
-#undef GEOS_PNG_POINTER
-};
-
-constexpr const char* kSystemLibrary = "libpng16.so.16";
-
 PngApi pngApi;
 bool pngLoaded = false;
-std::string libraryName = kSystemLibrary;
+std::string libraryName = kPngSystemLibrary;
 
 // zlib's fastest level: on pictures of 16 colours it packs within a few
 // per cent of the default level in half the time (zlib takes nearly all of
@@ -112,20 +85,7 @@ bool WriteChunks(png_structp png, png_infop info, const PngPicture& picture, Enc
 
 std::optional<std::string> LoadPng() {
   if (pngLoaded) return std::nullopt;
-  void* library = dlopen(libraryName.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (library == nullptr) {
-    const char* why = dlerror();
-    return "unable to load the PNG library " + (why != nullptr ? std::string(why) : libraryName) +
-           " (Debian's package libpng16-16)";
-  }
-#define GEOS_PNG_LOAD(name) \
-  pngApi.name = reinterpret_cast<decltype(&::name)>(dlsym(library, #name)); \
-  if (pngApi.name == nullptr) { \
-    dlclose(library); \
-    return "PNG library " + libraryName + " without " #name; \
-  }
-  GEOS_PNG_FUNCTIONS(GEOS_PNG_LOAD)
-#undef GEOS_PNG_LOAD
+  if (auto failure = BindPng(pngApi, libraryName)) return failure;
   pngLoaded = true;
   return std::nullopt;
 }

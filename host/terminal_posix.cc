@@ -39,8 +39,15 @@ struct Terminal {
   // Bytes typed on the terminal ahead of the answer they belong to (a key
   // and a new name in one burst), read off before it left key mode.
   std::string typedAhead;
+  // The prompt of the line being asked for, shown again after a stop and
+  // continue: the shell has written over the screen meanwhile, and the
+  // terminal dropped what was typed of the line at the stop.
+  std::string linePrompt;
 };
 Terminal term;
+
+// Set by the handlers when the program is continued after a stop.
+volatile sig_atomic_t continued = 0;
 
 // Set while the terminal is in key mode; read by the signal handlers, which
 // also get both settings: the one found and the key mode.
@@ -88,6 +95,7 @@ void StopWithTerminalRestored(int sig) {
   raise(sig);  // stopped here until continued
   InstallHandler(sig, StopWithTerminalRestored);
   ResumeKeyMode();
+  continued = 1;
   errno = savedErrno;
 }
 
@@ -95,6 +103,7 @@ void StopWithTerminalRestored(int sig) {
 void ContinueInKeyMode(int) {
   int savedErrno = errno;
   ResumeKeyMode();
+  continued = 1;
   errno = savedErrno;
 }
 
@@ -152,6 +161,15 @@ void EnterKeyMode() {
   tcsetattr(term.ttyFd, TCSANOW, &raw);
 }
 
+void ShowLinePromptAgain() {
+  if (!continued) return;
+  continued = 0;
+  // In the background the shell still has the screen; the next continue
+  // in the foreground shows it.
+  if (term.linePrompt.empty() || tcgetpgrp(term.ttyFd) != getpgrp()) return;
+  PromptText(term.linePrompt);
+}
+
 // One byte from the terminal, or -1 (hang-up, end of input).
 int TtyByte() {
   if (!term.typedAhead.empty()) {
@@ -163,7 +181,10 @@ int TtyByte() {
     unsigned char c;
     ssize_t n = ::read(term.ttyFd, &c, 1);
     if (n == 1) return c;
-    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EINTR) {
+      ShowLinePromptAgain();
+      continue;
+    }
     return -1;
   }
 }
@@ -334,6 +355,7 @@ std::optional<std::string> ReadLine() {
       line = term.typedAhead.substr(0, end);
       bool crlf = term.typedAhead.compare(end, 2, "\r\n") == 0;
       term.typedAhead.erase(0, end + (crlf ? 2 : 1));
+      term.linePrompt.clear();
       RestoreTerminal();
       PromptText(line + "\n");
       return CutLine(std::move(line));
@@ -342,15 +364,18 @@ std::optional<std::string> ReadLine() {
     term.typedAhead.clear();
     RestoreTerminal();
     if (!line.empty()) PromptText(line);
+    continued = 0;
     for (;;) {
       int c = TtyByte();
       if (c < 0) {
+        term.linePrompt.clear();
         if (line.empty()) return std::nullopt;
         break;
       }
       if (c == '\n') break;
       line += static_cast<char>(c);
     }
+    term.linePrompt.clear();
     return CutLine(std::move(line));
   }
   for (int c = InputByteAfterKey();; c = InputByte()) {
@@ -397,6 +422,7 @@ void AskForLine(std::string_view prompt) {
   TakeTypedAhead();
   RestoreTerminal();
   PromptText(prompt);
+  term.linePrompt = prompt;
 }
 
 bool PromptsApart() {

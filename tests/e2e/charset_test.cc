@@ -169,6 +169,31 @@ TEST_F(TerminalCharsetTest, ChainoutDumpIsTextRawChainIsNot) {
   EXPECT_EQ(Output("chainout", {"raw", "0"}, {false, "C", "utf-8", true}), "\xB2\xDB" "A");
 }
 
+// A host file name is shown as its bytes are, wherever the output goes:
+// "Café" is UTF-8 already and is not converted again on a UTF-8 terminal;
+// the GEOS text beside it still is.
+TEST_F(TerminalCharsetTest, HostNamesAreShownAsTheirBytes) {
+  const std::string cafe = "Caf\xC3\xA9.CVT";
+  CvtBuilder().Name("Gr}~e").Chain(0, Pattern(3)).Write(dir / cafe);
+  for (const Place& p : kPlaces) {
+    EXPECT_EQ(Output("chainlen", {cafe}, p), cafe + ":\n  0: 3\n") << Describe(p);
+    std::string map = Output("chainmap", {cafe}, p);
+    EXPECT_NE(map.find("\nx 0123456789ABCDEF  <" + cafe + ">\n"), std::string::npos) << Describe(p) << map;
+  }
+  const Place utf8Terminal{true, "C.UTF-8", nullptr, true};
+  const std::string info = Output("peekhead", {"/G", cafe}, utf8Terminal);
+  EXPECT_NE(info.find("File: Grüße  <" + cafe + ">"), std::string::npos) << info;
+
+  DiskBuilder disk;
+  disk.AddPlain("ONE", 0x81, Pattern(10));
+  const std::string image = "Gr\xC3\xBC\xC3\x9F" "e";
+  disk.Write(dir / (image + ".D64"));
+  for (const Place& p : {utf8Terminal, Place{false, "C", nullptr, false}}) {
+    std::string report = Output("yank", {image, "/O"}, p);
+    EXPECT_NE(report.find("<" + image + ".D64>"), std::string::npos) << Describe(p) << report;
+  }
+}
+
 class YankCharsetTest : public TerminalCharsetTest {
  protected:
   void SetUp() override {

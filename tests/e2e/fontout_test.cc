@@ -140,7 +140,20 @@ TEST(FontoutTest, PointSizeMessages) {
     RunResult r = RunTool("fontout", {dir / "f.cvt"});
     EXPECT_EQ(r.exitCode, 2) << c.what;
     EXPECT_EQ(r.out, "FATAL: " + c.message + "\n") << c.what;
+    // Into a file: no sound size came before the fault, so no file is left
+    // (an empty f.FNT would pass for the pictures of a font without sizes).
+    RunResult toFile = RunTool("fontout", {"f", "/F"}, {.cwd = dir.path()});
+    EXPECT_EQ(toFile.exitCode, 2) << c.what;
+    EXPECT_EQ(toFile.out, "FATAL: " + c.message + "\n") << c.what;
+    EXPECT_EQ(dir.Files(), std::vector<std::string>{"f.cvt"}) << c.what;
   }
+  // A font without point sizes is rightly empty: its file is written.
+  TempDir dir;
+  FontBuilder().Write(dir / "none.cvt");
+  RunResult none = RunTool("fontout", {"none", "/F"}, {.cwd = dir.path()});
+  EXPECT_EQ(none.exitCode, 0) << none.out;
+  EXPECT_EQ(dir.Files(), (std::vector<std::string>{"none.FNT", "none.cvt"}));
+  EXPECT_EQ(ReadFile(dir / "none.FNT"), "");
 }
 
 TEST(FontoutTest, GlyphsDrawnInTheirBoxes) {

@@ -2,6 +2,7 @@
 // link following, errors that keep the dialogue going, its ends, and the
 // dialogue on a terminal.
 #include <gtest/gtest.h>
+#include <csignal>
 #include <sys/stat.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -91,18 +92,25 @@ TEST_F(ImgviewTest, ZeroFollowsTheLinkFromTheHeaderBlockOn) {
 }
 
 TEST_F(ImgviewTest, TracksAndSectorsAsTyped) {
-  RunResult r = View("17 20\n18 19\n36 0\n274 1\n18\n4\n  17   20   extra\n17 -236\nx\n18 99999\n-5\n18 0\n");
+  RunResult r = View("17 20\n18 19\n36 0\n274 1\n18 256\n1000 0\n32768 0\n18 -1\n\n18\n18 4\n"
+                     "  17   20   extra\nx\n18 99999\n-5\n18 0\n");
   EXPECT_EQ(r.exitCode, 0);
+  const std::string outOfRange = "ERROR: number out of range\n";
   EXPECT_EQ(r.out, image + " [1541 mode]\n" +
                        kPrompt + "17 20\n" + Dump({17, 20}) +
                        kPrompt + "18 19\nERROR: illegal track and sector 18 19\n" +
                        kPrompt + "36 0\nERROR: illegal track and sector 36 0\n" +
-                       kPrompt + "274 1\n" + Dump({18, 1}) +  // taken modulo 256
-                       kPrompt + "18\n4\n" + Dump({18, 4}) +   // the sector on the next line
+                       kPrompt + "274 1\n" + outOfRange +
+                       kPrompt + "18 256\n" + outOfRange +
+                       kPrompt + "1000 0\n" + outOfRange +
+                       kPrompt + "32768 0\n" + outOfRange +
+                       kPrompt + "18 -1\n" + outOfRange +
+                       kPrompt + "\n" +                      // an empty line asks again
+                       kPrompt + "18\n" +                    // and so does a track alone
+                       kPrompt + "18 4\n" + Dump({18, 4}) +
                        kPrompt + "  17   20   extra\n" + Dump({17, 20}) +
-                       kPrompt + "17 -236\n" + Dump({17, 20}) +
                        kPrompt + "x\nERROR: number expected\n" +
-                       kPrompt + "18 99999\nERROR: number out of range\n" +
+                       kPrompt + "18 99999\n" + outOfRange +
                        kPrompt + "-5\n");
 }
 
@@ -192,6 +200,28 @@ TEST_F(ImgviewTest, DialogueOnATerminal) {
   eof.Send("\x04");
   EXPECT_EQ(eof.Wait(), 0);
   EXPECT_EQ(eof.Screen(), image + " [1541 mode]\n" + kPrompt + "\n") << "the prompt's line is ended";
+}
+
+// The numbers on a terminal: refused out of range, asked again after an
+// empty line or a track alone; after Ctrl-Z and fg the prompt is back.
+TEST_F(ImgviewTest, NumbersAndStopsOnATerminal) {
+  PtySession s(ToolPath("imgview"), {image}, {.jobControl = true});
+  ASSERT_TRUE(s.WaitFor(image + " [1541 mode]\n" + kPrompt));
+  s.Send("274 1\r");
+  ASSERT_TRUE(s.WaitFor("274 1\nERROR: number out of range\n" + kPrompt)) << s.Screen();
+  s.Send("\r");
+  ASSERT_TRUE(s.WaitFor("\n" + kPrompt)) << s.Screen();
+  s.Send("18\r");
+  ASSERT_TRUE(s.WaitFor("18\n" + kPrompt)) << s.Screen();
+  s.Send("17\x1a");  // Ctrl-Z while typing: the terminal drops the 17
+  usleep(200000);
+  s.Signal(SIGCONT);
+  ASSERT_TRUE(s.WaitFor(kPrompt)) << "the prompt again after the continue: " << s.Screen();
+  s.Send("17 20\r");
+  ASSERT_TRUE(s.WaitFor("17 20\n" + Dump({17, 20}) + kPrompt)) << s.Screen();
+  s.Send("-1\r");
+  EXPECT_EQ(s.Wait(), 0);
+  EXPECT_TRUE(s.LineModeWithEcho());
 }
 
 }  // namespace

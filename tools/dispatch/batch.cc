@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cvt/reader.h"
+#include "frame/charset.h"
 #include "frame/run.h"
 #include "frame/text.h"
 #include "host/files.h"
@@ -24,7 +25,10 @@ struct Batch {
 Batch batch;
 
 void WriteBatchLine(const std::string& text) {
-  std::string line = text + (batch.kind == BatchKind::kShell ? "\n" : "\r\n");
+  // Code page 437 as composed; the host bytes of a shown name as they are.
+  std::string line;
+  AppendInCharset(line, text, Charset::kCp437);
+  line += batch.kind == BatchKind::kShell ? "\n" : "\r\n";
   batch.file->File().Write(std::span(reinterpret_cast<const uint8_t*>(line.data()), line.size()));
 }
 

@@ -20,6 +20,7 @@ struct FontOutput {
   bool open = false;
   std::unique_ptr<OutputFile> file;  // null: standard output
   std::string pending;
+  bool anyLine = false;  // a line was written since the output opened
 };
 
 FontOutput output;
@@ -45,6 +46,7 @@ bool OpenFontOutput(const std::string& name) {
 }
 
 void WriteFontLine(std::string_view text) {
+  output.anyLine = true;
   if (!output.file) {
     WriteLine(text);
     return;
@@ -79,6 +81,14 @@ void CloseFontOutput() {
     throw;
   }
   output.file.reset();
+}
+
+void CloseFontOutputAfterFault() {
+  if (output.anyLine) {
+    CloseFontOutput();
+  } else {
+    DiscardFontOutput();
+  }
 }
 
 bool FontOutputOpen() { return output.open; }

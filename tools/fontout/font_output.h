@@ -20,6 +20,10 @@ void FlushFontOutput();
 void CloseFontOutput();
 // After a failure of the output: the file is removed, whatever it holds.
 void DiscardFontOutput();
+// After a fault of the font: the sizes written before it are kept (closed as
+// above); when there are none, no file is left, for an empty one would pass
+// for the pictures of a font without sizes.
+void CloseFontOutputAfterFault();
 bool FontOutputOpen();
 
 }  // namespace geos

@@ -90,9 +90,14 @@ void ConvertFont(const std::string& outputName) {
       StartDrawing();
       ++n;
     }
-    CloseFontOutput();
+    // A faulty size ends the loop with its error pending.
+    if (ErrorRaised()) {
+      CloseFontOutputAfterFault();
+    } else {
+      CloseFontOutput();
+    }
   } catch (const ToolExit&) {
-    CloseFontOutput();
+    CloseFontOutputAfterFault();
     throw;
   } catch (...) {
     DiscardFontOutput();

@@ -42,7 +42,10 @@ void GraphicsScreen::Show() {
 
 void GraphicsScreen::DrawStatus(const std::string& text) {
   FillRectangle(0, kStatusTop, kScreenWidth - 1, kStatusBottom, 0);
-  DrawText(0, kStatusBottom, text, PaletteRecord(record_).textColour);
+  // The screen's glyphs are code page 437; a host name's bytes go as they are.
+  std::string shown;
+  AppendInCharset(shown, text, Charset::kCp437);
+  DrawText(0, kStatusBottom, shown, PaletteRecord(record_).textColour);
 }
 
 void GraphicsScreen::UsePalette(int record) {

@@ -1,5 +1,6 @@
 #include "tools/imgview/viewer.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdint>
@@ -14,64 +15,62 @@
 namespace geos {
 namespace {
 
-// Numbers are read one by one from the typed lines, as a person may give the
-// track and the sector on one line or on two.
-class NumberReader {
- public:
-  enum class Result { kNumber, kNotANumber, kOutOfRange, kEnd };
+constexpr int kLargestNumber = 255;  // a track or sector is one byte
 
-  Result Read(int16_t& value) {
-    for (;;) {
-      while (pos_ < line_.size() && std::isspace(static_cast<unsigned char>(line_[pos_]))) ++pos_;
-      if (pos_ < line_.size()) break;
-      std::optional<std::string> next = ReadLine();
-      if (!next) return Result::kEnd;
-      line_ = *next;
-      pos_ = 0;
-    }
+class LineNumbers {
+ public:
+  explicit LineNumbers(std::string_view line) : line_(line) {}
+
+  enum class Result { kNumber, kNone, kNotANumber };
+
+  // The next number; its magnitude stops growing past kLargestNumber + 1,
+  // which is out of range whatever follows.
+  Result Next(int& value) {
+    while (pos_ < line_.size() && std::isspace(static_cast<unsigned char>(line_[pos_]))) ++pos_;
+    if (pos_ == line_.size()) return Result::kNone;
     bool negative = false;
     if (line_[pos_] == '-' || line_[pos_] == '+') negative = line_[pos_++] == '-';
     std::size_t digits = 0;
-    int32_t magnitude = 0;
-    bool tooLarge = false;
+    int magnitude = 0;
     while (pos_ < line_.size() && std::isdigit(static_cast<unsigned char>(line_[pos_]))) {
-      magnitude = magnitude * 10 + (line_[pos_++] - '0');
-      if (magnitude > 32768) {
-        tooLarge = true;
-        magnitude = 32768;
-      }
+      magnitude = std::min(magnitude * 10 + (line_[pos_++] - '0'), kLargestNumber + 1);
       ++digits;
     }
     if (digits == 0) return Result::kNotANumber;
-    int32_t v = negative ? -magnitude : magnitude;
-    if (tooLarge || v > INT16_MAX) return Result::kOutOfRange;
-    value = static_cast<int16_t>(v);
+    value = negative ? -magnitude : magnitude;
     return Result::kNumber;
   }
 
-  void DropLine() {
-    line_.clear();
-    pos_ = 0;
-  }
-
  private:
-  std::string line_;
+  std::string_view line_;
   std::size_t pos_ = 0;
 };
 
-// An answer that is not a number is an error of that answer only.
-void ReportBadAnswer(NumberReader& reader, NumberReader::Result result) {
-  reader.DropLine();
-  ReportError(result == NumberReader::Result::kOutOfRange ? "number out of range"
-                                                         : "number expected");
-  PrintError();
-}
+Answer Fault(const char* message) { return {.kind = Answer::Kind::kFault, .fault = message}; }
 
 // The input ended while a prompt waited for an answer: the prompt's line is
 // ended, so that what comes next (the shell's prompt) starts on its own.
 void EndOfInput() { PromptText("\n"); }
 
 }  // namespace
+
+Answer ReadAnswer(std::string_view line) {
+  LineNumbers numbers(line);
+  int track = 0, sector = 0;
+  LineNumbers::Result result = numbers.Next(track);
+  if (result == LineNumbers::Result::kNone) return {};
+  if (result == LineNumbers::Result::kNotANumber) return Fault("number expected");
+  if (track < 0) return {.kind = Answer::Kind::kEnd};
+  if (track == 0) return {.kind = Answer::Kind::kFollowLink};
+  if (track > kLargestNumber) return Fault("number out of range");
+  result = numbers.Next(sector);
+  if (result == LineNumbers::Result::kNone) return {};
+  if (result == LineNumbers::Result::kNotANumber) return Fault("number expected");
+  if (sector < 0 || sector > kLargestNumber) return Fault("number out of range");
+  return {.kind = Answer::Kind::kBlock,
+          .track = static_cast<uint8_t>(track),
+          .sector = static_cast<uint8_t>(sector)};
+}
 
 std::string ViewerHeaderLine(const std::string& imageName) {
   std::string line = ShownName(imageName) + " [" + std::string(CurrentDiskFormat().drive) + " mode]";
@@ -84,32 +83,24 @@ void RunViewerDialogue() {
   std::array<uint8_t, kBlockSize> block{};
   block[0] = CurrentDiskFormat().header.track;
   block[1] = CurrentDiskFormat().header.sector;
-  NumberReader reader;
   for (;;) {
-    PromptText(" TR SK :");
-    int16_t track = 0, sector = 0;
-    NumberReader::Result result = reader.Read(track);
-    if (result == NumberReader::Result::kEnd) return EndOfInput();
-    if (result != NumberReader::Result::kNumber) {
-      ReportBadAnswer(reader, result);
+    AskForLine(" TR SK :");
+    std::optional<std::string> line = ReadLine();
+    if (!line) return EndOfInput();
+    Answer answer = ReadAnswer(*line);
+    if (answer.kind == Answer::Kind::kAskAgain) continue;
+    if (answer.kind == Answer::Kind::kEnd) break;
+    if (answer.kind == Answer::Kind::kFault) {
+      ReportError(answer.fault);
+      PrintError();
       continue;
     }
-    if (track < 0) break;
-    if (track == 0) {
-      reader.DropLine();
+    uint8_t track = answer.track, sector = answer.sector;
+    if (answer.kind == Answer::Kind::kFollowLink) {
       track = block[0];
       sector = block[1];
-    } else {
-      result = reader.Read(sector);
-      if (result == NumberReader::Result::kEnd) return EndOfInput();
-      reader.DropLine();
-      if (result != NumberReader::Result::kNumber) {
-        ReportBadAnswer(reader, result);
-        continue;
-      }
     }
-    // Only the low 8 bits of what was typed name the track and the sector.
-    ReadBlock(static_cast<uint8_t>(track & 0xFF), static_cast<uint8_t>(sector & 0xFF), block);
+    ReadBlock(track, sector, block);
     if (ErrorRaised()) {
       PrintError();
     } else {

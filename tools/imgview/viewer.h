@@ -3,13 +3,29 @@
 // 0. Opening the image is disk/image.h; the command line is main.cc.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace geos {
 
 // "WORK.D64 [1541 mode]" (1571 and 1581 likewise), with " RO" for an image
 // opened read-only.
 std::string ViewerHeaderLine(const std::string& imageName);
+
+// One answer is one line: a track and a sector, or 0 (the link of the
+// block shown last), or a negative track (the end). Numbers are decimal,
+// with an optional sign, separated by blanks; what follows them is ignored.
+// An empty line, or a track without its sector, asks again; a track or
+// sector above 255 or a negative sector is "number out of range".
+struct Answer {
+  enum class Kind { kAskAgain, kBlock, kFollowLink, kEnd, kFault };
+  Kind kind = Kind::kAskAgain;
+  uint8_t track = 0;
+  uint8_t sector = 0;
+  const char* fault = nullptr;  // kFault: the message
+};
+Answer ReadAnswer(std::string_view line);
 
 // Runs until a negative track is typed or the input ends.
 void RunViewerDialogue();

@@ -54,3 +54,50 @@ TEST_F(ViewerTest, DialogueEndsAtTheEndOfInputAndAtANegativeTrack) {
 
 }  // namespace
 }  // namespace geos
+
+namespace geos {
+namespace {
+
+TEST(ViewerAnswer, ReadAnswer) {
+  using Kind = Answer::Kind;
+  struct Case {
+    const char* line;
+    Kind kind;
+    uint8_t track = 0;
+    uint8_t sector = 0;
+    std::string fault = "";
+  };
+  const Case cases[] = {
+      {"17 20", Kind::kBlock, 17, 20},
+      {"  18\t1  extra", Kind::kBlock, 18, 1},
+      {"+18 +0", Kind::kBlock, 18, 0},
+      {"255 255", Kind::kBlock, 255, 255},
+      {"0", Kind::kFollowLink},
+      {"0 7 junk", Kind::kFollowLink},
+      {"-1", Kind::kEnd},
+      {"-99999999999", Kind::kEnd},
+      {"", Kind::kAskAgain},
+      {"   ", Kind::kAskAgain},
+      {"18", Kind::kAskAgain},
+      {"18   ", Kind::kAskAgain},
+      {"274 1", Kind::kFault, 0, 0, "number out of range"},
+      {"18 256", Kind::kFault, 0, 0, "number out of range"},
+      {"1000 0", Kind::kFault, 0, 0, "number out of range"},
+      {"32768 0", Kind::kFault, 0, 0, "number out of range"},
+      {"18 -1", Kind::kFault, 0, 0, "number out of range"},
+      {"18 99999999999999999999", Kind::kFault, 0, 0, "number out of range"},
+      {"x", Kind::kFault, 0, 0, "number expected"},
+      {"18 x", Kind::kFault, 0, 0, "number expected"},
+      {"- 1", Kind::kFault, 0, 0, "number expected"},
+  };
+  for (const Case& c : cases) {
+    Answer a = ReadAnswer(c.line);
+    EXPECT_EQ(a.kind, c.kind) << c.line;
+    EXPECT_EQ(a.track, c.track) << c.line;
+    EXPECT_EQ(a.sector, c.sector) << c.line;
+    EXPECT_EQ(a.fault ? std::string(a.fault) : "", c.fault) << c.line;
+  }
+}
+
+}  // namespace
+}  // namespace geos

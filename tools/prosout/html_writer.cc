@@ -35,8 +35,8 @@ constexpr std::string_view kStyleSheet =
     "vertical-align:top;overflow:hidden;font:9pt sans-serif;white-space:normal}\n"
     "img.picture{border:0;image-rendering:pixelated}\n"
     "@media print{body{background:none;padding:0}.page,.scrap,.note{margin:0;"
-    "min-height:0}}\n"
-    "</style>\n</head>\n<body>\n";
+    "min-height:0}}\n";
+constexpr std::string_view kBodyStart = "</style>\n</head>\n<body>\n";
 
 std::string Points(double pixels) { return FormatReal(pixels * kPointsPerPixel, 0, 1) + "pt"; }
 
@@ -150,10 +150,32 @@ HtmlWriter::HtmlWriter(std::string outputName) : RichWriter(std::move(outputName
 
 void HtmlWriter::Begin(const DocumentInfo& info) {
   out_.Create(outputName_);
-  std::string head(kHead);
-  AppendHtmlText(head, info.geosName);
-  head += kStyleSheet;
-  out_.Write(head);
+  head_ = kHead;
+  AppendHtmlText(head_, info.geosName);
+  head_ += kStyleSheet;
+  // The body waits in memory for the head, which lists the styles it uses.
+  out_.Hold();
+  begun_ = true;
+}
+
+// Each paragraph and run style once in the style sheet, as a class the
+// elements name: documents repeat a few styles thousands of times.
+std::string HtmlWriter::ClassOf(char kind, const std::string& css) {
+  auto [at, added] = classes_.try_emplace(css, kind + FormatDecimal(static_cast<int32_t>(classes_.size() + 1), 0));
+  if (added) head_ += "." + at->second + "{" + css + "}\n";
+  return at->second;
+}
+
+void HtmlWriter::WriteHead() {
+  if (!begun_) return;
+  begun_ = false;
+  head_ += kBodyStart;
+  out_.Release(head_);
+}
+
+void HtmlWriter::Abandon() {
+  WriteHead();
+  RichWriter::Abandon();
 }
 
 void HtmlWriter::BeginSection(Section section, uint8_t chain, std::string_view name) {
@@ -177,11 +199,11 @@ void HtmlWriter::BeginSection(Section section, uint8_t chain, std::string_view n
 }
 
 void HtmlWriter::Ruler(const RulerSettings& ruler) {
-  SetParagraphOpening("<p style=\"" + HtmlParagraphStyle(ruler) + "\">");
+  SetParagraphOpening("<p class=\"" + ClassOf('p', HtmlParagraphStyle(ruler)) + "\">");
 }
 
 void HtmlWriter::Font(const CharStyle& style, std::string_view) {
-  SetRunOpening("<span style=\"" + HtmlRunStyle(style) + "\">");
+  SetRunOpening("<span class=\"" + ClassOf('s', HtmlRunStyle(style)) + "\">");
 }
 
 void HtmlWriter::Picture(const PictureRef& p) {
@@ -230,6 +252,7 @@ void HtmlWriter::EndSection() {
 
 void HtmlWriter::End() {
   out_.Write("</body>\n</html>\n");
+  WriteHead();
   out_.Close();
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 
 #include "tools/prosout/document_writer.h"
 #include "tools/prosout/rich_writer.h"
@@ -22,6 +23,14 @@ class HtmlWriter final : public RichWriter {
   void PageEnd() override;
   void EndSection() override;
   void End() override;
+  void Abandon() override;
+
+ private:
+  std::string ClassOf(char kind, const std::string& css);
+  void WriteHead();
+  std::string head_;  // up to the style sheet's last class
+  std::unordered_map<std::string, std::string> classes_;  // CSS to its class name
+  bool begun_ = false;
 };
 
 // Host text (code page 437) as HTML text: UTF-8 with &, <, >, " and '

@@ -70,7 +70,7 @@ std::string& RichOutput::Target() {
 }
 
 void RichOutput::Written() {
-  if (capture_ != nullptr || pending_.size() < kFileBuffer) return;
+  if (capture_ != nullptr || holding_ || pending_.size() < kFileBuffer) return;
   if (file_) {
     Flush();
   } else {
@@ -91,7 +91,14 @@ void RichOutput::WriteMapped(std::string_view hostText, const std::array<std::st
   Written();
 }
 
+void RichOutput::Release(std::string_view front) {
+  holding_ = false;
+  pending_.insert(0, front);
+  if (capture_ == nullptr) Written();
+}
+
 void RichOutput::Close() {
+  holding_ = false;
   open_ = false;
   Flush();
   if (file_) {
@@ -102,6 +109,7 @@ void RichOutput::Close() {
 
 void RichOutput::Abandon() {
   capture_ = nullptr;
+  holding_ = false;
   if (!open_) return;
   open_ = false;
   if (!file_) return;
@@ -117,6 +125,7 @@ void RichOutput::Abandon() {
 
 void RichOutput::Discard() {
   capture_ = nullptr;
+  holding_ = false;
   open_ = false;
   file_.reset();
   pending_.clear();

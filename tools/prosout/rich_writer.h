@@ -45,6 +45,10 @@ class RichOutput {
   // Bytes written between the two go into the string, not the file.
   void BeginCapture(std::string* into) { capture_ = into; }
   void EndCapture() { capture_ = nullptr; }
+  // Bytes written from Hold on stay in memory until Release puts `front`
+  // before them (a head that depends on what follows).
+  void Hold() { holding_ = true; }
+  void Release(std::string_view front);
   void Close();
   void Abandon();  // never fails: put in place as far as written, or removed
   void Discard();  // removed
@@ -57,6 +61,7 @@ class RichOutput {
   bool open_ = false;
   std::string pending_;
   std::string* capture_ = nullptr;
+  bool holding_ = false;
 };
 
 // A form's words for the pieces of every paragraph.

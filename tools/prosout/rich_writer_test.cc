@@ -35,6 +35,29 @@ int Count(const std::string& s, const std::string& what) {
   return n;
 }
 
+// The page with each class of its style sheet ("p" or "s" and a number)
+// written back as the style attribute it stands for, so that an element and
+// its look can be checked in one piece.
+std::string Inlined(std::string html) {
+  std::vector<std::pair<std::string, std::string>> rules;
+  for (std::size_t at = html.find("\n."); at != std::string::npos; at = html.find("\n.", at + 1)) {
+    const std::size_t brace = html.find('{', at);
+    const std::size_t end = html.find("}\n", brace);
+    if (brace == std::string::npos || end == std::string::npos) break;
+    const std::string name = html.substr(at + 2, brace - at - 2);
+    if (name.size() < 2 || (name[0] != 'p' && name[0] != 's') ||
+        name.find_first_not_of("0123456789", 1) != std::string::npos) {
+      continue;
+    }
+    rules.emplace_back(name, html.substr(brace + 1, end - brace - 1));
+  }
+  for (const auto& [name, css] : rules) {
+    const std::string from = "class=\"" + name + "\"", to = "style=\"" + css + "\"";
+    for (std::size_t at; (at = html.find(from)) != std::string::npos;) html.replace(at, from.size(), to);
+  }
+  return html;
+}
+
 class RichWriterTest : public test::CleanSlateTest {
  protected:
   void SetUp() override {
@@ -61,7 +84,7 @@ class RichWriterTest : public test::CleanSlateTest {
   }
   std::string Html(const CvtBuilder& b) {
     EXPECT_EQ(Convert(b, OutputForm::kHtml), kExitDone) << out;
-    return out;
+    return Inlined(out);
   }
   std::string Rtf(const CvtBuilder& b) {
     EXPECT_EQ(Convert(b, OutputForm::kRtf), kExitDone) << out;
@@ -122,11 +145,28 @@ TEST_F(RichWriterTest, EveryStyleBitAndTheFont) {
               std::string::npos)
         << html;
     EXPECT_NE(html.find(c.css), std::string::npos) << html;
-    EXPECT_EQ(Count(html, c.css), 1);
+    EXPECT_EQ(Count(html.substr(html.find("<body>")), c.css), 1);
     const std::string rtf = Rtf(doc);
     EXPECT_NE(rtf.find("{\\f6\\fs32 plain}"), std::string::npos) << rtf;
     EXPECT_NE(rtf.find("{\\f6\\fs32" + c.rtf + "styled}"), std::string::npos) << rtf;
   }
+}
+
+// Each style is written once, in the style sheet, and named by every
+// paragraph and run that has it.
+TEST_F(RichWriterTest, HtmlStylesAreClassesWrittenOnce) {
+  PageBuilder page;
+  for (int i = 0; i < 20; ++i) page.Font(3, 12, i % 2 ? 0x40 : 0).Text("w ").Paragraph();
+  ASSERT_EQ(Convert(OnePage(page), OutputForm::kHtml), kExitDone) << out;
+  const std::string head = out.substr(0, out.find("<body>"));
+  const std::string body = out.substr(out.find("<body>"));
+  EXPECT_EQ(body.find("style=\"font"), std::string::npos) << body;
+  EXPECT_EQ(Count(head, "font-weight:bold"), 1) << head;
+  EXPECT_EQ(Count(head, "{font-family:'Roma'"), 2) << head;  // plain and bold
+  EXPECT_EQ(Count(body, "<span class=\"s"), 20) << body;
+  EXPECT_EQ(Count(head, "{margin-left"), 1) << head;  // one ruler for every paragraph
+  EXPECT_EQ(Count(body, "<p class=\"p"), 20) << body;
+  EXPECT_LT(head.find(".p"), head.find("</style>"));
 }
 
 TEST_F(RichWriterTest, VersionOneKnowsNoSuperscriptOrSubscript) {

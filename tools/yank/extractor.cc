@@ -257,12 +257,20 @@ void WriteConverted(const DirEntry& entry, const GeosName& name) {
 // GEOS type byte, and its data is saved as such.
 std::string MissingInfoBlock(const DirEntry& entry) {
   uint8_t track = entry[dir::kInfoTrack], sector = entry[dir::kInfoSector];
-  if (BlockNumber(track, sector) != kNoBlock) return "";
+  if (HasInfoBlock(entry)) return "";
   return "ERROR: no info block [" + FormatDecimal(track, 0) + " " + FormatDecimal(sector, 0) +
          "], saved as a plain file";
 }
 
 }  // namespace
+
+bool HasGeosType(const DirEntry& entry) {
+  return entry[dir::kGeosType] != 0 && (entry[dir::kCbmType] & kCbmKindMask) != kCbmRelative;
+}
+
+bool HasInfoBlock(const DirEntry& entry) {
+  return BlockNumber(entry[dir::kInfoTrack], entry[dir::kInfoSector]) != kNoBlock;
+}
 
 void StartExtractor(const ExtractOptions& o) {
   options = o;
@@ -273,8 +281,7 @@ void StartExtractor(const ExtractOptions& o) {
 void ExtractEntry(const DirEntry& entry, const GeosName& name) {
   entryLine.clear();
   Report("\"" + name.text + "\"");
-  bool plain = (entry[dir::kCbmType] & kCbmKindMask) == kCbmRelative ||
-               entry[dir::kGeosType] == 0 || options.plainOnly;
+  bool plain = !HasGeosType(entry) || options.plainOnly;
   std::string missingInfo = plain ? "" : MissingInfoBlock(entry);
   if (plain) {
     ExportPlain(entry, name);

@@ -22,6 +22,11 @@ struct ExtractOptions {
 
 void StartExtractor(const ExtractOptions& options);
 
+// An entry with a GEOS file type that is no relative file: written as a
+// converted file (unless /N) when its info block is one the image has.
+bool HasGeosType(const DirEntry& entry);
+bool HasInfoBlock(const DirEntry& entry);
+
 // Writes the file of one entry; prints the entry's line and, when it failed,
 // the error line. The run goes on either way.
 void ExtractEntry(const DirEntry& entry, const GeosName& name);

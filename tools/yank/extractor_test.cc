@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "cvt/reader.h"
 #include "disk/directory.h"
 #include "disk/image.h"
 #include "frame/output.h"
@@ -63,6 +64,19 @@ TEST_F(ExtractorTest, ScriptedAnswersEndAsNo) {
             "Disk \"TEST DISK\", 01, 2A <w.d64>\n\"DATA\" -> DATA.SEQ\n"
             "YANK: Warning! DATA.SEQ already exists. Overwrite (y/n/a/r)? N\n");
   EXPECT_EQ(test::ReadFile("DATA.SEQ"), "keep");
+}
+
+// YANK reads no converted file: its run never takes the readers' chain
+// buffer from the system.
+TEST_F(ExtractorTest, TheChainBufferIsNeverTaken) {
+  test::DiskBuilder b;
+  b.Geos();
+  b.AddConverted(test::CvtBuilder().Name("DOC").GeosType(7).Chain(0, test::Pattern(3000)).Build());
+  b.AddPlain("DATA", 0x82, test::Pattern(600));
+  b.Write("w.d64");
+  EXPECT_EQ(Run({"w.d64"}), 0) << out;
+  EXPECT_EQ(Run({"w.d64", "/L"}), 0) << out;
+  EXPECT_FALSE(ChainBufferTaken());
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "frame/run.h"
 #include "frame/text.h"
 #include "tools/yank/chain_copy.h"
+#include "tools/yank/extractor.h"
 
 namespace geos {
 namespace {
@@ -25,7 +26,6 @@ constexpr std::size_t kStructureColumn = 4;
 constexpr std::size_t kGeosTypeColumn = 4;
 constexpr std::size_t kClassColumn = 20;
 constexpr uint8_t kCbmKindMask = 0x07;
-constexpr uint8_t kCbmRelative = 4;
 constexpr uint8_t kCbmClosed = 0x80;  // clear: a file left open, "*PRG" on a drive
 constexpr uint8_t kCbmLocked = 0x40;  // "PRG<"
 
@@ -61,19 +61,12 @@ std::string ClassOf(const DirEntry& entry) {
   return GeosStringToText(InfoBlockClass(info));
 }
 
-// A GEOS file as the extractor takes one: a GEOS type, no relative file,
-// and an info block the image has.
-bool ListedAsGeos(const DirEntry& entry) {
-  return entry[dir::kGeosType] != 0 && (entry[dir::kCbmType] & kCbmKindMask) != kCbmRelative &&
-         BlockNumber(entry[dir::kInfoTrack], entry[dir::kInfoSector]) != kNoBlock;
-}
-
 }  // namespace
 
 std::string ListingLine(const DirEntry& entry, const GeosName& name) {
   std::string line = PadTo("\"" + name.text + "\"", kNameColumn) + " " + CbmTypeColumn(entry[dir::kCbmType]) +
                      FormatDecimal(ReadWord(entry, dir::kSizeBlocks), kBlocksColumn);
-  if (ListedAsGeos(entry)) {
+  if (HasGeosType(entry) && HasInfoBlock(entry)) {
     uint8_t structure = entry[dir::kStructure];
     std::string structureName = structure == 0 ? "SEQ" : structure == 1 ? "VLIR" : FormatDecimal(structure, 0);
     line += "  " + PadTo(structureName, kStructureColumn) + "  " +
