@@ -48,7 +48,7 @@ std::optional<ConvertedParts> TakeApartConverted(std::span<const uint8_t> bytes,
     return std::nullopt;
   }
   if (!HasCvtSignature(bytes.first(kCvtBlock))) {
-    error = "not a coverted file [magic]";
+    error = kNoSignatureMessage;
     return std::nullopt;
   }
   ConvertedParts parts;

@@ -92,7 +92,7 @@ void ReadLayout(AfterInfo after = AfterInfo::kFatal) {
   layoutFault.clear();
   std::array<uint8_t, kCvtBlock> block0{};
   if (!ReadBlock(block0)) Fatal("not a converted file [size]");
-  if (!HasCvtSignature(block0)) Fatal("not a coverted file [magic]");
+  if (!HasCvtSignature(block0)) Fatal(kNoSignatureMessage);
   std::copy_n(block0.begin(), reader.dirEntry.size(), reader.dirEntry.begin());
   if (!ReadBlock(reader.infoBlock)) Fatal(kCorrupted);
 

@@ -13,12 +13,19 @@
 //                             with a picture, a page header and footer, and
 //                             a 2.1 photo album and text album whose
 //                             pictures and scraps have names
+//   make_sample full71 DIR    FULL.D71: a nearly full GEOS 1571 disk (120
+//                             files: VLIR and sequential GEOS files and
+//                             plain programs), also YANK's in-process benchmark
+//   make_sample pictures DIR [COUNT]
+//                             PIC0000.CVT ...: COUNT (1000) headers of
+//                             geoPaint files, all DISPATCH reads of each
 //   make_sample full81 DIR    FULL.D81: a 1581 disk holding the most files
 //                             its directory track takes (296: VLIR and
 //                             sequential GEOS files and plain programs,
 //                             about ten blocks each)
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "cvt/layout.h"
@@ -28,6 +35,7 @@
 #include "tests/support/font_builder.h"
 #include "tests/support/geowrite_builder.h"
 #include "tests/support/paint_builder.h"
+#include "tests/support/sample_inputs.h"
 
 namespace geos {
 // The code page 437 glyphs of the screen's text, made at build time.
@@ -288,8 +296,9 @@ void Large(const std::string& dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: make_sample inspect|large|disk|d81|full81|plain144 DIR\n");
+  if (argc != 3 && !(argc == 4 && std::string(argv[1]) == "pictures")) {
+    std::fprintf(stderr, "usage: make_sample inspect|large|disk|d81|full71|full81|plain144 DIR\n"
+                         "       make_sample pictures DIR [COUNT]\n");
     return 1;
   }
   std::string what = argv[1];
@@ -301,6 +310,10 @@ int main(int argc, char** argv) {
     Disk1581(argv[2]);
   } else if (what == "full81") {
     Full1581(argv[2]);
+  } else if (what == "full71") {
+    geos::test::FullDisk1571().Write(std::string(argv[2]) + "/FULL.D71");
+  } else if (what == "pictures") {
+    geos::test::WritePaintHeaders(argv[2], argc > 3 ? std::atoi(argv[3]) : 1000);
   } else if (what == "large") {
     Large(argv[2]);
   } else if (what == "plain144") {

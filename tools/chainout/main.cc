@@ -21,7 +21,8 @@ const UsageScreen kUsage{
     .lines = {"  filename    GEOS file", "  number      chain number (0-126)",
               "    I           number for info record",
               "    D           number for directory record",
-              "    V           number for `VLIR' record", "    /D          output an dump"},
+              "    V           number for `VLIR' record",
+              "    /D          output an dump"},  // spelt as the scripts of users match it: keep the spelling
 };
 
 std::vector<uint8_t> SelectedBytes(const ChainSelect& select) {

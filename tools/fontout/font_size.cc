@@ -48,7 +48,7 @@ std::optional<std::string> IndexFault(const LoadedSize& s) {
     if (word / 8 > s.header.bytesPerLine) {
       reason = " index out of range";
     } else if (next <= word) {
-      reason = " negativ width";
+      reason = " negativ width";  // spelt as the scripts of users match it: keep the spelling
     }
     if (reason != nullptr) {
       return std::string(" at \"") + static_cast<char>(c) + "\"" + reason;
