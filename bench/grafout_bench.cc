@@ -1,11 +1,14 @@
 // GRAFOUT's inner loops: decoding, rendering and PCX encoding of a geoPaint
 // picture (by number of strips, to show the time grows linearly) and of a
 // 320 x 200 photo scrap, each next to a memcpy of as many bytes as were
-// decoded. The PCX output goes to /dev/null.
+// decoded. The PCX output goes to /dev/null. The PNG path of a 127-strip
+// painting up to the encoder, with each chain copied into the decoder or
+// read in place as GRAFOUT does, and the whole PNG in memory.
 //   grafout_bench [benchmark options]
-//   grafout_bench --write-painting FILE STRIPS   writes a test painting
+// Its paintings are the samples make_sample writes for the whole-run timings.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -17,10 +20,12 @@
 #include "picture/paint.h"
 #include "picture/palette.h"
 #include "picture/pcx_writer.h"
+#include "picture/png_writer.h"
 #include "picture/scrap.h"
 #include "tests/support/bitmap_builder.h"
 #include "tests/support/paint_builder.h"
 #include "tests/support/runner.h"
+#include "tests/support/sample_inputs.h"
 #include "tools/grafout/picture_files.h"
 #include "tools/grafout/pipeline.h"
 
@@ -28,14 +33,6 @@ namespace {
 
 using namespace geos;
 using namespace geos::grafout;
-
-test::CvtBuilder Painting(int strips) {
-  test::CvtBuilder b;
-  b.Class("Paint Image V1.1").Name("BENCH");
-  for (int k = 0; k < strips; ++k)
-    b.Chain(k, test::PaintBuilder().Encode(test::PaintStripBytes(uint8_t(k + 1))).Build());
-  return b;
-}
 
 struct Workspace {
   Workspace() {
@@ -63,7 +60,7 @@ void WriteRows(PcxWriter& writer, PictureDecoder& decoder, PlaneImage& row) {
 void BM_Painting(benchmark::State& state) {
   const int strips = static_cast<int>(state.range(0));
   Workspace& space = Space();
-  Painting(strips).Write(space.dir / "paint.cvt");
+  test::SamplePainting(strips).Write(space.dir / "paint.cvt");
   OpenConverted(space.dir / "paint.cvt");
   PcxWriter writer(CreatePictureFile);
   PaintDecoder strip;
@@ -105,6 +102,66 @@ void BM_PhotoScrap(benchmark::State& state) {
 }
 BENCHMARK(BM_PhotoScrap)->Unit(benchmark::kMicrosecond);
 
+// The PNG path of a painting up to the encoder: chains loaded, decoded,
+// rendered and packed into the PNG's lines. Argument 0: each chain copied
+// into the decoder; 1: read in place from the reader's buffer.
+void BM_PaintingPngLines(benchmark::State& state) {
+  constexpr int kStrips = 127;
+  const bool inPlace = state.range(0) == 1;
+  Workspace& space = Space();
+  test::SamplePainting(kStrips).Write(space.dir / "paint.cvt");
+  OpenConverted(space.dir / "paint.cvt");
+  PaintDecoder strip;
+  PlaneImage row;
+  PngImage png;
+  for (auto _ : state) {
+    png.Start(kC64Palette, kPaintWidth);
+    for (int k = 0; k < kStrips; ++k) {
+      if (inPlace) {
+        LoadPicture(strip, k);
+      } else {
+        LoadChain(k);
+        strip.Load(static_cast<uint8_t>(k), ChainBuffer().first(static_cast<std::size_t>(std::max(ChainEnd(), 0))));
+      }
+      strip.Decode();
+      for (int r = 0; r < strip.Rows(); ++r) {
+        strip.RenderRow(r, row);
+        png.Append(row);
+      }
+    }
+    benchmark::DoNotOptimize(png.Lines());
+  }
+  CloseConverted();
+  state.SetBytesProcessed(state.iterations() * kStrips * kPaintStripSize);
+}
+BENCHMARK(BM_PaintingPngLines)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The whole PNG of a 127-strip painting, in memory.
+void BM_PaintingPng(benchmark::State& state) {
+  constexpr int kStrips = 127;
+  Workspace& space = Space();
+  test::SamplePainting(kStrips).Write(space.dir / "paint.cvt");
+  OpenConverted(space.dir / "paint.cvt");
+  PngWriter writer([](const std::string& name) { return OutputFile::InMemory(name); });
+  PaintDecoder strip;
+  PlaneImage row;
+  for (auto _ : state) {
+    writer.Create("paint.png", kC64Palette, kPaintWidth);
+    for (int k = 0; k < kStrips; ++k) {
+      LoadPicture(strip, k);
+      strip.Decode();
+      for (int r = 0; r < strip.Rows(); ++r) {
+        strip.RenderRow(r, row);
+        writer.WriteImage(row);
+      }
+    }
+    writer.Close();
+  }
+  CloseConverted();
+  state.SetBytesProcessed(state.iterations() * kStrips * kPaintStripSize);
+}
+BENCHMARK(BM_PaintingPng)->Unit(benchmark::kMicrosecond);
+
 // memcpy of as many bytes as the conversions above decode.
 void BM_Memcpy(benchmark::State& state) {
   std::vector<uint8_t> from(static_cast<std::size_t>(state.range(0)), 0x5A), to(from.size());
@@ -120,10 +177,6 @@ BENCHMARK(BM_Memcpy)->Arg(127 * kPaintStripSize)->Arg(kScrapLimit)->Unit(benchma
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 4 && std::string(argv[1]) == "--write-painting") {
-    Painting(std::stoi(argv[3])).Write(argv[2]);
-    return 0;
-  }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   return 0;

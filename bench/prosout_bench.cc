@@ -8,6 +8,7 @@
 //       them, for scripts/bench_prosout_geowrite2rtf
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -69,6 +70,30 @@ geos::test::CvtBuilder Document(int pages, std::size_t paragraphChars, int parag
   return doc;
 }
 
+// A picture as geoWrite documents hold them: line art on white, one colour
+// pair for every card (high nibble set pixels, low nibble clear ones): a
+// frame, diagonals and a few filled boxes, different for every seed.
+geos::test::Bytes LineArt(uint8_t width, uint16_t height, unsigned seed) {
+  const std::size_t bitmap = std::size_t{width} * height;
+  geos::test::Bytes stream(bitmap + bitmap / 8, 0x01);  // black on white
+  std::fill(stream.begin(), stream.begin() + static_cast<std::ptrdiff_t>(bitmap), uint8_t{0});
+  const auto set = [&](int x, int y) {
+    if (x < 0 || y < 0 || x >= width * 8 || y >= height) return;
+    stream[static_cast<std::size_t>(y) * width + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+  };
+  for (int x = 0; x < width * 8; ++x) set(x, 0), set(x, height - 1);
+  for (int y = 0; y < height; ++y) {
+    set(0, y), set(width * 8 - 1, y);
+    set(static_cast<int>(y * 3 + seed % 40), y), set(static_cast<int>(width * 8 - 1 - y * 2), y);
+  }
+  for (unsigned b = 0; b < 3; ++b) {
+    const int x0 = static_cast<int>((seed * 37 + b * 91) % (width * 8u - 40)), y0 = static_cast<int>((seed + b * 11) % (height - 10u));
+    for (int y = y0; y < y0 + 8; ++y)
+      for (int x = x0; x < x0 + 32; ++x) set(x, y);
+  }
+  return stream;
+}
+
 // A document as geoWrite 2.x writes them: every ruler with bit 4 set and
 // the paragraph margin at the left margin, a font change at the start of
 // each page and a few inside its paragraphs, tabs, the byte 12 ending each
@@ -96,7 +121,7 @@ geos::test::CvtBuilder Letter(std::size_t kilobytes, std::string_view version) {
         const uint8_t chain = static_cast<uint8_t>(64 + pictures++);
         page.Picture(40, 48, chain).Paragraph();
         const geos::test::Bytes picture =
-            geos::test::BitmapBuilder(40, 48).Encode(geos::test::ScrapStream(40, 48, chain)).Build();
+            geos::test::BitmapBuilder(40, 48).Encode(LineArt(40, 48, chain)).Build();
         doc.Chain(chain, picture);
         pageBytes += picture.size();
       }

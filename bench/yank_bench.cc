@@ -1,6 +1,6 @@
 // YANK's inner loops: host names of directory entries, the selector, and the
-// extraction of a whole full 1571 image in-process. With --write-image PATH
-// it only writes that image (for scripts/bench_yank) and ends.
+// extraction of a whole full 1571 image in-process (the image
+// scripts/bench_yank times, written by make_sample full71).
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <stdlib.h>
@@ -14,41 +14,13 @@
 #include "frame/output.h"
 #include "frame/run.h"
 #include "frame/text.h"
-#include "tests/support/cvt_builder.h"
-#include "tests/support/disk_builder.h"
+#include "tests/support/sample_inputs.h"
 #include "tools/yank/driver.h"
 #include "tools/yank/selector.h"
 #include "tools/yank/geos_name.h"
 
 namespace {
 
-using geos::test::CvtBuilder;
-using geos::test::DiskBuilder;
-using geos::test::Pattern;
-
-// Info blocks begin with the icon's format (3 bytes wide, 21 high, 63 bytes),
-// which other tools check before they take a file for a GEOS file.
-const geos::test::Bytes kIconFormat{3, 21, 0xBF};
-
-// A GEOS disk of 1571 size, nearly full: 40 VLIR documents, 40 sequential
-// GEOS files and 40 plain programs, about ten blocks each.
-DiskBuilder FullImage() {
-  DiskBuilder disk(true);
-  disk.Name("FULL DISK");
-  disk.Geos();
-  for (int i = 0; i < 40; ++i) {
-    std::string n = std::to_string(i);
-    CvtBuilder vlir;
-    vlir.Name("Paint " + n).GeosType(7).Class("Paint Image V1.1").Info(0, kIconFormat);
-    for (int k = 0; k < 4; ++k) vlir.Chain(k, Pattern(500 + 37 * k, static_cast<uint8_t>(i + k)));
-    disk.AddConverted(vlir.Build());
-    CvtBuilder seq;
-    seq.Name("Text " + n).GeosType(7).Info(0, kIconFormat).Seq().Chain(0, Pattern(8 * 254 - 20, static_cast<uint8_t>(i)));
-    disk.AddConverted(seq.Build());
-    disk.AddPlain("PRG " + n, 0x82, Pattern(10 * 254 - 3, static_cast<uint8_t>(i)));
-  }
-  return disk;
-}
 
 void EmptyDirectory(const std::string& dir) {
   DIR* d = opendir(dir.c_str());
@@ -89,7 +61,7 @@ void BM_ExtractFullImage(benchmark::State& state) {
     return;
   }
   std::string dir = base;
-  std::string image = FullImage().Write(dir + "/full.d71");
+  std::string image = geos::test::FullDisk1571().Write(dir + "/full.d71");
   std::string out = dir + "/out";
   mkdir(out.c_str(), 0755);
   char old[4096];
@@ -112,10 +84,6 @@ BENCHMARK(BM_ExtractFullImage)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 3 && std::strcmp(argv[1], "--write-image") == 0) {
-    FullImage().Write(argv[2]);
-    return 0;
-  }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

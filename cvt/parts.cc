@@ -16,8 +16,10 @@ VlirChainTable ChainTableOf(const VlirIndex& index, int64_t fileSize) {
     int32_t count = index[2 * k];
     int32_t lastByte = index[2 * k + 1];
     if (count == 0) continue;
-    // The last block holds lastByte - 1 data bytes; lastByte 0 gives size -1,
-    // and such a chain counts as absent.
+    // The last block holds lastByte - 1 data bytes. A single block with
+    // lastByte 0 has size -1 and counts as absent; over more blocks it would
+    // take a byte from the block before: no converter writes that.
+    if (lastByte == 0 && count > 1) table.damaged = true;
     table.chains[k] = {block * kCvtBlock, (count - 1) * kCvtBlock + (lastByte - 1)};
     block += count;
     last = lastByte;
@@ -46,7 +48,7 @@ std::optional<ConvertedParts> TakeApartConverted(std::span<const uint8_t> bytes,
     return std::nullopt;
   }
   if (!HasCvtSignature(bytes.first(kCvtBlock))) {
-    error = "not a coverted file [magic]";
+    error = kNoSignatureMessage;
     return std::nullopt;
   }
   ConvertedParts parts;
@@ -67,7 +69,7 @@ std::optional<ConvertedParts> TakeApartConverted(std::span<const uint8_t> bytes,
   }
   std::copy_n(bytes.begin() + cvt::kVlirOffset, parts.index.size(), parts.index.begin());
   VlirChainTable table = ChainTableOf(parts.index, static_cast<int64_t>(bytes.size()));
-  if (static_cast<int64_t>(bytes.size()) < table.requiredSize) {
+  if (table.damaged || static_cast<int64_t>(bytes.size()) < table.requiredSize) {
     error = "corrupted converted file [size]";
     return std::nullopt;
   }

@@ -24,10 +24,15 @@ struct VlirChainTable {
   // The file must be at least this long to hold the last data byte of its
   // last chain.
   int64_t requiredSize = 0;
+  // A chain of several blocks whose last block would hold -1 bytes (a
+  // last-byte index of 0): no converter writes it, so the index is damaged.
+  bool damaged = false;
 };
 // Chains follow block 2 in the order of their numbers, each in whole
 // 254-byte blocks; chain k holds (count - 1) * 254 + (last-byte index - 1)
-// bytes, and a count of 0 is no chain. The last chain runs on over the
+// bytes, and a count of 0 is no chain (nor is a count of 1 with a last-byte
+// index of 0, size -1); a last-byte index of 0 under a larger count is a
+// damaged index. The last chain runs on over the
 // blocks of the file beyond its count by whole multiples of 256 blocks.
 VlirChainTable ChainTableOf(const VlirIndex& index, int64_t fileSize);
 

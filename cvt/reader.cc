@@ -65,19 +65,36 @@ void ForgetChain() {
 // Reads a whole block; false when the file ends before it is complete.
 bool ReadBlock(std::span<uint8_t> block) { return reader.file->Read(block) == block.size(); }
 
-void BuildVlirTable(const VlirIndex& index, int64_t fileSize) {
+constexpr const char* kCorrupted = "corrupted converted file [size]";
+
+// False when the index is damaged or the file too short for its chains.
+bool BuildVlirTable(const VlirIndex& index, int64_t fileSize) {
   VlirChainTable table = ChainTableOf(index, fileSize);
   for (int k = 0; k < cvt::kChains; ++k) reader.chains[k] = {table.chains[k].offset, table.chains[k].size};
-  if (fileSize < table.requiredSize) Fatal("corrupted converted file [size]");
+  return !table.damaged && fileSize >= table.requiredSize;
+}
+
+// What the chain table cannot be built from (an incomplete VLIR index, a
+// damaged one, chains cut off) after the first two blocks were sound: the
+// tool's end, or, for a tool that reads only those blocks, a fault it
+// reports itself with no chain present.
+enum class AfterInfo { kFatal, kTolerate };
+std::string layoutFault;
+
+void LayoutFault(AfterInfo after) {
+  if (after == AfterInfo::kFatal) Fatal(kCorrupted);
+  layoutFault = kCorrupted;
+  reader.chains.fill({});
 }
 
 // Checks the signature and builds the chain table of the file just opened.
-void ReadLayout() {
+void ReadLayout(AfterInfo after = AfterInfo::kFatal) {
+  layoutFault.clear();
   std::array<uint8_t, kCvtBlock> block0{};
   if (!ReadBlock(block0)) Fatal("not a converted file [size]");
-  if (!HasCvtSignature(block0)) Fatal("not a coverted file [magic]");
+  if (!HasCvtSignature(block0)) Fatal(kNoSignatureMessage);
   std::copy_n(block0.begin(), reader.dirEntry.size(), reader.dirEntry.begin());
-  if (!ReadBlock(reader.infoBlock)) Fatal("corrupted converted file [size]");
+  if (!ReadBlock(reader.infoBlock)) Fatal(kCorrupted);
 
   reader.chains.fill({});
   int64_t fileSize = reader.file->Size();
@@ -88,8 +105,7 @@ void ReadLayout() {
                         static_cast<int32_t>(std::min<int64_t>(size, INT32_MAX))};
   } else {
     VlirIndex index{};
-    if (!ReadBlock(index)) Fatal("corrupted converted file [size]");
-    BuildVlirTable(index, fileSize);
+    if (!ReadBlock(index) || !BuildVlirTable(index, fileSize)) LayoutFault(after);
   }
   ForgetChain();
 }
@@ -104,7 +120,9 @@ void StartReader() {
   ForgetChain();
 }
 
-void OpenConverted(const std::string& given) {
+namespace {
+
+void OpenNamed(const std::string& given, AfterInfo after) {
   std::string name = DefaultExtension(given, ".CVT");
   std::string fault;
   reader.file = OpenInput(name, fault);
@@ -113,7 +131,16 @@ void OpenConverted(const std::string& given) {
   // A PC64 file holds the converted file after its header.
   reader.file = Pc64Contents(std::move(reader.file));
   reader.name = name;
-  ReadLayout();
+  ReadLayout(after);
+}
+
+}  // namespace
+
+void OpenConverted(const std::string& given) { OpenNamed(given, AfterInfo::kFatal); }
+
+std::string OpenConvertedHeader(const std::string& given) {
+  OpenNamed(given, AfterInfo::kTolerate);
+  return layoutFault;
 }
 
 void OpenConvertedBytes(const std::string& name, std::vector<uint8_t> bytes) {

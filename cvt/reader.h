@@ -30,6 +30,12 @@ inline constexpr int kIndexCountWrap = 256;
 // first chain loaded, and only the pages chains fill are ever touched.
 void StartReader();
 void OpenConverted(const std::string& name);  // DefaultExtension ".CVT" applied here
+// For a tool that reads only the directory entry and the info block: the
+// same opening, but a fault found after those two blocks (the VLIR index
+// incomplete or damaged, chains cut off) is returned as the reader's
+// message instead of ending the tool, and the file has no chain. Empty
+// when the file is sound.
+std::string OpenConvertedHeader(const std::string& name);
 // The same checks and chain table for the bytes of a converted file held in
 // memory (tests, fuzz targets); the name is what ConvertedFileName gives.
 void OpenConvertedBytes(const std::string& name, std::vector<uint8_t> bytes);

@@ -115,6 +115,12 @@ TEST_F(ReaderTest, LastByteIndexZeroAndOne) {
   EXPECT_EQ(ChainSize(0), -1);
   ASSERT_EQ(Open(CvtBuilder().RawChain(0, 1, 1, {})), 0) << out;
   EXPECT_EQ(ChainSize(0), 0);
+  // Over several blocks it would be a last block of -1 bytes: damaged.
+  for (uint8_t count : {2, 65, 255}) {
+    Bytes data(count * 254u, 1);
+    EXPECT_EQ(Open(CvtBuilder().RawChain(3, count, 0, data)), kExitFatal) << int{count};
+    EXPECT_EQ(out, "FATAL: corrupted converted file [size]\n") << int{count};
+  }
 }
 
 TEST_F(ReaderTest, LargeChainsLoadUpToTheBufferAndAreRefusedBeyond) {

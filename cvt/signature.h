@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "cvt/layout.h"
 
@@ -16,6 +17,9 @@ namespace geos {
 // signatures ("PRG formatted GEOS file V1.0" or the same with "SEQ");
 // false also when they end before the signature does.
 bool HasCvtSignature(std::span<const uint8_t> block0);
+// The message for bytes without either signature; "coverted" is spelt as
+// the scripts of users match it: keep the spelling.
+inline constexpr std::string_view kNoSignatureMessage = "not a coverted file [magic]";
 
 // The class of an info block in GEOS characters: its 20 bytes, cut before
 // the first zero byte.

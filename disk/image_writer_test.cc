@@ -241,5 +241,67 @@ TEST(image_writer, NewDirectoryBlocksInTheDrivesOrder) {
   EXPECT_FALSE(BamView(image).IsFree(blocks[2]));
 }
 
+
+// A relative file owns its side sectors (chained from entry bytes 19-20),
+// a 1581 partition its run of blocks; neither is given out.
+TEST(image_writer, SideSectorsAndPartitionsAreOwned) {
+  DiskBuilder d81(Drive::k1581);
+  test::Ts data = d81.WriteChain(Pattern(3 * 254, 1));
+  test::Ts side = d81.WriteChain(Pattern(254, 2));
+  DirEntry rel{};
+  rel[dir::kCbmType] = 0x84;
+  rel[dir::kFirstTrack] = data.track;
+  rel[dir::kFirstSector] = data.sector;
+  std::fill(rel.begin() + dir::kName, rel.begin() + dir::kName + dir::kNameLength, dir::kNameFill);
+  std::copy_n("REL", 3, rel.begin() + dir::kName);
+  rel[dir::kInfoTrack] = side.track;
+  rel[dir::kInfoSector] = side.sector;
+  rel[28] = 4;
+  d81.AddEntry(rel);
+  DirEntry part{};
+  part[dir::kCbmType] = 0x85;
+  part[dir::kFirstTrack] = 60;
+  part[dir::kFirstSector] = 0;
+  std::fill(part.begin() + dir::kName, part.begin() + dir::kName + dir::kNameLength, dir::kNameFill);
+  std::copy_n("PART", 4, part.begin() + dir::kName);
+  part[28] = 80;  // tracks 60 and 61
+  d81.AddEntry(part);
+  Bytes bytes = d81.Build();
+  // The map marks the partition's two tracks used.
+  for (int t : {60, 61}) {
+    std::size_t at = static_cast<std::size_t>(DiskBuilder::BlockIndex(Drive::k1581, {40, 2})) * 256 + 16 + 6 * (t - 41);
+    std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.begin() + static_cast<std::ptrdiff_t>(at) + 6, 0);
+  }
+  WritableImage image = Take(bytes);
+  ImageWriter writer(image);
+  const DiskSurvey& survey = writer.Survey();
+  EXPECT_TRUE(survey.findings.empty()) << survey.findings[0].text;
+  ASSERT_EQ(survey.entries.size(), 2u);
+  EXPECT_EQ(survey.entries[0].blocks, 4);
+  EXPECT_EQ(survey.entries[1].blocks, 80);
+  EXPECT_EQ(survey.owner[static_cast<std::size_t>(image.BlockOf(side.track, side.sector))], kFirstEntryOwner);
+  EXPECT_EQ(survey.owner[static_cast<std::size_t>(image.BlockOf(61, 39))], kFirstEntryOwner + 1);
+
+  // The rest of the disk fills up without touching either.
+  std::set<int32_t> relBlocks;
+  for (int32_t b = 0; b < image.Blocks(); ++b) {
+    if (survey.owner[static_cast<std::size_t>(b)] == kFirstEntryOwner) relBlocks.insert(b);
+  }
+  ASSERT_EQ(relBlocks.size(), 4u);
+  int free = writer.BlocksFree();
+  Bytes fill = Pattern(static_cast<std::size_t>(free) * 254, 3);
+  ASSERT_EQ(writer.Put(Plain("FILL", fill)), "");
+  EXPECT_EQ(writer.BlocksFree(), 0);
+  const DirEntry& e = writer.Survey().entries.at(2).entry;
+  for (int32_t b : ChainBlocksOf(image, {e[dir::kFirstTrack], e[dir::kFirstSector]})) {
+    TrackSector ts = image.TrackSectorOf(b);
+    EXPECT_EQ(relBlocks.count(b), 0u) << b;
+    EXPECT_TRUE(ts.track != 60 && ts.track != 61) << int(ts.track) << " " << int(ts.sector);
+  }
+  writer.SettleMap();
+  DiskSurvey after = SurveyDisk(image);
+  EXPECT_TRUE(after.findings.empty()) << after.findings[0].text;
+}
+
 }  // namespace
 }  // namespace geos

@@ -1,7 +1,8 @@
 // Arbitrary point-size chains in a GEOS font held in memory, run through the
 // whole of FONTOUT: every size is checked and the sound ones drawn, as the
-// text picture going to the discarded standard output, and as BDF files
-// held in memory.
+// text picture going to the discarded standard output and as BDF files held
+// in memory; every fourth input (size 4n + 1) also as the specimen PNG, whose
+// encoding would otherwise take the time.
 #include <cstdint>
 #include <vector>
 
@@ -19,7 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   geos::fuzz::StartReaderOnce();
   geos::OutputFile::KeepOutputsInMemory(true);
   const std::vector<uint8_t> font = geos::fuzz::FontFileFromChains({data, size});
-  for (const char* output : {"", "FONT.bdf"}) {
+  std::vector<const char*> outputs = {"", "FONT.bdf"};
+  if (size % 4 == 1) outputs.push_back("FONT.png");
+  for (const char* output : outputs) {
     geos::fuzz::RunQuietly([&] {
       geos::StartLanguage();
       geos::StartFontSize();

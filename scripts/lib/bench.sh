@@ -18,6 +18,16 @@
 #   bench_peaks COMMAND_STRING...
 #       a "peak memory" list: each string split at blanks and run once.
 #   bench_on_exit TEXT          more clean-up at the end (a process to stop).
+#
+# A comparison timed in rounds that take turns (so that a change in the
+# machine's load falls on all its commands):
+#   bench_round NAME ROUND HYPERFINE_OPTION... COMMAND...
+#       one round into NAME.ROUND.json in the work folder.
+#   bench_compare TITLE NAME OURS PEER LABEL_OURS LABEL_PEER
+#       over every round of NAME: the ratio of the medians of commands OURS
+#       and PEER (their places in the round, from 0) with its lowest and
+#       highest value over the rounds, then median, minimum and maximum of
+#       every run of each.
 
 set -euo pipefail
 
@@ -75,4 +85,30 @@ bench_peaks() {
     # shellcheck disable=SC2086  # the command string is split at blanks
     printf '  %-*s %7s KiB\n' "$width" "${c//$bin\//}" "$(bench_peak $c)"
   done
+}
+
+bench_round() {
+  local name=$1 round=$2
+  shift 2
+  if ! hyperfine --export-json "$work/$name.$round.json" "$@" >"$work/hyperfine.log" 2>&1; then
+    cat "$work/hyperfine.log" >&2
+    return 1
+  fi
+}
+
+bench_compare() {
+  python3 - "$work" "$@" <<'PY'
+import glob, json, statistics, sys
+work, title, name, ours, peer, label_ours, label_peer = sys.argv[1:]
+ours, peer = int(ours), int(peer)
+runs = [json.load(open(p))["results"] for p in sorted(glob.glob(f"{work}/{name}.*.json"))]
+t = {i: [x for res in runs for x in res[i]["times"]] for i in (ours, peer)}
+per_round = [res[ours]["median"] / res[peer]["median"] for res in runs]
+print(f"{title}: {statistics.median(t[ours]) / statistics.median(t[peer]):.3f}"
+      f"  (rounds {min(per_round):.3f} to {max(per_round):.3f}; {len(runs)} rounds)")
+width = max(len(label_ours), len(label_peer))
+for i, label in ((ours, label_ours), (peer, label_peer)):
+    print(f"  {label:<{width}}  median {statistics.median(t[i]) * 1e3:8.3f} ms"
+          f"  min {min(t[i]) * 1e3:8.3f}  max {max(t[i]) * 1e3:8.3f}")
+PY
 }

@@ -24,7 +24,7 @@ const char kPaintMap[] =
     "4 *...............\n"
     "5 ................\n"
     "6 ................\n"
-    "7 ................\n"
+    "7 ...............\n"  // no chain 127
     "\n";
 
 CvtBuilder PaintFile() {
@@ -57,12 +57,12 @@ TEST_F(ChainmapTest, NumberColumnsAndEmptyFiles) {
   r = Run("chainmap", {"w.cvt"});
   EXPECT_NE(r.out.find("\n0 .........**.....\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("\n6 ....*...........\n"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("\n7 ..............*.\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\n7 ..............*\n"), std::string::npos) << r.out;
 
   CvtBuilder().Write(dir / "none.cvt");
   EXPECT_EQ(Run("chainlen", {"none.cvt"}).out, "none.cvt:\n");
   r = Run("chainmap", {"none.cvt"});
-  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '.'), 128 + 1) << "128 cells and the name's dot";
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '.'), 127 + 1) << "127 cells and the name's dot";
 
   CvtBuilder().Seq().Write(dir / "seq.cvt");
   EXPECT_EQ(Run("chainlen", {"seq.cvt"}).out, "seq.cvt:\n  0: 0\n");
@@ -84,6 +84,9 @@ TEST_F(ChainmapTest, FailedOpenPrintsOnlyTheMessageAndUsageLine) {
       {CvtBuilder().TruncateTo(100), "not a converted file [size]"},
       {CvtBuilder().Signature("PRG formatted GEOS file V1.1"), "not a coverted file [magic]"},
       {CvtBuilder().RawChain(0, 127, 255, {}).TruncateTo(5000), "corrupted converted file [size]"},
+      // A last block of -1 bytes: a damaged index, not 16,255 bytes.
+      {CvtBuilder().RawChain(0, 65, 0, Bytes(65 * 254, 1)), "corrupted converted file [size]"},
+      {CvtBuilder().Chain(0, Bytes(10, 1)).RawChain(5, 2, 0, Bytes(2 * 254, 1)), "corrupted converted file [size]"},
   };
   for (auto& c : cases) {
     c.file.Write(dir / "bad.cvt");

@@ -43,9 +43,16 @@ TEST_F(ChainoutTest, Records) {
   ASSERT_EQ(r.out.size(), 254u);
   EXPECT_EQ(Bytes(r.out.begin(), r.out.begin() + 8), (Bytes{3, 93, 0, 0, 0, 0, 1, 1}));
 
+  // A sequential file has no VLIR record, raw or dumped; its other parts
+  // are there.
   CvtBuilder().Seq().Chain(0, Pattern(20)).Write(dir / "seq.cvt");
-  r = Run({"seq.cvt", "v"});
-  EXPECT_EQ(r.out, std::string(254, '\0'));
+  for (std::vector<std::string> args : {std::vector<std::string>{"seq.cvt", "v"}, {"seq.cvt", "VLIR", "/D"}}) {
+    r = Run(args);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "no VLIR record in a SEQ file\n");
+  }
+  r = Run({"seq.cvt", "0"});
+  EXPECT_EQ(Bytes(r.out.begin(), r.out.end()), Pattern(20));
 }
 
 TEST_F(ChainoutTest, DumpOfTheDirectoryRecord) {
@@ -78,6 +85,7 @@ TEST_F(ChainoutTest, CommandLineMessages) {
   };
   const Case cases[] = {
       {{"photo", "127"}, 2, "FATAL: number out of range\n" + usage},
+      {{"photo", "999999999999"}, 2, "FATAL: number out of range\n" + usage},
       {{"photo", "12a"}, 2, "FATAL: no number\n" + usage},
       {{"photo", "-1"}, 2, "FATAL: unknown option -1\n" + usage},
       {{"photo", "1", "2"}, 2, "FATAL: too many arguments\n" + usage},

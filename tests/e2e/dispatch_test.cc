@@ -155,6 +155,35 @@ TEST_F(DispatchTest, VerboseShowsEachCommandBeforeItsOutput) {
   EXPECT_EQ(r.out, "*** A.CVT ***\nconverting A\nfallback A.CVT\n");
 }
 
+// Control characters of file names reach neither the report nor the
+// verbose lines; the command gets the name as it is.
+TEST_F(DispatchTest, VerboseLinesShowControlCharactersAsQuestionMarks) {
+  WriteFile(dir / "note", "#!/bin/sh\nprintf '%s|' \"$1\" >> log\n");
+  ASSERT_EQ(::chmod((dir / "note").c_str(), 0755), 0);
+  Config("* \"\" ./note %F\n");
+  struct Case {
+    std::string name;
+    std::string shown;  // the quoted name as the verbose line shows it
+  };
+  const Case cases[] = {
+      {"A\x1b[31mX.CVT", "'A?[31mX.CVT'"},
+      {"B\nC.CVT", "'B?C.CVT'"},
+      {"D\x7f\x01.CVT", "'D??.CVT'"},
+  };
+  std::string expectedOut, expectedLog;
+  for (const Case& c : cases) {
+    File(7, "x").Write(dir / c.name);
+    std::string star = c.shown.substr(1, c.shown.size() - 2);
+    expectedOut += "*** " + star + " ***\n./note " + c.shown + "\n";
+  }
+  // The directory search gives the names in byte order.
+  for (std::string name : {"A\x1b[31mX.CVT", "B\nC.CVT", "D\x7f\x01.CVT"}) expectedLog += name + "|";
+  RunResult r = Run({"*", "/V"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, expectedOut);
+  EXPECT_EQ(Log(), expectedLog);
+}
+
 TEST_F(DispatchTest, GermanTableForTheClass) {
   // The class byte "[" is an A umlaut in the German table (0x8E in the
   // configuration file's code page).

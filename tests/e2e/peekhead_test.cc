@@ -44,6 +44,41 @@ TEST(PeekheadTest, ControlCharactersOfTheNameShowAsQuestionMarks) {
   EXPECT_EQ(r.out.find_first_of("\x1b\x07"), std::string::npos);
 }
 
+// A file cut after its info block, or with a damaged index, still shows
+// its page, then the reader's word for the fault; exit code 0. Cut inside
+// the first two blocks, it is refused as before.
+TEST(PeekheadTest, DamagedFilesAfterTheInfoBlock) {
+  TempDir dir;
+  auto base = [] { return CvtBuilder().Name("Salvage").GeosType(7).Class("Paint Image V1.1"); };
+  base().Chain(0, Bytes(600, 1)).Write(dir / "SOUND.CVT");
+  RunResult sound = RunTool("peekhead", {"SOUND"}, {.cwd = dir.path()});
+  ASSERT_EQ(sound.exitCode, 0);
+  const std::string corrupted = "ERROR: corrupted converted file [size]\n";
+  struct Case {
+    const char* what;
+    CvtBuilder file;
+    int exitCode;
+    std::string after;  // what follows the page; the page itself when it is shown
+  };
+  Case cases[] = {
+      {"chains cut", base().Chain(0, Bytes(600, 1)).TruncateTo(900), 0, corrupted},
+      {"index cut", base().Chain(0, Bytes(600, 1)).TruncateTo(600), 0, corrupted},
+      {"no index", base().Chain(0, Bytes(600, 1)).TruncateTo(508), 0, corrupted},
+      {"last-byte index 0", base().RawChain(0, 3, 0, Bytes(3 * 254, 1)), 0, corrupted},
+      {"sequential, short", base().Seq().TruncateTo(508), 0, ""},
+      {"info block cut", base().TruncateTo(400), 2,
+       "FATAL: corrupted converted file [size]\nPEEKHEAD [/?] filename [options]\n"},
+  };
+  for (Case& c : cases) {
+    c.file.Write(dir / "SOUND.CVT");
+    RunResult r = RunTool("peekhead", {"SOUND"}, {.cwd = dir.path()});
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.what;
+    std::string page = c.exitCode == 0 ? sound.out : "";
+    if (std::string(c.what).starts_with("sequential")) page.replace(page.find("VLIR"), 4, "SEQ");
+    EXPECT_EQ(r.out, page + c.after) << c.what;
+  }
+}
+
 // The usage screen is checked in the baseline suite.
 TEST(PeekheadTest, CommandLineErrors) {
   TempDir dir;

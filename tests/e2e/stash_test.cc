@@ -13,8 +13,10 @@
 #include <map>
 
 #include "cvt/layout.h"
+#include "frame/hexdump.h"
 #include "tests/support/cvt_builder.h"
 #include "tests/support/disk_builder.h"
+#include "tests/support/gzip_builder.h"
 #include "tests/support/runner.h"
 
 namespace geos::test {
@@ -408,6 +410,62 @@ TEST_F(StashTest, AnImageNamedThroughALinkIsReplacedAtItsTarget) {
   EXPECT_EQ(back.Files(), std::vector<std::string>{"F.PRG"});
 }
 
+// A gzipped file goes on as the file it holds, named without ".gz"; a
+// gzipped image is checked as the image it holds and never written, also
+// when it is found by its name without ".gz".
+TEST_F(StashTest, GzippedFilesAndImages) {
+  Bytes letter = GeosDoc("Letter").Seq().Chain(0, Pattern(700, 1)).Build();
+  WriteBytes(work / "LETTER.CVT.gz", GzipMember(letter));
+  WriteBytes(work / "game.prg.gz", GzipMember(Pattern(900, 2)));
+  WriteBytes(work / "bad.prg.gz", Bytes{0x1F, 0x8B, 8, 0, 1, 2, 3});
+  RunResult r = Stash({"d.d64", "LETTER.CVT.gz", "game.prg.gz", "bad.prg.gz"});
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_NE(r.out.find("\nLETTER.CVT.gz -> \"Letter\"\ngame.prg.gz -> \"GAME\"\nbad.prg.gz\nERROR: corrupt gzip data"),
+            std::string::npos)
+      << r.out;
+  TempDir back;
+  ASSERT_EQ(Yank({work / "d.d64"}, back.path()).exitCode, 0);
+  EXPECT_EQ(WithoutPlace(ReadBytes(back / "LETTER.CVT")), WithoutPlace(letter));
+  EXPECT_EQ(ReadBytes(back / "GAME.PRG"), Pattern(900, 2));
+
+  Bytes image = ReadBytes(work / "d.d64");
+  WriteBytes(work / "packed.d64.gz", GzipMember(image));
+  for (const char* name : {"packed.d64.gz", "packed.d64"}) {
+    RunResult check = Stash({"/C", name});
+    EXPECT_EQ(check.exitCode, 0) << check.out;
+    EXPECT_EQ(check.out.substr(check.out.rfind('\n', check.out.size() - 2) + 1), "655 blocks free\n");
+    RunResult write = Stash({name, "game.prg.gz", "/O"});
+    EXPECT_EQ(write.exitCode, 2);
+    EXPECT_EQ(write.out, "FATAL: gzipped image [unpack it first]\n" + kUsageLine);
+  }
+  EXPECT_FALSE(std::filesystem::exists(work / "packed.d64"));
+}
+
+// IMGVIEW follows the chain STASH wrote from the directory to its last
+// block, whose link holds the last-byte index.
+TEST_F(StashTest, ImgviewFollowsTheChainsWritten) {
+  WriteBytes(work / "three.seq", Pattern(2 * 254 + 40, 1));
+  ASSERT_EQ(Stash({"d.d64", "/P", "three.seq"}).exitCode, 0);
+  Bytes image = ReadBytes(work / "d.d64");
+  std::size_t entry = BlockAt(Drive::k1541, {18, 1}) + 2;
+  Ts ts{image[entry + 1], image[entry + 2]};
+  std::string expected = std::string(work / "d.d64") + " [1541 mode]\n";
+  std::string input = std::to_string(ts.track) + " " + std::to_string(ts.sector) + "\n0\n0\n0\n";
+  const std::string prompt = " TR SK :";
+  expected += prompt + std::to_string(ts.track) + " " + std::to_string(ts.sector) + "\n";
+  for (int i = 0; i < 3; ++i) {
+    std::size_t at = BlockAt(Drive::k1541, ts);
+    expected += HexDumpText(std::span<const uint8_t>(image.data() + at, 256), 0) + prompt + "0\n";
+    ts = {image[at], image[at + 1]};
+  }
+  EXPECT_EQ(ts.track, 0);
+  EXPECT_EQ(ts.sector, 41);
+  expected += "ERROR: illegal track and sector 0 41\n" + prompt + "\n";
+  RunResult r = RunTool("imgview", {work / "d.d64"}, {.input = input});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, expected);
+}
+
 // ---- the check ---------------------------------------------------------------
 
 TEST_F(StashTest, TheCheckTellsADamagedImageFromASoundOne) {
@@ -602,6 +660,31 @@ TEST_F(StashTest, Cc1541ListsAndExtendsWhatStashWrote) {
   EXPECT_EQ(ReadBytes(back / "GAME.PRG"), Pattern(700, 1));
   EXPECT_EQ(ReadBytes(back / "OTHER.PRG"), Pattern(2000, 3));
   EXPECT_EQ(ReadBytes(back / "MORE.SEQ"), Pattern(100, 4));
+}
+
+// cc1541 leaves the free counts of a 1571's second side at 0: the check
+// says so, and the map STASH writes counts them from the bitmaps.
+TEST_F(StashTest, Cc1541ImagesOfTheOtherDrives) {
+  if (!Installed("cc1541")) GTEST_SKIP() << "cc1541 is not installed";
+  WriteBytes(work / "first", Pattern(3000, 1));
+  WriteBytes(work / "more.seq", Pattern(20000, 2));
+  for (const char* image : {"cc.d71", "cc.d81"}) {
+    SCOPED_TRACE(image);
+    std::string cmd = "cd " + work.path() + " && cc1541 -n test -f first -w first " + image;
+    ASSERT_EQ(std::system((cmd + " >/dev/null 2>&1").c_str()), 0);
+    RunResult check = Stash({"/C", image});
+    bool d71 = std::string(image) == "cc.d71";
+    EXPECT_EQ(check.exitCode, d71 ? 2 : 0) << check.out;
+    if (d71) {
+      EXPECT_NE(check.out.find("\ntrack 36: free count 0, bitmap 21\n"), std::string::npos) << check.out;
+    }
+    ASSERT_EQ(Stash({image, "more.seq"}).exitCode, 0);
+    EXPECT_EQ(Stash({"/C", image}).exitCode, 0);
+    TempDir back;
+    ASSERT_EQ(Yank({work / image}, back.path()).exitCode, 0);
+    EXPECT_EQ(ReadBytes(back / "FIRST.PRG"), Pattern(3000, 1));
+    EXPECT_EQ(ReadBytes(back / "MORE.SEQ"), Pattern(20000, 2));
+  }
 }
 
 }  // namespace

@@ -13,13 +13,25 @@
 //                             with a picture, a page header and footer, and
 //                             a 2.1 photo album and text album whose
 //                             pictures and scraps have names
+//   make_sample full71 DIR    FULL.D71: a nearly full GEOS 1571 disk (120
+//                             files: VLIR and sequential GEOS files and
+//                             plain programs), also YANK's in-process benchmark
+//   make_sample pictures DIR [COUNT]
+//                             PIC0000.CVT ...: COUNT (1000) headers of
+//                             geoPaint files, all DISPATCH reads of each
+//   make_sample painting FILE STRIPS
+//                             a geoPaint picture of STRIPS strips
+//   make_sample font FILE [SIZE...]
+//                             a font of these point sizes (12 24 48 80)
 //   make_sample full81 DIR    FULL.D81: a 1581 disk holding the most files
 //                             its directory track takes (296: VLIR and
 //                             sequential GEOS files and plain programs,
 //                             about ten blocks each)
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "cvt/layout.h"
 #include "tests/support/bitmap_builder.h"
@@ -28,6 +40,7 @@
 #include "tests/support/font_builder.h"
 #include "tests/support/geowrite_builder.h"
 #include "tests/support/paint_builder.h"
+#include "tests/support/sample_inputs.h"
 
 namespace geos {
 // The code page 437 glyphs of the screen's text, made at build time.
@@ -288,8 +301,23 @@ void Large(const std::string& dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: make_sample inspect|large|disk|d81|full81|plain144 DIR\n");
+  const std::string mode = argc > 1 ? argv[1] : "";
+  if (argc >= 3 && mode == "font") {
+    std::vector<int> sizes;
+    for (int i = 3; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
+    if (sizes.empty()) sizes = {12, 24, 48, 80};
+    geos::test::SampleFont(sizes).Write(argv[2]);
+    return 0;
+  }
+  if (argc == 4 && mode == "painting") {
+    geos::test::SamplePainting(std::atoi(argv[3])).Write(argv[2]);
+    return 0;
+  }
+  if (argc != 3 && !(argc == 4 && mode == "pictures")) {
+    std::fprintf(stderr, "usage: make_sample inspect|large|disk|d81|full71|full81|plain144 DIR\n"
+                         "       make_sample pictures DIR [COUNT]\n"
+                         "       make_sample painting FILE STRIPS\n"
+                         "       make_sample font FILE [SIZE...]\n");
     return 1;
   }
   std::string what = argv[1];
@@ -301,6 +329,10 @@ int main(int argc, char** argv) {
     Disk1581(argv[2]);
   } else if (what == "full81") {
     Full1581(argv[2]);
+  } else if (what == "full71") {
+    geos::test::FullDisk1571().Write(std::string(argv[2]) + "/FULL.D71");
+  } else if (what == "pictures") {
+    geos::test::WritePaintHeaders(argv[2], argc > 3 ? std::atoi(argv[3]) : 1000);
   } else if (what == "large") {
     Large(argv[2]);
   } else if (what == "plain144") {

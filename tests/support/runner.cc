@@ -24,14 +24,9 @@ namespace geos::test {
 
 namespace fs = std::filesystem;
 
-std::string ToolPath(const std::string& name) {
-  const char* dir = std::getenv("GEOS_TOOL_DIR");
-#ifdef GEOS_TOOL_DIR
-  if (dir == nullptr) dir = GEOS_TOOL_DIR;
-#endif
-  if (dir == nullptr) throw std::runtime_error("GEOS_TOOL_DIR is not set");
-  return std::string(dir) + "/" + name;
-}
+// The build's tool folder, the one way the tests learn it (tests/support's
+// CMakeLists.txt).
+std::string ToolPath(const std::string& name) { return std::string(GEOS_TOOL_DIR) + "/" + name; }
 
 namespace {
 

@@ -1,5 +1,6 @@
-// CHAINMAP: a map of chains 0 to 127 of a converted file, "*" where the
+// CHAINMAP: a map of chains 0 to 126 of a converted file, "*" where the
 // chain is present.
+#include "cvt/layout.h"
 #include "cvt/reader.h"
 #include "frame/output.h"
 #include "frame/run.h"
@@ -16,7 +17,8 @@ const UsageScreen kUsage{
     .lines = {"  filename    GEOS file"},
 };
 
-constexpr int kMapCells = 128;  // chain 127 does not exist and is always "."
+// Chains 0 to 126: the last row has a cell less, as no file has a chain 127.
+constexpr int kMapCells = cvt::kChains;
 constexpr int kCellsPerRow = 16;
 
 void Run(const std::vector<std::string>& args) {

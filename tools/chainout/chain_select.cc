@@ -1,5 +1,6 @@
 #include "tools/chainout/chain_select.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 
@@ -8,7 +9,7 @@
 
 namespace geos {
 
-std::optional<int32_t> ParseChainNumber(const std::string& text) {
+std::optional<int64_t> ParseChainNumber(const std::string& text) {
   std::size_t i = 0;
   if (i < text.size() && text[i] == '+') ++i;
   int base = 10;
@@ -17,15 +18,17 @@ std::optional<int32_t> ParseChainNumber(const std::string& text) {
     ++i;
   }
   if (i == text.size()) return std::nullopt;
+  // The value stops growing once it is past every chain number: a long
+  // number is out of range, not "no number".
+  constexpr int64_t kPastEveryChain = int64_t{INT32_MAX} + 1;
   int64_t value = 0;
   for (; i < text.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(text[i]);
     int digit = std::isdigit(c) ? c - '0' : std::isxdigit(c) ? std::toupper(c) - 'A' + 10 : 99;
     if (digit >= base) return std::nullopt;
-    value = value * base + digit;
-    if (value > INT32_MAX) return std::nullopt;
+    value = std::min(value * base + digit, kPastEveryChain);
   }
-  return static_cast<int32_t>(value);
+  return value;
 }
 
 ChainSelect SelectPart(const std::string& argument) {
@@ -41,10 +44,10 @@ ChainSelect SelectPart(const std::string& argument) {
     default:
       break;
   }
-  std::optional<int32_t> number = ParseChainNumber(argument);
+  std::optional<int64_t> number = ParseChainNumber(argument);
   if (!number) Fatal("no number");
   if (*number < 0 || *number >= cvt::kChains) Fatal("number out of range");
-  return {Selection::kChain, *number};
+  return {Selection::kChain, static_cast<int>(*number)};
 }
 
 }  // namespace geos

@@ -3,6 +3,7 @@
 // V VLIR index). Refused numbers end the tool through Fatal.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -15,9 +16,10 @@ struct ChainSelect {
   int chain = 0;
 };
 
-// The value of a number argument, or nothing when the text is not a number
-// or does not fit a signed 32-bit value.
-std::optional<int32_t> ParseChainNumber(const std::string& text);
+// The value of a number argument, or nothing when the text is not a number;
+// a value beyond the signed 32-bit range is given as 2^31 (out of range
+// like every number above 126).
+std::optional<int64_t> ParseChainNumber(const std::string& text);
 ChainSelect SelectPart(const std::string& argument);  // Fatal on a bad argument
 
 }  // namespace geos

@@ -2,6 +2,7 @@
 // record of a converted file, raw (unchanged bytes) or as a hex dump.
 #include <vector>
 
+#include "cvt/layout.h"
 #include "cvt/reader.h"
 #include "frame/hexdump.h"
 #include "frame/output.h"
@@ -20,7 +21,8 @@ const UsageScreen kUsage{
     .lines = {"  filename    GEOS file", "  number      chain number (0-126)",
               "    I           number for info record",
               "    D           number for directory record",
-              "    V           number for `VLIR' record", "    /D          output an dump"},
+              "    V           number for `VLIR' record",
+              "    /D          output an dump"},  // spelt as the scripts of users match it: keep the spelling
 };
 
 std::vector<uint8_t> SelectedBytes(const ChainSelect& select) {
@@ -34,6 +36,11 @@ std::vector<uint8_t> SelectedBytes(const ChainSelect& select) {
       return {entry.begin(), entry.end()};
     }
     case Selection::kVlir: {
+      // A sequential file has no VLIR record: nothing to write but the word.
+      if (GetDirEntry()[dir::kStructure] == 0) {
+        Message("no VLIR record in a SEQ file");
+        return {};
+      }
       VlirIndex index = ReadVlirIndex();
       return {index.begin(), index.end()};
     }

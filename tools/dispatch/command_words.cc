@@ -41,7 +41,7 @@ bool IsWordChar(char c) {
 
 // Reads one word from command at pos (not a blank) into word; false when
 // the word holds anything but plain characters and DISPATCH's quoting.
-bool ReadWord(std::string_view command, std::size_t& pos, std::string& word) {
+bool ReadCommandWord(std::string_view command, std::size_t& pos, std::string& word) {
   while (pos < command.size() && !IsBlank(command[pos])) {
     char c = command[pos];
     if (c == '\'') {
@@ -83,7 +83,7 @@ std::optional<std::vector<std::string>> PlainCommandWords(std::string_view comma
     while (pos < command.size() && IsBlank(command[pos])) ++pos;
     if (pos == command.size()) break;
     std::string word;
-    if (!ReadWord(command, pos, word)) return std::nullopt;
+    if (!ReadCommandWord(command, pos, word)) return std::nullopt;
     words.push_back(std::move(word));
   }
   if (words.empty()) return std::nullopt;

@@ -92,7 +92,9 @@ std::string NextCommand(uint16_t code) {
 
 void RunCommands(std::string command, bool verbose) {
   while (!command.empty()) {
-    if (verbose) Message(command);
+    // A file name in the command may hold control characters: shown as
+    // the other report lines show them, run as it is.
+    if (verbose) Message(ShownName(command));
     // The child writes to the same standard output: what we said goes first.
     FlushOutput();
     CommandOutcome outcome = RunCommand(command);

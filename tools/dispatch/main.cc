@@ -24,7 +24,8 @@ const UsageScreen kUsage{
     .description = "  Convert GEOS files",
     .languageMark = true,
     .usageLine = "DISPATCH [/?] filename [batch] [options]",
-    .lines = {"  filename    convert this file(s)", "  batch       create coverting .BAT file",
+    .lines = {"  filename    convert this file(s)",
+              "  batch       create coverting .BAT file",  // spelt as the scripts of users match it: keep the spelling
               "    /V          verbose running commands",
               "    /Jn         run n files at once (/J: one per processor)"},
 };

@@ -14,11 +14,11 @@
 #include "frame/run.h"
 #include "frame/text.h"
 #include "host/files.h"
+#include "picture/png_writer.h"
 #include "tools/fontout/bdf_writer.h"
 #include "tools/fontout/font_size.h"
 #include "tools/fontout/font_strike.h"
 #include "tools/fontout/specimen.h"
-#include "picture/png_writer.h"
 
 namespace geos {
 namespace {
@@ -82,6 +82,9 @@ void ExportFont(ExportKind kind, const std::string& outputName) {
         WriteWhole(SizeFileName(outputName, strike.size), BdfText(strike, face));
       } else {
         sizes.push_back(std::move(strike));
+        // The picture holds every pixel of the sizes, so this also bounds
+        // what the sizes keep until it is drawn.
+        if (SizeOfSpecimen(name, sizes).Pixels() > specimen::kMaxPixels) Fatal("specimen too large");
       }
     } else if (ErrorRaised()) {
       // The text picture's message for the size, and on to the next one.

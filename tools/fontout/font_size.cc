@@ -1,5 +1,6 @@
 #include "tools/fontout/font_size.h"
 
+#include <algorithm>
 #include <span>
 #include <string>
 
@@ -47,7 +48,7 @@ std::optional<std::string> IndexFault(const LoadedSize& s) {
     if (word / 8 > s.header.bytesPerLine) {
       reason = " index out of range";
     } else if (next <= word) {
-      reason = " negativ width";
+      reason = " negativ width";  // spelt as the scripts of users match it: keep the spelling
     }
     if (reason != nullptr) {
       return std::string(" at \"") + static_cast<char>(c) + "\"" + reason;
@@ -135,11 +136,24 @@ std::optional<Glyph> GlyphMetrics(int c) {
 }
 
 bool PixelSet(const Glyph& glyph, int x, int y) {
-  if (x < 0 || x >= glyph.width || y < 0 || y >= loaded.header.height || loaded.size < 0) return false;
-  int64_t bit = int64_t{glyph.start} + x;
-  int64_t at = int64_t{loaded.header.dataOffset} + int64_t{y} * loaded.header.bytesPerLine + bit / 8;
-  if (at >= LoadedChainSize()) return false;
-  return (ChainBuffer()[static_cast<std::size_t>(at)] & (0x80 >> (bit % 8))) != 0;
+  if (x < 0 || x >= glyph.width) return false;
+  uint8_t pixel = 0;
+  GlyphRow(glyph, y, x, 1, &pixel);
+  return pixel != 0;
+}
+
+void GlyphRow(const Glyph& glyph, int y, int first, int count, uint8_t* out) {
+  std::fill(out, out + count, uint8_t{0});
+  if (y < 0 || y >= loaded.header.height || loaded.size < 0) return;
+  const int64_t row = int64_t{loaded.header.dataOffset} + int64_t{y} * loaded.header.bytesPerLine;
+  const int64_t stored = LoadedChainSize();
+  std::span<const uint8_t> chain = ChainBuffer();
+  for (int x = 0; x < count; ++x) {
+    int64_t bit = int64_t{glyph.start} + first + x;
+    int64_t at = row + bit / 8;
+    if (at >= stored) break;  // the rest of the row lies past the stored bytes
+    out[x] = (chain[static_cast<std::size_t>(at)] >> (7 - bit % 8)) & 1;
+  }
 }
 
 }  // namespace geos

@@ -91,5 +91,7 @@ std::optional<Glyph> GlyphMetrics(int c);
 
 // Pixel (x, y) of the glyph; bits past the chain's stored bytes read as unset.
 bool PixelSet(const Glyph& glyph, int x, int y);
+// Pixels first to first + count - 1 of row y as 1 (set) or 0, into out.
+void GlyphRow(const Glyph& glyph, int y, int first, int count, uint8_t* out);
 
 }  // namespace geos

@@ -18,9 +18,7 @@ void AddGlyphs(FontStrike& strike, int first, int last) {
     g.width = glyph->width;
     g.pixels.resize(static_cast<std::size_t>(glyph->width) * strike.height);
     for (int y = 0; y < strike.height; ++y) {
-      for (int x = 0; x < glyph->width; ++x) {
-        g.pixels[static_cast<std::size_t>(y) * glyph->width + x] = PixelSet(*glyph, x, y) ? 1 : 0;
-      }
+      GlyphRow(*glyph, y, 0, glyph->width, &g.pixels[static_cast<std::size_t>(y) * glyph->width]);
     }
     strike.glyphs.push_back(std::move(g));
   }

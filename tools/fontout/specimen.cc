@@ -67,8 +67,7 @@ std::string SpecimenLabel(std::string_view fontName, int size) {
   return std::string(fontName) + " " + std::to_string(size);
 }
 
-Specimen DrawSpecimen(std::string_view fontName, const std::vector<FontStrike>& sizes) {
-  Specimen s;
+SpecimenSize SizeOfSpecimen(std::string_view fontName, const std::vector<FontStrike>& sizes) {
   long width = 0;
   long height = 0;
   for (const FontStrike& size : sizes) {
@@ -76,8 +75,14 @@ Specimen DrawSpecimen(std::string_view fontName, const std::vector<FontStrike>& 
     for (const SpecimenRow& row : SpecimenRows(size)) width = std::max<long>(width, row.width);
     height += (height > 0 ? kSizeGap : 0) + SizeHeight(size);
   }
-  s.width = static_cast<int>(std::min<long>(width + 2 * kMargin, kMaxWidth));
-  s.height = static_cast<int>(height + 2 * kMargin);
+  return {static_cast<int>(std::min<long>(width + 2 * kMargin, kMaxWidth)), height + 2 * kMargin};
+}
+
+Specimen DrawSpecimen(std::string_view fontName, const std::vector<FontStrike>& sizes) {
+  Specimen s;
+  SpecimenSize size = SizeOfSpecimen(fontName, sizes);
+  s.width = size.width;
+  s.height = static_cast<int>(size.height);
   s.ink.assign(static_cast<std::size_t>(s.width) * s.height, 0);
   int top = kMargin;
   for (const FontStrike& size : sizes) {
@@ -99,17 +104,23 @@ Specimen DrawSpecimen(std::string_view fontName, const std::vector<FontStrike>& 
 WriteFailure WriteSpecimen(const Specimen& picture, const std::string& name, PictureWriter& writer) {
   if (WriteFailure f = writer.Create(name, kC64Palette, static_cast<uint16_t>(picture.width))) return f;
   PlaneImage strip;
+  std::vector<uint8_t> inkBits;
   for (int top = 0; top < picture.height; top += kStripLines) {
     int lines = std::min(kStripLines, picture.height - top);
     strip.Resize(picture.width, lines);
+    const int rowBytes = strip.BytesPerPlaneRow();
     for (int line = 0; line < lines; ++line) {
+      // The line's ink, eight pixels a byte; each colour plane is then the
+      // ink, the paper, both or neither, by the two colours' bits.
+      inkBits.assign(static_cast<std::size_t>(rowBytes), 0);
+      const uint8_t* ink = &picture.ink[static_cast<std::size_t>(top + line) * picture.width];
+      for (int x = 0; x < picture.width; ++x) {
+        if (ink[x]) inkBits[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+      }
       for (int bit = 0; bit < 4; ++bit) {
+        PlaneMask mask = PlaneMaskOf(static_cast<uint8_t>(kInkColour << 4 | kPaperColour), bit);
         uint8_t* plane = strip.PlaneRow(line, bit);
-        bool inkBit = (kInkColour >> bit) & 1;
-        bool paperBit = (kPaperColour >> bit) & 1;
-        for (int x = 0; x < picture.width; ++x) {
-          if (picture.Ink(x, top + line) ? inkBit : paperBit) plane[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
-        }
+        for (int b = 0; b < rowBytes; ++b) plane[b] = static_cast<uint8_t>((inkBits[b] & mask.keep) ^ mask.flip);
       }
     }
     if (WriteFailure f = writer.WriteImage(strip)) return f;

@@ -26,6 +26,10 @@ inline constexpr int kRowCodes = 32;     // codes 32-63, 64-95, 96-126 a row eac
 // wider still stands alone in its row.
 inline constexpr int kMaxRowWidth = 1024;
 inline constexpr int kMaxWidth = 65535;  // what a picture line can hold; beyond is cut
+// The largest picture made, 16 million pixels (sixteen sizes of 126 rows,
+// as many as a font's info block lists, stay well below it): a damaged font
+// can ask for glyphs of 65535 columns in every size, which no specimen shows.
+inline constexpr long kMaxPixels = 1L << 24;
 }  // namespace specimen
 
 // Black and white pixels, one byte each, 1 for black.
@@ -45,6 +49,14 @@ std::vector<SpecimenRow> SpecimenRows(const FontStrike& size);
 
 // The label of a size: the name (host text, code page 437) and the size.
 std::string SpecimenLabel(std::string_view fontName, int size);
+
+// Columns and lines of the picture of these sizes.
+struct SpecimenSize {
+  int width = 0;
+  long height = 0;
+  long Pixels() const { return static_cast<long>(width) * height; }
+};
+SpecimenSize SizeOfSpecimen(std::string_view fontName, const std::vector<FontStrike>& sizes);
 
 Specimen DrawSpecimen(std::string_view fontName, const std::vector<FontStrike>& sizes);
 

@@ -73,6 +73,19 @@ TEST(SpecimenTest, PictureIsCutAtTheWidestLine) {
   EXPECT_TRUE(s.Ink(specimen::kMaxWidth - 1, 20));
 }
 
+TEST(SpecimenTest, SizeHoldsEveryPixelOfTheSizes) {
+  std::vector<FontStrike> sizes = {StrikeOfWidths({{'A', 3000}, {'B', 5}}, 10),
+                                   StrikeOfWidths({{'a', 7}}, 30)};
+  SpecimenSize size = SizeOfSpecimen("F", sizes);
+  EXPECT_EQ(size.width, 8 + 3000 + 8);
+  EXPECT_EQ(size.height, 8 + (12 + 10 + 2 + 10) + 12 + (12 + 30) + 8);
+  long pixels = 0;
+  for (const FontStrike& s : sizes) {
+    for (const StrikeGlyph& g : s.glyphs) pixels += static_cast<long>(g.width) * s.height;
+  }
+  EXPECT_GE(size.Pixels(), pixels);
+}
+
 class SpecimenFileTest : public test::CleanSlateTest {
  protected:
   void TearDown() override {
@@ -93,6 +106,20 @@ TEST_F(SpecimenFileTest, FailuresOfThePictureEndTheRun) {
   EXPECT_EQ(code, kExitFatal);
   EXPECT_EQ(out.substr(0, 7), "FATAL: ");
   EXPECT_NE(out.find("png"), std::string::npos) << out;
+  EXPECT_EQ(dir.Files(), (std::vector<std::string>{"f.cvt"}));
+}
+
+TEST_F(SpecimenFileTest, FontTooLargeForAPictureIsRefused) {
+  // Every size a single character of 65535 columns, which the header allows
+  // when the bit stream is short: 127 rows of them would be 1 GB of pixels.
+  test::TempDir dir;
+  test::FontBuilder font;
+  for (int n = 60; n <= 126; ++n) {
+    font.Size(n, 0, 1).BytesPerLine(n, 12).IndexWord(n, 127, 65535);
+  }
+  font.Write(dir / "f.cvt");
+  EXPECT_EQ(InFrame([&] { RunFontout({dir / "f", dir / "f.png"}); }), kExitFatal);
+  EXPECT_EQ(out, "FATAL: specimen too large\n");
   EXPECT_EQ(dir.Files(), (std::vector<std::string>{"f.cvt"}));
 }
 

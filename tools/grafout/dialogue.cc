@@ -15,6 +15,8 @@
 namespace geos::grafout {
 namespace {
 
+// "menue" in the two CORRECT lines is spelt as the scripts of users match it: keep the spelling;
+// the ERROR line has "menu".
 const std::string kNoErrorLine = "CORRECT: no reason  [Press '?' for menue]";
 const std::string kNoPositionLine = "ERROR: no error file position found  [Press '?' for menu]";
 const std::string kLevelPrompt = "Level: <0> back  <1> stop  <2> continue  <3> continue b/w";

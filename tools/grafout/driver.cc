@@ -64,7 +64,7 @@ void ConvertPictureChains(const PictureRun& run, const std::string& output, int 
   bool any = false;
   for (int c = first; c <= kLastChain; ++c) any = any || isPicture(c);
   if (!any) {
-    // Said before any screen would open.
+    // Said before any screen would open; "scrapts" is spelt as the scripts of users match it: keep the spelling.
     Message("no photo scrapts in \"" + run.name + "\"");
     return;
   }

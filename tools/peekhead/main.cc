@@ -22,12 +22,18 @@ void Run(const std::vector<std::string>& args) {
   StartCleanSlate();
   std::vector<std::string> positional =
       ReadCommandLine({.usage = &kUsage, .languageOptions = true}, args);
-  OpenConverted(positional[0]);
+  // Only the first two blocks are shown: a file whose chains are cut or
+  // whose index is damaged still shows what it was, and then the fault.
+  std::string fault = OpenConvertedHeader(positional[0]);
   ClearUsageLine();
   InfoBlock info = GetInfoBlock();
   std::string name = ReadGeosFileName();
   CloseConverted();
   WriteText(InfoReport(info, name, positional[0]));
+  if (!fault.empty()) {
+    ReportError(fault);
+    PrintError();
+  }
 }
 
 }  // namespace

@@ -110,6 +110,29 @@ void DecodeNewCardSet() {
 
 void AppendCharacter(uint8_t b) { Out().Text(GeosCharToTextView(b)); }
 
+// Bytes 32 to 126 are one character each, and every escape lies below them.
+constexpr uint8_t kFirstPlain = 32;
+constexpr uint8_t kLastPlain = 126;
+
+// The byte just read and the plain ones after it, handed on as one run.
+void AppendPlainRun() {
+  const std::span<const uint8_t> bytes = ChainBuffer();
+  const std::size_t from = ChainCursor() - 1u;
+  const auto end = static_cast<std::size_t>(ChainEnd());
+  std::size_t to = from + 1;
+  while (to < end && bytes[to] >= kFirstPlain && bytes[to] <= kLastPlain) ++to;
+  SetChainCursor(static_cast<uint32_t>(to));
+  std::string_view run(reinterpret_cast<const char*>(bytes.data() + from), to - from);
+  if (CurrentLanguage() == kEnglish) {
+    Out().Characters(run);  // the English table keeps these as they are
+    return;
+  }
+  std::string mapped;
+  mapped.reserve(run.size());
+  for (char c : run) mapped += GeosCharToTextView(static_cast<uint8_t>(c));
+  Out().Characters(mapped);
+}
+
 void DecodeText() {
   bool pageEnded = false;  // by a page break, which an end-of-page byte may follow
   while (std::optional<uint8_t> next = ReadChainByte()) {
@@ -154,7 +177,11 @@ void DecodeText() {
         DecodeNewCardSet();
         break;
       default:
-        AppendCharacter(b);
+        if (b >= kFirstPlain && b <= kLastPlain) {
+          AppendPlainRun();
+        } else {
+          AppendCharacter(b);
+        }
     }
   }
 }

@@ -87,6 +87,10 @@ class DocumentWriter {
   virtual void Ruler(const RulerSettings& ruler) = 0;
   virtual void Font(const CharStyle& style, std::string_view fontName) = 0;
   virtual void Text(std::string_view hostText) = 0;  // code page 437
+  // A run of characters of one byte each, as if each came as Text of its own.
+  virtual void Characters(std::string_view run) {
+    for (std::size_t i = 0; i < run.size(); ++i) Text(run.substr(i, 1));
+  }
   virtual void Tab() = 0;
   virtual void ParagraphEnd() = 0;
   virtual void Picture(const PictureRef& picture) = 0;

@@ -80,6 +80,8 @@ class RichWriter : public DocumentWriter {
   bool WantsPictureBytes() const override { return true; }
   void ScrapLength(int32_t, int32_t) override {}
   void Text(std::string_view hostText) override;
+  // Each byte is mapped on its own already.
+  void Characters(std::string_view run) override { Text(run); }
   void Tab() override;
   void ParagraphEnd() override;
   void Abandon() override { out_.Abandon(); }

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <string>
 
+#include <sys/stat.h>
+
 #include "cvt/reader.h"
 #include "frame/run.h"
 #include "frame/text.h"
@@ -416,6 +418,31 @@ TEST_F(RichWriterTest, PicturesThatCannotBeShownAreFramedBoxesSayingWhy) {
     EXPECT_NE(rtf.find("{\\chbrdr\\brdrs\\brdrw10 [picture, chain 64, 80x16: "), std::string::npos)
         << rtf;
     EXPECT_EQ(rtf.find("\\pngblip"), std::string::npos);
+  }
+}
+
+// Converting the same document again finds each picture file holding its
+// bytes already and leaves it as it is (the same file); a picture file with
+// other bytes is replaced whole.
+TEST_F(RichWriterTest, PictureFileHoldingTheSameBytesIsLeftAlone) {
+  CvtBuilder doc = OnePage(PageBuilder().Picture(10, 16, 64).Text("after"));
+  doc.Chain(64, test::BitmapBuilder(10, 16).Encode(test::ScrapStream(10, 16)).Build());
+  const std::string page = dir / "DOC.html", picture = dir / "DOC.40.PNG";
+  const auto inode = [](const std::string& name) {
+    struct stat st {};
+    return ::stat(name.c_str(), &st) == 0 ? st.st_ino : 0;
+  };
+  ASSERT_EQ(Convert(doc, OutputForm::kHtml, page), kExitDone) << out;
+  const std::string png = ReadFile(picture);
+  const auto first = inode(picture);
+  ASSERT_NE(first, 0u);
+  ASSERT_EQ(Convert(doc, OutputForm::kHtml, page), kExitDone) << out;
+  EXPECT_EQ(inode(picture), first);
+  EXPECT_EQ(ReadFile(picture), png);
+  for (const std::string& stale : {png.substr(0, png.size() - 1) + "x", png + "x", std::string()}) {
+    test::WriteFile(picture, stale);
+    ASSERT_EQ(Convert(doc, OutputForm::kHtml, page), kExitDone) << out;
+    EXPECT_EQ(ReadFile(picture), png) << stale.size();
   }
 }
 

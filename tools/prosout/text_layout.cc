@@ -266,6 +266,19 @@ void AppendText(std::string_view s) {
   if (layout.line.size() > LineWidth()) WrapLine();
 }
 
+void AppendCharacters(std::string_view run) {
+  // As many at a time as fit before the line passes its width, where the
+  // one-character appends would wrap it.
+  while (!run.empty()) {
+    const std::size_t width = LineWidth();
+    const std::size_t room = layout.line.size() <= width ? width + 1 - layout.line.size() : 1;
+    const std::size_t n = std::min(room, run.size());
+    layout.line.append(run.substr(0, n));
+    run.remove_prefix(n);
+    if (layout.line.size() > width) WrapLine();
+  }
+}
+
 void AdvanceToTab() {
   if (layout.tabCount == 0) {
     AppendText(" ");

@@ -38,6 +38,8 @@ void SetLineSpacing(uint8_t n);
 void SetHangingIndent(uint8_t columns);
 
 void AppendText(std::string_view s);
+// Characters of one byte each, as AppendText of each in turn.
+void AppendCharacters(std::string_view run);
 void AdvanceToTab();
 // The pending line as the last line of its paragraph (never stretched by
 // block alignment).

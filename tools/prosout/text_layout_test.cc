@@ -43,6 +43,47 @@ class TextLayoutTest : public test::CleanSlateTest {
   }
 };
 
+// A run of characters lays out exactly as the same characters one by one:
+// every wrap falls where it would, also on a hanging first line and with
+// words longer than half the line.
+TEST_F(TextLayoutTest, RunOfCharactersLaysOutAsOneAtATime) {
+  struct Case {
+    uint8_t left, right, alignment, hanging;
+    std::string text;
+  };
+  const std::string words = "the quick brown fox jumps over the lazy dog again and again ";
+  const Case cases[] = {
+      {0, 20, kFlushLeft, 0, words + words},
+      {4, 30, kBlock, 0, words + std::string(70, 'x') + " end"},
+      {8, 24, kCenter, 6, words + words},
+      {0, 10, kFlushRight, 0, "abcdefghijklmnopqrstuvwxyz abc defghijk"},
+      {10, 11, kFlushLeft, 0, words},  // one column
+  };
+  for (const Case& c : cases) {
+    std::string outputs[2];
+    for (int batched = 0; batched < 2; ++batched) {
+      out.clear();
+      ResetLayout();
+      CreateTextOutput("");
+      SetLayout(c.left, 0, c.right, c.alignment);
+      SetHangingIndent(c.hanging);
+      for (int paragraph = 0; paragraph < 2; ++paragraph) {
+        if (batched) {
+          AppendCharacters(c.text);
+        } else {
+          Type(c.text);
+        }
+        EndParagraph();
+        IndentParagraph();
+      }
+      WriteMarkupLine("### end");
+      outputs[batched] = Written();
+    }
+    EXPECT_EQ(outputs[1], outputs[0]) << c.text;
+    EXPECT_GT(outputs[0].size(), c.text.size());
+  }
+}
+
 TEST_F(TextLayoutTest, CreateSetsFullPageLayout) {
   SetLayout(10, 2, 40, kBlock);
   AddTabStop(20);

@@ -136,6 +136,7 @@ void PlainTextWriter::Font(const CharStyle& style, std::string_view fontName) {
 }
 
 void PlainTextWriter::Text(std::string_view hostText) { AppendText(hostText); }
+void PlainTextWriter::Characters(std::string_view run) { AppendCharacters(run); }
 
 void PlainTextWriter::Tab() { AdvanceToTab(); }
 

@@ -23,6 +23,7 @@ class PlainTextWriter final : public DocumentWriter {
   void Ruler(const RulerSettings& ruler) override;
   void Font(const CharStyle& style, std::string_view fontName) override;
   void Text(std::string_view hostText) override;
+  void Characters(std::string_view run) override;
   void Tab() override;
   void ParagraphEnd() override;
   void Picture(const PictureRef& picture) override;

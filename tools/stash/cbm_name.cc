@@ -3,6 +3,8 @@
 #include <array>
 #include <cctype>
 
+#include "tools/stash/host_input.h"
+
 
 namespace geos {
 namespace {
@@ -19,12 +21,6 @@ constexpr std::array<TypeExtension, 3> kTypeExtensions{{
 constexpr uint8_t kPrgClosed = 0x82;
 constexpr std::string_view kRelExtension = ".REL";
 constexpr std::string_view kIdCharacters = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-
-std::string Upper(std::string_view s) {
-  std::string u(s);
-  for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return u;
-}
 
 std::optional<char> PetsciiChar(unsigned char c) {
   if (c >= 'a' && c <= 'z') return static_cast<char>(c - 'a' + 'A');

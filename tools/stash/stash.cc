@@ -1,17 +1,12 @@
 #include "tools/stash/stash.h"
 
 #include <algorithm>
-#include <cctype>
 #include <limits>
 #include <memory>
-#include <span>
 
 #include "archive/gzip.h"
-#include "cvt/parts.h"
-#include "cvt/signature.h"
 #include "disk/directory.h"
 #include "disk/image.h"
-#include "disk/image_writer.h"
 #include "disk/survey.h"
 #include "frame/run.h"
 #include "frame/text.h"

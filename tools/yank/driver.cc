@@ -20,7 +20,8 @@ const UsageScreen kUsage{
     .usageLine = "YANK [/?] image filename [options]",
     .lines = {"  image       disk image", "  filename    file name selector",
               "    /1 .. /9    directory page 1 .. 9", "    /B          border directory",
-              "    /I          ask for each file", "    /O          overwrite existed files",
+              "    /I          ask for each file",
+              "    /O          overwrite existed files",  // spelt as the scripts of users match it: keep the spelling
               "    /N          do not create GEOS converted files",
               "    /S          create SEQ formatted GEOS files",
               "    /L          list the directory, write nothing"},
