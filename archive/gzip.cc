@@ -53,17 +53,19 @@ bool GzipUnpacker::Inflate(std::span<const uint8_t>& piece) {
     z.avail_out = static_cast<uInt>(out.size());
     result = inflate(&z, Z_NO_FLUSH);
     if (result == Z_MEM_ERROR) throw std::bad_alloc();
-    if (result == Z_NEED_DICT || result == Z_DATA_ERROR || result == Z_STREAM_ERROR) {
-      fault_ = CorruptText(z.msg);
-      return false;
-    }
-    if (result == Z_BUF_ERROR) break;  // nothing more to do with this piece
+    // The bound first: the data made before a fault counts, so that how the
+    // data is cut into pieces never changes which fault is found.
     std::size_t made = out.size() - z.avail_out;
     if (out_.size() + made > limit_) {
       fault_ = kTooLarge;
       return false;
     }
     out_.insert(out_.end(), out.begin(), out.begin() + static_cast<std::ptrdiff_t>(made));
+    if (result == Z_NEED_DICT || result == Z_DATA_ERROR || result == Z_STREAM_ERROR) {
+      fault_ = CorruptText(z.msg);
+      return false;
+    }
+    if (result == Z_BUF_ERROR) break;  // nothing more to do with this piece
   } while (result != Z_STREAM_END && (z.avail_in > 0 || z.avail_out == 0));
   piece = piece.subspan(piece.size() - z.avail_in);
   if (result == Z_STREAM_END) {

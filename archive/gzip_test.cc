@@ -79,6 +79,20 @@ TEST(gzip, PiecesOfAnySizeGiveTheSameData) {
   }
 }
 
+// Data past the bound whose checksum is wrong as well: too large, whether
+// the checksum arrives with the last data or in a piece of its own.
+TEST(gzip, TheBoundComesBeforeTheChecksumInAnyPieces) {
+  Bytes member = GzipMember(Bytes(1001, 0));
+  member[member.size() - 6] ^= 1;
+  for (std::size_t step : {std::size_t{1}, std::size_t{5}, member.size()}) {
+    GzipUnpacker unpacker(1000);
+    for (std::size_t at = 0; at < member.size(); at += step) {
+      if (!unpacker.Feed(std::span(member).subspan(at, std::min(step, member.size() - at)))) break;
+    }
+    EXPECT_EQ(unpacker.Finish().fault, "gzip data too large [more than 16 MiB]") << step;
+  }
+}
+
 TEST(gzip, StopsAtTheBound) {
   const Bytes exact = GzipMember(Bytes(1000, 0));
   EXPECT_EQ(Gunzip(exact, 1000).bytes.size(), 1000u);

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string_view>
 
+#include "archive/cbm_type.h"
+
 namespace geos {
 namespace {
 
@@ -16,11 +18,6 @@ constexpr uint8_t kLoadAddress[2] = {0x01, 0x08};
 constexpr std::size_t kBasicStart = 0x0801;
 constexpr std::string_view kSignatureWord = "LYNX";
 
-struct TypeLetter {
-  char letter;
-  uint8_t cbmType;
-};
-constexpr TypeLetter kTypeLetters[] = {{'D', 0}, {'S', 1}, {'P', 2}, {'U', 3}, {'R', 4}};
 constexpr uint8_t kRelative = 4;
 
 class Fields {
@@ -117,13 +114,12 @@ bool ReadEntryFields(Fields& fields, LynxEntry& entry, std::size_t& blocks, std:
   auto type = fields.Next();
   if (!count || !type || type->size() != 1) return false;
   blocks = *count;
-  auto letter = std::find_if(std::begin(kTypeLetters), std::end(kTypeLetters),
-                             [&](const TypeLetter& t) { return t.letter == static_cast<char>((*type)[0]); });
-  if (letter == std::end(kTypeLetters)) {
+  std::optional<uint8_t> cbmType = CbmTypeOfLetter(static_cast<char>((*type)[0]));
+  if (!cbmType) {
     entry.fault = EntryFault("type");
     entry.cbmType = 0xFF;
   } else {
-    entry.cbmType = letter->cbmType;
+    entry.cbmType = *cbmType;
   }
   if (entry.cbmType == kRelative && !fields.Number()) return false;  // the record length
   std::optional<std::size_t> last = fields.Number();

@@ -102,11 +102,6 @@ std::unique_ptr<ArchiveReader> ArchiveReader::Open(std::unique_ptr<HostFile> fil
   return std::unique_ptr<ArchiveReader>(new ArchiveReader(std::move(state)));
 }
 
-std::string ArchiveReader::Kind() const {
-  const char* name = archive_format_name(state_->a);
-  return name ? name : "archive";
-}
-
 bool ArchiveReader::Next(ArchiveMember& member, std::string& fault) {
   fault.clear();
   member = {};

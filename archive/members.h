@@ -34,11 +34,10 @@ class ArchiveReader {
   ArchiveReader(const ArchiveReader&) = delete;
   ArchiveReader& operator=(const ArchiveReader&) = delete;
 
-  // The next member, false after the last; false too, with fault set
-  // ("broken archive [...]"), when the archive breaks off before its end.
+  // The next member, false after the last. Fault set ("broken archive
+  // [...]"): the archive breaks off before its end, after the member
+  // handed out (if true is returned) or at once (if false).
   bool Next(ArchiveMember& member, std::string& fault);
-  // zip, 7z, tar or LHA, as libarchive names the kind.
-  std::string Kind() const;
 
  private:
   struct State;

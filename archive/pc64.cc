@@ -4,6 +4,7 @@
 #include <cctype>
 #include <vector>
 
+#include "archive/cbm_type.h"
 #include "host/files.h"
 
 namespace geos {
@@ -11,11 +12,6 @@ namespace {
 
 constexpr uint8_t kNameFill = 0xA0;
 
-struct TypeLetter {
-  char letter;
-  uint8_t cbmType;
-};
-constexpr TypeLetter kTypeLetters[] = {{'D', 0}, {'S', 1}, {'P', 2}, {'U', 3}, {'R', 4}};
 constexpr uint8_t kDefaultType = 2;
 
 }  // namespace
@@ -47,10 +43,7 @@ uint8_t Pc64CbmType(const std::string& fileName) {
       !std::isdigit(static_cast<unsigned char>(upper[dot + 3]))) {
     return kDefaultType;
   }
-  for (const TypeLetter& t : kTypeLetters) {
-    if (upper[dot + 1] == t.letter) return t.cbmType;
-  }
-  return kDefaultType;
+  return CbmTypeOfLetter(upper[dot + 1]).value_or(kDefaultType);
 }
 
 std::unique_ptr<HostFile> Pc64Contents(std::unique_ptr<HostFile> file) {

@@ -2,8 +2,7 @@
 // size) and checking a size's header and index. Time per pixel should not
 // grow with the size: rows are appended in place and written once per band.
 //   fontout_bench [benchmark flags]
-//   fontout_bench --write-font PATH [SIZE...]   a font of these sizes (default
-//                                               12 24 48 80), for timing whole runs
+// Its fonts are the samples make_sample writes for the whole-run timings.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -18,6 +17,7 @@
 #include "frame/run.h"
 #include "frame/text.h"
 #include "tests/support/font_builder.h"
+#include "tests/support/sample_inputs.h"
 #include "tools/fontout/font_output.h"
 #include "tools/fontout/font_picture.h"
 #include "tools/fontout/font_size.h"
@@ -27,28 +27,6 @@
 namespace {
 
 using geos::test::FontBuilder;
-
-// Glyphs as wide as two thirds of the size, about half their pixels set.
-int GlyphWidth(int size) { return size * 2 / 3; }
-
-void AddSize(FontBuilder& font, int size) {
-  int width = GlyphWidth(size);
-  font.Size(size, size * 3 / 4, width);
-  for (int c = 32; c <= 126; ++c) {
-    std::vector<std::string> rows(static_cast<std::size_t>(size));
-    for (int y = 0; y < size; ++y) {
-      for (int x = 0; x < width; ++x) rows[y] += ((x * 7 + y * 3 + c) % 5 < 2) ? '#' : '.';
-    }
-    font.Glyph(size, c, rows);
-  }
-}
-
-// Sizes up to 80 keep the chains within the reader's buffer.
-FontBuilder LargeFont(const std::vector<int>& sizes) {
-  FontBuilder font = FontBuilder().Name("Large").Id(1000);
-  for (int size : sizes) AddSize(font, size);
-  return font;
-}
 
 struct Loaded {
   std::string dir;
@@ -62,7 +40,7 @@ Loaded LoadSize(int size) {
   l.dir = mkdtemp(pattern);
   l.path = l.dir + "/font.cvt";
   FontBuilder font;
-  AddSize(font, size);
+  geos::test::AddSampleSize(font, size);
   font.Write(l.path);
   geos::StartFrame();
   geos::StartLanguage();
@@ -92,8 +70,8 @@ void BM_WriteSize(benchmark::State& state) {
     geos::StartDrawing();
     geos::WriteSize("Large[1000]", strike);
   }
-  state.SetItemsProcessed(state.iterations() * 95 * GlyphWidth(size) * size);
-  state.counters["pixels"] = 95.0 * GlyphWidth(size) * size;
+  state.SetItemsProcessed(state.iterations() * 95 * geos::test::SampleGlyphWidth(size) * size);
+  state.counters["pixels"] = 95.0 * geos::test::SampleGlyphWidth(size) * size;
   Unload(l);
 }
 BENCHMARK(BM_WriteSize)->Arg(12)->Arg(24)->Arg(48)->Arg(80);
@@ -118,7 +96,7 @@ void BM_StrikeOfLoadedSize(benchmark::State& state) {
   uint8_t n = 0;
   if (!geos::LoadNextSize(n)) state.SkipWithError("size did not load");
   for (auto _ : state) benchmark::DoNotOptimize(geos::StrikeOfLoadedSize());
-  state.SetItemsProcessed(state.iterations() * 95 * GlyphWidth(size) * size);
+  state.SetItemsProcessed(state.iterations() * 95 * geos::test::SampleGlyphWidth(size) * size);
   Unload(l);
 }
 BENCHMARK(BM_StrikeOfLoadedSize)->Arg(12)->Arg(48);
@@ -131,7 +109,7 @@ void BM_BdfText(benchmark::State& state) {
   if (!geos::LoadNextSize(n)) state.SkipWithError("size did not load");
   geos::FontStrike strike = geos::StrikeOfLoadedSize();
   for (auto _ : state) benchmark::DoNotOptimize(geos::BdfText(strike, {"Large", 0}));
-  state.SetItemsProcessed(state.iterations() * 95 * GlyphWidth(size) * size);
+  state.SetItemsProcessed(state.iterations() * 95 * geos::test::SampleGlyphWidth(size) * size);
   Unload(l);
 }
 BENCHMARK(BM_BdfText)->Arg(12)->Arg(48);
@@ -139,13 +117,6 @@ BENCHMARK(BM_BdfText)->Arg(12)->Arg(48);
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc >= 3 && std::strcmp(argv[1], "--write-font") == 0) {
-    std::vector<int> sizes;
-    for (int i = 3; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
-    if (sizes.empty()) sizes = {12, 24, 48, 80};
-    LargeFont(sizes).Write(argv[2]);
-    return 0;
-  }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

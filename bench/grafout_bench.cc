@@ -5,7 +5,7 @@
 // painting up to the encoder, with each chain copied into the decoder or
 // read in place as GRAFOUT does, and the whole PNG in memory.
 //   grafout_bench [benchmark options]
-//   grafout_bench --write-painting FILE STRIPS   writes a test painting
+// Its paintings are the samples make_sample writes for the whole-run timings.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -25,6 +25,7 @@
 #include "tests/support/bitmap_builder.h"
 #include "tests/support/paint_builder.h"
 #include "tests/support/runner.h"
+#include "tests/support/sample_inputs.h"
 #include "tools/grafout/picture_files.h"
 #include "tools/grafout/pipeline.h"
 
@@ -32,14 +33,6 @@ namespace {
 
 using namespace geos;
 using namespace geos::grafout;
-
-test::CvtBuilder Painting(int strips) {
-  test::CvtBuilder b;
-  b.Class("Paint Image V1.1").Name("BENCH");
-  for (int k = 0; k < strips; ++k)
-    b.Chain(k, test::PaintBuilder().Encode(test::PaintStripBytes(uint8_t(k + 1))).Build());
-  return b;
-}
 
 struct Workspace {
   Workspace() {
@@ -67,7 +60,7 @@ void WriteRows(PcxWriter& writer, PictureDecoder& decoder, PlaneImage& row) {
 void BM_Painting(benchmark::State& state) {
   const int strips = static_cast<int>(state.range(0));
   Workspace& space = Space();
-  Painting(strips).Write(space.dir / "paint.cvt");
+  test::SamplePainting(strips).Write(space.dir / "paint.cvt");
   OpenConverted(space.dir / "paint.cvt");
   PcxWriter writer(CreatePictureFile);
   PaintDecoder strip;
@@ -116,7 +109,7 @@ void BM_PaintingPngLines(benchmark::State& state) {
   constexpr int kStrips = 127;
   const bool inPlace = state.range(0) == 1;
   Workspace& space = Space();
-  Painting(kStrips).Write(space.dir / "paint.cvt");
+  test::SamplePainting(kStrips).Write(space.dir / "paint.cvt");
   OpenConverted(space.dir / "paint.cvt");
   PaintDecoder strip;
   PlaneImage row;
@@ -147,7 +140,7 @@ BENCHMARK(BM_PaintingPngLines)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 void BM_PaintingPng(benchmark::State& state) {
   constexpr int kStrips = 127;
   Workspace& space = Space();
-  Painting(kStrips).Write(space.dir / "paint.cvt");
+  test::SamplePainting(kStrips).Write(space.dir / "paint.cvt");
   OpenConverted(space.dir / "paint.cvt");
   PngWriter writer([](const std::string& name) { return OutputFile::InMemory(name); });
   PaintDecoder strip;
@@ -184,10 +177,6 @@ BENCHMARK(BM_Memcpy)->Arg(127 * kPaintStripSize)->Arg(kScrapLimit)->Unit(benchma
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 4 && std::string(argv[1]) == "--write-painting") {
-    Painting(std::stoi(argv[3])).Write(argv[2]);
-    return 0;
-  }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   return 0;

@@ -112,6 +112,11 @@ TEST_F(ContainersTest, GzippedImagesGiveWhatTheBareImagesGive) {
     EXPECT_EQ(got.out, Replaced(expected.out, "<" + bare + ">", "<" + packed + ">")) << c.what;
     EXPECT_EQ(Contents(fromPacked), Contents(fromBare)) << c.what;
     EXPECT_EQ(fromBare.Files().size(), 3u) << c.what;
+    // IMGVIEW shows the same header block, through the same dialogue.
+    RunResult bareView = RunTool("imgview", {bare}, {.input = "18 0\n-1\n"});
+    RunResult packedView = RunTool("imgview", {packed}, {.input = "18 0\n-1\n"});
+    EXPECT_EQ(packedView.exitCode, 0) << c.what;
+    EXPECT_EQ(packedView.out, Replaced(bareView.out, bare, packed)) << c.what;
   }
 }
 
@@ -208,10 +213,6 @@ TEST_F(ContainersTest, StashChecksAGzippedImageAndWritesNone) {
 }
 
 // ---- archives ----------------------------------------------------------------
-
-bool Installed(const std::string& program) {
-  return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
-}
 
 // Two disks whose files have different names, so that a run over both
 // gives each file its own name.

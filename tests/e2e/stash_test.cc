@@ -662,5 +662,30 @@ TEST_F(StashTest, Cc1541ListsAndExtendsWhatStashWrote) {
   EXPECT_EQ(ReadBytes(back / "MORE.SEQ"), Pattern(100, 4));
 }
 
+// cc1541 leaves the free counts of a 1571's second side at 0: the check
+// says so, and the map STASH writes counts them from the bitmaps.
+TEST_F(StashTest, Cc1541ImagesOfTheOtherDrives) {
+  if (!Installed("cc1541")) GTEST_SKIP() << "cc1541 is not installed";
+  WriteBytes(work / "first", Pattern(3000, 1));
+  WriteBytes(work / "more.seq", Pattern(20000, 2));
+  for (const char* image : {"cc.d71", "cc.d81"}) {
+    SCOPED_TRACE(image);
+    std::string cmd = "cd " + work.path() + " && cc1541 -n test -f first -w first " + image;
+    ASSERT_EQ(std::system((cmd + " >/dev/null 2>&1").c_str()), 0);
+    RunResult check = Stash({"/C", image});
+    bool d71 = std::string(image) == "cc.d71";
+    EXPECT_EQ(check.exitCode, d71 ? 2 : 0) << check.out;
+    if (d71) {
+      EXPECT_NE(check.out.find("\ntrack 36: free count 0, bitmap 21\n"), std::string::npos) << check.out;
+    }
+    ASSERT_EQ(Stash({image, "more.seq"}).exitCode, 0);
+    EXPECT_EQ(Stash({"/C", image}).exitCode, 0);
+    TempDir back;
+    ASSERT_EQ(Yank({work / image}, back.path()).exitCode, 0);
+    EXPECT_EQ(ReadBytes(back / "FIRST.PRG"), Pattern(3000, 1));
+    EXPECT_EQ(ReadBytes(back / "MORE.SEQ"), Pattern(20000, 2));
+  }
+}
+
 }  // namespace
 }  // namespace geos::test

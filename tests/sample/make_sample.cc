@@ -19,6 +19,10 @@
 //   make_sample pictures DIR [COUNT]
 //                             PIC0000.CVT ...: COUNT (1000) headers of
 //                             geoPaint files, all DISPATCH reads of each
+//   make_sample painting FILE STRIPS
+//                             a geoPaint picture of STRIPS strips
+//   make_sample font FILE [SIZE...]
+//                             a font of these point sizes (12 24 48 80)
 //   make_sample full81 DIR    FULL.D81: a 1581 disk holding the most files
 //                             its directory track takes (296: VLIR and
 //                             sequential GEOS files and plain programs,
@@ -27,6 +31,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "cvt/layout.h"
 #include "tests/support/bitmap_builder.h"
@@ -296,9 +301,23 @@ void Large(const std::string& dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3 && !(argc == 4 && std::string(argv[1]) == "pictures")) {
+  const std::string mode = argc > 1 ? argv[1] : "";
+  if (argc >= 3 && mode == "font") {
+    std::vector<int> sizes;
+    for (int i = 3; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
+    if (sizes.empty()) sizes = {12, 24, 48, 80};
+    geos::test::SampleFont(sizes).Write(argv[2]);
+    return 0;
+  }
+  if (argc == 4 && mode == "painting") {
+    geos::test::SamplePainting(std::atoi(argv[3])).Write(argv[2]);
+    return 0;
+  }
+  if (argc != 3 && !(argc == 4 && mode == "pictures")) {
     std::fprintf(stderr, "usage: make_sample inspect|large|disk|d81|full71|full81|plain144 DIR\n"
-                         "       make_sample pictures DIR [COUNT]\n");
+                         "       make_sample pictures DIR [COUNT]\n"
+                         "       make_sample painting FILE STRIPS\n"
+                         "       make_sample font FILE [SIZE...]\n");
     return 1;
   }
   std::string what = argv[1];

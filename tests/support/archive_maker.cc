@@ -11,10 +11,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool Installed(const std::string& program) {
-  return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
-}
-
 // Writes each member into folder under its own name (made safe for the
 // folder: the writers read them from there) and returns those paths.
 std::vector<std::string> Stage(const std::string& folder, const Members& members) {
@@ -52,6 +48,10 @@ else:
 )";
 
 }  // namespace
+
+bool Installed(const std::string& program) {
+  return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
+}
 
 const char* ArchiveKindName(ArchiveKind kind) {
   switch (kind) {

@@ -22,6 +22,9 @@ const char* ArchiveKindName(ArchiveKind kind);
 // writer that fails throws, which fails the test.
 bool MakeArchive(ArchiveKind kind, const std::string& path, const Members& members);
 
+// True when the program is found on PATH.
+bool Installed(const std::string& program);
+
 // Runs python3 with the script and arguments; true when it succeeded.
 bool RunPython(const std::string& script, const std::vector<std::string>& args, std::string* error = nullptr);
 

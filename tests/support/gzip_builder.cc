@@ -6,10 +6,13 @@
 
 namespace geos::test {
 
-Bytes GzipMember(const Bytes& data, int level) {
+namespace {
+
+// The data deflated by zlib: windowBits 15 + 16 wraps it as a gzip member,
+// -15 leaves it raw (as zip files keep it).
+Bytes Deflated(const Bytes& data, int level, int windowBits) {
   z_stream z{};
-  // 15 + 16: a gzip wrapper around the deflate data.
-  if (deflateInit2(&z, level, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+  if (deflateInit2(&z, level, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
     throw std::runtime_error("deflateInit2");
   }
   Bytes out(deflateBound(&z, data.size()) + 32);
@@ -23,6 +26,10 @@ Bytes GzipMember(const Bytes& data, int level) {
   out.resize(out.size() - z.avail_out);
   return out;
 }
+
+}  // namespace
+
+Bytes GzipMember(const Bytes& data, int level) { return Deflated(data, level, 15 + 16); }
 
 Bytes Joined(std::initializer_list<Bytes> parts) {
   Bytes out;
@@ -41,27 +48,12 @@ void Put32(Bytes& out, std::size_t v) {
   Put16(out, (v >> 16) & 0xFFFF);
 }
 
-Bytes RawDeflate(const Bytes& data) {
-  z_stream z{};
-  if (deflateInit2(&z, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) throw std::runtime_error("deflateInit2");
-  Bytes out(deflateBound(&z, data.size()) + 16);
-  z.next_in = const_cast<Bytef*>(data.data());
-  z.avail_in = static_cast<uInt>(data.size());
-  z.next_out = out.data();
-  z.avail_out = static_cast<uInt>(out.size());
-  int result = deflate(&z, Z_FINISH);
-  deflateEnd(&z);
-  if (result != Z_STREAM_END) throw std::runtime_error("deflate");
-  out.resize(out.size() - z.avail_out);
-  return out;
-}
-
 }  // namespace
 
 Bytes ZipFile(const std::vector<std::pair<std::string, Bytes>>& members, bool deflate) {
   Bytes out, central;
   for (const auto& [name, data] : members) {
-    Bytes stored = deflate ? RawDeflate(data) : data;
+    Bytes stored = deflate ? Deflated(data, 6, -15) : data;
     const std::size_t crc = crc32(0, data.data(), static_cast<uInt>(data.size()));
     const std::size_t offset = out.size();
     const int method = deflate ? 8 : 0;

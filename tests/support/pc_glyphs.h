@@ -5,6 +5,7 @@
 // that a wrong table fails them.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <span>

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tests/support/cvt_builder.h"
+#include "tests/support/paint_builder.h"
 #include "tests/support/runner.h"
 
 namespace geos::test {
@@ -40,6 +41,35 @@ void WritePaintHeaders(const std::string& dir, int count) {
     std::string number = std::to_string(i);
     WriteBytes(dir + "/PIC" + std::string(4 - std::min<std::size_t>(4, number.size()), '0') + number + ".CVT", file);
   }
+}
+
+CvtBuilder SamplePainting(int strips) {
+  CvtBuilder b;
+  b.Class("Paint Image V1.1").Name("BENCH");
+  for (int k = 0; k < strips; ++k) {
+    b.Chain(k, PaintBuilder().Encode(PaintStripBytes(static_cast<uint8_t>(k + 1))).Build());
+  }
+  return b;
+}
+
+int SampleGlyphWidth(int size) { return size * 2 / 3; }
+
+void AddSampleSize(FontBuilder& font, int size) {
+  int width = SampleGlyphWidth(size);
+  font.Size(size, size * 3 / 4, width);
+  for (int c = 32; c <= 126; ++c) {
+    std::vector<std::string> rows(static_cast<std::size_t>(size));
+    for (int y = 0; y < size; ++y) {
+      for (int x = 0; x < width; ++x) rows[y] += ((x * 7 + y * 3 + c) % 5 < 2) ? '#' : '.';
+    }
+    font.Glyph(size, c, rows);
+  }
+}
+
+FontBuilder SampleFont(const std::vector<int>& sizes) {
+  FontBuilder font = FontBuilder().Name("Large").Id(1000);
+  for (int size : sizes) AddSampleSize(font, size);
+  return font;
 }
 
 }  // namespace geos::test

@@ -4,8 +4,11 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "tests/support/cvt_builder.h"
 #include "tests/support/disk_builder.h"
+#include "tests/support/font_builder.h"
 
 namespace geos::test {
 
@@ -17,5 +20,19 @@ DiskBuilder FullDisk1571();
 // the signature, an info block of GEOS type 7 and class "Paint Image V1.1",
 // one empty block; what DISPATCH reads of each file and nothing more.
 void WritePaintHeaders(const std::string& dir, int count);
+
+// A geoPaint picture "BENCH" of `strips` strips (chains 0 up), each strip of
+// its own pattern.
+CvtBuilder SamplePainting(int strips);
+
+// The glyphs of the sample fonts: two thirds of the size wide, about half
+// their pixels set.
+int SampleGlyphWidth(int size);
+// Adds point size `size` (base line at three quarters) with every glyph
+// from 32 to 126 drawn so.
+void AddSampleSize(FontBuilder& font, int size);
+// The font "Large", id 1000, of these sizes; sizes up to 80 keep the chains
+// within the reader's buffer.
+FontBuilder SampleFont(const std::vector<int>& sizes);
 
 }  // namespace geos::test

@@ -46,7 +46,7 @@ class LineNumbers {
   std::size_t pos_ = 0;
 };
 
-Answer Fault(const char* message) { return {.kind = Answer::Kind::kFault, .fault = message}; }
+TrackSectorAnswer Fault(const char* message) { return {.kind = TrackSectorAnswer::Kind::kFault, .fault = message}; }
 
 // The input ended while a prompt waited for an answer: the prompt's line is
 // ended, so that what comes next (the shell's prompt) starts on its own.
@@ -54,20 +54,20 @@ void EndOfInput() { PromptText("\n"); }
 
 }  // namespace
 
-Answer ReadAnswer(std::string_view line) {
+TrackSectorAnswer ReadTrackSectorAnswer(std::string_view line) {
   LineNumbers numbers(line);
   int track = 0, sector = 0;
   LineNumbers::Result result = numbers.Next(track);
   if (result == LineNumbers::Result::kNone) return {};
   if (result == LineNumbers::Result::kNotANumber) return Fault("number expected");
-  if (track < 0) return {.kind = Answer::Kind::kEnd};
-  if (track == 0) return {.kind = Answer::Kind::kFollowLink};
+  if (track < 0) return {.kind = TrackSectorAnswer::Kind::kEnd};
+  if (track == 0) return {.kind = TrackSectorAnswer::Kind::kFollowLink};
   if (track > kLargestNumber) return Fault("number out of range");
   result = numbers.Next(sector);
   if (result == LineNumbers::Result::kNone) return {};
   if (result == LineNumbers::Result::kNotANumber) return Fault("number expected");
   if (sector < 0 || sector > kLargestNumber) return Fault("number out of range");
-  return {.kind = Answer::Kind::kBlock,
+  return {.kind = TrackSectorAnswer::Kind::kBlock,
           .track = static_cast<uint8_t>(track),
           .sector = static_cast<uint8_t>(sector)};
 }
@@ -87,16 +87,16 @@ void RunViewerDialogue() {
     AskForLine(" TR SK :");
     std::optional<std::string> line = ReadLine();
     if (!line) return EndOfInput();
-    Answer answer = ReadAnswer(*line);
-    if (answer.kind == Answer::Kind::kAskAgain) continue;
-    if (answer.kind == Answer::Kind::kEnd) break;
-    if (answer.kind == Answer::Kind::kFault) {
+    TrackSectorAnswer answer = ReadTrackSectorAnswer(*line);
+    if (answer.kind == TrackSectorAnswer::Kind::kAskAgain) continue;
+    if (answer.kind == TrackSectorAnswer::Kind::kEnd) break;
+    if (answer.kind == TrackSectorAnswer::Kind::kFault) {
       ReportError(answer.fault);
       PrintError();
       continue;
     }
     uint8_t track = answer.track, sector = answer.sector;
-    if (answer.kind == Answer::Kind::kFollowLink) {
+    if (answer.kind == TrackSectorAnswer::Kind::kFollowLink) {
       track = block[0];
       sector = block[1];
     }

@@ -18,14 +18,14 @@ std::string ViewerHeaderLine(const std::string& imageName);
 // with an optional sign, separated by blanks; what follows them is ignored.
 // An empty line, or a track without its sector, asks again; a track or
 // sector above 255 or a negative sector is "number out of range".
-struct Answer {
+struct TrackSectorAnswer {
   enum class Kind { kAskAgain, kBlock, kFollowLink, kEnd, kFault };
   Kind kind = Kind::kAskAgain;
   uint8_t track = 0;
   uint8_t sector = 0;
   const char* fault = nullptr;  // kFault: the message
 };
-Answer ReadAnswer(std::string_view line);
+TrackSectorAnswer ReadTrackSectorAnswer(std::string_view line);
 
 // Runs until a negative track is typed or the input ends.
 void RunViewerDialogue();

@@ -58,8 +58,8 @@ TEST_F(ViewerTest, DialogueEndsAtTheEndOfInputAndAtANegativeTrack) {
 namespace geos {
 namespace {
 
-TEST(ViewerAnswer, ReadAnswer) {
-  using Kind = Answer::Kind;
+TEST(ViewerAnswer, ReadTrackSectorAnswer) {
+  using Kind = TrackSectorAnswer::Kind;
   struct Case {
     const char* line;
     Kind kind;
@@ -91,7 +91,7 @@ TEST(ViewerAnswer, ReadAnswer) {
       {"- 1", Kind::kFault, 0, 0, "number expected"},
   };
   for (const Case& c : cases) {
-    Answer a = ReadAnswer(c.line);
+    TrackSectorAnswer a = ReadTrackSectorAnswer(c.line);
     EXPECT_EQ(a.kind, c.kind) << c.line;
     EXPECT_EQ(a.track, c.track) << c.line;
     EXPECT_EQ(a.sector, c.sector) << c.line;
