@@ -888,6 +888,13 @@ TEST_F(YankTest, ListingOfAGeosDisk) {
   r = Yank({image, "Nothing", "/L"});
   EXPECT_EQ(r.out, disk + "no file\n" + free);
   EXPECT_TRUE(work.Files().empty());
+
+  // The text in the terminal's character set, the columns counted in
+  // characters: "M{rz" is März with the German table.
+  DiskBuilder german;
+  german.AddPlain("M{rz", 0x82, Pattern(10));
+  r = Yank({Image(german, "german.d64"), "/L", "/G"}, {.env = {{"GEOS_CHARSET", "utf-8"}}});
+  EXPECT_NE(r.out.find("\n\"M\xC3\xA4rz\"" + std::string(12, ' ') + "  PRG     1\n"), std::string::npos) << r.out;
 }
 
 // ---- disks as users have them: 1581, error bytes, 40 tracks, protection ----
