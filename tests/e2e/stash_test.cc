@@ -192,6 +192,35 @@ TEST_F(StashTest, NewDisks) {
   }());
 }
 
+// YANK gives back the host name a plain file went on under wherever its
+// names can hold it: at most eight characters of its set, in capitals.
+TEST_F(StashTest, YankGivesBackTheHostNames) {
+  struct Case {
+    const char* host;
+    const char* shown;  // the name on the disk
+    const char* back;   // what YANK writes
+  } cases[] = {
+      {"GAME.PRG", "GAME", "GAME.PRG"},
+      {"MY_GAME.PRG", "MY GAME", "MY_GAME.PRG"},
+      {"notes.seq", "NOTES", "NOTES.SEQ"},
+      {"DATA-1.USR", "DATA-1", "DATA-1.USR"},
+      {"readme.txt", "README.TXT", "READMEXT.PRG"},  // longer than YANK's names
+  };
+  std::vector<std::string> args = {"d.d64"};
+  for (const Case& c : cases) {
+    WriteFile(work / c.host, c.host);
+    args.push_back(c.host);
+  }
+  RunResult r = Stash(args);
+  ASSERT_EQ(r.exitCode, 0);
+  TempDir back;
+  ASSERT_EQ(Yank({work / "d.d64"}, back.path()).exitCode, 0);
+  for (const Case& c : cases) {
+    EXPECT_NE(r.out.find(std::string(c.host) + " -> \"" + c.shown + "\"\n"), std::string::npos) << r.out;
+    EXPECT_EQ(ReadFile(back / c.back), c.host) << c.back;
+  }
+}
+
 // ---- what does not go on ----------------------------------------------------
 
 TEST_F(StashTest, RefusedFilesAreReportedAndTheRunGoesOn) {

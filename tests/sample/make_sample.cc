@@ -23,10 +23,19 @@
 //                             a geoPaint picture of STRIPS strips
 //   make_sample font FILE [SIZE...]
 //                             a font of these point sizes (12 24 48 80)
+//   make_sample document FILE PAGES PARAGRAPH_CHARS
+//                             a geoWrite 2.0 document of PAGES pages, each
+//                             of paragraphs of that length
+//   make_sample letter FILE KILOBYTES VERSION
+//                             a document as geoWrite 2.0 or 2.1 writes them
+//   make_sample applications DIR
+//                             the 13 converted files of a GEOS
+//                             applications disk
 //   make_sample full81 DIR    FULL.D81: a 1581 disk holding the most files
 //                             its directory track takes (296: VLIR and
 //                             sequential GEOS files and plain programs,
 //                             about ten blocks each)
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -309,6 +318,27 @@ int main(int argc, char** argv) {
     geos::test::SampleFont(sizes).Write(argv[2]);
     return 0;
   }
+  if (argc == 5 && mode == "document") {
+    const int pages = std::atoi(argv[3]);
+    const long chars = std::atol(argv[4]);
+    if (pages < 1 || pages > 61 || chars < 1 || chars > 48000) {
+      std::fprintf(stderr, "make_sample: pages 1..61, paragraph characters 1..48000\n");
+      return 2;
+    }
+    const int paragraphs = static_cast<int>(std::max(1L, 24000 / chars));
+    geos::test::SampleDocument(pages, static_cast<std::size_t>(chars), paragraphs).Write(argv[2]);
+    return 0;
+  }
+  if (argc == 5 && mode == "letter") {
+    const long kilobytes = std::atol(argv[3]);
+    const std::string version = argv[4];
+    if (kilobytes < 1 || kilobytes > 900 || (version != "2.0" && version != "2.1")) {
+      std::fprintf(stderr, "make_sample: kilobytes 1..900, version 2.0 or 2.1\n");
+      return 2;
+    }
+    geos::test::SampleLetter(static_cast<std::size_t>(kilobytes), version).Write(argv[2]);
+    return 0;
+  }
   if (argc == 4 && mode == "painting") {
     geos::test::SamplePainting(std::atoi(argv[3])).Write(argv[2]);
     return 0;
@@ -317,7 +347,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: make_sample inspect|large|disk|d81|full71|full81|plain144 DIR\n"
                          "       make_sample pictures DIR [COUNT]\n"
                          "       make_sample painting FILE STRIPS\n"
-                         "       make_sample font FILE [SIZE...]\n");
+                         "       make_sample font FILE [SIZE...]\n"
+                         "       make_sample document FILE PAGES PARAGRAPH_CHARS\n"
+                         "       make_sample letter FILE KILOBYTES VERSION\n");
     return 1;
   }
   std::string what = argv[1];
@@ -329,6 +361,8 @@ int main(int argc, char** argv) {
     Disk1581(argv[2]);
   } else if (what == "full81") {
     Full1581(argv[2]);
+  } else if (what == "applications") {
+    geos::test::WriteSampleApplications(argv[2]);
   } else if (what == "full71") {
     geos::test::FullDisk1571().Write(std::string(argv[2]) + "/FULL.D71");
   } else if (what == "pictures") {

@@ -3,7 +3,9 @@
 // make_sample writes them for the timing scripts.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/support/cvt_builder.h"
@@ -34,5 +36,19 @@ void AddSampleSize(FontBuilder& font, int size);
 // The font "Large", id 1000, of these sizes; sizes up to 80 keep the chains
 // within the reader's buffer.
 FontBuilder SampleFont(const std::vector<int>& sizes);
+
+// geoWrite text of that many characters: words of 2 to 9 letters with a tab
+// every 12 words.
+std::string SampleParagraph(std::size_t chars, unsigned seed);
+// A version-2 geoWrite document: each page holds a ruler escape and a font
+// change before each of its paragraphs, and ends with an end-of-page byte.
+CvtBuilder SampleDocument(int pages, std::size_t paragraphChars, int paragraphsPerPage);
+// A document as geoWrite 2.x (version "2.0" or "2.1") writes them, of about
+// that many kilobytes: rulers, font changes, tabs, page ends, a picture on
+// every third page, a header and a footer.
+CvtBuilder SampleLetter(std::size_t kilobytes, std::string_view version);
+// The 13 converted files of a GEOS applications disk (383 blocks) written
+// into dir; their paths.
+std::vector<std::string> WriteSampleApplications(const std::string& dir);
 
 }  // namespace geos::test
