@@ -640,7 +640,9 @@ TEST_F(YankTest, FilesOfAnyLengthComeOutWholeAsCbmconvertTakesThem) {
       const char* host[] = {"BIG.PRG", "LONGSEQ.CVT", "INSTALLE.CVT"};
       EXPECT_EQ(ours.Files(), std::vector<std::string>{host[file]}) << c.image;
       Bytes got = ReadBytes(ours / host[file]);
-      if (file == 0) EXPECT_EQ(got, program) << c.image;
+      if (file == 0) {
+        EXPECT_EQ(got, program) << c.image;
+      }
       if (file == 1) ExpectSameGeosFile(got, seqDoc, host[file], r.out);
       if (file == 2) ExpectSameGeosFile(got, vlirDoc, host[file], r.out);
 

@@ -49,7 +49,7 @@ std::string DosFileName(const std::string& raw, const std::string& extension) {
     }
   }
   // A name of no characters would make a hidden file (".CVT").
-  if (text.empty()) text = "_";
+  if (text.empty()) text.push_back('_');
   return text + extension;
 }
 
