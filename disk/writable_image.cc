@@ -48,15 +48,15 @@ void FillA0(std::span<uint8_t> block, int from, int to) {
   std::fill(block.begin() + from, block.begin() + to, kFill);
 }
 
-void FormatHeader(WritableImage& image, const NewDiskSpec& spec) {
+void FormatHeader(WritableImage& image, const NewDiskOptions& options) {
   const DiskFormat& f = image.Format();
   const HeaderLayout& h = f.header;
   auto header = image.Block(image.BlockOf(h.track, h.sector));
   header[diskhdr::kDirTrack] = h.track;
   header[diskhdr::kDirSector] = f.kind == DiskKind::k1581 ? 3 : 1;
   header[kFormatMarkOffset] = static_cast<uint8_t>(h.formatMark);
-  PutText(header, h.nameOffset, spec.name, 16);
-  PutText(header, h.idOffset, spec.id, diskhdr::kIdLength);
+  PutText(header, h.nameOffset, options.name, 16);
+  PutText(header, h.idOffset, options.id, diskhdr::kIdLength);
   PutText(header, h.dosTypeOffset, h.dosType, diskhdr::kDosTypeLength);
   if (f.kind == DiskKind::k1581) {
     FillA0(header, k1581NameEnd, h.idOffset);
@@ -68,7 +68,7 @@ void FormatHeader(WritableImage& image, const NewDiskSpec& spec) {
       map[1] = s == 1 ? 2 : kLastBlockLink;
       map[kFormatMarkOffset] = static_cast<uint8_t>(h.formatMark);
       map[kMapFormatComplement] = static_cast<uint8_t>(~static_cast<uint8_t>(h.formatMark));
-      PutText(map, kMapId, spec.id, diskhdr::kIdLength);
+      PutText(map, kMapId, options.id, diskhdr::kIdLength);
       map[kMapFlags] = k1581MapFlag;
     }
   } else {
@@ -179,12 +179,12 @@ std::optional<WritableImage> TakeImage(const std::string& name, std::vector<uint
   return WritableImage(format, std::move(bytes), errorBytes);
 }
 
-WritableImage NewDiskImage(const NewDiskSpec& spec) {
-  const DiskFormat& format = FormatOf(spec.kind);
+WritableImage NewDiskImage(const NewDiskOptions& options) {
+  const DiskFormat& format = FormatOf(options.kind);
   WritableImage image(format, std::vector<uint8_t>(static_cast<std::size_t>(format.blocks) * kBlockSize), false);
-  FormatHeader(image, spec);
+  FormatHeader(image, options);
   FormatMap(image);
-  if (spec.geos) MakeGeosDisk(image);
+  if (options.geos) MakeGeosDisk(image);
   return image;
 }
 

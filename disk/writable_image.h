@@ -58,13 +58,13 @@ std::optional<WritableImage> TakeImage(const std::string& name, std::vector<uint
 // What a new disk carries: its name and ID (PETSCII, at most 16 and 2
 // bytes) and whether it is a GEOS disk (the GEOS mark and an empty border
 // block).
-struct NewDiskSpec {
+struct NewDiskOptions {
   DiskKind kind = DiskKind::k1541;
   std::string_view name;
   std::string_view id;
   bool geos = true;
 };
 // A formatted, empty disk: header, block map and one empty directory block.
-WritableImage NewDiskImage(const NewDiskSpec& spec);
+WritableImage NewDiskImage(const NewDiskOptions& options);
 
 }  // namespace geos

@@ -107,7 +107,9 @@ void RunDocument(uint8_t mode, std::span<const uint8_t> rest) {
     geos::CloseConverted();
     geos::FlushOutput();
   });
-  geos::AbandonDocument();
+  // What an abandoned document still holds (the head of an HTML page, held
+  // text) goes out as in a failed run: into the silent sink, not stdout.
+  geos::fuzz::RunQuietly([] { geos::AbandonDocument(); });
   if (code != 0) return;
   if (form == geos::OutputForm::kHtml && !OnlyOwnTags(written)) __builtin_trap();
   if (form == geos::OutputForm::kRtf && !BracesBalance(written)) __builtin_trap();

@@ -546,7 +546,8 @@ TEST_F(GrafoutTest, PictureWithoutLinesLeavesNoFile) {
   // nothing that looks like a picture.
   Scrap(BitmapBuilder(1, 0).Build()).Write(dir / "flat.cvt");
   // A picture refused as too wide before its height is read has no lines
-  // to write at levels 2 and 3; the document's next picture is not reached.
+  // to write at levels 2 and 3: its fault ends the run as at level 1, and
+  // the document's next picture is not reached.
   Album("Write Image V2.1", {{0, Pattern(300)}, {0x42, BitmapBuilder(41, 65535).Repeat(8, 1).Build()},
                              {0x43, EncodedScrap(1, 8)}})
       .Write(dir / "wide.cvt");
@@ -558,9 +559,9 @@ TEST_F(GrafoutTest, PictureWithoutLinesLeavesNoFile) {
   const Case cases[] = {
       {{"flat", "/Q", "/F"}, "MY PHOTO \nFATAL: no height for pcx file\n", "flat.PCX"},
       {{"flat", "/Q", "/P", "/F"}, "MY PHOTO \nFATAL: no height for png file\n", "flat.PNG"},
-      {{"wide", "/Q", "/2", "/F"}, "HOLIDAY .\nFATAL: no height for pcx file\n", "wide.P42"},
-      {{"wide", "/Q", "/3", "/F"}, "HOLIDAY .\nFATAL: no height for pcx file\n", "wide.P42"},
-      {{"wide", "/Q", "/3", "/P", "/F"}, "HOLIDAY .\nFATAL: no height for png file\n", "wide.42.PNG"},
+      {{"wide", "/Q", "/2", "/F"}, "HOLIDAY .\nFATAL: $42 too wide\n", "wide.P42"},
+      {{"wide", "/Q", "/3", "/F"}, "HOLIDAY .\nFATAL: $42 too wide\n", "wide.P42"},
+      {{"wide", "/Q", "/3", "/P", "/F"}, "HOLIDAY .\nFATAL: $42 too wide\n", "wide.42.PNG"},
   };
   for (const Case& c : cases) {
     RunResult r = Run(c.args);
@@ -568,6 +569,58 @@ TEST_F(GrafoutTest, PictureWithoutLinesLeavesNoFile) {
     EXPECT_EQ(r.out, c.out) << c.args[0];
     EXPECT_EQ(dir.Files(), (std::vector<std::string>{"flat.cvt", "wide.cvt"})) << c.absent;
   }
+}
+
+TEST_F(GrafoutTest, ScrapSizesByLevel) {
+  // Photo scraps are at most 40 cards (320 pixels) wide and 200 lines high,
+  // a C64 screen; a wider one, such as a 640-pixel scrap of an 80-column
+  // screen, is refused before its height is read and has no line to write
+  // at any level, even with the zero bytes behind it that a writer of long
+  // files leaves (in a sound scrap they would be faulty repeat codes).
+  struct Case {
+    uint8_t width;
+    uint16_t height;
+    const char* level;
+    int exitCode;
+    std::string fatal;  // empty: the picture is written
+    std::size_t padding = 0;
+  };
+  const Case cases[] = {
+      {40, 200, "/Q", 0, ""},
+      {40, 200, "/Q2", 0, ""},
+      {1, 1, "/Q1", 0, ""},
+      {80, 200, "/Q", 2, "$00 too wide", 5000},
+      {80, 200, "/Q2", 2, "$00 too wide"},
+      {80, 200, "/Q1", 2, "$00 too wide"},
+      {80, 8, "/Q3", 2, "$00 too wide"},
+      {41, 8, "/Q3", 2, "$00 too wide"},
+      {40, 201, "/Q1", 2, "$00 too high"},
+      {1, 0, "/Q", 2, "no height for pcx file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + " " + c.level);
+    std::filesystem::remove(dir / "pic.PCX");
+    Bytes chain = EncodedScrap(c.width, c.height);
+    chain.resize(chain.size() + c.padding, 0);
+    Scrap(chain).Write(dir / "pic.cvt");
+    RunResult r = Run({"pic", c.level, "/F"});
+    EXPECT_EQ(r.exitCode, c.exitCode);
+    EXPECT_EQ(r.err, "");
+    if (c.fatal.empty()) {
+      EXPECT_EQ(r.out, "MY PHOTO .\n");
+      EXPECT_EQ(PilCheck("pic.PCX", c.width * 8, c.height, ScrapReference(c.width, c.height)), "ok\n");
+    } else {
+      EXPECT_EQ(r.out, "MY PHOTO \nFATAL: " + c.fatal + "\n");
+      EXPECT_EQ(dir.Files(), (std::vector<std::string>{"pic.cvt"}));
+    }
+  }
+  // Without an output file there is nothing a missing line could spoil: a
+  // too-wide scrap at level 3 is passed over as any damaged one is.
+  Scrap(EncodedScrap(80, 200)).Write(dir / "pic.cvt");
+  RunResult r = Run({"pic", "/Q"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, "MY PHOTO .\n");
+  EXPECT_EQ(dir.Files(), (std::vector<std::string>{"pic.cvt"}));
 }
 
 TEST_F(GrafoutTest, ScreenRunWithoutDisplayIsFatal) {

@@ -111,6 +111,13 @@ void ConvertPicture(const PictureRun& run, PictureDecoder& picture, uint8_t chai
     run.screen.ShowStatus("*** " + message);
   }
   if (!name.empty()) {
+    // A picture refused before its height was read (too wide, or its header
+    // cut short) has no line for any level to write: its own fault ends the
+    // run, as at level 1, rather than the writer's "no height". A sound
+    // header of height 0 has no fault and gets the writer's message; a
+    // width of 0 the writer's "no width".
+    if (picture.Width() > 0 && picture.Rows() == 0 && !picture.Fault().message.empty())
+      run.screen.Fail(message);
     Check(run, run.writer.Create(name, kC64Palette, picture.Width()));
     WriteRows(run, picture, picture.Rows());
     Check(run, run.writer.Close());
