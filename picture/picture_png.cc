@@ -15,6 +15,7 @@ namespace {
 // more colours: false, and `out` as it was.
 bool EncodeTwoColours(const ScrapPicture& p, PicturePng& out) {
   const int width = p.width;
+  if (width > kScrapMaxWidth) return false;
   const int cards = ((p.height + 7) / 8) * width;
   int colours[2] = {-1, -1};
   // The index of a colour among the two, taking it in while there is room.
@@ -34,17 +35,22 @@ bool EncodeTwoColours(const ScrapPicture& p, PicturePng& out) {
   }
   if (colours[1] < 0) colours[1] = colours[0];
   std::vector<uint8_t> pixels(static_cast<std::size_t>(width) * p.height);
+  // Per card of the current card row: pixel byte = (bitmap byte & keep) ^ flip.
+  uint8_t keep[kScrapMaxWidth], flip[kScrapMaxWidth];
   for (int y = 0; y < p.height; ++y) {
-    const uint8_t* line = p.data.data() + static_cast<std::size_t>(y) * width;
-    const int64_t cardColours = int64_t{p.bitmapSize} + int64_t{y / 8} * width;
-    uint8_t* row = pixels.data() + static_cast<std::size_t>(y) * width;
-    for (int k = 0; k < width; ++k) {
-      const uint8_t colour = p.At(cardColours + k);
-      const int set = indexOf(colour >> 4), clear = indexOf(colour & 0x0F);
-      // Set and clear pixels of one index are all that index's bits.
-      row[k] = static_cast<uint8_t>(set == clear ? (set == 1 ? 0xFF : 0x00)
-                                                 : (set == 1 ? line[k] : ~line[k]));
+    if (y % 8 == 0) {
+      const int64_t cardColours = int64_t{p.bitmapSize} + int64_t{y / 8} * width;
+      for (int k = 0; k < width; ++k) {
+        const uint8_t colour = p.At(cardColours + k);
+        const int set = indexOf(colour >> 4), clear = indexOf(colour & 0x0F);
+        // Set and clear pixels of one index are all that index's bits.
+        keep[k] = set == clear ? 0x00 : 0xFF;
+        flip[k] = clear == 1 ? 0xFF : 0x00;
+      }
     }
+    const uint8_t* line = p.data.data() + static_cast<std::size_t>(y) * width;
+    uint8_t* row = pixels.data() + static_cast<std::size_t>(y) * width;
+    for (int k = 0; k < width; ++k) row[k] = static_cast<uint8_t>((line[k] & keep[k]) ^ flip[k]);
   }
   const auto& rgb = PaletteRecord(kC64Palette).colours;
   const PngColour palette[2] = {{rgb[colours[0]].red, rgb[colours[0]].green, rgb[colours[0]].blue},
