@@ -229,8 +229,10 @@ TEST_F(StashTest, RefusedFilesAreReportedAndTheRunGoesOn) {
   WriteFile(work / "records.rel", "abc");
   WriteFile(work / "a_name_of_17_char.prg", "abc");
   WriteFile(work / "ok.prg", "abc");
+  // Larger than any disk holds: not even read.
+  WriteBytes(work / "huge.prg", Pattern(1100000, 1));
   RunResult r = Stash({"d.d64", "BROKEN.CVT", "SHORT.CVT", "records.rel", "a_name_of_17_char.prg", "none*.prg",
-                       "missing.prg", "ok.prg"});
+                       "missing.prg", "huge.prg", "ok.prg"});
   EXPECT_EQ(r.exitCode, 0);
   std::string body = r.out.substr(r.out.find('\n') + 1);
   EXPECT_EQ(body,
@@ -240,6 +242,7 @@ TEST_F(StashTest, RefusedFilesAreReportedAndTheRunGoesOn) {
             "a_name_of_17_char.prg\nERROR: name longer than 16 characters\n"
             "none*.prg\nERROR: no file found\n"
             "missing.prg\nERROR: unable to open file\n"
+            "huge.prg\nERROR: disk full\n"
             "ok.prg -> \"OK\"\n"
             "662 blocks free\n");
 }
@@ -376,6 +379,7 @@ TEST_F(StashTest, ImagesThatAreNotWritten) {
   gz.resize(174848);
   WriteBytes(work / "packed.d64", gz);
   WriteBytes(work / "random.d64", Pattern(1000));
+  WriteBytes(work / "huge.d64", Pattern(2000000));
   WriteBytes(work / "ro.d64", DiskBuilder().Build());
   chmod((work / "ro.d64").c_str(), 0444);
   WriteFile(work / "f.prg", "x");
@@ -386,6 +390,7 @@ TEST_F(StashTest, ImagesThatAreNotWritten) {
       {{"forty.d64", "f.prg"}, "FATAL: 40-track image not supported [tracks 36-40 have several BAM layouts]\n"},
       {{"packed.d64", "f.prg"}, "FATAL: gzipped image [unpack it first]\n"},
       {{"random.d64", "f.prg"}, "FATAL: neither c1541 nor c1571 image [size]\n"},
+      {{"/C", "huge.d64"}, "FATAL: neither c1541 nor c1571 image [size]\n"},
       {{"new.img", "f.prg"}, "FATAL: new image must be .D64, .D71 or .D81\n"},
       {{"/C", "missing.d64"}, "FATAL: open file\n"},
       {{"/C", "x.d64", "f.prg"}, "FATAL: too many arguments\n"},

@@ -21,14 +21,20 @@ std::string ExtensionOf(std::string_view name) {
   return dot == std::string_view::npos ? std::string() : Upper(rest.substr(dot));
 }
 
-std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& name) {
+WholeFile ReadWholeFile(const std::string& name) {
+  WholeFile whole;
   std::unique_ptr<HostFile> file = HostFile::OpenForReading(name);
-  if (!file) return std::nullopt;
-  std::vector<uint8_t> bytes(static_cast<std::size_t>(file->Size()));
-  std::size_t got = file->Read(bytes);
-  bytes.resize(got);
+  if (!file) return whole;
+  whole.opened = true;
+  int64_t size = file->Size();
+  if (size > kLargestInput) {
+    whole.tooLarge = true;
+  } else {
+    whole.bytes.resize(static_cast<std::size_t>(size));
+    whole.bytes.resize(file->Read(whole.bytes));
+  }
   file->Close();
-  return bytes;
+  return whole;
 }
 
 bool EndsInGz(std::string_view name) {

@@ -67,16 +67,18 @@ std::string DiskLineOf(const StashCommandLine& cl, const WritableImage& image) {
 
 OpenedImage OpenExistingImage(const StashCommandLine& cl, const std::string& found) {
   if (cl.diskName || cl.plainDisk) Fatal("the image exists: /N and /P are for a new image");
-  std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(found);
-  if (!bytes) Fatal("open file");
+  WholeFile file = ReadWholeFile(found);
+  if (!file.opened) Fatal("open file");
+  if (file.tooLarge) Fatal("neither c1541 nor c1571 image [size]");
+  std::vector<uint8_t> bytes = std::move(file.bytes);
   // A gzipped image is checked as the image it holds, and never written.
-  if (IsGzip(*bytes)) {
+  if (IsGzip(bytes)) {
     if (!cl.check) Fatal("gzipped image [unpack it first]");
     std::string fault;
-    bytes = UnpackedData(std::move(*bytes), fault);
+    bytes = UnpackedData(std::move(bytes), fault);
     if (!fault.empty()) Fatal(fault);
   }
-  std::optional<WritableImage> image = TakeImage(cl.imageName, std::move(*bytes));
+  std::optional<WritableImage> image = TakeImage(cl.imageName, std::move(bytes));
   FatalIfError();
   if (image->Format().kind == DiskKind::k1541Forty) Fatal("40-track image not supported [tracks 36-40 have several BAM layouts]");
   if (!cl.check && !MayBeWritten(found)) Fatal("image is read only");

@@ -110,14 +110,14 @@ Stasher::Stasher(WritableImage& image, bool overwrite) : image_(image), writer_(
 }
 
 void Stasher::StashHostFile(const std::string& hostName) {
-  std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(hostName);
-  if (!bytes) {
+  WholeFile file = ReadWholeFile(hostName);
+  if (!file.opened || file.tooLarge) {
     Message(ShownName(hostName));
-    ReportError("unable to open file");
+    ReportError(file.opened ? "disk full" : "unable to open file");
     PrintError();
     return;
   }
-  StashBytes(hostName, std::move(*bytes));
+  StashBytes(hostName, std::move(file.bytes));
 }
 
 void Stasher::StashBytes(const std::string& hostName, std::vector<uint8_t> bytes) {
