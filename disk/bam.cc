@@ -68,6 +68,18 @@ std::optional<TrackMap> TrackMapOf(const DiskFormat& format, uint8_t track) {
   return std::nullopt;
 }
 
+std::vector<TrackSector> MapBlocksOf(const DiskFormat& format) {
+  std::vector<TrackSector> blocks;
+  for (const MapRun& run : RunsOf(format)) {
+    for (TrackSector ts : {run.countBlock, run.bitmapBlock}) {
+      bool known = std::any_of(blocks.begin(), blocks.end(),
+                               [&](TrackSector b) { return b.track == ts.track && b.sector == ts.sector; });
+      if (!known) blocks.push_back(ts);
+    }
+  }
+  return blocks;
+}
+
 int StoredFree(std::span<const uint8_t, kBlockSize> countBlock, const TrackMap& map) {
   return countBlock[static_cast<std::size_t>(map.countOffset)];
 }

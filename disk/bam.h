@@ -34,6 +34,9 @@ struct TrackMap {
 // know and later drives map in several ways).
 std::optional<TrackMap> TrackMapOf(const DiskFormat& format, uint8_t track);
 
+// The blocks the map lies in, each once.
+std::vector<TrackSector> MapBlocksOf(const DiskFormat& format);
+
 // Reading one track's map out of the block that holds it.
 int StoredFree(std::span<const uint8_t, kBlockSize> countBlock, const TrackMap& map);
 // Only the bits of the sectors the track has count.

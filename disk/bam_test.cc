@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "disk/free_blocks.h"
 #include "disk/image.h"
@@ -56,6 +58,24 @@ TEST_F(BamTest, EachKindKeepsATracksMapWhereItsDriveDoes) {
   EXPECT_FALSE(TrackMapOf(FormatOf(DiskKind::k1541Forty), 36));
   EXPECT_FALSE(TrackMapOf(FormatOf(DiskKind::k1571), 71));
   EXPECT_FALSE(TrackMapOf(FormatOf(DiskKind::k1581), 81));
+}
+
+TEST_F(BamTest, MapBlocksAreListedOnce) {
+  struct Case {
+    DiskKind kind;
+    std::vector<std::pair<int, int>> blocks;
+  };
+  const Case cases[] = {
+      {DiskKind::k1541, {{18, 0}}},
+      {DiskKind::k1541Forty, {{18, 0}}},
+      {DiskKind::k1571, {{18, 0}, {53, 0}}},
+      {DiskKind::k1581, {{40, 1}, {40, 2}}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::pair<int, int>> got;
+    for (TrackSector ts : MapBlocksOf(FormatOf(c.kind))) got.emplace_back(ts.track, ts.sector);
+    EXPECT_EQ(got, c.blocks) << FormatOf(c.kind).drive;
+  }
 }
 
 // Bits past the track's last sector are not free sectors.

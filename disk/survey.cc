@@ -109,14 +109,9 @@ class Walker {
     const DiskFormat& f = image_.Format();
     const HeaderLayout& h = f.header;
     survey_.owner[static_cast<std::size_t>(image_.BlockOf(h.track, h.sector))] = kOwnerSystem;
-    if (f.kind == DiskKind::k1581) {
-      for (uint8_t s : {1, 2}) survey_.owner[static_cast<std::size_t>(image_.BlockOf(h.track, s))] = kOwnerSystem;
-    }
-    // The 1571 keeps the second side's map in 53/0; the rest of track 53
-    // holds nothing, and writers differ in whether the map marks it used.
-    if (f.kind == DiskKind::k1571) {
-      survey_.owner[static_cast<std::size_t>(image_.BlockOf(k1571MapTrack, 0))] = kOwnerSystem;
-    }
+    // The map's blocks: on a 1571 with 53/0, the second side's; the rest of
+    // track 53 holds nothing, and writers differ in whether the map marks it used.
+    for (TrackSector ts : MapBlocksOf(f)) survey_.owner[static_cast<std::size_t>(image_.BlockOf(ts))] = kOwnerSystem;
   }
 
   void TakeSlots(int32_t block, bool inBorder) {
