@@ -87,13 +87,18 @@ void RichOutput::Write(std::string_view bytes) {
 
 void RichOutput::WriteMapped(std::string_view hostText, const std::array<std::string, 256>& table) {
   std::string& target = Target();
+  if (selfTable_ != &table) {
+    for (int b = 0; b < 256; ++b)
+      self_[b] = table[b].size() == 1 && static_cast<uint8_t>(table[b][0]) == b;
+    selfTable_ = &table;
+  }
   // Most bytes stand for themselves: they go on a run at a time.
   std::size_t start = 0;
   for (std::size_t i = 0; i < hostText.size(); ++i) {
-    const std::string& text = table[static_cast<uint8_t>(hostText[i])];
-    if (text.size() == 1 && text[0] == hostText[i]) continue;
+    const uint8_t b = static_cast<uint8_t>(hostText[i]);
+    if (self_[b]) continue;
     target.append(hostText.substr(start, i - start));
-    target += text;
+    target += table[b];
     start = i + 1;
   }
   target.append(hostText.substr(start));

@@ -62,6 +62,9 @@ class RichOutput {
   std::string pending_;
   std::string* capture_ = nullptr;
   bool holding_ = false;
+  // Which bytes of the last table WriteMapped used stand for themselves.
+  const std::array<std::string, 256>* selfTable_ = nullptr;
+  std::array<bool, 256> self_{};
 };
 
 // A form's words for the pieces of every paragraph.
