@@ -94,23 +94,48 @@ constexpr uint16_t kDistanceBase[30] = {1,   2,   3,   4,   5,   7,    9,    13,
 constexpr uint8_t kDistanceExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
                                         6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
 
-void Match(BitWriter& bits, std::size_t length, std::size_t distance) {
-  int l = 28;
-  while (kLengthBase[l] > length) --l;
-  Symbol(bits, 257 + l);
-  bits.Bits(static_cast<uint32_t>(length - kLengthBase[l]), kLengthExtra[l]);
+// The length code of every match length, 3 to 258.
+constexpr std::array<uint8_t, 259> LengthCodes() {
+  std::array<uint8_t, 259> t{};
+  for (int length = 3; length <= 258; ++length) {
+    int l = 28;
+    while (kLengthBase[l] > length) --l;
+    t[length] = static_cast<uint8_t>(l);
+  }
+  return t;
+}
+constexpr std::array<uint8_t, 259> kLengthCode = LengthCodes();
+
+// A distance's code, reversed for the bit writer, and its extra bits.
+struct DistanceCode {
+  uint32_t code = 0;
+  uint32_t extra = 0;
+  int extraBits = 0;
+};
+DistanceCode DistanceCodeOf(std::size_t distance) {
   int d = 29;
   while (kDistanceBase[d] > distance) --d;
-  bits.Bits(Reversed(static_cast<uint32_t>(d), 5), 5);
-  bits.Bits(static_cast<uint32_t>(distance - kDistanceBase[d]), kDistanceExtra[d]);
+  return {Reversed(static_cast<uint32_t>(d), 5), static_cast<uint32_t>(distance - kDistanceBase[d]),
+          kDistanceExtra[d]};
 }
 
-// How many bytes from `at` on equal those `distance` bytes before, at most 258.
-std::size_t MatchLength(std::span<const uint8_t> data, std::size_t at, std::size_t distance) {
-  if (distance == 0 || distance > at) return 0;
-  const std::size_t most = std::min<std::size_t>(258, data.size() - at);
-  std::size_t n = 0;
-  while (n < most && data[at + n] == data[at + n - distance]) ++n;
+void Match(BitWriter& bits, std::size_t length, const DistanceCode& distance) {
+  const int l = kLengthCode[length];
+  Symbol(bits, 257 + l);
+  bits.Bits(static_cast<uint32_t>(length - kLengthBase[l]), kLengthExtra[l]);
+  bits.Bits(distance.code, 5);
+  bits.Bits(distance.extra, distance.extraBits);
+}
+
+// How many bytes from `at` on equal those `distance` bytes before, at most
+// 258; 0 unless at least the shortest match of 3. distance <= at.
+std::size_t MatchLength(const uint8_t* data, std::size_t size, std::size_t at, std::size_t distance) {
+  const uint8_t* from = data + at - distance;
+  if (size - at < 3 || data[at] != from[0] || data[at + 1] != from[1] || data[at + 2] != from[2])
+    return 0;
+  const std::size_t most = std::min<std::size_t>(258, size - at);
+  std::size_t n = 3;
+  while (n < most && data[at + n] == from[n]) ++n;
   return n;
 }
 
@@ -123,12 +148,18 @@ void DeflateFixed(std::span<const uint8_t> data, std::size_t stride, std::vector
   BitWriter bits(out);
   bits.Bits(1, 1);  // the last block
   bits.Bits(1, 2);  // fixed codes
-  for (std::size_t at = 0; at < data.size();) {
-    const std::size_t run = MatchLength(data, at, 1);
-    const std::size_t above = stride > 1 ? MatchLength(data, at, stride) : 0;
+  out.reserve(out.size() + data.size() + data.size() / 8 + 16);
+  const uint8_t* bytes = data.data();
+  const std::size_t size = data.size();
+  const DistanceCode toPrevious = DistanceCodeOf(1);
+  const DistanceCode toAbove = DistanceCodeOf(std::min<std::size_t>(std::max<std::size_t>(stride, 1), 32768));
+  for (std::size_t at = 0; at < size;) {
+    const std::size_t run = at >= 1 ? MatchLength(bytes, size, at, 1) : 0;
+    const std::size_t above =
+        stride > 1 && stride <= 32768 && at >= stride ? MatchLength(bytes, size, at, stride) : 0;
     const std::size_t length = std::max(run, above);
     if (length >= 3) {
-      Match(bits, length, above > run ? stride : 1);
+      Match(bits, length, above > run ? toAbove : toPrevious);
       at += length;
     } else {
       Symbol(bits, data[at++]);

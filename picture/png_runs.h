@@ -21,7 +21,8 @@ void EncodeTwoColourPng(uint32_t width, uint32_t height, std::span<const uint8_t
                         std::vector<uint8_t>& out);
 
 // The zlib stream of `data` in one block of deflate's fixed codes, matching
-// runs of a byte and copies from `stride` bytes back (0: runs only).
+// runs of a byte and copies from `stride` bytes back (0, 1 or beyond the
+// window of 32 KB: runs only).
 void DeflateFixed(std::span<const uint8_t> data, std::size_t stride, std::vector<uint8_t>& out);
 
 }  // namespace geos
