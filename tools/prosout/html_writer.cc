@@ -212,20 +212,13 @@ void HtmlWriter::BeginSection(Section section, uint8_t chain, std::string_view n
 }
 
 void HtmlWriter::Ruler(const RulerSettings& ruler) {
-  std::string key;
-  for (uint16_t field : {ruler.left, ruler.right, ruler.paragraphIndent, ruler.reserved})
-    key.append(reinterpret_cast<const char*>(&field), sizeof field);
-  key.append(reinterpret_cast<const char*>(ruler.tabs.data()), sizeof ruler.tabs);
-  key += {static_cast<char>(ruler.justification), static_cast<char>(ruler.colour),
-          static_cast<char>(ruler.full)};
-  auto [at, added] = paragraphOpenings_.try_emplace(std::move(key));
+  auto [at, added] = paragraphOpenings_.try_emplace(RulerKey(ruler));
   if (added) at->second = "<p class=\"" + ClassOf('p', HtmlParagraphStyle(ruler)) + "\">";
   SetParagraphOpening(at->second);
 }
 
 void HtmlWriter::Font(const CharStyle& style, std::string_view) {
-  const uint32_t key = uint32_t{style.fontId} << 16 | uint32_t{style.pointSize} << 8 | style.styleBits;
-  auto [at, added] = runOpenings_.try_emplace(key);
+  auto [at, added] = runOpenings_.try_emplace(RunStyleKey(style));
   if (added) at->second = "<span class=\"" + ClassOf('s', HtmlRunStyle(style)) + "\">";
   SetRunOpening(at->second);
 }

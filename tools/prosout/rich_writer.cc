@@ -85,6 +85,20 @@ void RichOutput::Write(std::string_view bytes) {
   Written();
 }
 
+uint32_t RunStyleKey(const CharStyle& style) {
+  return uint32_t{style.fontId} << 16 | uint32_t{style.pointSize} << 8 | style.styleBits;
+}
+
+std::string RulerKey(const RulerSettings& ruler) {
+  std::string key;
+  for (uint16_t field : {ruler.left, ruler.right, ruler.paragraphIndent, ruler.reserved})
+    key.append(reinterpret_cast<const char*>(&field), sizeof field);
+  key.append(reinterpret_cast<const char*>(ruler.tabs.data()), sizeof ruler.tabs);
+  key += {static_cast<char>(ruler.justification), static_cast<char>(ruler.colour),
+          static_cast<char>(ruler.full)};
+  return key;
+}
+
 void RichOutput::WriteMapped(std::string_view hostText, const std::array<std::string, 256>& table) {
   std::string& target = Target();
   if (selfTable_ != &table) {

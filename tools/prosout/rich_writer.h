@@ -67,6 +67,12 @@ class RichOutput {
   std::array<bool, 256> self_{};
 };
 
+// Keys of the fields a run's and a paragraph's style are made of, for the
+// writers to make each style's opening once: documents repeat a few styles
+// thousands of times.
+uint32_t RunStyleKey(const CharStyle& style);
+std::string RulerKey(const RulerSettings& ruler);
+
 // A form's words for the pieces of every paragraph.
 struct RichMarkup {
   const std::array<std::string, 256>& texts;  // each host byte, escaped

@@ -153,11 +153,15 @@ void RtfWriter::BeginSection(Section section, uint8_t, std::string_view name) {
 }
 
 void RtfWriter::Ruler(const RulerSettings& ruler) {
-  SetParagraphOpening(RtfParagraphControls(ruler));
+  auto [at, added] = paragraphOpenings_.try_emplace(RulerKey(ruler));
+  if (added) at->second = RtfParagraphControls(ruler);
+  SetParagraphOpening(at->second);
 }
 
 void RtfWriter::Font(const CharStyle& style, std::string_view) {
-  SetRunOpening("{" + RtfRunControls(style) + " ");
+  auto [at, added] = runOpenings_.try_emplace(RunStyleKey(style));
+  if (added) at->second = "{" + RtfRunControls(style) + " ";
+  SetRunOpening(at->second);
 }
 
 void RtfWriter::Picture(const PictureRef& p) {
@@ -171,13 +175,18 @@ void RtfWriter::Picture(const PictureRef& p) {
                     Decimal(picture.height) + "\\picwgoal" +
                     Decimal(p.widthCards * 8 * kTwipsPerPixel) + "\\pichgoal" +
                     Decimal(p.height * kTwipsPerPixel) + "\n";
+    // Two hex digits a byte, a line end after every 64 bytes, all written in place.
     static constexpr char kHex[] = "0123456789abcdef";
-    for (std::size_t i = 0; i < picture.png.size(); ++i) {
-      s.push_back(kHex[picture.png[i] >> 4]);
-      s.push_back(kHex[picture.png[i] & 15]);
-      if (i % 64 == 63) s.push_back('\n');
+    const std::size_t size = picture.png.size();
+    std::size_t at = s.size();
+    s.resize(at + 2 * size + size / 64 + 1);
+    for (std::size_t i = 0; i < size; ++i) {
+      s[at++] = kHex[picture.png[i] >> 4];
+      s[at++] = kHex[picture.png[i] & 15];
+      if (i % 64 == 63) s[at++] = '\n';
     }
-    out_.Write(s + "}");
+    s[at] = '}';
+    out_.Write(s);
     return;
   }
   std::string s = "{\\chbrdr\\brdrs\\brdrw10 [picture, chain " + Decimal(p.chain) + ", " +
