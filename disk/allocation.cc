@@ -10,7 +10,6 @@ namespace {
 constexpr uint8_t k1541DirectoryOrder[] = {1, 4, 7, 10, 13, 16, 2, 5, 8, 11, 14, 17, 3, 6, 9, 12, 15, 18};
 // The 1581 keeps its directory in 40/3 to 40/39, in order.
 constexpr uint8_t k1581FirstDirectory = 3;
-constexpr uint8_t k1541SideTracks = 35;
 
 // The tracks a file may use, nearest the directory track first (the lower
 // one first at equal distance); a 1571 fills its first side before the

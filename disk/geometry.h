@@ -32,6 +32,8 @@ inline constexpr std::array<TrackZone, 4> k1541Zones{{
     {25, 30, 18, 490},
     {31, 35, 17, 598},
 }};
+// The tracks of one side of a 1541 or 1571 disk.
+inline constexpr uint8_t k1541SideTracks = 35;
 // Drives that step beyond track 35 write tracks 36 to 40 like track 35.
 inline constexpr std::array<TrackZone, 5> k1541FortyZones{{
     k1541Zones[0], k1541Zones[1], k1541Zones[2], k1541Zones[3],
@@ -106,6 +108,16 @@ constexpr std::optional<ImageLayout> LayoutForSize(int64_t size) {
   }
   return std::nullopt;
 }
+
+// The sectors of that track, 0 for a track the kind does not have.
+constexpr uint8_t SectorsOnTrack(const DiskFormat& format, uint8_t track) {
+  for (const TrackZone& zone : format.zones) {
+    if (track >= zone.firstTrack && track <= zone.lastTrack) return zone.sectorsPerTrack;
+  }
+  return 0;
+}
+
+constexpr uint8_t LastTrackOf(const DiskFormat& format) { return format.zones.back().lastTrack; }
 
 // The block of that sector, or kNoBlock when the kind has no such sector.
 constexpr int32_t BlockNumberOn(const DiskFormat& format, uint8_t track, uint8_t sector) {

@@ -17,7 +17,6 @@ constexpr uint8_t kKindPartition = 5;  // 1581 only
 constexpr int kSizeOffset = 28;        // entry bytes 28-29: the size in blocks
 constexpr int kVlirPairs = 127;
 constexpr int kLinkBytes = 2;
-constexpr uint8_t kK1571MapTrack = 53;
 // Lost blocks listed by name before the list is cut short.
 constexpr int kLostListed = 8;
 
@@ -110,14 +109,9 @@ class Walker {
     const DiskFormat& f = image_.Format();
     const HeaderLayout& h = f.header;
     survey_.owner[static_cast<std::size_t>(image_.BlockOf(h.track, h.sector))] = kOwnerSystem;
-    if (f.kind == DiskKind::k1581) {
-      for (uint8_t s : {1, 2}) survey_.owner[static_cast<std::size_t>(image_.BlockOf(h.track, s))] = kOwnerSystem;
-    }
-    // The 1571 keeps the second side's map in 53/0; the rest of track 53
-    // holds nothing, and writers differ in whether the map marks it used.
-    if (f.kind == DiskKind::k1571) {
-      survey_.owner[static_cast<std::size_t>(image_.BlockOf(kK1571MapTrack, 0))] = kOwnerSystem;
-    }
+    // The map's blocks: on a 1571 with 53/0, the second side's; the rest of
+    // track 53 holds nothing, and writers differ in whether the map marks it used.
+    for (TrackSector ts : MapBlocksOf(f)) survey_.owner[static_cast<std::size_t>(image_.BlockOf(ts))] = kOwnerSystem;
   }
 
   void TakeSlots(int32_t block, bool inBorder) {
@@ -227,7 +221,7 @@ class Walker {
       int32_t owner = survey_.owner[static_cast<std::size_t>(b)];
       bool free = bam_.IsFree(b);
       if (owner != kNoOwner && free) ++freeButUsed[owner];
-      bool reserved = image_.Format().kind == DiskKind::k1571 && image_.TrackSectorOf(b).track == kK1571MapTrack;
+      bool reserved = image_.Format().kind == DiskKind::k1571 && image_.TrackSectorOf(b).track == k1571MapTrack;
       if (owner == kNoOwner && !free && !image_.IsBad(b) && !reserved) lost.push_back(b);
     }
     for (auto [owner, count] : freeButUsed) {

@@ -154,14 +154,9 @@ TrackSector WritableImage::TrackSectorOf(int32_t block) const {
   return places_[static_cast<std::size_t>(block)];
 }
 
-uint8_t WritableImage::SectorsOn(uint8_t track) const {
-  for (const TrackZone& z : format_->zones) {
-    if (track >= z.firstTrack && track <= z.lastTrack) return z.sectorsPerTrack;
-  }
-  return 0;
-}
+uint8_t WritableImage::SectorsOn(uint8_t track) const { return SectorsOnTrack(*format_, track); }
 
-uint8_t WritableImage::LastTrack() const { return format_->zones.back().lastTrack; }
+uint8_t WritableImage::LastTrack() const { return LastTrackOf(*format_); }
 
 uint8_t WritableImage::ErrorCode(int32_t block) const {
   if (!errorBytes_ || block < 0 || block >= Blocks()) return 0;
