@@ -23,8 +23,6 @@ namespace geos {
   X(png_set_IHDR) \
   X(png_set_PLTE) \
   X(png_set_compression_level) \
-  X(png_set_compression_mem_level) \
-  X(png_set_compression_strategy) \
   X(png_set_filter) \
   X(png_set_longjmp_fn) \
   X(png_set_write_fn) \

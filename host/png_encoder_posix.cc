@@ -3,9 +3,7 @@
 // through a callback that must not return; it jumps back with longjmp into the one function that set the jump, which
 // holds nothing with a destructor.
 #include <png.h>
-#include <zlib.h>
 
-#include <algorithm>
 #include <csetjmp>
 #include <cstdlib>
 #include <new>
@@ -65,25 +63,18 @@ void OnFlush(png_structp) {}
 // when libpng failed.
 bool WriteChunks(png_structp png, png_infop info, const PngPicture& picture, Encoding& encoding) {
   png_color colours[16] = {};
-  const int count = static_cast<int>(std::min(picture.palette.size(), std::size_t{1} << picture.bitDepth));
+  const int count = static_cast<int>(picture.palette.size() < 16 ? picture.palette.size() : 16);
   for (int i = 0; i < count; ++i)
     colours[i] = {picture.palette[i].red, picture.palette[i].green, picture.palette[i].blue};
   if (setjmp(*pngApi.png_set_longjmp_fn(png, std::longjmp, sizeof(std::jmp_buf)))) return false;
   pngApi.png_set_write_fn(png, &encoding, OnWrite, OnFlush);
-  pngApi.png_set_IHDR(png, info, picture.width, picture.height, picture.bitDepth, PNG_COLOR_TYPE_PALETTE,
+  pngApi.png_set_IHDR(png, info, picture.width, picture.height, 4, PNG_COLOR_TYPE_PALETTE,
                       PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   pngApi.png_set_PLTE(png, info, colours, count);
   pngApi.png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
   pngApi.png_set_compression_level(png, kCompressionLevel);
-  if (picture.bitDepth == 1) {
-    // Two-colour line art: runs of equal bytes are nearly all there is to
-    // find, and a small hash table costs less to set up than the default's
-    // 64 KB for a picture of a few KB.
-    pngApi.png_set_compression_strategy(png, Z_RLE);
-    pngApi.png_set_compression_mem_level(png, 4);
-  }
   pngApi.png_write_info(png, info);
-  const std::size_t rowBytes = PngRowBytes(picture.width, picture.bitDepth);
+  const std::size_t rowBytes = PngRowBytes(picture.width);
   for (uint32_t y = 0; y < picture.height; ++y)
     pngApi.png_write_row(png, picture.pixels.data() + y * rowBytes);
   pngApi.png_write_end(png, nullptr);
@@ -101,8 +92,7 @@ std::optional<std::string> LoadPng() {
 
 std::optional<std::string> EncodePng(const PngPicture& picture, std::vector<uint8_t>& out) {
   out.clear();
-  if ((picture.bitDepth != 4 && picture.bitDepth != 1) ||
-      picture.pixels.size() < PngRowBytes(picture.width, picture.bitDepth) * picture.height)
+  if (picture.pixels.size() < PngRowBytes(picture.width) * picture.height)
     RaiseInternal(kRangeFault, kUnitTool, 3);
   if (auto failure = LoadPng()) return failure;
   Encoding encoding{&out};

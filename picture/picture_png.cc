@@ -1,6 +1,7 @@
 #include "picture/picture_png.h"
 
 #include "picture/palette.h"
+#include "picture/png_runs.h"
 #include "picture/png_writer.h"
 #include "picture/scrap.h"
 
@@ -11,7 +12,8 @@ namespace {
 // line art of documents: one colour byte everywhere) as a PNG of one bit a
 // pixel: the bitmap bytes are the pixel bytes, inverted in a card whose set
 // pixels have the colour of index 0. A quarter of the 4-bit picture's bytes
-// to pack and compress, and the same pixels. Nothing when the picture holds
+// to pack and compress, and the same pixels; compressed by png_runs, which
+// suits line art. Nothing when the picture holds
 // more colours: false, and `out` as it was.
 bool EncodeTwoColours(const ScrapPicture& p, PicturePng& out) {
   const int width = p.width;
@@ -55,11 +57,7 @@ bool EncodeTwoColours(const ScrapPicture& p, PicturePng& out) {
   const auto& rgb = PaletteRecord(kC64Palette).colours;
   const PngColour palette[2] = {{rgb[colours[0]].red, rgb[colours[0]].green, rgb[colours[0]].blue},
                                 {rgb[colours[1]].red, rgb[colours[1]].green, rgb[colours[1]].blue}};
-  if (auto failure = EncodePng({p.pixelWidth, p.height, palette, pixels, 1}, out.png)) {
-    out.fault = *failure;
-    out.png.clear();
-    return true;
-  }
+  EncodeTwoColourPng(p.pixelWidth, p.height, pixels, static_cast<std::size_t>(width), palette, out.png);
   out.width = p.pixelWidth;
   out.height = p.height;
   return true;
