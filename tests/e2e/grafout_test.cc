@@ -614,6 +614,17 @@ TEST_F(GrafoutTest, ScrapSizesByLevel) {
       EXPECT_EQ(dir.Files(), (std::vector<std::string>{"pic.cvt"}));
     }
   }
+  // Behind a sound 320 x 200 scrap the zero bytes are decoded: repeat codes
+  // 0 and value 0, harmless but reported, each replacing the one before:
+  // level 1 stops with the last pair.
+  Bytes padded = EncodedScrap(40, 200);
+  const std::size_t end = padded.size();
+  padded.resize(end + 5000, 0);
+  Scrap(padded).Write(dir / "pic.cvt");
+  RunResult stopped = Run({"pic", "/Q1", "/F"});
+  EXPECT_EQ(stopped.exitCode, 2);
+  EXPECT_EQ(stopped.out, "MY PHOTO \nFATAL: rep[0] at " + std::to_string(end + 5000 - 2) + " in $00\n");
+
   // Without an output file there is nothing a missing line could spoil: a
   // too-wide scrap at level 3 is passed over as any damaged one is.
   Scrap(EncodedScrap(80, 200)).Write(dir / "pic.cvt");
