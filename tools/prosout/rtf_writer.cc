@@ -26,15 +26,15 @@ std::string FontTable() {
   std::string s = "{\\fonttbl";
   for (int look = 0; look < 3; ++look) {
     const auto l = static_cast<FontLook>(look);
-    s += "{\\f" + Decimal(look) + std::string(kFamilyWords[look]) + "\\fcharset0 " +
-         std::string(LookAlikeFamily(l)) + ";}";
+    s.append("{\\f").append(Decimal(look)).append(kFamilyWords[look]).append("\\fcharset0 ");
+    s.append(LookAlikeFamily(l)).append(";}");
   }
   for (std::size_t row = 0; row < FontCount(); ++row) {
     const FontFace face = FaceOfRow(row);
     const auto look = static_cast<std::size_t>(face.look);
-    s += "{\\f" + Decimal(kFirstGeosFont + static_cast<int>(row)) +
-         std::string(kFamilyWords[look]) + "\\fcharset0 " + std::string(face.name) + "{\\*\\falt " +
-         std::string(LookAlikeFamily(face.look)) + "};}";
+    s.append("{\\f").append(Decimal(kFirstGeosFont + static_cast<int>(row)));
+    s.append(kFamilyWords[look]).append("\\fcharset0 ").append(face.name).append("{\\*\\falt ");
+    s.append(LookAlikeFamily(face.look)).append("};}");
   }
   return s + "}\n";
 }
@@ -67,7 +67,7 @@ void AppendRtfText(std::string& out, std::string_view hostText) {
       const char32_t shown = c == 0 || c == 0x7F ? U'\uFFFD' : c;
       const int32_t n =
           shown > 0x7FFF ? static_cast<int32_t>(shown) - 0x10000 : static_cast<int32_t>(shown);
-      out += "\\u" + Decimal(n) + "?";
+      out.append("\\u").append(std::to_string(n)).push_back('?');
     }
   }
 }
