@@ -11,6 +11,7 @@
 #include "cvt/reader.h"
 #include "frame/run.h"
 #include "frame/text.h"
+#include "tools/prosout/ascii_scan.h"
 #include "tools/prosout/current_font.h"
 
 namespace geos {
@@ -120,7 +121,8 @@ void AppendPlainRun() {
   const std::size_t from = ChainCursor() - 1u;
   const auto end = static_cast<std::size_t>(ChainEnd());
   std::size_t to = from + 1;
-  while (to < end && bytes[to] >= kFirstPlain && bytes[to] <= kLastPlain) ++to;
+  static_assert(kFirstPlain == 32 && kLastPlain == 126, "the plain bytes are printable ASCII");
+  to = PrintableEnd(reinterpret_cast<const char*>(bytes.data()), to, end);
   SetChainCursor(static_cast<uint32_t>(to));
   std::string_view run(reinterpret_cast<const char*>(bytes.data() + from), to - from);
   if (CurrentLanguage() == kEnglish) {
