@@ -38,7 +38,19 @@ constexpr std::string_view kStyleSheet =
     "min-height:0}}\n";
 constexpr std::string_view kBodyStart = "</style>\n</head>\n<body>\n";
 
-std::string Points(double pixels) { return FormatReal(pixels * kPointsPerPixel, 0, 1) + "pt"; }
+// Page pixels as points with one decimal. A pixel is 0.9 points, nine tenths
+// exactly, so whole pixels need no floating point to format.
+std::string Points(int pixels) {
+  static_assert(kPagePixels == 640, "0.9 points a pixel");
+  const int tenths = 9 * pixels;
+  const int size = tenths < 0 ? -tenths : tenths;
+  std::string s = tenths < 0 ? "-" : "";
+  s += std::to_string(size / 10);
+  s += '.';
+  s += static_cast<char>('0' + size % 10);
+  s += "pt";
+  return s;
+}
 
 constexpr std::array<std::string_view, 4> kAlignments{"left", "center", "right", "justify"};
 
