@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 
 namespace geos {
 namespace {
@@ -135,6 +137,14 @@ std::size_t MatchLength(const uint8_t* data, std::size_t size, std::size_t at, s
     return 0;
   const std::size_t most = std::min<std::size_t>(258, size - at);
   std::size_t n = 3;
+  if constexpr (std::endian::native == std::endian::little) {
+    // Eight bytes at a time; the lowest differing bit lies in the first differing byte.
+    for (uint64_t a, b; n + 8 <= most; n += 8) {
+      std::memcpy(&a, data + at + n, 8);
+      std::memcpy(&b, from + n, 8);
+      if (a != b) return n + static_cast<std::size_t>(std::countr_zero(a ^ b)) / 8;
+    }
+  }
   while (n < most && data[at + n] == from[n]) ++n;
   return n;
 }
