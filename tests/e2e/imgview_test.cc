@@ -214,7 +214,7 @@ TEST_F(ImgviewTest, NumbersAndStopsOnATerminal) {
   s.Send("18\r");
   ASSERT_TRUE(s.WaitFor("18\n" + kPrompt)) << s.Screen();
   s.Send("17\x1a");  // Ctrl-Z while typing: the terminal drops the 17
-  usleep(200000);
+  ASSERT_TRUE(s.WaitStopped()) << s.Screen();
   s.Signal(SIGCONT);
   ASSERT_TRUE(s.WaitFor(kPrompt)) << "the prompt again after the continue: " << s.Screen();
   s.Send("17 20\r");

@@ -1209,6 +1209,7 @@ TEST_F(YankTerminalTest, StopAndContinueAtAQuestion) {
   EXPECT_FALSE(s->LineModeWithEcho());
   s->Send("\x1a");  // Ctrl-Z
   EXPECT_TRUE(settles([&] { return s->LineModeWithEcho(); })) << "line mode while stopped";
+  ASSERT_TRUE(s->WaitStopped());
   s->Signal(SIGCONT);
   EXPECT_TRUE(settles([&] { return !s->LineModeWithEcho(); })) << "key mode again";
   s->Send("n");

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <fstream>
 #include <cstdlib>
 #include <chrono>
 #include <stdexcept>
@@ -155,6 +156,20 @@ void PtySession::Signal(int sig) {
   } else {
     kill(pid_, sig);
   }
+}
+
+bool PtySession::WaitStopped(int timeoutMs) const {
+  for (int waited = 0; waited <= timeoutMs; waited += 5) {
+    pid_t group = jobControl_ ? tcgetpgrp(master_) : pid_;
+    std::ifstream stat("/proc/" + std::to_string(group) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    // The state is the field after the command name, which ends with ")".
+    std::size_t close = line.rfind(')');
+    if (close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'T') return true;
+    usleep(5000);
+  }
+  return false;
 }
 
 bool PtySession::LineModeWithEcho() const {

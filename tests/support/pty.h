@@ -43,6 +43,9 @@ class PtySession {
   // Waits for the end; the exit code, or 128 + signal.
   int Wait(int timeoutMs = 10000);
   void Signal(int sig);
+  // With job control: waits until the program's process is stopped (after a
+  // Ctrl-Z), so that a continue sent next cannot overtake the stop.
+  bool WaitStopped(int timeoutMs = 10000) const;
   // The terminal's settings as the program left them: true when it is back
   // in line mode with echo.
   bool LineModeWithEcho() const;
