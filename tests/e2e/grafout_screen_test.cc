@@ -212,6 +212,22 @@ class GrafoutScreenTest : public ::testing::Test {
     return test::PilCheck(dir / name, width, height, colours);
   }
 
+  // PAINT.CVT, a one-strip painting named MONA, and ALBUM.CVT, an album
+  // named HOLIDAY of two small pictures (chains 0 and 3).
+  void WritePaintingAndAlbum() {
+    CvtBuilder()
+        .Class("Paint Image V1.1")
+        .Name("MONA")
+        .Chain(0, PaintBuilder().Encode(PaintStripBytes(3)).Build())
+        .Write(dir / "PAINT.CVT");
+    CvtBuilder()
+        .Class("photo album V1.0")
+        .Name("HOLIDAY")
+        .Chain(0, BitmapBuilder(2, 8).Encode(ScrapStream(2, 8)).Build())
+        .Chain(3, BitmapBuilder(2, 8).Encode(ScrapStream(2, 8, 4)).Build())
+        .Write(dir / "ALBUM.CVT");
+  }
+
   VirtualDisplay display_;
   TempDir dir;
   TempDir checks;
@@ -576,17 +592,7 @@ TEST_F(GrafoutScreenTest, WindowShowsThePaintingAsItIsWrittenAtEveryLevel) {
 // The last key of a run: any key ends it alike, extended and modifier keys
 // included, and the window shows the document's name in its title.
 TEST_F(GrafoutScreenTest, AnyKeyEndsTheLastWaitOfAPaintingOrAnAlbum) {
-  CvtBuilder()
-      .Class("Paint Image V1.1")
-      .Name("MONA")
-      .Chain(0, PaintBuilder().Encode(PaintStripBytes(3)).Build())
-      .Write(dir / "PAINT.CVT");
-  CvtBuilder()
-      .Class("photo album V1.0")
-      .Name("HOLIDAY")
-      .Chain(0, BitmapBuilder(2, 8).Encode(ScrapStream(2, 8)).Build())
-      .Chain(3, BitmapBuilder(2, 8).Encode(ScrapStream(2, 8, 4)).Build())
-      .Write(dir / "ALBUM.CVT");
+  WritePaintingAndAlbum();
   struct Case {
     std::string input;
     std::vector<std::string> waits;  // the status line at each wait for a key
@@ -675,17 +681,7 @@ TEST_F(GrafoutScreenTest, ClosingTheWindowEndsTheRunLikeAFatalError) {
 // complete, ends it as the key would; at an album picture with more to come
 // it ends the run like a fatal error.
 TEST_F(GrafoutScreenTest, ClosingTheWindowAtTheLastKeyEndsTheRunAsTheKeyWould) {
-  CvtBuilder()
-      .Class("Paint Image V1.1")
-      .Name("MONA")
-      .Chain(0, PaintBuilder().Encode(PaintStripBytes(3)).Build())
-      .Write(dir / "PAINT.CVT");
-  CvtBuilder()
-      .Class("photo album V1.0")
-      .Name("HOLIDAY")
-      .Chain(0, BitmapBuilder(2, 8).Encode(ScrapStream(2, 8)).Build())
-      .Chain(3, BitmapBuilder(2, 8).Encode(ScrapStream(2, 8, 4)).Build())
-      .Write(dir / "ALBUM.CVT");
+  WritePaintingAndAlbum();
   WriteFile(checks / "close.py", kCloseWindow);
   struct Case {
     std::vector<std::string> args;
