@@ -191,12 +191,14 @@ void LoadChain(int chain) {
     return;
   }
   if (!reader.file) RaiseInternal(kFileNotOpen, kUnitFiles, 0);
-  if (!reader.file->Seek(reader.chains[chain].offset)) Fatal("seek");
   // The buffer is never grown: a chain it cannot hold is refused as unreadable.
   if (size > kChainBufferSize) Fatal("read");
   std::span<uint8_t> into(reader.buffer.Reserve(),
                           static_cast<std::size_t>(size));
-  if (reader.file->Read(into) != into.size()) Fatal("read");
+  // One positioned read per chain: a document reads every page in turn.
+  const std::optional<std::size_t> got = reader.file->ReadAt(reader.chains[chain].offset, into);
+  if (!got) Fatal("seek");
+  if (*got != into.size()) Fatal("read");
   reader.chainSize = reader.chainEnd = size;
   reader.cursor = 0;
 }

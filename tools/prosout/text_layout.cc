@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <span>
 
@@ -40,6 +42,9 @@ struct TextLayout {
   // characters: the margins a damaged ruler gives can make a line that
   // long, and wrapping keeps it within the width plus one piece of text.
   std::string line;
+  // What wrapping carries over to the next line while this one is written;
+  // kept with its capacity, as the line is, so that lines cost no allocation.
+  std::string carried;
 };
 
 TextLayout layout;
@@ -76,26 +81,70 @@ void EmitSpacing() {
   for (int i = 1; i < layout.lineSpacing; ++i) Emit(kLineEnd);
 }
 
-std::string Centered(std::string line, uint16_t width) {
+void CenterInPlace(std::string& line, std::size_t width) {
   if (line.size() < width) line.insert(0, (width - line.size()) / 2, ' ');
-  return line;
+}
+
+// Block alignment: runs of blanks become one, the ends are trimmed, and the
+// free columns are spread over the gaps so that the line fills the width
+// exactly. Gap i (from 1) gets floor(i*extra/n) - floor((i-1)*extra/n)
+// columns, which gives the later gaps the larger shares; the line is
+// stretched from its end backwards, where what is written never overtakes
+// what is still to be read.
+void JustifyInPlace(std::string& line, std::size_t width) {
+  if (line.size() > width) return;
+  std::size_t packed = 0;
+  std::size_t gaps = 0;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (c == ' ' && (packed == 0 || line[packed - 1] == ' ')) continue;
+    gaps += c == ' ';
+    line[packed++] = c;
+  }
+  if (packed > 0 && line[packed - 1] == ' ') {
+    --packed;
+    --gaps;
+  }
+  line.resize(packed);
+  if (packed == 0) return;
+  if (gaps == 0) {
+    CenterInPlace(line, width);
+    return;
+  }
+  const std::uint64_t extra = width - packed + gaps;
+  line.resize(width);
+  char* text = line.data();
+  std::size_t to = width;
+  std::size_t gap = gaps;
+  for (std::size_t from = packed; from-- > 0;) {
+    if (text[from] != ' ') {
+      text[--to] = text[from];
+      continue;
+    }
+    const std::size_t share = static_cast<std::size_t>(gap * extra / gaps - (gap - 1) * extra / gaps);
+    to -= share;
+    std::memset(text + to, ' ', share);
+    --gap;
+  }
 }
 
 // The columns of the line being assembled: a hanging first line is wider.
 std::size_t LineWidth() { return layout.width + (layout.firstLine ? layout.hanging : 0); }
 
-std::string AlignLine(std::string line, uint8_t alignment) {
+void AlignInPlace(std::string& line, uint8_t alignment) {
   const std::size_t width = LineWidth();
   switch (alignment) {
     case kCenter:
-      return Centered(std::move(line), static_cast<uint16_t>(width));
+      CenterInPlace(line, width);
+      return;
     case kFlushRight:
       if (line.size() < width) line.insert(0, width - line.size(), ' ');
-      return line;
+      return;
     case kBlock:
-      return JustifyLine(std::move(line), static_cast<uint16_t>(width));
+      JustifyInPlace(line, width);
+      return;
     default:
-      return line;
+      return;
   }
 }
 
@@ -106,11 +155,11 @@ std::string AlignLine(std::string line, uint8_t alignment) {
 void WritePendingLine(std::string_view closing, bool lastOfParagraph = false) {
   const uint8_t alignment =
       lastOfParagraph && layout.alignment == kBlock ? uint8_t{kFlushLeft} : layout.alignment;
-  std::string text = AlignLine(std::move(layout.line), alignment);
-  layout.line.clear();
+  AlignInPlace(layout.line, alignment);
   EmitBlanks(layout.indent - (layout.firstLine ? layout.hanging : 0));
   layout.firstLine = false;
-  Emit(text);
+  Emit(layout.line);
+  layout.line.clear();
   Emit(closing);
   Emit(kLineEnd);
   EmitSpacing();
@@ -131,11 +180,12 @@ void WrapLine() {
   const std::size_t lowest = std::max<std::size_t>(width / 2, 1);
   for (std::size_t p = width; p >= lowest; --p) {  // p counts from 1
     if (layout.line[p - 1] != ' ') continue;
-    std::string rest = layout.line.substr(p);
+    layout.carried.assign(layout.line, p);
     layout.line.resize(p - 1);
     BreakLine();
     layout.wrapped = true;
-    layout.line = std::move(rest);
+    layout.line.swap(layout.carried);
+    layout.carried.clear();
     return;
   }
   WriteMarkupLine({});
@@ -146,34 +196,8 @@ void WrapLine() {
 std::string Blanks(std::size_t n) { return std::string(n, ' '); }
 
 std::string JustifyLine(std::string line, uint16_t width) {
-  if (line.size() > width) return line;
-  std::string packed;
-  packed.reserve(line.size());
-  for (char c : line) {
-    if (c == ' ' && !packed.empty() && packed.back() == ' ') continue;
-    packed.push_back(c);
-  }
-  if (!packed.empty() && packed.front() == ' ') packed.erase(0, 1);
-  if (!packed.empty() && packed.back() == ' ') packed.pop_back();
-  if (packed.empty()) return packed;
-  const std::size_t n = std::count(packed.begin(), packed.end(), ' ');
-  if (n == 0) return Centered(std::move(packed), width);
-  // Spread the free columns over the gaps; a running remainder gives the
-  // later gaps the larger shares, and the line fills the width exactly.
-  const std::size_t extra = width - packed.size() + n;
-  std::string out;
-  out.reserve(width);
-  std::size_t acc = 0;
-  for (char c : packed) {
-    if (c != ' ') {
-      out.push_back(c);
-      continue;
-    }
-    acc += extra;
-    out.append(acc / n, ' ');
-    acc %= n;
-  }
-  return out;
+  JustifyInPlace(line, width);
+  return line;
 }
 
 void ResetLayout() {
