@@ -162,9 +162,19 @@ bool HoldsConvertedFile(const std::string& name) {
 
 }  // namespace
 
-std::unique_ptr<OutputFile> CreateConverterOutput(const std::string& name) {
+std::unique_ptr<OutputFile> CreateConverterOutput(const std::string& name, OutputFile::Mode mode) {
+  if (mode == OutputFile::Mode::kKeepSame) {
+    // The old file is open for comparing already: its first block is read
+    // from there. Dropping the output then leaves the old file as it was.
+    std::unique_ptr<OutputFile> out = OutputFile::Create(name, mode);
+    if (!out) return nullptr;
+    std::array<uint8_t, kCvtBlock> block0{};
+    if (std::optional<std::size_t> got = out->ReadOld(block0))
+      return HasCvtSignature(std::span(block0).first(*got)) ? nullptr : std::move(out);
+    return HoldsConvertedFile(name) ? nullptr : std::move(out);
+  }
   if (HoldsConvertedFile(name)) return nullptr;
-  return OutputFile::Create(name);
+  return OutputFile::Create(name, mode);
 }
 
 void CloseConverted() {

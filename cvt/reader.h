@@ -13,10 +13,9 @@
 
 #include "cvt/layout.h"
 #include "cvt/signature.h"
+#include "host/files.h"
 
 namespace geos {
-
-class OutputFile;
 
 // The largest chain the reader holds, the longest a disk can hold: the
 // 3,160 free blocks of a 1581 disk. Larger chains are refused ("read").
@@ -46,7 +45,8 @@ bool ConvertedOpen();
 // exactly this name exists and carries the signature, for no converter
 // replaces a converted file (a wildcard of the shell can make one the
 // output's name). The open converted file is not touched.
-std::unique_ptr<OutputFile> CreateConverterOutput(const std::string& name);
+std::unique_ptr<OutputFile> CreateConverterOutput(const std::string& name,
+                                                  OutputFile::Mode mode = OutputFile::Mode::kReplace);
 const std::string& ConvertedFileName();  // the name as opened, extension added
 
 int32_t ChainSize(int chain);  // -1 when absent or beyond 126

@@ -95,6 +95,12 @@ class OutputFile {
   enum class Mode {
     kReplace,  // an existing target is replaced at Commit, its permissions kept
     kNew,      // the target must not exist, also not when Commit puts the file there
+    // As kReplace, but a regular file of the name that already holds
+    // exactly the bytes written is left in place (its time of change set
+    // to now): converting the same file again makes no new file. The bytes
+    // must then go through Write; the temporary file is made at the first
+    // byte that differs, with what was the same copied into it.
+    kKeepSame,
   };
   // A target that exists and is no regular file (a device, a pipe) is
   // written directly. Null (errno set) when the temporary file cannot be
@@ -113,7 +119,13 @@ class OutputFile {
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  HostFile& File() { return *file_; }  // named like the target
+  HostFile& File();  // named like the target (under kKeepSame: no comparing from now on)
+  // Writes all bytes or raises an internal failure, as HostFile::Write.
+  void Write(std::span<const uint8_t> bytes);
+  // Under kKeepSame, before anything is written: the first bytes of the old
+  // file being compared (what a caller looks at before it may be replaced);
+  // nothing when there is none (a new name, a device) or it cannot be read.
+  std::optional<std::size_t> ReadOld(std::span<uint8_t> bytes);
   // Closes the file and puts it in the target's place; under kNew only if
   // nothing has that name by then (in one step with putting it there, so
   // that a file another process made meanwhile is never replaced): false
@@ -124,6 +136,8 @@ class OutputFile {
  private:
   OutputFile() = default;
   bool OpenTemporary(const std::string& target);
+  bool Same(std::span<const uint8_t> bytes);  // compares them with the old file, read on
+  void StopComparing();  // makes the temporary file, holding what was the same
   void CloseFile();  // removes the output when the close fails
   [[noreturn]] void Fault(int err);
   void Discard();
@@ -135,6 +149,14 @@ class OutputFile {
   bool replacing_ = false;   // kReplace, and a file of the name was there
   bool direct_ = false;      // a device, a pipe or memory, written in place
   bool committed_ = false;
+  // kKeepSame, while what was written matches the old file: its descriptor
+  // and size, how much of it matched, and the target's name for the
+  // temporary file made when a byte differs.
+  int same_ = -1;
+  int64_t sameSize_ = 0;
+  int64_t matched_ = 0;
+  uint32_t sameMode_ = 0;
+  std::string target_;
 };
 
 // The name an existing file is found under (exact, else case-blind), or

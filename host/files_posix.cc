@@ -8,6 +8,7 @@
 #include <cctype>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 
 #include "frame/failure.h"
@@ -26,12 +27,6 @@ std::map<FileOp, Fault> faults;
 // open. Never destroyed: files held in static objects close after it.
 std::map<std::pair<uint64_t, uint64_t>, int>& inputs =
     *new std::map<std::pair<uint64_t, uint64_t>, int>;
-
-bool IsOpenInput(const std::string& name) {
-  struct stat st;
-  if (::stat(name.c_str(), &st) != 0) return false;
-  return inputs.count({static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)}) != 0;
-}
 
 // True when an injected fault hits this call (errno is then set).
 bool Injected(FileOp op) {
@@ -454,20 +449,28 @@ std::unique_ptr<OutputFile> OutputFile::Create(const std::string& target, Mode m
   }
   // Nothing of that name (the usual case when a run makes its files): no
   // input, no link and no old file to look at.
-  struct stat any;
-  if (::lstat(WithoutFinalDot(target).c_str(), &any) != 0 && errno == ENOENT) {
-    out->destination_ = WithoutFinalDot(target);
+  const std::string name = WithoutFinalDot(target);
+  struct stat old {};
+  const bool found = ::lstat(name.c_str(), &old) == 0;
+  if (!found && errno == ENOENT) {
+    out->destination_ = name;
     if (!out->OpenTemporary(target)) return nullptr;
     return out;
   }
-  if (IsOpenInput(WithoutFinalDot(target))) {
+  // A symbolic link is followed: the file it names is replaced. Without
+  // one, what lstat found is the file itself.
+  // (When lstat failed otherwise, the creation will say why.)
+  bool exists = found;
+  out->destination_ = name;
+  if (found && S_ISLNK(old.st_mode)) {
+    out->destination_ = DestinationOf(name);
+    exists = ::stat(out->destination_.c_str(), &old) == 0;
+  }
+  if (exists && inputs.count({static_cast<uint64_t>(old.st_dev), static_cast<uint64_t>(old.st_ino)}) != 0) {
     errno = EBUSY;
     return nullptr;
   }
-  out->destination_ = DestinationOf(WithoutFinalDot(target));
   const char* destination = out->destination_.c_str();
-  struct stat old;
-  bool exists = ::stat(destination, &old) == 0;
   if (exists && S_ISDIR(old.st_mode)) {
     errno = EISDIR;
     return nullptr;
@@ -483,10 +486,93 @@ std::unique_ptr<OutputFile> OutputFile::Create(const std::string& target, Mode m
     out->direct_ = true;
     return out;
   }
+  if (exists && mode == Mode::kKeepSame &&
+      ::access(DirectoryOf(out->destination_).c_str(), W_OK | X_OK) == 0) {
+    // Nothing is made while the bytes written are those of the old file;
+    // the directory is known to take the temporary file when one differs.
+    out->same_ = OpenFd(out->destination_, O_RDONLY, 0);
+    if (out->same_ >= 0) {
+      out->sameSize_ = old.st_size;
+      out->sameMode_ = old.st_mode & 07777;
+      out->target_ = target;
+      out->replacing_ = true;
+      return out;
+    }
+  }
   if (!out->OpenTemporary(target)) return nullptr;
   if (exists) (void)::fchmod(out->file_->fd_, old.st_mode & 07777);
   out->replacing_ = exists;
   return out;
+}
+
+HostFile& OutputFile::File() {
+  if (same_ >= 0) StopComparing();
+  return *file_;
+}
+
+bool OutputFile::Same(std::span<const uint8_t> bytes) {
+  if (matched_ + static_cast<int64_t>(bytes.size()) > sameSize_) return false;
+  uint8_t held[16384];
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const std::size_t want = std::min(sizeof held, bytes.size() - done);
+    ssize_t got = ::pread(same_, held, want, matched_ + static_cast<int64_t>(done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0 || std::memcmp(held, bytes.data() + done, static_cast<std::size_t>(got)) != 0) return false;
+    done += static_cast<std::size_t>(got);
+  }
+  matched_ += static_cast<int64_t>(bytes.size());
+  return true;
+}
+
+void OutputFile::StopComparing() {
+  const int old = same_;
+  same_ = -1;
+  if (!OpenTemporary(target_)) {
+    const int err = errno;
+    ::close(old);
+    Fault(err);
+  }
+  (void)::fchmod(file_->fd_, sameMode_);
+  // What matched is copied from the old file, which holds it.
+  uint8_t held[16384];
+  for (int64_t at = 0; at < matched_;) {
+    const std::size_t want = static_cast<std::size_t>(std::min<int64_t>(sizeof held, matched_ - at));
+    ssize_t got = ::pread(old, held, want, at);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      const int err = got < 0 ? errno : EIO;
+      ::close(old);
+      Fault(err);
+    }
+    try {
+      file_->Write(std::span<const uint8_t>(held, static_cast<std::size_t>(got)));
+    } catch (const InternalFailure&) {
+      ::close(old);
+      Discard();
+      throw;
+    }
+    at += got;
+  }
+  ::close(old);
+}
+
+std::optional<std::size_t> OutputFile::ReadOld(std::span<uint8_t> bytes) {
+  if (same_ < 0 || matched_ != 0) return std::nullopt;
+  ssize_t got;
+  do {
+    got = ::pread(same_, bytes.data(), bytes.size(), 0);
+  } while (got < 0 && errno == EINTR);
+  if (got < 0) return std::nullopt;
+  return static_cast<std::size_t>(got);
+}
+
+void OutputFile::Write(std::span<const uint8_t> bytes) {
+  if (same_ >= 0) {
+    if (Same(bytes)) return;
+    StopComparing();
+  }
+  file_->Write(bytes);
 }
 
 std::unique_ptr<OutputFile> OutputFile::InMemory(const std::string& name) {
@@ -501,6 +587,8 @@ OutputFile::~OutputFile() {
 }
 
 void OutputFile::Discard() {
+  if (same_ >= 0) ::close(same_);
+  same_ = -1;
   file_.reset();  // closes without a word; a file without a name is gone with it
   if (!temporary_.empty()) ::unlink(temporary_.c_str());
   temporary_.clear();
@@ -522,7 +610,17 @@ void OutputFile::CloseFile() {
 }
 
 bool OutputFile::Commit() {
-  if (committed_ || !file_) return committed_;
+  if (committed_) return true;
+  if (same_ >= 0 && matched_ == sameSize_) {
+    // The old file holds every byte: it stays, as if written now.
+    (void)::futimens(same_, nullptr);
+    ::close(same_);
+    same_ = -1;
+    committed_ = true;
+    return true;
+  }
+  if (same_ >= 0) StopComparing();  // the new file is shorter
+  if (!file_) return false;
   if (direct_) {
     CloseFile();
   } else if (unnamed_ && (noReplace_ || !replacing_) && LinkUnnamed(file_->fd_, destination_)) {

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "frame/failure.h"
@@ -326,6 +327,91 @@ TEST_P(OutputFileTest, NewOutputNeverReplacesAFileMadeMeanwhile) {
   EXPECT_EQ(test::ReadFile(dir / "FRESH.SEQ"), "data");
   EXPECT_EQ(dir.Files(), (std::vector<std::string>{"FRESH.SEQ", "LINK.SEQ", "NEW.SEQ", "THERE.SEQ"}))
       << "no temporary file is left";
+}
+
+// Under kKeepSame an old file that holds exactly the bytes written stays
+// (the same inode, its time of change now); any other is replaced whole,
+// also when the bytes differ only after the first pieces, past the first
+// pieces of comparing, or when one is the start of the other.
+TEST_P(OutputFileTest, KeepSameLeavesAnOldFileOfTheSameBytes) {
+  std::string big(40000, 'x');
+  for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>('a' + i % 23);
+  std::string bigChanged = big;
+  bigChanged[35000] = '!';
+  struct Case {
+    std::string old;
+    std::vector<std::string> pieces;
+  };
+  const Case cases[] = {
+      {"hello world", {"hello world"}},
+      {"hello world", {"hello", " ", "world"}},
+      {big, {big.substr(0, 20000), big.substr(20000)}},
+      {"", {}},
+      {"hello world", {"jello world"}},
+      {"hello world", {"hello", " there"}},
+      {"hello world", {"hello"}},
+      {"hello", {"hello", " world"}},
+      {"hello world", {}},
+      {"", {"hello"}},
+      {big, {bigChanged.substr(0, 30000), bigChanged.substr(30000)}},
+  };
+  for (const Case& c : cases) {
+    std::string written;
+    for (const std::string& piece : c.pieces) written += piece;
+    SCOPED_TRACE(written.substr(0, 20) + " over " + c.old.substr(0, 20));
+    test::TempDir dir;
+    const std::string name = dir / "DOC.TXT";
+    test::WriteFile(name, c.old);
+    ASSERT_EQ(chmod(name.c_str(), 0640), 0);
+    const timespec longAgo[2] = {{1000, 0}, {1000, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, name.c_str(), longAgo, 0), 0);
+    struct stat before;
+    ASSERT_EQ(stat(name.c_str(), &before), 0);
+
+    auto out = Make(name, OutputFile::Mode::kKeepSame);
+    ASSERT_TRUE(out);
+    for (const std::string& piece : c.pieces)
+      out->Write(std::span(reinterpret_cast<const uint8_t*>(piece.data()), piece.size()));
+    EXPECT_EQ(test::ReadFile(name), c.old) << "the old file stays until the commit";
+    ASSERT_TRUE(out->Commit());
+    out.reset();
+    EXPECT_EQ(test::ReadFile(name), written);
+    EXPECT_EQ(dir.Files(), std::vector<std::string>{"DOC.TXT"}) << "no temporary file is left";
+    struct stat after;
+    ASSERT_EQ(stat(name.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode & 07777, 0640u);
+    EXPECT_EQ(after.st_ino == before.st_ino, written == c.old) << "left in place only when the same";
+    EXPECT_GT(after.st_mtime, 1000) << "as if written now";
+  }
+}
+
+// An output that differs and is never committed leaves the old file, and
+// no temporary file; one that is the same and never committed leaves the
+// old file's time as it was. Writing through File() ends the comparing.
+TEST_P(OutputFileTest, KeepSameOutputNotCommittedOrWrittenThroughTheFile) {
+  test::TempDir dir;
+  const std::string name = dir / "DOC.TXT";
+  for (const char* written : {"hello", "help"}) {
+    test::WriteFile(name, "hello");
+    const timespec longAgo[2] = {{1000, 0}, {1000, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, name.c_str(), longAgo, 0), 0);
+    {
+      auto out = Make(name, OutputFile::Mode::kKeepSame);
+      ASSERT_TRUE(out);
+      out->Write(std::span(reinterpret_cast<const uint8_t*>(written), std::strlen(written)));
+    }
+    EXPECT_EQ(test::ReadFile(name), "hello");
+    EXPECT_EQ(dir.Files(), std::vector<std::string>{"DOC.TXT"});
+    struct stat st;
+    ASSERT_EQ(stat(name.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mtime, 1000);
+  }
+  auto out = Make(name, OutputFile::Mode::kKeepSame);
+  ASSERT_TRUE(out);
+  out->Write(std::span(reinterpret_cast<const uint8_t*>("hel"), 3));
+  WriteText(out->File(), "lo!");
+  ASSERT_TRUE(out->Commit());
+  EXPECT_EQ(test::ReadFile(name), "hello!");
 }
 
 INSTANTIATE_TEST_SUITE_P(Temporaries, OutputFileTest,

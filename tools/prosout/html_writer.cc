@@ -83,25 +83,15 @@ void AppendUrlPath(std::string& out, std::string_view name) {
   }
 }
 
-// True when a file of exactly this name holds exactly these bytes: the
-// same document converted again. Such a picture is left as it is, which
-// saves a temporary file, its link and the rename over the old one (the
-// rename makes the file system write the new file out at once).
-bool HoldsBytes(const std::string& name, const std::vector<uint8_t>& bytes) {
-  if (!EntryExists(name)) return false;
-  std::unique_ptr<HostFile> file = HostFile::OpenForReading(name);
-  if (!file || file->Size() != static_cast<int64_t>(bytes.size())) return false;
-  std::vector<uint8_t> held(bytes.size());
-  return file->Read(held) == held.size() && held == bytes;
-}
-
 // Written whole or not at all: "unable to create file NAME" as for any
-// picture that cannot be written.
+// picture that cannot be written. The same document converted again finds
+// each picture file holding its bytes already and leaves it in place,
+// which saves a temporary file, its link and the rename over the old one
+// (the rename makes the file system write the new file out at once).
 void WritePictureFile(const std::string& name, const std::vector<uint8_t>& png) {
-  if (HoldsBytes(name, png)) return;
-  std::unique_ptr<OutputFile> file = CreateConverterOutput(name);
+  std::unique_ptr<OutputFile> file = CreateConverterOutput(name, OutputFile::Mode::kKeepSame);
   if (!file) Fatal("unable to create file " + ShownName(name));
-  file->File().Write(png);
+  file->Write(png);
   file->Commit();
 }
 

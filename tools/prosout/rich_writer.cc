@@ -46,7 +46,7 @@ void RichOutput::Create(const std::string& name) {
   file_.reset();
   pending_.clear();
   if (!name.empty()) {
-    file_ = CreateConverterOutput(name);
+    file_ = CreateConverterOutput(name, OutputFile::Mode::kKeepSame);
     if (!file_) Fatal("unable to create file " + ShownName(name));
   }
   open_ = true;
@@ -59,7 +59,7 @@ void RichOutput::Flush() {
     pending_.clear();
     return;
   }
-  file_->File().Write(std::span(reinterpret_cast<const uint8_t*>(pending_.data()), pending_.size()));
+  file_->Write(std::span(reinterpret_cast<const uint8_t*>(pending_.data()), pending_.size()));
   pending_.clear();
 }
 

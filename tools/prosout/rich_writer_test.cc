@@ -421,9 +421,9 @@ TEST_F(RichWriterTest, PicturesThatCannotBeShownAreFramedBoxesSayingWhy) {
   }
 }
 
-// Converting the same document again finds each picture file holding its
-// bytes already and leaves it as it is (the same file); a picture file with
-// other bytes is replaced whole.
+// Converting the same document again finds each picture file, and the
+// document's own file in every form, holding its bytes already and leaves
+// it as it is (the same file); a file with other bytes is replaced whole.
 TEST_F(RichWriterTest, PictureFileHoldingTheSameBytesIsLeftAlone) {
   CvtBuilder doc = OnePage(PageBuilder().Picture(10, 16, 64).Text("after"));
   doc.Chain(64, test::BitmapBuilder(10, 16).Encode(test::ScrapStream(10, 16)).Build());
@@ -436,9 +436,22 @@ TEST_F(RichWriterTest, PictureFileHoldingTheSameBytesIsLeftAlone) {
   const std::string png = ReadFile(picture);
   const auto first = inode(picture);
   ASSERT_NE(first, 0u);
+  const auto firstPage = inode(page);
   ASSERT_EQ(Convert(doc, OutputForm::kHtml, page), kExitDone) << out;
   EXPECT_EQ(inode(picture), first);
   EXPECT_EQ(ReadFile(picture), png);
+  EXPECT_EQ(inode(page), firstPage);
+  for (OutputForm form : {OutputForm::kText, OutputForm::kRtf}) {
+    const std::string other = dir / "OTHER";
+    ASSERT_EQ(Convert(doc, form, other), kExitDone) << out;
+    const std::string text = ReadFile(other);
+    const auto before = inode(other);
+    ASSERT_EQ(Convert(doc, form, other), kExitDone) << out;
+    EXPECT_EQ(inode(other), before);
+    test::WriteFile(other, text + "x");
+    ASSERT_EQ(Convert(doc, form, other), kExitDone) << out;
+    EXPECT_EQ(ReadFile(other), text);
+  }
   for (const std::string& stale : {png.substr(0, png.size() - 1) + "x", png + "x", std::string()}) {
     test::WriteFile(picture, stale);
     ASSERT_EQ(Convert(doc, OutputForm::kHtml, page), kExitDone) << out;

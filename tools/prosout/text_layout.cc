@@ -54,7 +54,7 @@ void FlushFile() {
   std::string text;
   AppendInCharset(text, layout.pending, TextFileCharset());
   std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
-  layout.file->File().Write(bytes);  // a failed write is an internal failure
+  layout.file->Write(bytes);  // a failed write is an internal failure
   layout.pending.clear();
 }
 
@@ -209,7 +209,8 @@ void CreateTextOutput(const std::string& name) {
   layout.file.reset();
   layout.pending.clear();
   if (!name.empty()) {
-    layout.file = CreateConverterOutput(name);
+    // The same document converted again leaves its text file as it was.
+    layout.file = CreateConverterOutput(name, OutputFile::Mode::kKeepSame);
     if (!layout.file) Fatal("unable to create file " + ShownName(name));
   }
   layout.open = true;
