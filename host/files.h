@@ -96,8 +96,8 @@ class OutputFile {
     kReplace,  // an existing target is replaced at Commit, its permissions kept
     kNew,      // the target must not exist, also not when Commit puts the file there
     // As kReplace, but a regular file of the name that already holds
-    // exactly the bytes written is left in place (its time of change set
-    // to now): converting the same file again makes no new file. The bytes
+    // exactly the bytes written is left in place as it is (its time too):
+    // converting the same file again makes no new file. The bytes
     // must then go through Write; the temporary file is made at the first
     // byte that differs, with what was the same copied into it.
     kKeepSame,

@@ -612,8 +612,9 @@ void OutputFile::CloseFile() {
 bool OutputFile::Commit() {
   if (committed_) return true;
   if (same_ >= 0 && matched_ == sameSize_) {
-    // The old file holds every byte: it stays, as if written now.
-    (void)::futimens(same_, nullptr);
+    // The old file holds every byte: it stays as it is, its time too, as
+    // an output that would change nothing (what a build tool reads as
+    // nothing new).
     ::close(same_);
     same_ = -1;
     committed_ = true;

@@ -330,7 +330,7 @@ TEST_P(OutputFileTest, NewOutputNeverReplacesAFileMadeMeanwhile) {
 }
 
 // Under kKeepSame an old file that holds exactly the bytes written stays
-// (the same inode, its time of change now); any other is replaced whole,
+// (the same inode, its time as it was); any other is replaced whole,
 // also when the bytes differ only after the first pieces, past the first
 // pieces of comparing, or when one is the start of the other.
 TEST_P(OutputFileTest, KeepSameLeavesAnOldFileOfTheSameBytes) {
@@ -381,13 +381,13 @@ TEST_P(OutputFileTest, KeepSameLeavesAnOldFileOfTheSameBytes) {
     ASSERT_EQ(stat(name.c_str(), &after), 0);
     EXPECT_EQ(after.st_mode & 07777, 0640u);
     EXPECT_EQ(after.st_ino == before.st_ino, written == c.old) << "left in place only when the same";
-    EXPECT_GT(after.st_mtime, 1000) << "as if written now";
+    EXPECT_EQ(after.st_mtime == 1000, written == c.old) << "a new file has a time of its own";
   }
 }
 
 // An output that differs and is never committed leaves the old file, and
-// no temporary file; one that is the same and never committed leaves the
-// old file's time as it was. Writing through File() ends the comparing.
+// no temporary file, also one that was the same so far. Writing through
+// File() ends the comparing.
 TEST_P(OutputFileTest, KeepSameOutputNotCommittedOrWrittenThroughTheFile) {
   test::TempDir dir;
   const std::string name = dir / "DOC.TXT";

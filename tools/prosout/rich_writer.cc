@@ -13,6 +13,7 @@ namespace geos {
 namespace {
 
 constexpr std::size_t kFileBuffer = 1 << 16;
+constexpr std::size_t kPieceRoom = 1 << 12;
 
 }  // namespace
 
@@ -45,6 +46,10 @@ Margins MarginsOf(const RulerSettings& ruler) {
 void RichOutput::Create(const std::string& name) {
   file_.reset();
   pending_.clear();
+  held_.clear();
+  // Room for a full buffer and the piece that fills it: the buffer is never
+  // moved while it grows.
+  pending_.reserve(kFileBuffer + kPieceRoom);
   if (!name.empty()) {
     file_ = CreateConverterOutput(name, OutputFile::Mode::kKeepSame);
     if (!file_) Fatal("unable to create file " + ShownName(name));
@@ -52,14 +57,20 @@ void RichOutput::Create(const std::string& name) {
   open_ = true;
 }
 
-void RichOutput::Flush() {
-  if (pending_.empty()) return;
-  if (!file_) {
-    WriteBytes(std::span(reinterpret_cast<const uint8_t*>(pending_.data()), pending_.size()));
-    pending_.clear();
-    return;
+void RichOutput::Send(std::string_view bytes) {
+  if (bytes.empty()) return;
+  const std::span<const uint8_t> span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  if (file_) {
+    file_->Write(span);
+  } else {
+    WriteBytes(span);  // binary on standard output: the writer has chosen the character set
   }
-  file_->Write(std::span(reinterpret_cast<const uint8_t*>(pending_.data()), pending_.size()));
+}
+
+void RichOutput::Flush() {
+  for (const std::string& buffer : held_) Send(buffer);
+  held_.clear();
+  Send(pending_);
   pending_.clear();
 }
 
@@ -70,14 +81,15 @@ std::string& RichOutput::Target() {
 }
 
 void RichOutput::Written() {
-  if (capture_ != nullptr || holding_ || pending_.size() < kFileBuffer) return;
-  if (file_) {
+  if (capture_ != nullptr || pending_.size() < kFileBuffer) return;
+  if (!holding_) {
     Flush();
-  } else {
-    // Binary on standard output: the writer has chosen the character set.
-    WriteBytes(std::span(reinterpret_cast<const uint8_t*>(pending_.data()), pending_.size()));
-    pending_.clear();
+    return;
   }
+  // Held bytes stay in full buffers of their own: none is copied again.
+  held_.push_back(std::move(pending_));
+  pending_ = std::string();
+  pending_.reserve(kFileBuffer + kPieceRoom);
 }
 
 void RichOutput::Write(std::string_view bytes) {
@@ -121,7 +133,9 @@ void RichOutput::WriteMapped(std::string_view hostText, const std::array<std::st
 
 void RichOutput::Release(std::string_view front) {
   holding_ = false;
-  pending_.insert(0, front);
+  Send(front);
+  for (const std::string& buffer : held_) Send(buffer);
+  held_.clear();
   if (capture_ == nullptr) Written();
 }
 
@@ -149,6 +163,7 @@ void RichOutput::Abandon() {
   }
   file_.reset();
   pending_.clear();
+  held_.clear();
 }
 
 void RichOutput::Discard() {
@@ -157,6 +172,7 @@ void RichOutput::Discard() {
   open_ = false;
   file_.reset();
   pending_.clear();
+  held_.clear();
 }
 
 bool RichWriter::BeginCaptureOf(Section section) {

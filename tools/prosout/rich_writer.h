@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/files.h"
 #include "tools/prosout/document_writer.h"
@@ -54,12 +55,14 @@ class RichOutput {
   void Discard();  // removed
 
  private:
-  void Flush();
+  void Send(std::string_view bytes);  // to the file or standard output
+  void Flush();           // the held buffers and the pending bytes
   std::string& Target();  // where bytes go now
   void Written();         // hands a full buffer to the file
   std::unique_ptr<OutputFile> file_;
   bool open_ = false;
   std::string pending_;
+  std::vector<std::string> held_;  // full buffers written while holding
   std::string* capture_ = nullptr;
   bool holding_ = false;
   // Which bytes of the last table WriteMapped used stand for themselves.
