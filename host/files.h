@@ -154,6 +154,7 @@ class OutputFile {
   // temporary file made when a byte differs.
   int same_ = -1;
   int64_t sameSize_ = 0;
+  std::vector<uint8_t> sameHead_;  // its first bytes, read at the start
   int64_t matched_ = 0;
   uint32_t sameMode_ = 0;
   std::string target_;

@@ -334,6 +334,18 @@ std::string DirectoryOf(const std::string& path) {
   return slash == std::string::npos ? "." : path.substr(0, slash + 1);
 }
 
+// True when this process may make files in the directory; a directory
+// found so is not asked again (a document's pictures all go beside it).
+bool DirectoryTakesFiles(const std::string& directory) {
+  static std::string known;
+  if (!known.empty() && directory == known) return true;
+  if (::access(directory.c_str(), W_OK | X_OK) != 0) return false;
+  known = directory;
+  return true;
+}
+
+constexpr int64_t kSameHead = 4096;  // what is read of an old file at once
+
 // A hidden name beside the destination, unique to this process, so that a
 // wildcard of the user's never names it.
 std::string HiddenNameBeside(const std::string& destination) {
@@ -486,12 +498,19 @@ std::unique_ptr<OutputFile> OutputFile::Create(const std::string& target, Mode m
     out->direct_ = true;
     return out;
   }
-  if (exists && mode == Mode::kKeepSame &&
-      ::access(DirectoryOf(out->destination_).c_str(), W_OK | X_OK) == 0) {
+  if (exists && mode == Mode::kKeepSame && DirectoryTakesFiles(DirectoryOf(out->destination_))) {
     // Nothing is made while the bytes written are those of the old file;
     // the directory is known to take the temporary file when one differs.
     out->same_ = OpenFd(out->destination_, O_RDONLY, 0);
     if (out->same_ >= 0) {
+      // Its start at once: a small file (a picture) is then compared, and
+      // looked at, without another read.
+      out->sameHead_.resize(static_cast<std::size_t>(std::min<int64_t>(old.st_size, kSameHead)));
+      ssize_t got;
+      do {
+        got = ::pread(out->same_, out->sameHead_.data(), out->sameHead_.size(), 0);
+      } while (got < 0 && errno == EINTR);
+      out->sameHead_.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
       out->sameSize_ = old.st_size;
       out->sameMode_ = old.st_mode & 07777;
       out->target_ = target;
@@ -512,8 +531,12 @@ HostFile& OutputFile::File() {
 
 bool OutputFile::Same(std::span<const uint8_t> bytes) {
   if (matched_ + static_cast<int64_t>(bytes.size()) > sameSize_) return false;
-  uint8_t held[16384];
   std::size_t done = 0;
+  if (matched_ < static_cast<int64_t>(sameHead_.size())) {
+    done = std::min(bytes.size(), sameHead_.size() - static_cast<std::size_t>(matched_));
+    if (std::memcmp(sameHead_.data() + matched_, bytes.data(), done) != 0) return false;
+  }
+  uint8_t held[16384];
   while (done < bytes.size()) {
     const std::size_t want = std::min(sizeof held, bytes.size() - done);
     ssize_t got = ::pread(same_, held, want, matched_ + static_cast<int64_t>(done));
@@ -559,6 +582,11 @@ void OutputFile::StopComparing() {
 
 std::optional<std::size_t> OutputFile::ReadOld(std::span<uint8_t> bytes) {
   if (same_ < 0 || matched_ != 0) return std::nullopt;
+  if (bytes.size() <= sameHead_.size() || static_cast<int64_t>(sameHead_.size()) == sameSize_) {
+    const std::size_t got = std::min(bytes.size(), sameHead_.size());
+    std::copy_n(sameHead_.begin(), got, bytes.begin());
+    return got;
+  }
   ssize_t got;
   do {
     got = ::pread(same_, bytes.data(), bytes.size(), 0);
