@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -161,9 +162,40 @@ bool ReceiveItem(int socket, int flags, std::size_t& item, std::array<int, 2>& f
   return n == static_cast<ssize_t>(sizeof body) && count > 0;
 }
 
+// The scheduling attributes of sched_setattr(2), which the C library has
+// no declaration of.
+struct SchedulingAttributes {
+  uint32_t size;
+  uint32_t policy;
+  uint64_t flags;
+  int32_t nice;
+  uint32_t priority;
+  uint64_t runtime;  // for SCHED_OTHER: the slice asked for, in nanoseconds
+  uint64_t deadline;
+  uint64_t period;
+};
+constexpr uint64_t kResetOnFork = 0x01;
+constexpr uint64_t kShortSlice = 100'000;
+
+// A worker sleeps while its item's command runs and has little to do when
+// that ends, but every processor is busy then with the other commands: with
+// a short slice the scheduler lets it run at once, and the next command
+// starts without a gap. Its children get the usual slice again (reset on
+// fork), and nothing else of theirs changes as long as we run under the
+// normal policy without a raised priority, the only case it is asked in.
+void AskForShortSlice() {
+  SchedulingAttributes now{};
+  if (::syscall(SYS_sched_getattr, 0, &now, sizeof now, 0) != 0) return;
+  if (now.policy != SCHED_OTHER || now.nice < 0 || (now.flags & kResetOnFork) != 0) return;
+  SchedulingAttributes attributes{.size = sizeof attributes, .policy = SCHED_OTHER,
+                                  .flags = kResetOnFork, .nice = now.nice, .runtime = kShortSlice};
+  ::syscall(SYS_sched_setattr, 0, &attributes, 0);  // a hint: an older system refuses it
+}
+
 // The life of a worker process after its fork: items until our end of the
 // socket closes.
 [[noreturn]] void ServeItems(int socket, const std::function<int(std::size_t)>& work) {
+  AskForShortSlice();
   int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
   std::size_t item = 0;
   std::array<int, 2> fds{-1, -1};
@@ -327,8 +359,10 @@ class Runner {
     window_.push_back(Job{.item = next_});
     Job& job = window_.back();
     job.fds = {out[0], err[0]};
+    // Our read ends only: the command writes as into any pipe. A fresh
+    // pipe's read end has no other status flag.
     for (int fd : job.fds) {
-      if (fd >= 0) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+      if (fd >= 0) ::fcntl(fd, F_SETFL, O_NONBLOCK);
     }
     ++next_;
     std::array<int, 2> ends{out[1], err[1]};
@@ -485,6 +519,8 @@ class Runner {
       if (at == worker.items.end()) continue;
       worker.items.erase(at);
       Ended(reply.item, reply.code);
+      // A second reply, if any, is seen by the next poll.
+      if (!worker.reaped) return;
     }
   }
 
