@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/epoll.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -241,9 +242,14 @@ bool Gone(int error) { return error == EPIPE || error == ECONNRESET || error == 
 
 class Runner {
  public:
-  explicit Runner(const OrderedRun& run) : run_(run), merged_(SameFile(1, 2)) {}
+  explicit Runner(const OrderedRun& run)
+      : run_(run), merged_(SameFile(1, 2)), epoll_(::epoll_create1(EPOLL_CLOEXEC)) {}
+  ~Runner() { CloseFd(epoll_); }
+  Runner(const Runner&) = delete;
+  Runner& operator=(const Runner&) = delete;
 
   OrderedOutcome Go() {
+    if (epoll_ < 0 || !Watch(wakeRead, kWakeTag)) return {.startError = errno};
     handlers_.Install();
     while (true) {
       if (!HandOver()) break;
@@ -264,6 +270,23 @@ class Runner {
   int StopSignal() const { return stopSignal_; }
 
  private:
+  // What epoll tells of: the wake pipe, a worker's socket (its pid) or an
+  // item's pipe (item number and stream).
+  static constexpr uint64_t kWakeTag = uint64_t{1} << 63;
+  static constexpr uint64_t kWorkerTag = uint64_t{1} << 62;
+  static uint64_t PipeTag(std::size_t item, std::size_t stream) { return uint64_t{item} << 1 | stream; }
+
+  bool Watch(int fd, uint64_t tag) {
+    epoll_event event{.events = EPOLLIN, .data = {.u64 = tag}};
+    return ::epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &event) == 0;
+  }
+  // Closes one of our descriptors that epoll watches.
+  void Forget(int& fd) {
+    if (fd < 0) return;
+    ::epoll_ctl(epoll_, EPOLL_CTL_DEL, fd, nullptr);
+    CloseFd(fd);
+  }
+
   std::size_t Jobs() const { return run_.jobs == 0 ? 1 : run_.jobs; }
 
   Job* JobOf(std::size_t item) {
@@ -335,7 +358,7 @@ class Runner {
   bool Send(Worker& worker, Job& job, const std::array<int, 2>& ends) {
     if (!SendItem(worker.socket, job.item, ends, ends[1] >= 0 ? 2 : 1)) {
       if (Gone(errno)) {
-        CloseFd(worker.socket);
+        Forget(worker.socket);
         errno = 0;
       }
       return false;
@@ -356,14 +379,25 @@ class Runner {
       errno = error;
       return false;
     }
-    window_.push_back(Job{.item = next_});
-    Job& job = window_.back();
-    job.fds = {out[0], err[0]};
     // Our read ends only: the command writes as into any pipe. A fresh
     // pipe's read end has no other status flag.
-    for (int fd : job.fds) {
-      if (fd >= 0) ::fcntl(fd, F_SETFL, O_NONBLOCK);
+    std::array<int, 2> fds{out[0], err[0]};
+    std::size_t watched = 0;
+    for (; watched < 2 && fds[watched] >= 0; ++watched) {
+      ::fcntl(fds[watched], F_SETFL, O_NONBLOCK);
+      if (!Watch(fds[watched], PipeTag(next_, watched))) break;
     }
+    if (watched < (merged_ ? 1u : 2u)) {
+      int error = errno;
+      for (std::size_t s = 0; s < watched; ++s) ::epoll_ctl(epoll_, EPOLL_CTL_DEL, fds[s], nullptr);
+      for (int fd : {out[0], out[1], err[0], err[1]}) {
+        if (fd >= 0) ::close(fd);
+      }
+      errno = error;
+      return false;
+    }
+    window_.push_back(Job{.item = next_, .fds = fds});
+    Job& job = window_.back();
     ++next_;
     std::array<int, 2> ends{out[1], err[1]};
     if (Send(worker, job, ends)) {
@@ -430,6 +464,9 @@ class Runner {
         ::dup2(null, 0);
         ::close(null);
       }
+      // Ours to close before anything else: the watch list it holds is
+      // the parent's.
+      CloseFd(epoll_);
       for (int fd : {pair[0], wakeRead, wakeWrite}) {
         if (fd > 2) ::close(fd);
       }
@@ -452,41 +489,34 @@ class Runner {
       return nullptr;
     }
     workers_.push_back({.pid = pid, .socket = pair[0], .back = pair[1]});
+    Watch(pair[0], kWorkerTag | static_cast<uint32_t>(pid));
     return &workers_.back();
   }
 
   // Waits until something happens and deals with it: output, an end, a signal.
   bool Wait() {
-    polled_.clear();
-    polledJob_.clear();
-    polled_.push_back({.fd = wakeRead, .events = POLLIN, .revents = 0});
-    for (Job& job : window_) {
-      for (std::size_t s = 0; s < 2; ++s) {
-        if (job.fds[s] < 0) continue;
-        polled_.push_back({.fd = job.fds[s], .events = POLLIN, .revents = 0});
-        polledJob_.emplace_back(&job, s);
-      }
-    }
-    std::size_t firstWorker = polled_.size();
-    for (Worker& worker : workers_) {
-      if (worker.socket >= 0 && !worker.items.empty()) {
-        polled_.push_back({.fd = worker.socket, .events = POLLIN, .revents = 0});
-      }
-    }
-    while (::poll(polled_.data(), polled_.size(), -1) < 0) {
+    std::array<epoll_event, 64> events;
+    int n;
+    while ((n = ::epoll_wait(epoll_, events.data(), static_cast<int>(events.size()), -1)) < 0) {
       if (errno != EINTR) return false;
     }
-    bool childEnded = polled_[0].revents != 0 && TakeSignals();
-    for (std::size_t i = 1; i < firstWorker; ++i) {
-      if (polled_[i].revents != 0) {
-        auto [job, s] = polledJob_[i - 1];
-        if (job->fds[s] >= 0) Drain(*job, s);
-      }
+    bool childEnded = false;
+    for (int i = 0; i < n; ++i) {
+      if (events[i].data.u64 == kWakeTag) childEnded = TakeSignals() || childEnded;
     }
-    for (std::size_t i = firstWorker, w = 0; i < polled_.size(); ++i) {
-      if (polled_[i].revents == 0) continue;
-      while (w < workers_.size() && workers_[w].socket != polled_[i].fd) ++w;
-      if (w < workers_.size()) TakeReplies(workers_[w]);
+    for (int i = 0; i < n; ++i) {
+      uint64_t tag = events[i].data.u64;
+      if (tag == kWakeTag) continue;
+      if ((tag & kWorkerTag) != 0) {
+        pid_t pid = static_cast<pid_t>(tag & 0xFFFFFFFF);
+        for (Worker& worker : workers_) {
+          if (worker.pid == pid && worker.socket >= 0) TakeReplies(worker);
+        }
+        continue;
+      }
+      Job* job = JobOf(static_cast<std::size_t>(tag >> 1));
+      std::size_t s = tag & 1;
+      if (job != nullptr && job->fds[s] >= 0) Drain(*job, s);
     }
     if (childEnded) Reap();
     // A command may leave a program behind that keeps the pipe open; what
@@ -495,7 +525,7 @@ class Runner {
       for (std::size_t s = 0; s < 2; ++s) {
         if (job.exited && job.fds[s] >= 0) {
           Drain(job, s);
-          CloseFd(job.fds[s]);
+          Forget(job.fds[s]);
         }
       }
     }
@@ -512,7 +542,7 @@ class Runner {
       }
       if (n < 0 && errno == EAGAIN) return;
       if (n != static_cast<ssize_t>(sizeof reply)) {
-        CloseFd(worker.socket);
+        Forget(worker.socket);
         return;
       }
       auto at = std::find(worker.items.begin(), worker.items.end(), reply.item);
@@ -555,7 +585,7 @@ class Runner {
     if (!again) stopSignal_ = sig;
     for (Worker& worker : workers_) {
       if (!worker.reaped) ::kill(-worker.pid, again ? SIGKILL : sig);
-      CloseFd(worker.socket);
+      Forget(worker.socket);
       std::size_t item = 0;
       std::array<int, 2> ends{-1, -1};
       std::size_t count = 0;
@@ -579,7 +609,7 @@ class Runner {
       if (worker.pid != pid || worker.reaped) continue;
       worker.reaped = true;
       TakeReplies(worker);  // codes it sent before it ended still count
-      CloseFd(worker.socket);
+      Forget(worker.socket);
       std::size_t item = 0;
       std::array<int, 2> ends{-1, -1};
       std::size_t count = 0;
@@ -616,7 +646,7 @@ class Runner {
       }
       if (n < 0 && errno == EINTR) continue;
       if (n < 0 && errno == EAGAIN) return;
-      CloseFd(job.fds[stream]);
+      Forget(job.fds[stream]);
       return;
     }
   }
@@ -674,7 +704,7 @@ class Runner {
   // The items after one that ended the run: stopped, their output dropped.
   void EndTheRest() {
     for (Job& job : window_) {
-      for (int& fd : job.fds) CloseFd(fd);
+      for (int& fd : job.fds) Forget(fd);
       for (int& fd : job.ends) CloseFd(fd);
     }
     for (Worker& worker : workers_) {
@@ -688,7 +718,7 @@ class Runner {
   // awaited.
   void EndWorkers() {
     for (Worker& worker : workers_) {
-      CloseFd(worker.socket);
+      Forget(worker.socket);
       CloseFd(worker.back);
     }
     for (Worker& worker : workers_) {
@@ -700,7 +730,7 @@ class Runner {
     }
     workers_.clear();
     for (Job& job : window_) {
-      for (int& fd : job.fds) CloseFd(fd);
+      for (int& fd : job.fds) Forget(fd);
       for (int& fd : job.ends) CloseFd(fd);
     }
   }
@@ -708,11 +738,10 @@ class Runner {
   Handlers handlers_;
   const OrderedRun& run_;
   bool merged_;
+  int epoll_;  // watches the wake pipe, the workers' sockets and the items' pipes
   std::deque<Job> window_;  // the items handed over and not yet passed on, in order
   std::deque<std::size_t> returned_;  // items to hand over again, their write ends kept
   std::vector<Worker> workers_;
-  std::vector<pollfd> polled_;
-  std::vector<std::pair<Job*, std::size_t>> polledJob_;  // the job and stream of polled_[i + 1]
   std::array<char, 1 << 16> buffer_{};
   std::size_t head_ = 0;  // the first item not yet passed on
   std::size_t next_ = 0;  // the next item to hand over
