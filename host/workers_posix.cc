@@ -87,6 +87,7 @@ struct Job {
 // still runs one, so that it goes on without waiting for us; an item that
 // waits there behind a long one is taken back for a worker that is idle.
 struct Worker {
+  uint32_t id = 0;  // how epoll names its socket
   pid_t pid = -1;
   int socket = -1;  // our end: items go out, codes come back; -1: closed
   int back = -1;    // the worker's end, for taking back what it has not read
@@ -128,10 +129,10 @@ bool SendItem(int socket, std::size_t item, const std::array<int, 2>& fds, std::
 }
 
 // An item and the descriptors that came with it (closed on exec); false at
-// the end of the socket, when nothing is there (flags MSG_DONTWAIT) or on
-// a fault.
+// the end of the socket (ended set), when nothing is there (flags
+// MSG_DONTWAIT) or on a fault.
 bool ReceiveItem(int socket, int flags, std::size_t& item, std::array<int, 2>& fds,
-                 std::size_t& count) {
+                 std::size_t& count, bool* ended = nullptr) {
   ItemMessage body{};
   iovec data{.iov_base = &body, .iov_len = sizeof body};
   alignas(cmsghdr) char control[CMSG_SPACE(2 * sizeof(int))] = {};
@@ -144,6 +145,7 @@ bool ReceiveItem(int socket, int flags, std::size_t& item, std::array<int, 2>& f
   while ((n = ::recvmsg(socket, &message, flags | MSG_CMSG_CLOEXEC)) < 0 && errno == EINTR) {
   }
   count = 0;
+  if (ended != nullptr) *ended = n == 0;
   if (n <= 0) return false;
   for (cmsghdr* header = CMSG_FIRSTHDR(&message); header != nullptr;
        header = CMSG_NXTHDR(&message, header)) {
@@ -160,7 +162,10 @@ bool ReceiveItem(int socket, int flags, std::size_t& item, std::array<int, 2>& f
     }
   }
   item = static_cast<std::size_t>(body.item);
-  return n == static_cast<ssize_t>(sizeof body) && count > 0;
+  if (n == static_cast<ssize_t>(sizeof body) && count > 0) return true;
+  for (std::size_t i = 0; i < count; ++i) ::close(fds[i]);
+  count = 0;
+  return false;
 }
 
 // The scheduling attributes of sched_setattr(2), which the C library has
@@ -201,7 +206,8 @@ void AskForShortSlice() {
   std::size_t item = 0;
   std::array<int, 2> fds{-1, -1};
   std::size_t count = 0;
-  while (ReceiveItem(socket, 0, item, fds, count)) {
+  bool ended = false;
+  while (ReceiveItem(socket, 0, item, fds, count, &ended)) {
     ::dup2(fds[0], 1);
     ::dup2(fds[count > 1 ? 1 : 0], 2);
     for (std::size_t i = 0; i < count; ++i) ::close(fds[i]);
@@ -218,7 +224,9 @@ void AskForShortSlice() {
     }
     if (n != static_cast<ssize_t>(sizeof reply)) ::_exit(code);
   }
-  ::_exit(0);
+  // An item that came without its pipes (no descriptor left here) ends
+  // with this process as one that could not be started.
+  ::_exit(ended ? 0 : 127);
 }
 
 void CloseFd(int& fd) {
@@ -270,10 +278,10 @@ class Runner {
   int StopSignal() const { return stopSignal_; }
 
  private:
-  // What epoll tells of: the wake pipe, a worker's socket (its pid) or an
+  // What epoll tells of: the wake pipe, a worker's socket (its id) or an
   // item's pipe (item number and stream).
   static constexpr uint64_t kWakeTag = uint64_t{1} << 63;
-  static constexpr uint64_t kWorkerTag = uint64_t{1} << 62;
+  static constexpr uint64_t kWorkerTag = uint64_t{1} << 62;  // and the worker's id
   static uint64_t PipeTag(std::size_t item, std::size_t stream) { return uint64_t{item} << 1 | stream; }
 
   bool Watch(int fd, uint64_t tag) {
@@ -451,6 +459,14 @@ class Runner {
   Worker* NewWorker() {
     int pair[2];
     if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0) return nullptr;
+    uint32_t id = ++lastWorkerId_;
+    if (!Watch(pair[0], kWorkerTag | id)) {
+      int error = errno;
+      ::close(pair[0]);
+      ::close(pair[1]);
+      errno = error;
+      return nullptr;
+    }
     sigset_t all, old;
     sigfillset(&all);
     ::sigprocmask(SIG_SETMASK, &all, &old);
@@ -483,13 +499,12 @@ class Runner {
     int forkError = errno;
     ::sigprocmask(SIG_SETMASK, &old, nullptr);
     if (pid < 0) {
-      ::close(pair[0]);
+      Forget(pair[0]);
       ::close(pair[1]);
       errno = forkError;
       return nullptr;
     }
-    workers_.push_back({.pid = pid, .socket = pair[0], .back = pair[1]});
-    Watch(pair[0], kWorkerTag | static_cast<uint32_t>(pid));
+    workers_.push_back({.id = id, .pid = pid, .socket = pair[0], .back = pair[1]});
     return &workers_.back();
   }
 
@@ -508,9 +523,9 @@ class Runner {
       uint64_t tag = events[i].data.u64;
       if (tag == kWakeTag) continue;
       if ((tag & kWorkerTag) != 0) {
-        pid_t pid = static_cast<pid_t>(tag & 0xFFFFFFFF);
+        auto id = static_cast<uint32_t>(tag);
         for (Worker& worker : workers_) {
-          if (worker.pid == pid && worker.socket >= 0) TakeReplies(worker);
+          if (worker.id == id && worker.socket >= 0) TakeReplies(worker);
         }
         continue;
       }
@@ -739,6 +754,7 @@ class Runner {
   const OrderedRun& run_;
   bool merged_;
   int epoll_;  // watches the wake pipe, the workers' sockets and the items' pipes
+  uint32_t lastWorkerId_ = 0;
   std::deque<Job> window_;  // the items handed over and not yet passed on, in order
   std::deque<std::size_t> returned_;  // items to hand over again, their write ends kept
   std::vector<Worker> workers_;
