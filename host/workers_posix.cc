@@ -179,7 +179,10 @@ struct SchedulingAttributes {
   uint64_t runtime;  // for SCHED_OTHER: the slice asked for, in nanoseconds
   uint64_t deadline;
   uint64_t period;
+  uint32_t utilMin;  // utilization clamps: 0 and 1024 when none is asked for
+  uint32_t utilMax;
 };
+constexpr uint32_t kFullUtilization = 1024;
 constexpr uint64_t kResetOnFork = 0x01;
 constexpr uint64_t kShortSlice = 100'000;
 
@@ -188,11 +191,14 @@ constexpr uint64_t kShortSlice = 100'000;
 // a short slice the scheduler lets it run at once, and the next command
 // starts without a gap. Its children get the usual slice again (reset on
 // fork), and nothing else of theirs changes as long as we run under the
-// normal policy without a raised priority, the only case it is asked in.
+// normal policy without a raised priority or utilization clamps, the only
+// case it is asked in.
 void AskForShortSlice() {
   SchedulingAttributes now{};
   if (::syscall(SYS_sched_getattr, 0, &now, sizeof now, 0) != 0) return;
   if (now.policy != SCHED_OTHER || now.nice < 0 || (now.flags & kResetOnFork) != 0) return;
+  // Without clamps in the kernel both read 0.
+  if (now.utilMin != 0 || (now.utilMax != kFullUtilization && now.utilMax != 0)) return;
   SchedulingAttributes attributes{.size = sizeof attributes, .policy = SCHED_OTHER,
                                   .flags = kResetOnFork, .nice = now.nice, .runtime = kShortSlice};
   ::syscall(SYS_sched_setattr, 0, &attributes, 0);  // a hint: an older system refuses it
