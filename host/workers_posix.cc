@@ -1,9 +1,8 @@
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/epoll.h>
 #include <sched.h>
 #include <signal.h>
-#include <sys/socket.h>
+#include <sys/epoll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -15,9 +14,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <cstdint>
-#include <cstring>
-#include <functional>
 #include <deque>
 #include <functional>
 #include <string>
@@ -288,7 +284,9 @@ class Runner {
   // item's pipe (item number and stream).
   static constexpr uint64_t kWakeTag = uint64_t{1} << 63;
   static constexpr uint64_t kWorkerTag = uint64_t{1} << 62;  // and the worker's id
-  static uint64_t PipeTag(std::size_t item, std::size_t stream) { return uint64_t{item} << 1 | stream; }
+  static uint64_t PipeTag(std::size_t item, std::size_t stream) {
+    return uint64_t{item} << 1 | stream;
+  }
 
   bool Watch(int fd, uint64_t tag) {
     epoll_event event{.events = EPOLLIN, .data = {.u64 = tag}};
@@ -559,7 +557,8 @@ class Runner {
     while (worker.socket >= 0) {
       ReplyMessage reply{};
       ssize_t n;
-      while ((n = ::recv(worker.socket, &reply, sizeof reply, MSG_DONTWAIT)) < 0 && errno == EINTR) {
+      while ((n = ::recv(worker.socket, &reply, sizeof reply, MSG_DONTWAIT)) < 0 &&
+             errno == EINTR) {
       }
       if (n < 0 && errno == EAGAIN) return;
       if (n != static_cast<ssize_t>(sizeof reply)) {
@@ -570,7 +569,7 @@ class Runner {
       if (at == worker.items.end()) continue;
       worker.items.erase(at);
       Ended(reply.item, reply.code);
-      // A second reply, if any, is seen by the next poll.
+      // A second reply, if any, wakes the next wait.
       if (!worker.reaped) return;
     }
   }
