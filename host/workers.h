@@ -1,8 +1,8 @@
-// Work items run side by side, each in a child process of its own, up to a
-// bound at once; what each one writes on its standard output and error is
-// held back and passed on whole, item after item, in the items' order, so
-// the report reads as if they had run one after the other. What an item
-// does is the caller's; how many processors there are is asked here too.
+// Work items run side by side in child processes, up to a bound at once;
+// what each one writes on its standard output and error is held back and
+// passed on whole, item after item, in the items' order, so the report
+// reads as if they had run one after the other. What an item does is the
+// caller's; how many processors there are is asked here too.
 #pragma once
 
 #include <cstddef>
@@ -13,11 +13,16 @@ namespace geos {
 struct OrderedRun {
   std::size_t items = 0;
   std::size_t jobs = 1;  // at most this many items at once (0 counts as 1)
-  // Runs in the item's own process, which ends with the value returned.
-  // Its standard input is /dev/null and it has no controlling terminal, so
-  // nothing it starts can read the terminal or change its modes; standard
-  // output and error are pipes back to us (one pipe when ours are the same
-  // file, a terminal for instance, so their lines stay interleaved).
+  // Runs in a child process and returns the item's exit code. A child
+  // runs one item after another (at most `jobs` children, each forked
+  // from us once), so what an item changes in its process's memory is
+  // there for the later items of that process; an item that ends its
+  // process (exit, a signal) ends with that code, and the next items go to
+  // a new child. Standard input is /dev/null and there is no controlling
+  // terminal, so nothing an item starts can read the terminal or change
+  // its modes; standard output and error are pipes back to us, the item's
+  // own (one pipe when ours are the same file, a terminal for instance, so
+  // their lines stay interleaved), which close when it returns.
   std::function<int(std::size_t)> work;
 };
 

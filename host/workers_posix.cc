@@ -2,13 +2,20 @@
 #include <poll.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/epoll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -59,14 +66,170 @@ struct Handlers {
 
 struct Job {
   std::size_t item = 0;
-  pid_t pid = -1;
   std::array<int, 2> fds{-1, -1};  // read ends of its standard output and error (-1: closed)
+  std::array<int, 2> ends{-1, -1};  // the write ends while the item waits to be handed over again
   std::array<std::string, 2> held;  // what came while an earlier item was still going
   bool exited = false;
   int code = 0;
 
   bool Done() const { return exited && fds[0] < 0 && fds[1] < 0; }
 };
+
+// A process that runs items one after another, so that a run of many
+// small items does not copy our address space once an item. Each item is
+// handed over on a socket with the write ends of its pipes, which are the
+// process's standard output and error while the item runs; its exit code
+// comes back the same way. A worker is handed its next item while it
+// still runs one, so that it goes on without waiting for us; an item that
+// waits there behind a long one is taken back for a worker that is idle.
+struct Worker {
+  uint32_t id = 0;  // how epoll names its socket
+  pid_t pid = -1;
+  int socket = -1;  // our end: items go out, codes come back; -1: closed
+  int back = -1;    // the worker's end, for taking back what it has not read
+  std::deque<std::size_t> items;  // handed over, not yet ended: the running one first
+  bool reaped = false;
+};
+
+constexpr std::size_t kItemsPerWorker = 2;
+
+struct ItemMessage {
+  uint64_t item;
+};
+struct ReplyMessage {
+  uint64_t item;
+  int32_t code;
+};
+
+bool SendItem(int socket, std::size_t item, const std::array<int, 2>& fds, std::size_t count) {
+  ItemMessage body{.item = item};
+  iovec data{.iov_base = &body, .iov_len = sizeof body};
+  alignas(cmsghdr) char control[CMSG_SPACE(2 * sizeof(int))] = {};
+  msghdr message{};
+  message.msg_iov = &data;
+  message.msg_iovlen = 1;
+  message.msg_control = control;
+  message.msg_controllen = CMSG_SPACE(count * sizeof(int));
+  cmsghdr* header = CMSG_FIRSTHDR(&message);
+  header->cmsg_level = SOL_SOCKET;
+  header->cmsg_type = SCM_RIGHTS;
+  header->cmsg_len = CMSG_LEN(count * sizeof(int));
+  std::memcpy(CMSG_DATA(header), fds.data(), count * sizeof(int));
+  while (true) {
+    ssize_t n = ::sendmsg(socket, &message, MSG_NOSIGNAL);
+    if (n == static_cast<ssize_t>(sizeof body)) return true;
+    if (n < 0 && errno == EINTR) continue;
+    if (n >= 0) errno = EIO;
+    return false;
+  }
+}
+
+// An item and the descriptors that came with it (closed on exec); false at
+// the end of the socket (ended set), when nothing is there (flags
+// MSG_DONTWAIT) or on a fault.
+bool ReceiveItem(int socket, int flags, std::size_t& item, std::array<int, 2>& fds,
+                 std::size_t& count, bool* ended = nullptr) {
+  ItemMessage body{};
+  iovec data{.iov_base = &body, .iov_len = sizeof body};
+  alignas(cmsghdr) char control[CMSG_SPACE(2 * sizeof(int))] = {};
+  msghdr message{};
+  message.msg_iov = &data;
+  message.msg_iovlen = 1;
+  message.msg_control = control;
+  message.msg_controllen = sizeof control;
+  ssize_t n;
+  while ((n = ::recvmsg(socket, &message, flags | MSG_CMSG_CLOEXEC)) < 0 && errno == EINTR) {
+  }
+  count = 0;
+  if (ended != nullptr) *ended = n == 0;
+  if (n <= 0) return false;
+  for (cmsghdr* header = CMSG_FIRSTHDR(&message); header != nullptr;
+       header = CMSG_NXTHDR(&message, header)) {
+    if (header->cmsg_level != SOL_SOCKET || header->cmsg_type != SCM_RIGHTS) continue;
+    std::size_t given = (header->cmsg_len - CMSG_LEN(0)) / sizeof(int);
+    for (std::size_t i = 0; i < given; ++i) {
+      int fd;
+      std::memcpy(&fd, CMSG_DATA(header) + i * sizeof(int), sizeof fd);
+      if (count < fds.size()) {
+        fds[count++] = fd;
+      } else {
+        ::close(fd);
+      }
+    }
+  }
+  item = static_cast<std::size_t>(body.item);
+  if (n == static_cast<ssize_t>(sizeof body) && count > 0) return true;
+  for (std::size_t i = 0; i < count; ++i) ::close(fds[i]);
+  count = 0;
+  return false;
+}
+
+// The scheduling attributes of sched_setattr(2), which the C library has
+// no declaration of.
+struct SchedulingAttributes {
+  uint32_t size;
+  uint32_t policy;
+  uint64_t flags;
+  int32_t nice;
+  uint32_t priority;
+  uint64_t runtime;  // for SCHED_OTHER: the slice asked for, in nanoseconds
+  uint64_t deadline;
+  uint64_t period;
+  uint32_t utilMin;  // utilization clamps: 0 and 1024 when none is asked for
+  uint32_t utilMax;
+};
+constexpr uint32_t kFullUtilization = 1024;
+constexpr uint64_t kResetOnFork = 0x01;
+constexpr uint64_t kShortSlice = 100'000;
+
+// A worker sleeps while its item's command runs and has little to do when
+// that ends, but every processor is busy then with the other commands: with
+// a short slice the scheduler lets it run at once, and the next command
+// starts without a gap. Its children get the usual slice again (reset on
+// fork), and nothing else of theirs changes as long as we run under the
+// normal policy without a raised priority or utilization clamps, the only
+// case it is asked in.
+void AskForShortSlice() {
+  SchedulingAttributes now{};
+  if (::syscall(SYS_sched_getattr, 0, &now, sizeof now, 0) != 0) return;
+  if (now.policy != SCHED_OTHER || now.nice < 0 || (now.flags & kResetOnFork) != 0) return;
+  // Without clamps in the kernel both read 0.
+  if (now.utilMin != 0 || (now.utilMax != kFullUtilization && now.utilMax != 0)) return;
+  SchedulingAttributes attributes{.size = sizeof attributes, .policy = SCHED_OTHER,
+                                  .flags = kResetOnFork, .nice = now.nice, .runtime = kShortSlice};
+  ::syscall(SYS_sched_setattr, 0, &attributes, 0);  // a hint: an older system refuses it
+}
+
+// The life of a worker process after its fork: items until our end of the
+// socket closes.
+[[noreturn]] void ServeItems(int socket, const std::function<int(std::size_t)>& work) {
+  AskForShortSlice();
+  int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+  std::size_t item = 0;
+  std::array<int, 2> fds{-1, -1};
+  std::size_t count = 0;
+  bool ended = false;
+  while (ReceiveItem(socket, 0, item, fds, count, &ended)) {
+    ::dup2(fds[0], 1);
+    ::dup2(fds[count > 1 ? 1 : 0], 2);
+    for (std::size_t i = 0; i < count; ++i) ::close(fds[i]);
+    int code = work(item);
+    // The item's pipes end with it, for the reader too: the streams point
+    // nowhere until the next item.
+    if (null >= 0) {
+      ::dup2(null, 1);
+      ::dup2(null, 2);
+    }
+    ReplyMessage reply{.item = item, .code = code};
+    ssize_t n;
+    while ((n = ::send(socket, &reply, sizeof reply, MSG_NOSIGNAL)) < 0 && errno == EINTR) {
+    }
+    if (n != static_cast<ssize_t>(sizeof reply)) ::_exit(code);
+  }
+  // An item that came without its pipes (no descriptor left here) ends
+  // with this process as one that could not be started.
+  ::_exit(ended ? 0 : 127);
+}
 
 void CloseFd(int& fd) {
   if (fd >= 0) ::close(fd);
@@ -84,23 +247,32 @@ int ExitCodeOf(int wstatus) {
   return 128 + WTERMSIG(wstatus);
 }
 
+// The worker has gone: what it was handed goes nowhere.
+bool Gone(int error) { return error == EPIPE || error == ECONNRESET || error == ECONNREFUSED; }
+
 class Runner {
  public:
-  explicit Runner(const OrderedRun& run) : run_(run), merged_(SameFile(1, 2)) {}
+  explicit Runner(const OrderedRun& run)
+      : run_(run), merged_(SameFile(1, 2)), epoll_(::epoll_create1(EPOLL_CLOEXEC)) {}
+  ~Runner() { CloseFd(epoll_); }
+  Runner(const Runner&) = delete;
+  Runner& operator=(const Runner&) = delete;
 
   OrderedOutcome Go() {
+    if (epoll_ < 0 || !Watch(wakeRead, kWakeTag)) return {.startError = errno};
     handlers_.Install();
     while (true) {
-      if (!StartWhatFits()) break;
+      if (!HandOver()) break;
       if (window_.empty()) break;
       if (!Wait()) break;
       if (stopSignal_ != 0) {
-        if (Running() == 0) break;
+        if (workers_.empty()) break;
         continue;
       }
       if (!Advance()) break;
     }
     if (outcome_.writeError != 0 || outcome_.startError != 0) EndTheRest();
+    EndWorkers();
     handlers_.Restore();
     return outcome_;
   }
@@ -108,35 +280,196 @@ class Runner {
   int StopSignal() const { return stopSignal_; }
 
  private:
+  // What epoll tells of: the wake pipe, a worker's socket (its id) or an
+  // item's pipe (item number and stream).
+  static constexpr uint64_t kWakeTag = uint64_t{1} << 63;
+  static constexpr uint64_t kWorkerTag = uint64_t{1} << 62;  // and the worker's id
+  static uint64_t PipeTag(std::size_t item, std::size_t stream) {
+    return uint64_t{item} << 1 | stream;
+  }
+
+  bool Watch(int fd, uint64_t tag) {
+    epoll_event event{.events = EPOLLIN, .data = {.u64 = tag}};
+    return ::epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &event) == 0;
+  }
+  // Closes one of our descriptors that epoll watches.
+  void Forget(int& fd) {
+    if (fd < 0) return;
+    ::epoll_ctl(epoll_, EPOLL_CTL_DEL, fd, nullptr);
+    CloseFd(fd);
+  }
+
   std::size_t Jobs() const { return run_.jobs == 0 ? 1 : run_.jobs; }
 
-  std::size_t Running() const {
+  Job* JobOf(std::size_t item) {
+    if (item < head_ || item - head_ >= window_.size()) return nullptr;
+    return &window_[item - head_];
+  }
+
+  std::size_t Open() const {
     std::size_t n = 0;
-    for (const Job& job : window_) n += job.exited ? 0 : 1;
+    for (const Worker& worker : workers_) n += worker.socket >= 0 ? 1 : 0;
     return n;
   }
 
-  // False when no item can be started while none runs: the run gives up.
-  bool StartWhatFits() {
-    while (stopSignal_ == 0 && next_ < run_.items && Running() < Jobs()) {
-      if (!Start(next_)) {
-        // No process to be had now: wait for one of ours to end.
-        if (Running() != 0) return true;
-        outcome_.startError = errno != 0 ? errno : EAGAIN;
-        return false;
-      }
-      ++next_;
+  // The worker for the next item: an idle one, a new one while there are
+  // fewer than the bound, else one that has only its running item. Null
+  // when none can take one now; errno set when a new one could not be had.
+  Worker* Taker() {
+    errno = 0;
+    for (Worker& worker : workers_) {
+      if (worker.socket >= 0 && worker.items.empty()) return &worker;
     }
+    if (Open() < Jobs()) {
+      if (Worker* fresh = NewWorker()) return fresh;
+    }
+    for (Worker& worker : workers_) {
+      if (worker.socket >= 0 && worker.items.size() < kItemsPerWorker) return &worker;
+    }
+    return nullptr;
+  }
+
+  std::size_t InFlight() const {
+    std::size_t n = 0;
+    for (const Worker& worker : workers_) n += worker.items.size();
+    return n;
+  }
+
+  // Hands over what there is room for; false when nothing can be started
+  // while nothing runs: the run gives up.
+  bool HandOver() {
+    while (stopSignal_ == 0 && (!returned_.empty() || next_ < run_.items)) {
+      Worker* worker = Taker();
+      bool handed = false;
+      if (worker != nullptr) {
+        if (!returned_.empty()) {
+          Job& job = *JobOf(returned_.front());
+          handed = Send(*worker, job, job.ends);
+          if (handed) {
+            CloseFd(job.ends[0]);
+            CloseFd(job.ends[1]);
+            returned_.pop_front();
+          }
+        } else {
+          handed = NewItem(*worker);
+        }
+        if (handed || errno == 0) continue;  // errno 0: that worker had gone, try another
+      }
+      if (errno == 0) break;  // every worker has its items
+      // No process or pipe to be had now: wait for one of ours to end.
+      if (InFlight() != 0) break;
+      outcome_.startError = errno;
+      return false;
+    }
+    if (stopSignal_ == 0 && returned_.empty() && next_ >= run_.items) TakeBackForIdle();
     return true;
   }
 
-  bool Start(std::size_t item) {
+  // Sends the item to the worker; on a worker that has gone, closes our
+  // end and returns false with errno 0.
+  bool Send(Worker& worker, Job& job, const std::array<int, 2>& ends) {
+    if (!SendItem(worker.socket, job.item, ends, ends[1] >= 0 ? 2 : 1)) {
+      if (Gone(errno)) {
+        Forget(worker.socket);
+        errno = 0;
+      }
+      return false;
+    }
+    worker.items.push_back(job.item);
+    return true;
+  }
+
+  // The next item in its pipes, handed to the worker; false with errno
+  // when the pipes cannot be had now, errno 0 when the worker had gone.
+  bool NewItem(Worker& worker) {
     int out[2], err[2] = {-1, -1};
     if (::pipe2(out, O_CLOEXEC) != 0) return false;
     if (!merged_ && ::pipe2(err, O_CLOEXEC) != 0) {
+      int error = errno;
       ::close(out[0]);
       ::close(out[1]);
+      errno = error;
       return false;
+    }
+    // Our read ends only: the command writes as into any pipe. A fresh
+    // pipe's read end has no other status flag.
+    std::array<int, 2> fds{out[0], err[0]};
+    std::size_t watched = 0;
+    for (; watched < 2 && fds[watched] >= 0; ++watched) {
+      ::fcntl(fds[watched], F_SETFL, O_NONBLOCK);
+      if (!Watch(fds[watched], PipeTag(next_, watched))) break;
+    }
+    if (watched < (merged_ ? 1u : 2u)) {
+      int error = errno;
+      for (std::size_t s = 0; s < watched; ++s) ::epoll_ctl(epoll_, EPOLL_CTL_DEL, fds[s], nullptr);
+      for (int fd : {out[0], out[1], err[0], err[1]}) {
+        if (fd >= 0) ::close(fd);
+      }
+      errno = error;
+      return false;
+    }
+    window_.push_back(Job{.item = next_, .fds = fds});
+    Job& job = window_.back();
+    ++next_;
+    std::array<int, 2> ends{out[1], err[1]};
+    if (Send(worker, job, ends)) {
+      CloseFd(ends[0]);
+      CloseFd(ends[1]);
+      return true;
+    }
+    // Kept for the next worker.
+    int error = errno;
+    job.ends = ends;
+    returned_.push_back(job.item);
+    errno = error;
+    return false;
+  }
+
+  // At the end of the items: one that waits behind a long item goes to a
+  // worker that has nothing to do.
+  void TakeBackForIdle() {
+    for (Worker& idle : workers_) {
+      if (idle.socket < 0 || !idle.items.empty()) continue;
+      Worker* from = nullptr;
+      for (Worker& worker : workers_) {
+        if (worker.items.size() < 2 || worker.back < 0) continue;
+        if (from == nullptr || worker.items[1] < from->items[1]) from = &worker;
+      }
+      if (from == nullptr) return;
+      std::size_t item = 0;
+      std::array<int, 2> ends{-1, -1};
+      std::size_t count = 0;
+      // Not there when the worker has just taken it itself.
+      if (!ReceiveItem(from->back, MSG_DONTWAIT, item, ends, count)) return;
+      if (count < 2) ends[1] = -1;
+      std::erase(from->items, item);
+      Job* job = JobOf(item);
+      if (job == nullptr) {
+        CloseFd(ends[0]);
+        CloseFd(ends[1]);
+        continue;
+      }
+      if (Send(idle, *job, ends)) {
+        CloseFd(ends[0]);
+        CloseFd(ends[1]);
+      } else {
+        job->ends = ends;
+        returned_.push_front(item);
+        return;
+      }
+    }
+  }
+
+  Worker* NewWorker() {
+    int pair[2];
+    if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0) return nullptr;
+    uint32_t id = ++lastWorkerId_;
+    if (!Watch(pair[0], kWorkerTag | id)) {
+      int error = errno;
+      ::close(pair[0]);
+      ::close(pair[1]);
+      errno = error;
+      return nullptr;
     }
     sigset_t all, old;
     sigfillset(&all);
@@ -151,108 +484,189 @@ class Runner {
         ::dup2(null, 0);
         ::close(null);
       }
-      ::dup2(out[1], 1);
-      ::dup2(merged_ ? out[1] : err[1], 2);
-      for (int fd : {out[0], out[1], err[0], err[1], wakeRead, wakeWrite}) {
+      // Ours to close before anything else: the watch list it holds is
+      // the parent's.
+      CloseFd(epoll_);
+      for (int fd : {pair[0], wakeRead, wakeWrite}) {
         if (fd > 2) ::close(fd);
       }
       for (Job& job : window_) {
         for (int& fd : job.fds) CloseFd(fd);
+        for (int& fd : job.ends) CloseFd(fd);
       }
-      ::_exit(run_.work(item));
+      for (Worker& worker : workers_) {
+        CloseFd(worker.socket);
+        CloseFd(worker.back);
+      }
+      ServeItems(pair[1], run_.work);
     }
     int forkError = errno;
     ::sigprocmask(SIG_SETMASK, &old, nullptr);
-    ::close(out[1]);
-    if (err[1] >= 0) ::close(err[1]);
     if (pid < 0) {
-      ::close(out[0]);
-      if (err[0] >= 0) ::close(err[0]);
+      Forget(pair[0]);
+      ::close(pair[1]);
       errno = forkError;
-      return false;
+      return nullptr;
     }
-    Job job{.item = item, .pid = pid};
-    job.fds = {out[0], err[0]};
-    for (int fd : job.fds) {
-      if (fd >= 0) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
-    }
-    window_.push_back(std::move(job));
-    return true;
+    workers_.push_back({.id = id, .pid = pid, .socket = pair[0], .back = pair[1]});
+    return &workers_.back();
   }
 
   // Waits until something happens and deals with it: output, an end, a signal.
   bool Wait() {
-    std::vector<pollfd> polled{{.fd = wakeRead, .events = POLLIN, .revents = 0}};
-    for (Job& job : window_) {
-      for (int fd : job.fds) {
-        if (fd >= 0) polled.push_back({.fd = fd, .events = POLLIN, .revents = 0});
-      }
-    }
-    while (::poll(polled.data(), polled.size(), -1) < 0) {
+    std::array<epoll_event, 64> events;
+    int n;
+    while ((n = ::epoll_wait(epoll_, events.data(), static_cast<int>(events.size()), -1)) < 0) {
       if (errno != EINTR) return false;
     }
-    if (polled[0].revents != 0) TakeSignals();
-    for (Job& job : window_) {
-      for (std::size_t s = 0; s < 2; ++s) {
-        if (job.fds[s] >= 0) Drain(job, s);
-      }
+    bool childEnded = false;
+    for (int i = 0; i < n; ++i) {
+      if (events[i].data.u64 == kWakeTag) childEnded = TakeSignals() || childEnded;
     }
-    Reap();
+    for (int i = 0; i < n; ++i) {
+      uint64_t tag = events[i].data.u64;
+      if (tag == kWakeTag) continue;
+      if ((tag & kWorkerTag) != 0) {
+        auto id = static_cast<uint32_t>(tag);
+        for (Worker& worker : workers_) {
+          if (worker.id == id && worker.socket >= 0) TakeReplies(worker);
+        }
+        continue;
+      }
+      Job* job = JobOf(static_cast<std::size_t>(tag >> 1));
+      std::size_t s = tag & 1;
+      if (job != nullptr && job->fds[s] >= 0) Drain(*job, s);
+    }
+    if (childEnded) Reap();
     // A command may leave a program behind that keeps the pipe open; what
     // the item itself wrote is all there once it has ended.
     for (Job& job : window_) {
       for (std::size_t s = 0; s < 2; ++s) {
         if (job.exited && job.fds[s] >= 0) {
           Drain(job, s);
-          CloseFd(job.fds[s]);
+          Forget(job.fds[s]);
         }
       }
     }
     return outcome_.writeError == 0;
   }
 
-  void TakeSignals() {
+  // The exit codes of the worker's items that have ended; at the end of
+  // the socket our end closes (the worker's end is seen by Reap).
+  void TakeReplies(Worker& worker) {
+    while (worker.socket >= 0) {
+      ReplyMessage reply{};
+      ssize_t n;
+      while ((n = ::recv(worker.socket, &reply, sizeof reply, MSG_DONTWAIT)) < 0 &&
+             errno == EINTR) {
+      }
+      if (n < 0 && errno == EAGAIN) return;
+      if (n != static_cast<ssize_t>(sizeof reply)) {
+        Forget(worker.socket);
+        return;
+      }
+      auto at = std::find(worker.items.begin(), worker.items.end(), reply.item);
+      if (at == worker.items.end()) continue;
+      worker.items.erase(at);
+      Ended(reply.item, reply.code);
+      // A second reply, if any, wakes the next wait.
+      if (!worker.reaped) return;
+    }
+  }
+
+  void Ended(std::size_t item, int code) {
+    if (Job* job = JobOf(item)) {
+      job->exited = true;
+      job->code = code;
+    }
+  }
+
+  // True when a child has ended.
+  bool TakeSignals() {
+    bool childEnded = false;
     unsigned char bytes[64];
     ssize_t n;
     while ((n = ::read(wakeRead, bytes, sizeof bytes)) > 0) {
       for (ssize_t i = 0; i < n; ++i) {
-        if (bytes[i] != SIGCHLD) Stop(bytes[i]);
+        if (bytes[i] == SIGCHLD) {
+          childEnded = true;
+        } else {
+          Stop(bytes[i]);
+        }
       }
     }
+    return childEnded;
   }
 
+  // Every worker and what it runs gets the signal; they are told that no
+  // item follows, for one that outlives it.
   void Stop(int sig) {
     bool again = stopSignal_ != 0;
     if (!again) stopSignal_ = sig;
-    for (Job& job : window_) {
-      if (!job.exited) ::kill(-job.pid, again ? SIGKILL : sig);
+    for (Worker& worker : workers_) {
+      if (!worker.reaped) ::kill(-worker.pid, again ? SIGKILL : sig);
+      Forget(worker.socket);
+      std::size_t item = 0;
+      std::array<int, 2> ends{-1, -1};
+      std::size_t count = 0;
+      while (worker.back >= 0 && ReceiveItem(worker.back, MSG_DONTWAIT, item, ends, count)) {
+        for (std::size_t i = 0; i < count; ++i) ::close(ends[i]);
+      }
     }
   }
 
   void Reap() {
     int wstatus = 0;
     pid_t pid;
-    while ((pid = ::waitpid(-1, &wstatus, WNOHANG)) > 0) {
-      for (Job& job : window_) {
-        if (job.pid != pid) continue;
-        job.exited = true;
-        job.code = ExitCodeOf(wstatus);
+    while ((pid = ::waitpid(-1, &wstatus, WNOHANG)) > 0) Reaped(pid, wstatus);
+    std::erase_if(workers_, [](const Worker& w) { return w.reaped; });
+  }
+
+  // What a worker that has ended had not read goes to another; the item it
+  // ran ended as the worker did.
+  void Reaped(pid_t pid, int wstatus) {
+    for (Worker& worker : workers_) {
+      if (worker.pid != pid || worker.reaped) continue;
+      worker.reaped = true;
+      TakeReplies(worker);  // codes it sent before it ended still count
+      Forget(worker.socket);
+      std::size_t item = 0;
+      std::array<int, 2> ends{-1, -1};
+      std::size_t count = 0;
+      std::deque<std::size_t> unread;
+      while (worker.back >= 0 && ReceiveItem(worker.back, MSG_DONTWAIT, item, ends, count)) {
+        if (count < 2) ends[1] = -1;
+        Job* job = JobOf(item);
+        if (job == nullptr || stopSignal_ != 0) {
+          CloseFd(ends[0]);
+          CloseFd(ends[1]);
+          if (job != nullptr) Ended(item, ExitCodeOf(wstatus));
+        } else {
+          job->ends = ends;
+          unread.push_back(item);
+        }
+        std::erase(worker.items, item);
       }
+      CloseFd(worker.back);
+      for (std::size_t running : worker.items) Ended(running, ExitCodeOf(wstatus));
+      worker.items.clear();
+      returned_.insert(returned_.begin(), unread.begin(), unread.end());
     }
   }
 
   // Reads what is there now; closes the pipe at its end.
   void Drain(Job& job, std::size_t stream) {
-    char buffer[1 << 16];
     while (true) {
-      ssize_t n = ::read(job.fds[stream], buffer, sizeof buffer);
+      ssize_t n = ::read(job.fds[stream], buffer_.data(), buffer_.size());
       if (n > 0) {
-        Deliver(job, stream, std::string_view(buffer, static_cast<std::size_t>(n)));
+        Deliver(job, stream, std::string_view(buffer_.data(), static_cast<std::size_t>(n)));
+        // Most likely all there was: poll tells when more comes.
+        if (static_cast<std::size_t>(n) < buffer_.size() && !job.exited) return;
         continue;
       }
       if (n < 0 && errno == EINTR) continue;
       if (n < 0 && errno == EAGAIN) return;
-      CloseFd(job.fds[stream]);
+      Forget(job.fds[stream]);
       return;
     }
   }
@@ -310,25 +724,48 @@ class Runner {
   // The items after one that ended the run: stopped, their output dropped.
   void EndTheRest() {
     for (Job& job : window_) {
-      for (int& fd : job.fds) CloseFd(fd);
-      if (!job.exited) ::kill(-job.pid, SIGTERM);
+      for (int& fd : job.fds) Forget(fd);
+      for (int& fd : job.ends) CloseFd(fd);
     }
-    for (Job& job : window_) {
-      if (job.exited) continue;
-      int wstatus;
-      while (::waitpid(job.pid, &wstatus, 0) < 0 && errno == EINTR) {
-      }
-      job.exited = true;
+    for (Worker& worker : workers_) {
+      if (!worker.items.empty() && !worker.reaped) ::kill(-worker.pid, SIGTERM);
     }
     window_.clear();
+    returned_.clear();
+  }
+
+  // Every worker told that no item follows (the end of its socket) and
+  // awaited.
+  void EndWorkers() {
+    for (Worker& worker : workers_) {
+      Forget(worker.socket);
+      CloseFd(worker.back);
+    }
+    for (Worker& worker : workers_) {
+      if (worker.reaped) continue;
+      int wstatus;
+      while (::waitpid(worker.pid, &wstatus, 0) < 0 && errno == EINTR) {
+      }
+      worker.reaped = true;
+    }
+    workers_.clear();
+    for (Job& job : window_) {
+      for (int& fd : job.fds) Forget(fd);
+      for (int& fd : job.ends) CloseFd(fd);
+    }
   }
 
   Handlers handlers_;
   const OrderedRun& run_;
   bool merged_;
-  std::deque<Job> window_;  // the items started and not yet passed on, in order
-  std::size_t head_ = 0;    // the first item not yet passed on
-  std::size_t next_ = 0;    // the next item to start
+  int epoll_;  // watches the wake pipe, the workers' sockets and the items' pipes
+  uint32_t lastWorkerId_ = 0;
+  std::deque<Job> window_;  // the items handed over and not yet passed on, in order
+  std::deque<std::size_t> returned_;  // items to hand over again, their write ends kept
+  std::vector<Worker> workers_;
+  std::array<char, 1 << 16> buffer_{};
+  std::size_t head_ = 0;  // the first item not yet passed on
+  std::size_t next_ = 0;  // the next item to hand over
   int stopSignal_ = 0;
   OrderedOutcome outcome_;
 };

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "tests/support/runner.h"
 
@@ -137,6 +138,63 @@ TEST(workers, FailedWriteIsReported) {
   ::close(savedOut);
   ::close(full);
   EXPECT_NE(p.outcome.writeError, 0);
+}
+
+// An item that ends its process (here with 0, so the run goes on) does
+// not take the items handed to that process after it along: they run in
+// a new one, in their place in the report.
+TEST(workers, ItemThatEndsItsProcessLeavesTheOthers) {
+  auto work = [](std::size_t item) {
+    Say(1, "item " + std::to_string(item) + " in " + std::to_string(::getpid()) + "\n");
+    if (item == 1) ::_exit(0);
+    return 0;
+  };
+  for (std::size_t jobs : {1u, 2u}) {
+    Passed p = RunCaptured({.items = 6, .jobs = jobs, .work = work});
+    EXPECT_EQ(p.outcome.code, 0);
+    std::vector<std::string> pids;
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < 6; ++i) {
+      std::string head = "item " + std::to_string(i) + " in ";
+      ASSERT_EQ(p.out.compare(at, head.size(), head), 0) << jobs << "\n" << p.out;
+      std::size_t end = p.out.find('\n', at);
+      pids.push_back(p.out.substr(at + head.size(), end - at - head.size()));
+      at = end + 1;
+    }
+    EXPECT_EQ(at, p.out.size());
+    if (jobs == 1) {
+      EXPECT_EQ(pids[0], pids[1]) << "one process runs the items one after another";
+      EXPECT_NE(pids[2], pids[1]) << "the process that ended is not used again";
+      EXPECT_EQ(pids[5], pids[2]);
+    }
+  }
+}
+
+// An item that runs long does not hold back the items that were handed to
+// its process to run after it: at the end they go to a process that has
+// nothing left to do. The first item here ends only once every other item
+// has run (or gives up after some seconds and fails the run).
+TEST(workers, LongItemDoesNotHoldBackTheOthers) {
+  test::TempDir dir;
+  constexpr std::size_t kItems = 7;
+  auto work = [&](std::size_t item) {
+    if (item != 0) {
+      ::close(::open((dir / std::to_string(item)).c_str(), O_WRONLY | O_CREAT, 0600));
+      return 0;
+    }
+    for (int wait = 0; wait < 1000; ++wait) {
+      std::size_t seen = 0;
+      for (std::size_t i = 1; i < kItems; ++i) seen += ::access((dir / std::to_string(i)).c_str(), F_OK) == 0;
+      if (seen == kItems - 1) return 0;
+      ::usleep(10000);
+    }
+    return 1;
+  };
+  for (std::size_t jobs : {2u, 3u}) {
+    for (std::size_t i = 1; i < kItems; ++i) ::unlink((dir / std::to_string(i)).c_str());
+    Passed p = RunCaptured({.items = kItems, .jobs = jobs, .work = work});
+    EXPECT_EQ(p.outcome.code, 0) << jobs;
+  }
 }
 
 TEST(workers, UsableProcessorCount) { EXPECT_GE(UsableProcessorCount(), 1u); }

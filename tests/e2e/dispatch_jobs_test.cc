@@ -204,6 +204,25 @@ TEST_F(JobsTest, CtrlCStopsEveryCommand) {
   }
 }
 
+// Files that wait for their turn while Ctrl-C comes are not started
+// after it: their commands never run.
+TEST_F(JobsTest, CtrlCStartsNoFileThatWaits) {
+  Script(dir / "sleeper", "echo $$ > \"$1.pid\"\nexec sleep 30\n");
+  Config("* \"\" ./sleeper %F\n");
+  Files({"A.CVT", "B.CVT", "C.CVT", "D.CVT", "E.CVT", "F.CVT", "G.CVT"});
+  PtySession session(ToolPath("dispatch"), {"*", "/J3"}, {.cwd = dir.path()});
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!(fs::exists(dir / "A.CVT.pid") && fs::exists(dir / "B.CVT.pid") && fs::exists(dir / "C.CVT.pid"))) {
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << session.Screen();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // from echo to exec
+  session.Send("\x03");
+  EXPECT_EQ(session.Wait(20000), 128 + SIGINT) << session.Screen();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  for (std::string name : {"D", "E", "F", "G"}) EXPECT_FALSE(fs::exists(dir / (name + ".CVT.pid"))) << name;
+}
+
 // On a UTF-8 terminal the converters' text comes out as they would show
 // it there themselves, though they write into pipes; the commands cannot
 // reach the terminal.

@@ -58,9 +58,11 @@ void DispatchFile(const std::string& fileName, bool batchMode, bool verbose) {
   }
 }
 
-// The files' commands side by side, each file in a process of its own
-// that says and runs what a run one at a time would, its report passed on
-// whole in the order the files were found.
+// The files' commands side by side: worker processes take one file after
+// another and say and run for each what a run one at a time would, its
+// report passed on whole in the order the files were found. What a file
+// leaves in a worker's memory (the dispatcher's state, the programs found
+// along PATH) is set anew or still right for the next file.
 void DispatchInParallel(const std::string& directory, const std::vector<std::string>& found,
                         std::size_t jobs, bool verbose) {
   FlushOutput();
