@@ -176,8 +176,4 @@ BENCHMARK(BM_Memcpy)->Arg(127 * kPaintStripSize)->Arg(kScrapLimit)->Unit(benchma
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  return 0;
-}
+BENCHMARK_MAIN();

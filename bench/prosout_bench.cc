@@ -100,9 +100,4 @@ BENCHMARK(BM_ConvertParagraphLength)->Arg(500)->Arg(2000)->Arg(8000)->Arg(24000)
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+BENCHMARK_MAIN();
