@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <thread>
 
 #include "tests/support/bitmap_builder.h"
@@ -109,6 +110,25 @@ class JobsTest : public ::testing::Test {
   void Files(const std::vector<std::string>& names) {
     for (const std::string& name : names) File(7, "geoPaint V1.0").Write(dir / name);
   }
+  // DISPATCH /J3 on the terminal over the files, each command recording its
+  // process in NAME.pid and sleeping; back when the first three sleep.
+  std::unique_ptr<PtySession> StartSleepers(const std::vector<std::string>& names) {
+    Script(dir / "sleeper", "echo $$ > \"$1.pid\"\nexec sleep 30\n");
+    Config("* \"\" ./sleeper %F\n");
+    Files(names);
+    auto session = std::make_unique<PtySession>(ToolPath("dispatch"), std::vector<std::string>{"*", "/J3"},
+                                                PtyOptions{.cwd = dir.path()});
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!(fs::exists(dir / "A.CVT.pid") && fs::exists(dir / "B.CVT.pid") && fs::exists(dir / "C.CVT.pid"))) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        ADD_FAILURE() << "the first three never ran: " << session->Screen();
+        return nullptr;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // from echo to exec
+    return session;
+  }
   TempDir dir;
 };
 
@@ -178,21 +198,13 @@ TEST_F(JobsTest, HangingCommandDoesNotStopTheOthers) {
 // Ctrl-C on the terminal stops every running command; the terminal is as
 // it was, and DISPATCH ends by the signal.
 TEST_F(JobsTest, CtrlCStopsEveryCommand) {
-  Script(dir / "sleeper", "echo $$ > \"$1.pid\"\nexec sleep 30\n");
-  Config("* \"\" ./sleeper %F\n");
-  Files({"A.CVT", "B.CVT", "C.CVT"});
-  PtySession session(ToolPath("dispatch"), {"*", "/J3"}, {.cwd = dir.path()});
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!(fs::exists(dir / "A.CVT.pid") && fs::exists(dir / "B.CVT.pid") && fs::exists(dir / "C.CVT.pid"))) {
-    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << session.Screen();
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // from echo to exec
+  std::unique_ptr<PtySession> session = StartSleepers({"A.CVT", "B.CVT", "C.CVT"});
+  ASSERT_TRUE(session);
   auto sent = std::chrono::steady_clock::now();
-  session.Send("\x03");
-  EXPECT_EQ(session.Wait(20000), 128 + SIGINT) << session.Screen();
+  session->Send("\x03");
+  EXPECT_EQ(session->Wait(20000), 128 + SIGINT) << session->Screen();
   EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(10));
-  EXPECT_TRUE(session.LineModeWithEcho());
+  EXPECT_TRUE(session->LineModeWithEcho());
   for (std::string name : {"A", "B", "C"}) {
     pid_t pid = std::stoi(ReadFile(dir / (name + ".CVT.pid")));
     bool gone = false;
@@ -207,18 +219,11 @@ TEST_F(JobsTest, CtrlCStopsEveryCommand) {
 // Files that wait for their turn while Ctrl-C comes are not started
 // after it: their commands never run.
 TEST_F(JobsTest, CtrlCStartsNoFileThatWaits) {
-  Script(dir / "sleeper", "echo $$ > \"$1.pid\"\nexec sleep 30\n");
-  Config("* \"\" ./sleeper %F\n");
-  Files({"A.CVT", "B.CVT", "C.CVT", "D.CVT", "E.CVT", "F.CVT", "G.CVT"});
-  PtySession session(ToolPath("dispatch"), {"*", "/J3"}, {.cwd = dir.path()});
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!(fs::exists(dir / "A.CVT.pid") && fs::exists(dir / "B.CVT.pid") && fs::exists(dir / "C.CVT.pid"))) {
-    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << session.Screen();
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // from echo to exec
-  session.Send("\x03");
-  EXPECT_EQ(session.Wait(20000), 128 + SIGINT) << session.Screen();
+  std::unique_ptr<PtySession> session =
+      StartSleepers({"A.CVT", "B.CVT", "C.CVT", "D.CVT", "E.CVT", "F.CVT", "G.CVT"});
+  ASSERT_TRUE(session);
+  session->Send("\x03");
+  EXPECT_EQ(session->Wait(20000), 128 + SIGINT) << session->Screen();
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   for (std::string name : {"D", "E", "F", "G"}) EXPECT_FALSE(fs::exists(dir / (name + ".CVT.pid"))) << name;
 }
