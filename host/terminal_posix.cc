@@ -49,6 +49,35 @@ Terminal term;
 // Set by the handlers when the program is continued after a stop.
 volatile sig_atomic_t continued = 0;
 
+// A pipe the handlers write a byte into when they set `continued`: the
+// terminal is read only when it or this pipe has something, so that a stop
+// that came just before the read still shows the prompt again at once
+// (a flag alone is missed when the signal falls between its test and the
+// read, which then waits for a key).
+volatile sig_atomic_t wakeWrite = -1;
+int wakeRead = -1;
+
+void WakeReader() {
+  if (wakeWrite < 0) return;
+  const char byte = 0;
+  ssize_t written = ::write(wakeWrite, &byte, 1);  // full already: a wake is waiting
+  (void)written;
+}
+
+void DrainWake() {
+  char bytes[64];
+  while (::read(wakeRead, bytes, sizeof bytes) > 0) {
+  }
+}
+
+void OpenWakePipe() {
+  if (wakeRead >= 0) return;
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  wakeRead = fds[0];
+  wakeWrite = fds[1];
+}
+
 // Set while the terminal is in key mode; read by the signal handlers, which
 // also get both settings: the one found and the key mode.
 volatile sig_atomic_t rawActive = 0;
@@ -96,6 +125,7 @@ void StopWithTerminalRestored(int sig) {
   InstallHandler(sig, StopWithTerminalRestored);
   ResumeKeyMode();
   continued = 1;
+  WakeReader();
   errno = savedErrno;
 }
 
@@ -104,6 +134,7 @@ void ContinueInKeyMode(int) {
   int savedErrno = errno;
   ResumeKeyMode();
   continued = 1;
+  WakeReader();
   errno = savedErrno;
 }
 
@@ -145,6 +176,7 @@ void Start() {
   term.ttyCharset = ChooseCharset(CharsetChoice(), true, LocaleUsesUtf8());
   savedForSignal = term.saved;
   signalTtyFd = fd;
+  OpenWakePipe();
   InstallRestorers();
 }
 
@@ -178,10 +210,18 @@ int TtyByte() {
     return c;
   }
   for (;;) {
+    pollfd ready[2] = {{term.ttyFd, POLLIN, 0}, {wakeRead, POLLIN, 0}};
+    const int n = ::poll(ready, wakeRead >= 0 ? 2 : 1, -1);
+    if (n < 0 && errno != EINTR) return -1;
+    if (n < 0 || (wakeRead >= 0 && (ready[1].revents & POLLIN))) {
+      if (wakeRead >= 0) DrainWake();
+      ShowLinePromptAgain();
+      continue;
+    }
     unsigned char c;
-    ssize_t n = ::read(term.ttyFd, &c, 1);
-    if (n == 1) return c;
-    if (n < 0 && errno == EINTR) {
+    ssize_t got = ::read(term.ttyFd, &c, 1);
+    if (got == 1) return c;
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) {
       ShowLinePromptAgain();
       continue;
     }
@@ -364,7 +404,6 @@ std::optional<std::string> ReadLine() {
     term.typedAhead.clear();
     RestoreTerminal();
     if (!line.empty()) PromptText(line);
-    continued = 0;
     for (;;) {
       int c = TtyByte();
       if (c < 0) {
@@ -421,6 +460,10 @@ void AskForLine(std::string_view prompt) {
   Start();
   TakeTypedAhead();
   RestoreTerminal();
+  // A stop from before the prompt is shown needs no prompt again; one from
+  // the moment it is on the screen does, also before the line is read.
+  continued = 0;
+  if (wakeRead >= 0) DrainWake();
   PromptText(prompt);
   term.linePrompt = prompt;
 }
