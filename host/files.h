@@ -149,10 +149,10 @@ class OutputFile {
   bool replacing_ = false;   // kReplace, and a file of the name was there
   bool direct_ = false;      // a device, a pipe or memory, written in place
   bool committed_ = false;
-  // kKeepSame, while what was written matches the old file: its descriptor
+  // kKeepSame, while what was written matches the old file: that file
   // and size, how much of it matched, and the target's name for the
   // temporary file made when a byte differs.
-  int same_ = -1;
+  std::unique_ptr<HostFile> same_;
   int64_t sameSize_ = 0;
   std::vector<uint8_t> sameHead_;  // its first bytes, read at the start
   int64_t matched_ = 0;

@@ -501,16 +501,13 @@ std::unique_ptr<OutputFile> OutputFile::Create(const std::string& target, Mode m
   if (exists && mode == Mode::kKeepSame && DirectoryTakesFiles(DirectoryOf(out->destination_))) {
     // Nothing is made while the bytes written are those of the old file;
     // the directory is known to take the temporary file when one differs.
-    out->same_ = OpenFd(out->destination_, O_RDONLY, 0);
-    if (out->same_ >= 0) {
+    const int fd = OpenFd(out->destination_, O_RDONLY, 0);
+    if (fd >= 0) {
+      out->same_.reset(new HostFile(fd, target, true));
       // Its start at once: a small file (a picture) is then compared, and
       // looked at, without another read.
       out->sameHead_.resize(static_cast<std::size_t>(std::min<int64_t>(old.st_size, kSameHead)));
-      ssize_t got;
-      do {
-        got = ::pread(out->same_, out->sameHead_.data(), out->sameHead_.size(), 0);
-      } while (got < 0 && errno == EINTR);
-      out->sameHead_.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+      out->sameHead_.resize(out->same_->ReadAt(0, out->sameHead_).value_or(0));
       out->sameSize_ = old.st_size;
       out->sameMode_ = old.st_mode & 07777;
       out->target_ = target;
@@ -525,7 +522,7 @@ std::unique_ptr<OutputFile> OutputFile::Create(const std::string& target, Mode m
 }
 
 HostFile& OutputFile::File() {
-  if (same_ >= 0) StopComparing();
+  if (same_) StopComparing();
   return *file_;
 }
 
@@ -539,64 +536,47 @@ bool OutputFile::Same(std::span<const uint8_t> bytes) {
   uint8_t held[16384];
   while (done < bytes.size()) {
     const std::size_t want = std::min(sizeof held, bytes.size() - done);
-    ssize_t got = ::pread(same_, held, want, matched_ + static_cast<int64_t>(done));
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0 || std::memcmp(held, bytes.data() + done, static_cast<std::size_t>(got)) != 0) return false;
-    done += static_cast<std::size_t>(got);
+    const std::size_t got =
+        same_->ReadAt(matched_ + static_cast<int64_t>(done), std::span(held, want)).value_or(0);
+    if (got == 0 || std::memcmp(held, bytes.data() + done, got) != 0) return false;
+    done += got;
   }
   matched_ += static_cast<int64_t>(bytes.size());
   return true;
 }
 
 void OutputFile::StopComparing() {
-  const int old = same_;
-  same_ = -1;
-  if (!OpenTemporary(target_)) {
-    const int err = errno;
-    ::close(old);
-    Fault(err);
-  }
+  const std::unique_ptr<HostFile> old = std::move(same_);
+  if (!OpenTemporary(target_)) Fault(errno);
   (void)::fchmod(file_->fd_, sameMode_);
   // What matched is copied from the old file, which holds it.
   uint8_t held[16384];
-  for (int64_t at = 0; at < matched_;) {
-    const std::size_t want = static_cast<std::size_t>(std::min<int64_t>(sizeof held, matched_ - at));
-    ssize_t got = ::pread(old, held, want, at);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) {
-      const int err = got < 0 ? errno : EIO;
-      ::close(old);
-      Fault(err);
+  try {
+    for (int64_t at = 0; at < matched_;) {
+      const std::size_t want = static_cast<std::size_t>(std::min<int64_t>(sizeof held, matched_ - at));
+      const std::size_t got = old->ReadAt(at, std::span(held, want)).value_or(0);
+      if (got == 0) Fault(EIO);  // the old file is shorter now than it was
+      file_->Write(std::span<const uint8_t>(held, got));
+      at += static_cast<int64_t>(got);
     }
-    try {
-      file_->Write(std::span<const uint8_t>(held, static_cast<std::size_t>(got)));
-    } catch (const InternalFailure&) {
-      ::close(old);
-      Discard();
-      throw;
-    }
-    at += got;
+  } catch (const InternalFailure&) {
+    Discard();
+    throw;
   }
-  ::close(old);
 }
 
 std::optional<std::size_t> OutputFile::ReadOld(std::span<uint8_t> bytes) {
-  if (same_ < 0 || matched_ != 0) return std::nullopt;
+  if (!same_ || matched_ != 0) return std::nullopt;
   if (bytes.size() <= sameHead_.size() || static_cast<int64_t>(sameHead_.size()) == sameSize_) {
     const std::size_t got = std::min(bytes.size(), sameHead_.size());
     std::copy_n(sameHead_.begin(), got, bytes.begin());
     return got;
   }
-  ssize_t got;
-  do {
-    got = ::pread(same_, bytes.data(), bytes.size(), 0);
-  } while (got < 0 && errno == EINTR);
-  if (got < 0) return std::nullopt;
-  return static_cast<std::size_t>(got);
+  return same_->ReadAt(0, bytes);
 }
 
 void OutputFile::Write(std::span<const uint8_t> bytes) {
-  if (same_ >= 0) {
+  if (same_) {
     if (Same(bytes)) return;
     StopComparing();
   }
@@ -615,8 +595,7 @@ OutputFile::~OutputFile() {
 }
 
 void OutputFile::Discard() {
-  if (same_ >= 0) ::close(same_);
-  same_ = -1;
+  same_.reset();
   file_.reset();  // closes without a word; a file without a name is gone with it
   if (!temporary_.empty()) ::unlink(temporary_.c_str());
   temporary_.clear();
@@ -639,16 +618,15 @@ void OutputFile::CloseFile() {
 
 bool OutputFile::Commit() {
   if (committed_) return true;
-  if (same_ >= 0 && matched_ == sameSize_) {
+  if (same_ && matched_ == sameSize_) {
     // The old file holds every byte: it stays as it is, its time too, as
     // an output that would change nothing (what a build tool reads as
     // nothing new).
-    ::close(same_);
-    same_ = -1;
+    same_.reset();
     committed_ = true;
     return true;
   }
-  if (same_ >= 0) StopComparing();  // the new file is shorter
+  if (same_) StopComparing();  // the new file is shorter
   if (!file_) return false;
   if (direct_) {
     CloseFile();
