@@ -101,14 +101,27 @@ struct ReplyMessage {
   int32_t code;
 };
 
-bool SendItem(int socket, std::size_t item, const std::array<int, 2>& fds, std::size_t count) {
-  ItemMessage body{.item = item};
+// An item's message as the socket carries it: the item, and room beside it
+// for the descriptors of its two pipes.
+struct ItemEnvelope {
+  ItemEnvelope() {
+    message.msg_iov = &data;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+  }
+  ItemEnvelope(const ItemEnvelope&) = delete;
+  ItemEnvelope& operator=(const ItemEnvelope&) = delete;
+  ItemMessage body{};
   iovec data{.iov_base = &body, .iov_len = sizeof body};
   alignas(cmsghdr) char control[CMSG_SPACE(2 * sizeof(int))] = {};
   msghdr message{};
-  message.msg_iov = &data;
-  message.msg_iovlen = 1;
-  message.msg_control = control;
+};
+
+bool SendItem(int socket, std::size_t item, const std::array<int, 2>& fds, std::size_t count) {
+  ItemEnvelope envelope;
+  envelope.body.item = item;
+  msghdr& message = envelope.message;
   message.msg_controllen = CMSG_SPACE(count * sizeof(int));
   cmsghdr* header = CMSG_FIRSTHDR(&message);
   header->cmsg_level = SOL_SOCKET;
@@ -117,7 +130,7 @@ bool SendItem(int socket, std::size_t item, const std::array<int, 2>& fds, std::
   std::memcpy(CMSG_DATA(header), fds.data(), count * sizeof(int));
   while (true) {
     ssize_t n = ::sendmsg(socket, &message, MSG_NOSIGNAL);
-    if (n == static_cast<ssize_t>(sizeof body)) return true;
+    if (n == static_cast<ssize_t>(sizeof envelope.body)) return true;
     if (n < 0 && errno == EINTR) continue;
     if (n >= 0) errno = EIO;
     return false;
@@ -129,14 +142,8 @@ bool SendItem(int socket, std::size_t item, const std::array<int, 2>& fds, std::
 // MSG_DONTWAIT) or on a fault.
 bool ReceiveItem(int socket, int flags, std::size_t& item, std::array<int, 2>& fds,
                  std::size_t& count, bool* ended = nullptr) {
-  ItemMessage body{};
-  iovec data{.iov_base = &body, .iov_len = sizeof body};
-  alignas(cmsghdr) char control[CMSG_SPACE(2 * sizeof(int))] = {};
-  msghdr message{};
-  message.msg_iov = &data;
-  message.msg_iovlen = 1;
-  message.msg_control = control;
-  message.msg_controllen = sizeof control;
+  ItemEnvelope envelope;
+  msghdr& message = envelope.message;
   ssize_t n;
   while ((n = ::recvmsg(socket, &message, flags | MSG_CMSG_CLOEXEC)) < 0 && errno == EINTR) {
   }
@@ -157,8 +164,8 @@ bool ReceiveItem(int socket, int flags, std::size_t& item, std::array<int, 2>& f
       }
     }
   }
-  item = static_cast<std::size_t>(body.item);
-  if (n == static_cast<ssize_t>(sizeof body) && count > 0) return true;
+  item = static_cast<std::size_t>(envelope.body.item);
+  if (n == static_cast<ssize_t>(sizeof envelope.body) && count > 0) return true;
   for (std::size_t i = 0; i < count; ++i) ::close(fds[i]);
   count = 0;
   return false;
