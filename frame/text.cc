@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 
+#include "frame/ascii_scan.h"
 #include "frame/charset.h"
 
 namespace geos {
@@ -111,11 +112,7 @@ std::string GeosStringToText(std::string_view geos) {
   while (i < geos.size() && out.size() < kMaxText) {
     // Printable ASCII stands for itself, a run of it at a time, except
     // where the German table moves a character.
-    std::size_t run = i;
-    while (!german && run < geos.size() && static_cast<uint8_t>(geos[run]) >= 32 &&
-           static_cast<uint8_t>(geos[run]) <= 126) {
-      ++run;
-    }
+    const std::size_t run = german ? i : PrintableEnd(geos.data(), i, geos.size());
     if (run > i) {
       out.append(geos.substr(i, run - i));
       i = run;

@@ -11,7 +11,7 @@
 #include "cvt/reader.h"
 #include "frame/run.h"
 #include "frame/text.h"
-#include "tools/prosout/ascii_scan.h"
+#include "frame/ascii_scan.h"
 #include "tools/prosout/current_font.h"
 
 namespace geos {

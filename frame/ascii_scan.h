@@ -1,5 +1,6 @@
-// Runs of printable ASCII (32 to 126) found eight bytes at a time: the text
-// of a document is nearly all such runs, and the decoder hands each on whole.
+// Runs of printable ASCII (32 to 126) found eight bytes at a time: GEOS text
+// is nearly all such runs, and each goes on whole (a document's text in
+// PROSOUT's decoder, a name or a string in GeosStringToText).
 #pragma once
 
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "tools/prosout/ascii_scan.h"
+#include "frame/ascii_scan.h"
 
 #include <gtest/gtest.h>
 
