@@ -37,7 +37,8 @@ bool IsGzip(std::span<const uint8_t> start) {
   return start.size() >= 2 && start[0] == kGzipMagic[0] && start[1] == kGzipMagic[1];
 }
 
-GzipUnpacker::GzipUnpacker(std::size_t limit) : stream_(std::make_unique<Stream>()), limit_(limit) {}
+GzipUnpacker::GzipUnpacker(std::size_t limit)
+    : stream_(std::make_unique<Stream>()), limit_(limit) {}
 GzipUnpacker::~GzipUnpacker() = default;
 
 // Runs zlib over the piece until it is used up or a member ends; the piece
@@ -167,7 +168,8 @@ std::vector<uint8_t> StartOfData(HostFile& file, std::size_t count) {
     at += static_cast<int64_t>(*n);
   }
   std::span<const uint8_t> so = unpacker.SoFar();
-  return std::vector<uint8_t>(so.begin(), so.begin() + static_cast<std::ptrdiff_t>(std::min(count, so.size())));
+  return std::vector<uint8_t>(so.begin(),
+                              so.begin() + static_cast<std::ptrdiff_t>(std::min(count, so.size())));
 }
 
 }  // namespace geos

@@ -37,17 +37,31 @@ TEST(gzip, UnpacksMembersPaddingAndFaults) {
       {"members one after another", Joined({member, small, GzipMember({})}),
        Joined({kData, test::BytesOf("GEOS")}), ""},
       {"an empty member", GzipMember({}), {}, ""},
-      {"zero padding after the last member", Joined({small, Bytes(600, 0)}), test::BytesOf("GEOS"), ""},
-      {"garbage after the last member", Joined({small, test::BytesOf("junk")}), {},
+      {"zero padding after the last member", Joined({small, Bytes(600, 0)}), test::BytesOf("GEOS"),
+       ""},
+      {"garbage after the last member",
+       Joined({small, test::BytesOf("junk")}),
+       {},
        "corrupt gzip data [trailing garbage]"},
-      {"garbage after padding", Joined({small, Bytes(3, 0), Bytes{7}}), {},
+      {"garbage after padding",
+       Joined({small, Bytes(3, 0), Bytes{7}}),
+       {},
        "corrupt gzip data [trailing garbage]"},
-      {"a second member cut short", Joined({small, Bytes(small.begin(), small.begin() + 12)}), {}, kTruncated},
+      {"a second member cut short",
+       Joined({small, Bytes(small.begin(), small.begin() + 12)}),
+       {},
+       kTruncated},
       {"nothing at all", {}, {}, kTruncated},
       {"the magic alone", {0x1F, 0x8B}, {}, kTruncated},
       {"a wrong method", Flipped(small, 2), {}, "corrupt gzip data [unknown compression method]"},
-      {"a wrong checksum", Flipped(small, small.size() - 6), {}, "corrupt gzip data [incorrect data check]"},
-      {"a wrong length", Flipped(small, small.size() - 2), {}, "corrupt gzip data [incorrect length check]"},
+      {"a wrong checksum",
+       Flipped(small, small.size() - 6),
+       {},
+       "corrupt gzip data [incorrect data check]"},
+      {"a wrong length",
+       Flipped(small, small.size() - 2),
+       {},
+       "corrupt gzip data [incorrect length check]"},
   };
   for (const Case& c : cases) {
     Unpacked got = Gunzip(c.input);
@@ -124,8 +138,8 @@ TEST(gzip, OpenInputTriesTheNameThenWithGz) {
       {"PLAIN.D64", "PLAIN.D64", Pattern(300, 1), ""},
       {"DISK.D64", "disk.d64.gz", Pattern(400, 2), ""},  // case-blind, as every open
       {"DISK.D64.GZ", "disk.d64.gz", Pattern(400, 2), ""},
-      {"BOTH.CVT", "BOTH.CVT", Pattern(10, 3), ""},      // the name itself comes first
-      {"DISK.D64.", "", {}, ""},                         // an exact name gets nothing added
+      {"BOTH.CVT", "BOTH.CVT", Pattern(10, 3), ""},  // the name itself comes first
+      {"DISK.D64.", "", {}, ""},                     // an exact name gets nothing added
       {"NONE.D64", "", {}, ""},
       {"BAD.CVT", "", {}, "corrupt gzip data [incorrect data check]"},
   };

@@ -29,7 +29,8 @@ class Fields {
   // Skips the BASIC program that starts the archive; false when its lines
   // run off the bytes.
   bool SkipProgram() {
-    if (bytes_.size() < 2 || bytes_[0] != kLoadAddress[0] || bytes_[1] != kLoadAddress[1]) return true;
+    if (bytes_.size() < 2 || bytes_[0] != kLoadAddress[0] || bytes_[1] != kLoadAddress[1])
+      return true;
     std::size_t line = 2;
     for (;;) {
       if (line + 2 > bytes_.size()) return false;
@@ -66,7 +67,8 @@ class Fields {
     return NumberIn(*field, rest);
   }
 
-  static std::optional<std::size_t> NumberIn(std::span<const uint8_t> field, std::span<const uint8_t>* rest) {
+  static std::optional<std::size_t> NumberIn(std::span<const uint8_t> field,
+                                             std::span<const uint8_t>* rest) {
     std::size_t i = 0;
     while (i < field.size() && field[i] == ' ') ++i;
     std::size_t value = 0, digits = 0;
@@ -101,11 +103,14 @@ std::optional<std::size_t> DirectoryBlocks(Fields& fields) {
   return blocks;
 }
 
-std::string DirectoryFault(const std::string& what) { return "damaged Lynx directory [" + what + "]"; }
+std::string DirectoryFault(const std::string& what) {
+  return "damaged Lynx directory [" + what + "]";
+}
 std::string EntryFault(const std::string& what) { return "damaged Lynx entry [" + what + "]"; }
 
 // Reads one entry's fields; false when they are broken.
-bool ReadEntryFields(Fields& fields, LynxEntry& entry, std::size_t& blocks, std::size_t& lastField) {
+bool ReadEntryFields(Fields& fields, LynxEntry& entry, std::size_t& blocks,
+                     std::size_t& lastField) {
   auto name = fields.Next();
   if (!name) return false;
   entry.name.fill(kNameFill);
@@ -162,7 +167,8 @@ LynxDirectory ReadLynx(std::span<const uint8_t> bytes) {
     // The last-block field is the number of bytes used in it plus one.
     std::size_t used = lastField - 1;
     if (entry.fault.empty() && blocks == 0) entry.fault = EntryFault("size");
-    if (entry.fault.empty() && (lastField < 2 || lastField > lynx::kBlock + 1)) entry.fault = EntryFault("last block");
+    if (entry.fault.empty() && (lastField < 2 || lastField > lynx::kBlock + 1))
+      entry.fault = EntryFault("last block");
     spans.push_back({blocks, entry.fault.empty() ? used : 0});
     entry.size = blocks == 0 ? 0 : (blocks - 1) * lynx::kBlock + used;
     if (entry.fault.empty() && entry.cbmType == kRelative) {
@@ -187,8 +193,10 @@ LynxDirectory ReadLynx(std::span<const uint8_t> bytes) {
   std::size_t aligned = dataStart, packed = dataStart;
   for (std::size_t k = 0; k < spans.size(); ++k) {
     packed += spans[k].blocks == 0 ? 0 : (spans[k].blocks - 1) * lynx::kBlock + spans[k].used;
-    aligned += k + 1 < spans.size() ? spans[k].blocks * lynx::kBlock
-                                    : (spans[k].blocks == 0 ? 0 : (spans[k].blocks - 1) * lynx::kBlock + spans[k].used);
+    aligned +=
+        k + 1 < spans.size()
+            ? spans[k].blocks * lynx::kBlock
+            : (spans[k].blocks == 0 ? 0 : (spans[k].blocks - 1) * lynx::kBlock + spans[k].used);
   }
   if (spans.size() > 1 && dir.fault.empty() && packed != aligned && bytes.size() == packed) {
     dir.entries.clear();
@@ -198,7 +206,8 @@ LynxDirectory ReadLynx(std::span<const uint8_t> bytes) {
   std::size_t start = dataStart;
   for (std::size_t k = 0; k < dir.entries.size(); ++k) {
     LynxEntry& entry = dir.entries[k];
-    std::size_t whole = spans[k].blocks == 0 ? 0 : (spans[k].blocks - 1) * lynx::kBlock + spans[k].used;
+    std::size_t whole =
+        spans[k].blocks == 0 ? 0 : (spans[k].blocks - 1) * lynx::kBlock + spans[k].used;
     if (entry.fault.empty() && (start > bytes.size() || whole > bytes.size() - start)) {
       entry.fault = "damaged Lynx entry [past the end]";
     }

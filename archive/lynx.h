@@ -24,15 +24,15 @@ inline constexpr std::size_t kRecordsPerSideSector = 120;
 
 struct LynxEntry {
   std::array<uint8_t, lynx::kNameLength> name{};  // PETSCII, filled with 0xA0
-  uint8_t cbmType = 0;      // 0 DEL, 1 SEQ, 2 PRG, 3 USR, 4 REL
-  std::size_t offset = 0;   // of the file's data (a relative file's without its side sectors)
+  uint8_t cbmType = 0;                            // 0 DEL, 1 SEQ, 2 PRG, 3 USR, 4 REL
+  std::size_t offset = 0;  // of the file's data (a relative file's without its side sectors)
   std::size_t size = 0;
-  std::string fault;        // why the entry is refused; empty when it is sound
+  std::string fault;  // why the entry is refused; empty when it is sound
 };
 
 struct LynxDirectory {
   std::vector<LynxEntry> entries;  // as far as the directory could be read
-  std::string fault;  // a fault of the directory itself, after the entries listed
+  std::string fault;               // a fault of the directory itself, after the entries listed
 };
 
 // True when the bytes begin as a Lynx archive does: the BASIC program

@@ -24,7 +24,9 @@ Bytes DataOf(const Bytes& archive, const LynxEntry& e) {
 
 LynxBuilder ThreeFiles() {
   LynxBuilder b;
-  b.Add({"HELLO", 'P', Pattern(602, 1)}).Add({"DATA", 'S', Pattern(254, 2)}).Add({"U", 'U', Pattern(10, 3)});
+  b.Add({"HELLO", 'P', Pattern(602, 1)})
+      .Add({"DATA", 'S', Pattern(254, 2)})
+      .Add({"U", 'U', Pattern(10, 3)});
   return b;
 }
 
@@ -51,7 +53,8 @@ TEST(lynx, ReadsEveryFileOnItsBlocks) {
       EXPECT_EQ(e.fault, "") << c.what << k;
       EXPECT_EQ(NameOf(e), expected[k].first) << c.what;
       EXPECT_EQ(e.cbmType, expected[k].second) << c.what;
-      EXPECT_EQ(DataOf(archive, e), Pattern(std::vector<std::size_t>{602, 254, 10}[k], static_cast<uint8_t>(k + 1)))
+      EXPECT_EQ(DataOf(archive, e),
+                Pattern(std::vector<std::size_t>{602, 254, 10}[k], static_cast<uint8_t>(k + 1)))
           << c.what << k;
     }
   }
@@ -59,7 +62,10 @@ TEST(lynx, ReadsEveryFileOnItsBlocks) {
 
 TEST(lynx, ARelativeFileLeavesItsSideSectorsOut) {
   for (std::size_t size : {std::size_t{300}, std::size_t{120 * 254}, std::size_t{121 * 254 + 1}}) {
-    Bytes archive = LynxBuilder().Add({"REL", 'R', Pattern(size, 4), 40}).Add({"NEXT", 'S', Pattern(5, 5)}).Build();
+    Bytes archive = LynxBuilder()
+                        .Add({"REL", 'R', Pattern(size, 4), 40})
+                        .Add({"NEXT", 'S', Pattern(5, 5)})
+                        .Build();
     LynxDirectory dir = ReadLynx(archive);
     ASSERT_EQ(dir.entries.size(), 2u) << size;
     EXPECT_EQ(dir.entries[0].cbmType, 4);
@@ -77,28 +83,64 @@ TEST(lynx, DamageIsNamedAndKeepsTheSoundEntries) {
     std::string fault;
   };
   std::vector<Case> cases = {
-      {"an unknown type letter", ThreeFiles().Field(1, 2, "X"), 3, {"", "damaged Lynx entry [type]", ""}, ""},
-      {"a last block of 0 bytes", ThreeFiles().Field(0, 3, " 1"), 3, {"damaged Lynx entry [last block]", "", ""}, ""},
-      {"a last block of 255 bytes", ThreeFiles().Field(0, 3, " 256"), 3,
-       {"damaged Lynx entry [last block]", "", ""}, ""},
+      {"an unknown type letter",
+       ThreeFiles().Field(1, 2, "X"),
+       3,
+       {"", "damaged Lynx entry [type]", ""},
+       ""},
+      {"a last block of 0 bytes",
+       ThreeFiles().Field(0, 3, " 1"),
+       3,
+       {"damaged Lynx entry [last block]", "", ""},
+       ""},
+      {"a last block of 255 bytes",
+       ThreeFiles().Field(0, 3, " 256"),
+       3,
+       {"damaged Lynx entry [last block]", "", ""},
+       ""},
       {"no blocks", ThreeFiles().Field(2, 1, " 0"), 3, {"", "", "damaged Lynx entry [size]"}, ""},
-      {"a file running past the end", ThreeFiles().Field(2, 1, " 2"), 3,
-       {"", "", "damaged Lynx entry [past the end]"}, ""},
-      {"a size that is no number", ThreeFiles().Field(1, 1, " 1X"), 1, {""}, "damaged Lynx directory [entry 2]"},
-      {"more entries counted than there are", ThreeFiles().Count(" 5"), 3, {"", "", ""},
+      {"a file running past the end",
+       ThreeFiles().Field(2, 1, " 2"),
+       3,
+       {"", "", "damaged Lynx entry [past the end]"},
+       ""},
+      {"a size that is no number",
+       ThreeFiles().Field(1, 1, " 1X"),
+       1,
+       {""},
+       "damaged Lynx directory [entry 2]"},
+      {"more entries counted than there are",
+       ThreeFiles().Count(" 5"),
+       3,
+       {"", "", ""},
        "damaged Lynx directory [entry 4]"},
-      {"a count that is no number", ThreeFiles().Count("many"), 0, {}, "damaged Lynx directory [count]"},
-      {"a directory longer than its blocks", ThreeFiles().DirectoryBlocks(" 0  *LYNX*"), 0, {},
+      {"a count that is no number",
+       ThreeFiles().Count("many"),
+       0,
+       {},
+       "damaged Lynx directory [count]"},
+      {"a directory longer than its blocks",
+       ThreeFiles().DirectoryBlocks(" 0  *LYNX*"),
+       0,
+       {},
        "damaged Lynx directory [blocks]"},
-      {"directory blocks past the end", ThreeFiles().DirectoryBlocks(" 90  *LYNX*"), 0, {},
+      {"directory blocks past the end",
+       ThreeFiles().DirectoryBlocks(" 90  *LYNX*"),
+       0,
+       {},
        "damaged Lynx directory [blocks]"},
-      {"files packed without padding", ThreeFiles().Packed(), 0, {}, "Lynx archive not aligned [blocks]"},
+      {"files packed without padding",
+       ThreeFiles().Packed(),
+       0,
+       {},
+       "Lynx archive not aligned [blocks]"},
   };
   for (Case& c : cases) {
     LynxDirectory dir = ReadLynx(c.builder.Build());
     EXPECT_EQ(dir.fault, c.fault) << c.what;
     ASSERT_EQ(dir.entries.size(), c.entries) << c.what;
-    for (std::size_t k = 0; k < c.entryFaults.size(); ++k) EXPECT_EQ(dir.entries[k].fault, c.entryFaults[k]) << c.what << k;
+    for (std::size_t k = 0; k < c.entryFaults.size(); ++k)
+      EXPECT_EQ(dir.entries[k].fault, c.entryFaults[k]) << c.what << k;
   }
 }
 

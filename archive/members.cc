@@ -15,7 +15,8 @@ constexpr std::size_t kPiece = std::size_t{64} << 10;
 constexpr const char* kTooLarge = "member too large [more than 16 MiB]";
 
 // The kinds read; any other that libarchive knows is refused like random data.
-constexpr int kKinds[] = {ARCHIVE_FORMAT_ZIP, ARCHIVE_FORMAT_7ZIP, ARCHIVE_FORMAT_TAR, ARCHIVE_FORMAT_LHA};
+constexpr int kKinds[] = {ARCHIVE_FORMAT_ZIP, ARCHIVE_FORMAT_7ZIP, ARCHIVE_FORMAT_TAR,
+                          ARCHIVE_FORMAT_LHA};
 
 std::string Reason(archive* a) {
   const char* text = archive_error_string(a);
@@ -46,7 +47,9 @@ struct ArchiveReader::State {
   static la_int64_t Seek(archive*, void* self, la_int64_t offset, int whence) {
     auto* s = static_cast<State*>(self);
     try {
-      int64_t base = whence == SEEK_CUR ? s->file->Position() : whence == SEEK_END ? s->file->Size() : 0;
+      int64_t base = whence == SEEK_CUR   ? s->file->Position()
+                     : whence == SEEK_END ? s->file->Size()
+                                          : 0;
       if (offset < 0 && base < -offset) return ARCHIVE_FATAL;
       if (!s->file->Seek(base + offset)) return ARCHIVE_FATAL;
       return s->file->Position();
@@ -70,7 +73,8 @@ struct ArchiveReader::State {
 ArchiveReader::ArchiveReader(std::unique_ptr<State> state) : state_(std::move(state)) {}
 ArchiveReader::~ArchiveReader() = default;
 
-std::unique_ptr<ArchiveReader> ArchiveReader::Open(std::unique_ptr<HostFile> file, std::string& fault) {
+std::unique_ptr<ArchiveReader> ArchiveReader::Open(std::unique_ptr<HostFile> file,
+                                                   std::string& fault) {
   fault.clear();
   auto state = std::make_unique<State>();
   state->file = std::move(file);
@@ -128,7 +132,8 @@ bool ArchiveReader::Next(ArchiveMember& member, std::string& fault) {
     member.fault = "broken member [encrypted]";
     return true;
   }
-  if (archive_entry_size_is_set(entry) && archive_entry_size(entry) > static_cast<la_int64_t>(kMaxUnpackedBytes)) {
+  if (archive_entry_size_is_set(entry) &&
+      archive_entry_size(entry) > static_cast<la_int64_t>(kMaxUnpackedBytes)) {
     member.fault = kTooLarge;
     return true;
   }

@@ -16,11 +16,11 @@ namespace geos {
 class HostFile;
 
 struct ArchiveMember {
-  std::string name;             // as the archive has it
-  bool regular = false;         // a file (not a directory, link or device)
+  std::string name;      // as the archive has it
+  bool regular = false;  // a file (not a directory, link or device)
   bool directory = false;
-  std::vector<uint8_t> data;    // all of it, for a regular file without fault
-  std::string fault;            // "member too large [more than 16 MiB]", "broken member [...]"
+  std::vector<uint8_t> data;  // all of it, for a regular file without fault
+  std::string fault;          // "member too large [more than 16 MiB]", "broken member [...]"
 };
 
 class ArchiveReader {

@@ -18,13 +18,14 @@ using test::Pattern;
 
 struct Read {
   std::vector<ArchiveMember> members;
-  std::string fault;    // of the open or of the walk
+  std::string fault;  // of the open or of the walk
   bool opened = false;
 };
 
 Read ReadAll(const std::string& path) {
   Read out;
-  std::unique_ptr<ArchiveReader> reader = ArchiveReader::Open(HostFile::OpenForReading(path), out.fault);
+  std::unique_ptr<ArchiveReader> reader =
+      ArchiveReader::Open(HostFile::OpenForReading(path), out.fault);
   if (!reader) return out;
   out.opened = true;
   ArchiveMember m;
@@ -43,8 +44,8 @@ const test::Members kMembers = {
 };
 
 TEST(members, EveryKindGivesItsMembersInOrder) {
-  const ArchiveKind kinds[] = {ArchiveKind::kZip, ArchiveKind::kZipStored, ArchiveKind::kTar,
-                               ArchiveKind::kTarGz, ArchiveKind::kTarBz2, ArchiveKind::kTarXz};
+  const ArchiveKind kinds[] = {ArchiveKind::kZip,   ArchiveKind::kZipStored, ArchiveKind::kTar,
+                               ArchiveKind::kTarGz, ArchiveKind::kTarBz2,    ArchiveKind::kTarXz};
   test::TempDir dir;
   for (ArchiveKind kind : kinds) {
     std::string path = dir / (std::string("a.") + test::ArchiveKindName(kind));
@@ -57,7 +58,9 @@ TEST(members, EveryKindGivesItsMembersInOrder) {
       const ArchiveMember& m = got.members[k];
       bool directory = kMembers[k].first.back() == '/';
       // tar keeps a directory's name without its slash.
-      EXPECT_EQ(m.name.substr(0, kMembers[k].first.size() - directory), kMembers[k].first.substr(0, kMembers[k].first.size() - directory)) << path;
+      EXPECT_EQ(m.name.substr(0, kMembers[k].first.size() - directory),
+                kMembers[k].first.substr(0, kMembers[k].first.size() - directory))
+          << path;
       EXPECT_EQ(m.regular, !directory) << path << " " << m.name;
       EXPECT_EQ(m.fault, "") << path << " " << m.name;
       EXPECT_EQ(m.data, kMembers[k].second) << path << " " << m.name;
@@ -102,10 +105,13 @@ TEST(members, OtherFilesAreNoArchive) {
 TEST(members, BrokenArchivesAndHugeMembersAreNamed) {
   test::TempDir dir;
   std::string zip = dir / "a.zip";
-  ASSERT_TRUE(test::MakeArchive(ArchiveKind::kZip, zip, {{"ONE.D64", Pattern(174848, 1)}, {"TWO.D64", Pattern(174848, 2)}}));
+  ASSERT_TRUE(test::MakeArchive(
+      ArchiveKind::kZip, zip, {{"ONE.D64", Pattern(174848, 1)}, {"TWO.D64", Pattern(174848, 2)}}));
   Bytes whole = test::ReadBytes(zip);
   // Cut in the middle of the second member's data: the first comes whole.
-  test::WriteBytes(dir / "cut.zip", Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(whole.size() * 3 / 4)));
+  test::WriteBytes(
+      dir / "cut.zip",
+      Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(whole.size() * 3 / 4)));
   Read cut = ReadAll(dir / "cut.zip");
   ASSERT_TRUE(cut.opened);
   ASSERT_GE(cut.members.size(), 1u);
@@ -115,7 +121,9 @@ TEST(members, BrokenArchivesAndHugeMembersAreNamed) {
   EXPECT_TRUE(named) << cut.fault;
 
   std::string big = dir / "big.tar.gz";
-  ASSERT_TRUE(test::MakeArchive(ArchiveKind::kTarGz, big, {{"HUGE", Bytes((std::size_t{17} << 20), 0)}, {"SMALL", Pattern(10)}}));
+  ASSERT_TRUE(
+      test::MakeArchive(ArchiveKind::kTarGz, big,
+                        {{"HUGE", Bytes((std::size_t{17} << 20), 0)}, {"SMALL", Pattern(10)}}));
   Read huge = ReadAll(big);
   ASSERT_EQ(huge.members.size(), 2u);
   EXPECT_EQ(huge.members[0].fault, "member too large [more than 16 MiB]");

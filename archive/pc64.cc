@@ -17,8 +17,8 @@ constexpr uint8_t kDefaultType = 2;
 }  // namespace
 
 bool IsPc64(std::span<const uint8_t> bytes) {
-  return bytes.size() >= pc64::kHeaderSize && std::equal(std::begin(pc64::kMagic), std::end(pc64::kMagic),
-                                                          bytes.begin());
+  return bytes.size() >= pc64::kHeaderSize &&
+         std::equal(std::begin(pc64::kMagic), std::end(pc64::kMagic), bytes.begin());
 }
 
 std::optional<Pc64File> ReadPc64(std::span<const uint8_t> bytes) {
@@ -39,7 +39,8 @@ uint8_t Pc64CbmType(const std::string& fileName) {
   if (upper.size() > 3 && upper.ends_with(".GZ")) upper.resize(upper.size() - 3);
   std::size_t dot = upper.find_last_of('.');
   // An extension of a letter and two digits.
-  if (dot == std::string::npos || upper.size() - dot != 4 || !std::isdigit(static_cast<unsigned char>(upper[dot + 2])) ||
+  if (dot == std::string::npos || upper.size() - dot != 4 ||
+      !std::isdigit(static_cast<unsigned char>(upper[dot + 2])) ||
       !std::isdigit(static_cast<unsigned char>(upper[dot + 3]))) {
     return kDefaultType;
   }
@@ -51,7 +52,8 @@ std::unique_ptr<HostFile> Pc64Contents(std::unique_ptr<HostFile> file) {
   uint8_t header[pc64::kHeaderSize];
   std::optional<std::size_t> got = file->ReadAt(0, header);
   if (!got || !IsPc64(std::span(header, *got))) return file;
-  std::vector<uint8_t> data(static_cast<std::size_t>(std::max<int64_t>(0, file->Size() - int64_t{pc64::kHeaderSize})));
+  std::vector<uint8_t> data(
+      static_cast<std::size_t>(std::max<int64_t>(0, file->Size() - int64_t{pc64::kHeaderSize})));
   std::optional<std::size_t> read = file->ReadAt(pc64::kHeaderSize, data);
   data.resize(read.value_or(0));
   std::string name = file->Name();

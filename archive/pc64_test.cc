@@ -34,8 +34,9 @@ TEST(pc64, RefusesOtherBytes) {
 
 TEST(pc64, TypeFromTheExtension) {
   const std::pair<const char*, uint8_t> cases[] = {
-      {"A.P00", 2}, {"dir.x/a.s07", 1}, {"A.U99", 3}, {"A.R01", 4}, {"A.D00", 0},
-      {"A.P00.GZ", 2}, {"a.u00.gz", 3}, {"A.PRG", 2}, {"A.S0", 2}, {"NONE", 2}, {"A.X00", 2},
+      {"A.P00", 2}, {"dir.x/a.s07", 1}, {"A.U99", 3},    {"A.R01", 4},
+      {"A.D00", 0}, {"A.P00.GZ", 2},    {"a.u00.gz", 3}, {"A.PRG", 2},
+      {"A.S0", 2},  {"NONE", 2},        {"A.X00", 2},
   };
   for (auto [name, type] : cases) EXPECT_EQ(Pc64CbmType(name), type) << name;
 }
@@ -43,7 +44,8 @@ TEST(pc64, TypeFromTheExtension) {
 TEST(pc64, ContentsAreTheDataInMemory) {
   auto plain = HostFile::InMemory("A.CVT", Pattern(40, 2), true);
   EXPECT_EQ(Pc64Contents(std::move(plain))->MemoryBytes(), Pattern(40, 2));
-  auto wrapped = Pc64Contents(HostFile::InMemory("A.P00", test::Pc64File("A", Pattern(40, 3)), true));
+  auto wrapped =
+      Pc64Contents(HostFile::InMemory("A.P00", test::Pc64File("A", Pattern(40, 3)), true));
   EXPECT_EQ(wrapped->Name(), "A.P00");
   Bytes got(static_cast<std::size_t>(wrapped->Size()));
   EXPECT_EQ(wrapped->Read(got), 40u);

@@ -121,7 +121,8 @@ void BM_PaintingPngLines(benchmark::State& state) {
         LoadPicture(strip, k);
       } else {
         LoadChain(k);
-        strip.Load(static_cast<uint8_t>(k), ChainBuffer().first(static_cast<std::size_t>(std::max(ChainEnd(), 0))));
+        strip.Load(static_cast<uint8_t>(k),
+                   ChainBuffer().first(static_cast<std::size_t>(std::max(ChainEnd(), 0))));
       }
       strip.Decode();
       for (int r = 0; r < strip.Rows(); ++r) {

@@ -65,7 +65,8 @@ void RunDocument(benchmark::State& state, int pages, std::size_t paragraphChars)
     return;
   }
   const int paragraphs = static_cast<int>(std::max<std::size_t>(1, 24000 / paragraphChars));
-  const std::string path = geos::test::SampleDocument(pages, paragraphChars, paragraphs).Write(std::string(dir) + "/doc.cvt");
+  const std::string path = geos::test::SampleDocument(pages, paragraphChars, paragraphs)
+                               .Write(std::string(dir) + "/doc.cvt");
   Discard();
   geos::StartFrame();
   geos::StartReader();
@@ -96,7 +97,12 @@ BENCHMARK(BM_ConvertPages)->Arg(8)->Arg(16)->Arg(32)->Arg(61)->Unit(benchmark::k
 void BM_ConvertParagraphLength(benchmark::State& state) {
   RunDocument(state, 61, static_cast<std::size_t>(state.range(0)));
 }
-BENCHMARK(BM_ConvertParagraphLength)->Arg(500)->Arg(2000)->Arg(8000)->Arg(24000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConvertParagraphLength)
+    ->Arg(500)
+    ->Arg(2000)
+    ->Arg(8000)
+    ->Arg(24000)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

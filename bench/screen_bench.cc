@@ -97,7 +97,8 @@ BENCHMARK(BM_ScrollPainting);
 
 void BM_StatusLine(benchmark::State& state) {
   Workspace& space = Space();
-  const std::string text = "CORRECT: <c>orrect  <+>1  <->1  <*>+16  </>-16  <d>one  <u>ndo  [8C]  size=1448";
+  const std::string text =
+      "CORRECT: <c>orrect  <+>1  <->1  <*>+16  </>-16  <d>one  <u>ndo  [8C]  size=1448";
   for (auto _ : state) space.screen.ShowStatus(text);
 }
 BENCHMARK(BM_StatusLine);

@@ -28,7 +28,8 @@ using geos::test::Pattern;
 void BM_SurveyFullDisk(benchmark::State& state) {
   geos::test::DiskBuilder disk(true);
   disk.Geos();
-  for (int i = 0; i < 120; ++i) disk.AddPlain("F" + std::to_string(i), 0x82, Pattern(10 * 254, static_cast<uint8_t>(i)));
+  for (int i = 0; i < 120; ++i)
+    disk.AddPlain("F" + std::to_string(i), 0x82, Pattern(10 * 254, static_cast<uint8_t>(i)));
   std::optional<geos::WritableImage> image = geos::TakeImage("FULL.D71", disk.Build());
   for (auto _ : state) benchmark::DoNotOptimize(geos::SurveyDisk(*image).entries.size());
 }

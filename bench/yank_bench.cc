@@ -21,7 +21,6 @@
 
 namespace {
 
-
 void EmptyDirectory(const std::string& dir) {
   DIR* d = opendir(dir.c_str());
   if (d == nullptr) return;

@@ -34,7 +34,8 @@ AlbumNames ReadAlbumNames() {
   // not loaded at all.
   const int32_t size = ChainSize(last);
   const int32_t longest = 256 * albumnames::kEntrySize + 1;
-  if (size < albumnames::kEntrySize + 1 || size > longest || (size - 1) % albumnames::kEntrySize != 0) {
+  if (size < albumnames::kEntrySize + 1 || size > longest ||
+      (size - 1) % albumnames::kEntrySize != 0) {
     return result;
   }
   LoadChain(last);

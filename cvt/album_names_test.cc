@@ -53,15 +53,20 @@ TEST_F(AlbumNamesTest, ALengthThatDoesNotFitTheCountIsNoNamesChain) {
   longer.push_back(0);
   Bytes shorter = good;
   shorter.pop_back();
-  const Case cases[] = {{"empty", {}},          {"count too high", lying}, {"one byte more", longer},
-                        {"one byte less", shorter}, {"count only", {0}}};
+  const Case cases[] = {{"empty", {}},
+                        {"count too high", lying},
+                        {"one byte more", longer},
+                        {"one byte less", shorter},
+                        {"count only", {0}}};
   for (const Case& c : cases) EXPECT_FALSE(ParseAlbumNames(c.chain)) << c.what;
   EXPECT_TRUE(ParseAlbumNames(good));
 }
 
 TEST_F(AlbumNamesTest, TheLastChainIsTheNamesChainWhenItsLengthFits) {
-  AlbumNames names =
-      Read(CvtBuilder().Chain(0, Pattern(300)).Chain(4, Pattern(20)).Chain(9, AlbumNamesChain({"One", "Two"})));
+  AlbumNames names = Read(CvtBuilder()
+                              .Chain(0, Pattern(300))
+                              .Chain(4, Pattern(20))
+                              .Chain(9, AlbumNamesChain({"One", "Two"})));
   EXPECT_EQ(names.chain, 9);
   EXPECT_EQ(names.NameOf(0), "One");
   EXPECT_EQ(names.NameOf(1), "Two");

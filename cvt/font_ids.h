@@ -16,8 +16,8 @@ enum class FontLook : uint8_t { kSerif, kSansSerif, kMonospace };
 struct FontFace {
   std::string_view name;  // empty for an unknown id
   FontLook look = FontLook::kSansSerif;
-  int row = -1;           // 0-based row of the table, -1 for an unknown id
-  int language = -1;      // kEnglish or kGerman (frame/text.h), -1 for an unknown id
+  int row = -1;       // 0-based row of the table, -1 for an unknown id
+  int language = -1;  // kEnglish or kGerman (frame/text.h), -1 for an unknown id
 };
 
 FontFace FaceOfFont(uint16_t id);

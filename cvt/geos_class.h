@@ -12,7 +12,7 @@
 namespace geos {
 
 enum class GeosKind : uint8_t {
-  kPainting,       // geoPaint
+  kPainting,  // geoPaint
   kPhotoScrap,
   kPhotoAlbum,
   kWriteDocument,  // geoWrite: text for PROSOUT, its pictures for GRAFOUT
@@ -30,7 +30,7 @@ struct VersionRange {
 };
 
 struct GeosClass {
-  std::string_view name;   // compared exactly, case and blanks included ("Text  Scrap")
+  std::string_view name;  // compared exactly, case and blanks included ("Text  Scrap")
   GeosKind kind;
   std::string_view title;  // as PROSOUT names the kind ("Text Scrap"); empty where it reads none
   VersionRange pictures;   // what GRAFOUT converts

@@ -16,9 +16,9 @@ TEST(GeosClassTest, NamesCompareExactly) {
     bool found;
   };
   const Case cases[] = {
-      {"Paint Image", true},  {"Photo Scrap", true},  {"photo album", true},
-      {"Write Image", true},  {"Text  Scrap", true},  {"text album", true},
-      {"Notes", true},        {"Text Scrap", false},  {"Photo Album", false},
+      {"Paint Image", true},  {"Photo Scrap", true},   {"photo album", true},
+      {"Write Image", true},  {"Text  Scrap", true},   {"text album", true},
+      {"Notes", true},        {"Text Scrap", false},   {"Photo Album", false},
       {"paint image", false}, {"Write Image ", false}, {"", false},
   };
   for (const Case& c : cases) {
@@ -38,9 +38,9 @@ TEST(GeosClassTest, VersionsEachConverterAccepts) {
     bool pictures, text;
   };
   const Case cases[] = {
-      {"Paint Image", 10, true, false}, {"Paint Image", 19, true, false},
+      {"Paint Image", 10, true, false},  {"Paint Image", 19, true, false},
       {"Paint Image", 20, false, false}, {"Photo Scrap", 9, false, false},
-      {"photo album", 21, true, false}, {"photo album", 22, false, false},
+      {"photo album", 21, true, false},  {"photo album", 22, false, false},
       {"Write Image", 21, true, true},   {"Write Image", 22, true, false},
       {"Write Image", 29, true, false},  {"Write Image", 30, false, false},
       {"Text  Scrap", 20, false, true},  {"Text  Scrap", 21, false, false},

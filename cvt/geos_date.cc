@@ -7,9 +7,9 @@ namespace geos {
 namespace {
 
 constexpr int kYearsFrom = 1900;
-constexpr int kFirstYearByte = 80;   // 1980, the first year a stamp means
-constexpr int kLastYearByte = 179;   // 2079
-constexpr int kCenturyWrap = 100;    // 0-79: the years 2000-2079
+constexpr int kFirstYearByte = 80;  // 1980, the first year a stamp means
+constexpr int kLastYearByte = 179;  // 2079
+constexpr int kCenturyWrap = 100;   // 0-79: the years 2000-2079
 
 bool LeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
@@ -24,9 +24,10 @@ std::optional<GeosDate> ReadGeosDate(const DirEntry& entry) {
   int yearByte = entry[dir::kDate];
   if (yearByte > kLastYearByte) return std::nullopt;
   if (yearByte < kFirstYearByte) yearByte += kCenturyWrap;
-  GeosDate d{kYearsFrom + yearByte, entry[dir::kDate + 1], entry[dir::kDate + 2], entry[dir::kDate + 3],
-             entry[dir::kDate + 4]};
-  if (d.month < 1 || d.month > 12 || d.day < 1 || d.day > DaysIn(d.year, d.month)) return std::nullopt;
+  GeosDate d{kYearsFrom + yearByte, entry[dir::kDate + 1], entry[dir::kDate + 2],
+             entry[dir::kDate + 3], entry[dir::kDate + 4]};
+  if (d.month < 1 || d.month > 12 || d.day < 1 || d.day > DaysIn(d.year, d.month))
+    return std::nullopt;
   if (d.hour > 23 || d.minute > 59) return std::nullopt;
   return d;
 }
@@ -44,7 +45,8 @@ int64_t GeosDateSeconds(const GeosDate& d) {
 
 std::string FormatGeosDate(const GeosDate& d) {
   char text[32];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", d.year, d.month, d.day, d.hour, d.minute);
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", d.year, d.month, d.day, d.hour,
+                d.minute);
   return text;
 }
 

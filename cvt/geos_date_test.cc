@@ -44,8 +44,9 @@ TEST(GeosDateTest, StampsAndTheirYears) {
       {DirEntry{}, std::nullopt},  // a plain file's zero bytes
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ReadGeosDate(c.entry), c.date) << int{c.entry[dir::kDate]} << "-" << int{c.entry[dir::kDate + 1]}
-                                             << "-" << int{c.entry[dir::kDate + 2]};
+    EXPECT_EQ(ReadGeosDate(c.entry), c.date)
+        << int{c.entry[dir::kDate]} << "-" << int{c.entry[dir::kDate + 1]} << "-"
+        << int{c.entry[dir::kDate + 2]};
   }
   EXPECT_EQ(FormatGeosDate({1988, 5, 2, 4, 3}), "1988-05-02 04:03");
 }

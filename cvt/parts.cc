@@ -42,7 +42,8 @@ VlirChainTable ChainTableOf(const VlirIndex& index, int64_t fileSize) {
   return table;
 }
 
-std::optional<ConvertedParts> TakeApartConverted(std::span<const uint8_t> bytes, std::string& error) {
+std::optional<ConvertedParts> TakeApartConverted(std::span<const uint8_t> bytes,
+                                                 std::string& error) {
   if (bytes.size() < static_cast<std::size_t>(kCvtBlock)) {
     error = "not a converted file [size]";
     return std::nullopt;
@@ -79,7 +80,8 @@ std::optional<ConvertedParts> TakeApartConverted(std::span<const uint8_t> bytes,
     // Every present chain ends by the last one's last byte, which the size
     // check has found inside the file.
     auto offset = static_cast<std::size_t>(c.offset);
-    std::size_t size = std::min(static_cast<std::size_t>(c.size), bytes.size() - std::min(offset, bytes.size()));
+    std::size_t size =
+        std::min(static_cast<std::size_t>(c.size), bytes.size() - std::min(offset, bytes.size()));
     parts.chains[k] = bytes.subspan(std::min(offset, bytes.size()), size);
   }
   return parts;

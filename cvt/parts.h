@@ -48,6 +48,7 @@ struct ConvertedParts {
 // The parts of the converted file in bytes, or the reader's message for a
 // file it refuses ("not a converted file [size]", ...). The spans point
 // into bytes.
-std::optional<ConvertedParts> TakeApartConverted(std::span<const uint8_t> bytes, std::string& error);
+std::optional<ConvertedParts> TakeApartConverted(std::span<const uint8_t> bytes,
+                                                 std::string& error);
 
 }  // namespace geos

@@ -19,10 +19,12 @@ TEST(parts, TakeApartRefusesWhatTheReaderRefuses) {
   };
   Case cases[] = {
       {"sound", CvtBuilder().Chain(0, Bytes(300, 1)).Chain(2, Bytes(5, 2)), ""},
-      {"one block, last-byte index 0: absent", CvtBuilder().RawChain(1, 1, 0, {}).TruncateTo(762), ""},
+      {"one block, last-byte index 0: absent", CvtBuilder().RawChain(1, 1, 0, {}).TruncateTo(762),
+       ""},
       {"several blocks, last-byte index 0", CvtBuilder().RawChain(1, 2, 0, Bytes(508, 1)),
        "corrupted converted file [size]"},
-      {"chains cut", CvtBuilder().Chain(0, Bytes(300, 1)).TruncateTo(800), "corrupted converted file [size]"},
+      {"chains cut", CvtBuilder().Chain(0, Bytes(300, 1)).TruncateTo(800),
+       "corrupted converted file [size]"},
       {"short", CvtBuilder().TruncateTo(100), "not a converted file [size]"},
   };
   for (Case& c : cases) {

@@ -70,7 +70,8 @@ constexpr const char* kCorrupted = "corrupted converted file [size]";
 // False when the index is damaged or the file too short for its chains.
 bool BuildVlirTable(const VlirIndex& index, int64_t fileSize) {
   VlirChainTable table = ChainTableOf(index, fileSize);
-  for (int k = 0; k < cvt::kChains; ++k) reader.chains[k] = {table.chains[k].offset, table.chains[k].size};
+  for (int k = 0; k < cvt::kChains; ++k)
+    reader.chains[k] = {table.chains[k].offset, table.chains[k].size};
   return !table.damaged && fileSize >= table.requiredSize;
 }
 
@@ -203,8 +204,7 @@ void LoadChain(int chain) {
   if (!reader.file) RaiseInternal(kFileNotOpen, kUnitFiles, 0);
   // The buffer is never grown: a chain it cannot hold is refused as unreadable.
   if (size > kChainBufferSize) Fatal("read");
-  std::span<uint8_t> into(reader.buffer.Reserve(),
-                          static_cast<std::size_t>(size));
+  std::span<uint8_t> into(reader.buffer.Reserve(), static_cast<std::size_t>(size));
   // One positioned read per chain: a document reads every page in turn.
   const std::optional<std::size_t> got = reader.file->ReadAt(reader.chains[chain].offset, into);
   if (!got) Fatal("seek");

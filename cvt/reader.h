@@ -45,8 +45,8 @@ bool ConvertedOpen();
 // exactly this name exists and carries the signature, for no converter
 // replaces a converted file (a wildcard of the shell can make one the
 // output's name). The open converted file is not touched.
-std::unique_ptr<OutputFile> CreateConverterOutput(const std::string& name,
-                                                  OutputFile::Mode mode = OutputFile::Mode::kReplace);
+std::unique_ptr<OutputFile> CreateConverterOutput(
+    const std::string& name, OutputFile::Mode mode = OutputFile::Mode::kReplace);
 const std::string& ConvertedFileName();  // the name as opened, extension added
 
 int32_t ChainSize(int chain);  // -1 when absent or beyond 126
@@ -58,7 +58,7 @@ std::vector<uint8_t> CopyChain(int chain);
 std::span<uint8_t> ChainBuffer();  // the whole buffer; the chain from its first byte
 // Whether the chain buffer has been taken from the system since the start.
 bool ChainBufferTaken();
-int32_t LoadedChainSize();         // -1 when none is loaded
+int32_t LoadedChainSize();  // -1 when none is loaded
 int32_t ChainEnd();
 uint32_t ChainCursor();
 void SetChainCursor(uint32_t offset);

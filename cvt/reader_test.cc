@@ -162,7 +162,7 @@ TEST_F(ReaderTest, LastRecordRunsOnByWhole256Blocks) {
     const char* what;
     std::size_t blocks;  // of record 1, the last
     std::size_t lastBytes;
-    int32_t size;        // of record 1 as read
+    int32_t size;  // of record 1 as read
   };
   const Case cases[] = {
       {"395 blocks", 395, 100, 394 * 254 + 100},
@@ -262,9 +262,12 @@ TEST_F(ReaderTest, ClassNamesAndVersions) {
     int version;
   };
   const Case cases[] = {
-      {"Paint Image V1.1", "Paint Image", 11}, {"PaintV1.1", "PaintV1.1", 0},
-      {" V1.0", "", 10},                       {"abcd", "abcd", 0},
-      {"Write Image   V2.1", "Write Image", 21}, {"Text  ", "Text  ", 0},
+      {"Paint Image V1.1", "Paint Image", 11},
+      {"PaintV1.1", "PaintV1.1", 0},
+      {" V1.0", "", 10},
+      {"abcd", "abcd", 0},
+      {"Write Image   V2.1", "Write Image", 21},
+      {"Text  ", "Text  ", 0},
       {"Photo Scrap V1x1", "Photo Scrap V1x1", 0},
   };
   for (const Case& c : cases) {
@@ -286,7 +289,9 @@ TEST_F(ReaderTest, FileNamesAndDefaultExtension) {
   CvtBuilder().Name("A@B").Write(dir / "point");
   ASSERT_EQ(Open(dir / "point."), 0) << out;
   SetLanguage(kGerman);
-  EXPECT_EQ(ReadGeosFileName(), "A\x15" "B");
+  EXPECT_EQ(ReadGeosFileName(),
+            "A\x15"
+            "B");
 }
 
 TEST_F(ReaderTest, RecordsAsStored) {

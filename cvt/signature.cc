@@ -18,7 +18,8 @@ bool HasCvtSignature(std::span<const uint8_t> block0) {
 }
 
 std::string InfoBlockClass(const InfoBlock& info) {
-  return CutAtChar(BytesToString(std::span(info).subspan(info::kClass, info::kTextFieldLength)), '\0');
+  return CutAtChar(BytesToString(std::span(info).subspan(info::kClass, info::kTextFieldLength)),
+                   '\0');
 }
 
 ClassName SplitClassName(const std::string& s) {

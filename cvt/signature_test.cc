@@ -13,7 +13,8 @@ namespace {
 using test::Bytes;
 
 // A block 0 of `size` bytes with `text` from offset `at`.
-Bytes Block0(std::string_view text, std::size_t at = cvt::kSignatureOffset, std::size_t size = kCvtBlock) {
+Bytes Block0(std::string_view text, std::size_t at = cvt::kSignatureOffset,
+             std::size_t size = kCvtBlock) {
   Bytes block(std::max(size, at + text.size()), 0);
   std::copy(text.begin(), text.end(), block.begin() + static_cast<std::ptrdiff_t>(at));
   block.resize(size);

@@ -30,7 +30,8 @@ void AddChain(ConvertedWriter& writer, int k, const Bytes& data, bool seq) {
   Bytes padded(data);
   padded.resize(blocks * kCvtBlock, 0);
   for (std::size_t b = 0; b < blocks; ++b) {
-    writer.AddChainBlock(std::span<const uint8_t, kCvtBlock>(padded.data() + b * kCvtBlock, kCvtBlock));
+    writer.AddChainBlock(
+        std::span<const uint8_t, kCvtBlock>(padded.data() + b * kCvtBlock, kCvtBlock));
   }
   std::size_t lastBytes = blocks == 0 ? 0 : data.size() - (blocks - 1) * kCvtBlock;
   writer.EndChain(k, static_cast<uint8_t>(blocks), static_cast<uint8_t>(lastBytes + 1));
@@ -64,13 +65,21 @@ TEST_F(WriterTest, RoundTripThroughTheReader) {
     std::size_t size;               // of the whole file
   };
   const Case cases[] = {
-      {"records in whole blocks, the last one cut", false,
-       {{0, Pattern(508, 1)}, {2, Pattern(9, 2)}, {5, Pattern(300, 3)}}, {3},
+      {"records in whole blocks, the last one cut",
+       false,
+       {{0, Pattern(508, 1)}, {2, Pattern(9, 2)}, {5, Pattern(300, 3)}},
+       {3},
        762 + 508 + 254 + 300},
-      {"last record exactly full", false, {{3, Pattern(600, 4)}, {4, Pattern(254, 5)}}, {},
+      {"last record exactly full",
+       false,
+       {{3, Pattern(600, 4)}, {4, Pattern(254, 5)}},
+       {},
        762 + 762 + 254},
       {"empty record at the end", false, {{0, Pattern(1, 6)}, {1, Bytes{}}}, {}, 762 + 254},
-      {"first and last pair", false, {{0, Pattern(1, 7)}, {126, Pattern(253, 8)}}, {1, 125},
+      {"first and last pair",
+       false,
+       {{0, Pattern(1, 7)}, {126, Pattern(253, 8)}},
+       {1, 125},
        762 + 254 + 253},
       {"no records", false, {}, {0, 126}, 762},
       {"sequential", true, {{0, Pattern(600, 9)}}, {}, 508 + 600},
@@ -129,7 +138,8 @@ TEST_F(WriterTest, SignatureAndCreatorGoInLast) {
 
   writer.Finish(CvtSignature::kPrg);
   auto text = [&](int at, std::size_t n) {
-    return std::string(writer.Bytes().begin() + at, writer.Bytes().begin() + at + static_cast<int>(n));
+    return std::string(writer.Bytes().begin() + at,
+                       writer.Bytes().begin() + at + static_cast<int>(n));
   };
   EXPECT_EQ(text(30, 28), "PRG formatted GEOS file V1.0");
   EXPECT_EQ(text(158, 28), "TOLVAN GRESSBECK'S YANK V3.0");

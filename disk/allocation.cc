@@ -7,7 +7,8 @@ namespace {
 
 // The order a 1541 or 1571 drive fills its directory track: every third
 // sector, so that the next block comes round while the last is read.
-constexpr uint8_t k1541DirectoryOrder[] = {1, 4, 7, 10, 13, 16, 2, 5, 8, 11, 14, 17, 3, 6, 9, 12, 15, 18};
+constexpr uint8_t k1541DirectoryOrder[] = {1,  4,  7,  10, 13, 16, 2,  5,  8,
+                                           11, 14, 17, 3,  6,  9,  12, 15, 18};
 // The 1581 keeps its directory in 40/3 to 40/39, in order.
 constexpr uint8_t k1581FirstDirectory = 3;
 
@@ -43,8 +44,9 @@ int InterleaveFor(const DiskFormat& format, bool geosFile) {
   return geosFile ? 8 : 10;
 }
 
-std::optional<std::vector<int32_t>> PlanFileBlocks(const WritableImage& image, const FreeSet& available,
-                                                   int count, int interleave) {
+std::optional<std::vector<int32_t>> PlanFileBlocks(const WritableImage& image,
+                                                   const FreeSet& available, int count,
+                                                   int interleave) {
   FreeSet left = available;
   std::vector<int32_t> blocks;
   blocks.reserve(static_cast<std::size_t>(count));

@@ -24,8 +24,9 @@ int InterleaveFor(const DiskFormat& format, bool geosFile);
 // are available. Tracks are taken nearest the directory track first, so
 // that the head moves little; within a track each block lies at least the
 // interleave after the one before it.
-std::optional<std::vector<int32_t>> PlanFileBlocks(const WritableImage& image, const FreeSet& available,
-                                                   int count, int interleave);
+std::optional<std::vector<int32_t>> PlanFileBlocks(const WritableImage& image,
+                                                   const FreeSet& available, int count,
+                                                   int interleave);
 // The next directory block, on the directory track.
 std::optional<int32_t> PlanDirectoryBlock(const WritableImage& image, const FreeSet& available);
 // The border block of a GEOS disk: the first available block upward from

@@ -72,8 +72,9 @@ std::vector<TrackSector> MapBlocksOf(const DiskFormat& format) {
   std::vector<TrackSector> blocks;
   for (const MapRun& run : RunsOf(format)) {
     for (TrackSector ts : {run.countBlock, run.bitmapBlock}) {
-      bool known = std::any_of(blocks.begin(), blocks.end(),
-                               [&](TrackSector b) { return b.track == ts.track && b.sector == ts.sector; });
+      bool known = std::any_of(blocks.begin(), blocks.end(), [&](TrackSector b) {
+        return b.track == ts.track && b.sector == ts.sector;
+      });
       if (!known) blocks.push_back(ts);
     }
   }
@@ -88,13 +89,14 @@ int BitmapFree(std::span<const uint8_t, kBlockSize> bitmapBlock, const TrackMap&
   int count = 0;
   for (int k = 0; k < map.bitmapBytes; ++k) {
     int bits = std::clamp(sectors - 8 * k, 0, 8);
-    count += std::popcount(static_cast<unsigned>(bitmapBlock[static_cast<std::size_t>(map.bitmapOffset + k)] &
-                                                 ((1u << bits) - 1)));
+    count += std::popcount(static_cast<unsigned>(
+        bitmapBlock[static_cast<std::size_t>(map.bitmapOffset + k)] & ((1u << bits) - 1)));
   }
   return count;
 }
 
-bool BitmapMarksFree(std::span<const uint8_t, kBlockSize> bitmapBlock, const TrackMap& map, uint8_t sector) {
+bool BitmapMarksFree(std::span<const uint8_t, kBlockSize> bitmapBlock, const TrackMap& map,
+                     uint8_t sector) {
   return (bitmapBlock[SectorByte(map, sector)] & SectorBit(sector)) != 0;
 }
 
@@ -111,7 +113,8 @@ int DriveBlocksFree(const DiskFormat& format, const MapBlockReader& blockAt) {
 uint8_t DirectoryTrack(const DiskFormat& format) { return format.header.track; }
 
 bool IsSystemTrack(const DiskFormat& format, uint8_t track) {
-  return track == DirectoryTrack(format) || (format.kind == DiskKind::k1571 && track == k1571MapTrack);
+  return track == DirectoryTrack(format) ||
+         (format.kind == DiskKind::k1571 && track == k1571MapTrack);
 }
 
 BamView::BamView(const WritableImage& image) : image_(image) {
@@ -146,14 +149,16 @@ int BamView::BitmapCount(uint8_t track) const {
 }
 
 int BamView::BlocksFree() const {
-  return DriveBlocksFree(image_.Format(), [this](TrackSector ts) { return image_.Block(image_.BlockOf(ts)); });
+  return DriveBlocksFree(image_.Format(),
+                         [this](TrackSector ts) { return image_.Block(image_.BlockOf(ts)); });
 }
 
 void Bam::SetUsed(int32_t block) {
   if (!IsFree(block)) return;
   TrackSector ts = image_.TrackSectorOf(block);
   const PlacedMap& p = Placed(ts.track);
-  writable_.Block(p.bitmapBlock)[SectorByte(p.map, ts.sector)] &= static_cast<uint8_t>(~SectorBit(ts.sector));
+  writable_.Block(p.bitmapBlock)[SectorByte(p.map, ts.sector)] &=
+      static_cast<uint8_t>(~SectorBit(ts.sector));
   uint8_t& count = writable_.Block(p.countBlock)[static_cast<std::size_t>(p.map.countOffset)];
   if (count > 0) --count;
 }
@@ -169,7 +174,8 @@ void Bam::SetFree(int32_t block) {
 
 void Bam::SetStoredCount(uint8_t track, int count) {
   const PlacedMap& p = Placed(track);
-  writable_.Block(p.countBlock)[static_cast<std::size_t>(p.map.countOffset)] = static_cast<uint8_t>(count);
+  writable_.Block(p.countBlock)[static_cast<std::size_t>(p.map.countOffset)] =
+      static_cast<uint8_t>(count);
 }
 
 void Bam::Recount() {

@@ -41,7 +41,8 @@ std::vector<TrackSector> MapBlocksOf(const DiskFormat& format);
 int StoredFree(std::span<const uint8_t, kBlockSize> countBlock, const TrackMap& map);
 // Only the bits of the sectors the track has count.
 int BitmapFree(std::span<const uint8_t, kBlockSize> bitmapBlock, const TrackMap& map, int sectors);
-bool BitmapMarksFree(std::span<const uint8_t, kBlockSize> bitmapBlock, const TrackMap& map, uint8_t sector);
+bool BitmapMarksFree(std::span<const uint8_t, kBlockSize> bitmapBlock, const TrackMap& map,
+                     uint8_t sector);
 
 // The free blocks a drive shows: the free bits of every mapped track but
 // the directory track (and, on a 1571, the second side's map track 53);

@@ -13,11 +13,11 @@ namespace {
 using DirBlock = std::array<uint8_t, kBlockSize>;
 
 struct DirectoryWalk {
-  DirBlock buffer{};            // the header block while it is read
+  DirBlock buffer{};             // the header block while it is read
   std::vector<DirBlock> blocks;  // the directory, read whole when the walk starts
-  int16_t firstPage = -1;       // page of blocks[0]: 0 for the border block
-  std::size_t block = 0;        // the block of the next slot
-  int16_t index = -1;           // offset of the next slot; -1 when the walk is over
+  int16_t firstPage = -1;        // page of blocks[0]: 0 for the border block
+  std::size_t block = 0;         // the block of the next slot
+  int16_t index = -1;            // offset of the next slot; -1 when the walk is over
 };
 
 DiskHeader diskHeader;
@@ -42,7 +42,8 @@ void ReadDiskHeader() {
   h.dirTrack = walk.buffer[diskhdr::kDirTrack];
   h.dirSector = walk.buffer[diskhdr::kDirSector];
   h.dosType = RawText(layout.dosTypeOffset, diskhdr::kDosTypeLength);
-  h.name = CutAtChar(RawText(layout.nameOffset, diskhdr::kNameLength), static_cast<char>(dir::kNameFill));
+  h.name = CutAtChar(RawText(layout.nameOffset, diskhdr::kNameLength),
+                     static_cast<char>(dir::kNameFill));
   h.id = RawText(layout.idOffset, diskhdr::kIdLength);
   h.isGeos = RawText(diskhdr::kGeosMark, diskhdr::kGeosFormat.size()) == diskhdr::kGeosFormat;
   if (h.isGeos) {
@@ -86,7 +87,8 @@ void StartDirectory() {
   while (walk.blocks.back()[0] != 0) {
     DirBlock last = walk.blocks.back();
     read(last[0], last[1]);
-    if (walk.firstPage + static_cast<int>(walk.blocks.size()) - 1 > kMaxPage) Fatal("directory too big");
+    if (walk.firstPage + static_cast<int>(walk.blocks.size()) - 1 > kMaxPage)
+      Fatal("directory too big");
   }
   walk.index = 0;
 }
@@ -130,16 +132,16 @@ bool PageSelected(const PageSelection& selection, int page) {
 }
 
 bool AllPagesFor(const DiskHeader& h, const PageSelection& selection) {
-  bool anyFlag = std::any_of(selection.pageFlags.begin(), selection.pageFlags.end(),
-                             [](bool f) { return f; });
+  bool anyFlag =
+      std::any_of(selection.pageFlags.begin(), selection.pageFlags.end(), [](bool f) { return f; });
   return !(h.isGeos && anyFlag);
 }
 
 std::string DiskLine(const std::string& imageName) {
   std::string line = diskHeader.isGeos ? "GEOS disk" : "Disk";
   line += " \"" + GeosStringToText(diskHeader.name) + "\", " + GeosStringToText(diskHeader.id) +
-          ", " + GeosStringToText(diskHeader.dosType) + " <" + ShownName(DefaultExtension(imageName, ".D64")) +
-          ">";
+          ", " + GeosStringToText(diskHeader.dosType) + " <" +
+          ShownName(DefaultExtension(imageName, ".D64")) + ">";
   return line;
 }
 

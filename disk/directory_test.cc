@@ -103,8 +103,9 @@ TEST_F(DirectoryTest, GeosMarkIsExact) {
     const char* mark;
     bool isGeos;
   };
-  const Case cases[] = {{"GEOS format V1.0", true}, {"GEOS format", true}, {"GEOS format V2.0 x", true},
-                        {"geos format V1.0", false}, {"GEOS Format V1.0", false}, {"GEOS forma", false}};
+  const Case cases[] = {{"GEOS format V1.0", true},   {"GEOS format", true},
+                        {"GEOS format V2.0 x", true}, {"geos format V1.0", false},
+                        {"GEOS Format V1.0", false},  {"GEOS forma", false}};
   for (const Case& c : cases) {
     DiskBuilder b;
     b.Geos(false, c.mark);
@@ -125,8 +126,11 @@ TEST_F(DirectoryTest, HeaderFieldsAndDiskLine) {
   withFill.push_back(0xA0);
   withFill.push_back(0xA0);
   Bytes eighteen = test::BytesOf("ABCDEFGHIJKLMNOPQR");
-  const Case cases[] = {{withFill, "ABCDEFGHIJKLMNOP"}, {eighteen, "ABCDEFGHIJKLMNOPQR"},
-                        {test::BytesOf("ab\xa0" "cdefghijklmnopq"), "ab"}};
+  const Case cases[] = {{withFill, "ABCDEFGHIJKLMNOP"},
+                        {eighteen, "ABCDEFGHIJKLMNOPQR"},
+                        {test::BytesOf("ab\xa0"
+                                       "cdefghijklmnopq"),
+                         "ab"}};
   for (const Case& c : cases) {
     DiskBuilder b;
     b.Geos();
@@ -175,7 +179,8 @@ TEST_F(DirectoryTest, PageSelection) {
   geos.isGeos = true;
   s.allPages = AllPagesFor(geos, s);
   EXPECT_FALSE(s.allPages);
-  for (int page = -1; page <= 41; ++page) EXPECT_EQ(PageSelected(s, page), page == 2 || page == 3) << page;
+  for (int page = -1; page <= 41; ++page)
+    EXPECT_EQ(PageSelected(s, page), page == 2 || page == 3) << page;
   s.allPages = AllPagesFor(DiskHeader{}, s);  // a plain disk ignores the page options
   for (int page = 0; page <= 41; ++page) EXPECT_TRUE(PageSelected(s, page)) << page;
   PageSelection none;
@@ -215,7 +220,8 @@ TEST_F(DirectoryTest, LoopingDirectoryEndsAsTooBig) {
   const Case cases[] = {
       {"back to the first", false,
        [](DiskBuilder& b) { b.SetLink(b.DirectoryChain()[2], b.DirectoryChain()[0]); }},
-      {"onto itself", false, [](DiskBuilder& b) { b.SetLink(b.DirectoryChain()[0], b.DirectoryChain()[0]); }},
+      {"onto itself", false,
+       [](DiskBuilder& b) { b.SetLink(b.DirectoryChain()[0], b.DirectoryChain()[0]); }},
       {"back to the border block", true,
        [](DiskBuilder& b) { b.SetLink(b.DirectoryChain()[1], b.BorderBlock()); }},
   };
@@ -240,15 +246,23 @@ TEST_F(DirectoryTest, IllegalPointersAreFatal) {
     std::string message;
   };
   const Case cases[] = {
-      {"directory link", [](DiskBuilder& b) { b.SetLink({18, 1}, {18, 19}); },
+      {"directory link",
+       [](DiskBuilder& b) {
+         b.SetLink({18, 1}, {18, 19});
+       },
        "FATAL: illegal track and sector 18 19\n"},
-      {"header pointer", [](DiskBuilder& b) { b.SetLink({18, 0}, {0, 1}); },
+      {"header pointer",
+       [](DiskBuilder& b) {
+         b.SetLink({18, 0}, {0, 1});
+       },
        "FATAL: illegal track and sector 0 1\n"},
-      {"border pointer", [](DiskBuilder& b) {
+      {"border pointer",
+       [](DiskBuilder& b) {
          b.Geos(false);
          b.Block({18, 0})[171] = 36;
          b.Block({18, 0})[172] = 0;
-       }, "FATAL: illegal track and sector 36 0\n"},
+       },
+       "FATAL: illegal track and sector 36 0\n"},
   };
   for (const Case& c : cases) {
     DiskBuilder b;
@@ -304,11 +318,20 @@ TEST_F(DirectoryTest, A1581DirectoryOfFortyPagesAndItsFaults) {
          b.SetLink(b.DirectoryChain()[1], b.DirectoryChain()[0]);
        },
        "FATAL: directory too big\n"},
-      {"a link past the last track", [](DiskBuilder& b) { b.SetLink({40, 3}, {81, 0}); },
+      {"a link past the last track",
+       [](DiskBuilder& b) {
+         b.SetLink({40, 3}, {81, 0});
+       },
        "FATAL: illegal track and sector 81 0\n"},
-      {"a link past the last sector", [](DiskBuilder& b) { b.SetLink({40, 3}, {40, 40}); },
+      {"a link past the last sector",
+       [](DiskBuilder& b) {
+         b.SetLink({40, 3}, {40, 40});
+       },
        "FATAL: illegal track and sector 40 40\n"},
-      {"a header pointer to track 0", [](DiskBuilder& b) { b.SetLink({40, 0}, {0, 3}); },
+      {"a header pointer to track 0",
+       [](DiskBuilder& b) {
+         b.SetLink({40, 0}, {0, 3});
+       },
        "FATAL: illegal track and sector 0 3\n"},
   };
   for (const Case& c : cases) {
@@ -331,15 +354,20 @@ TEST_F(DirectoryTest, BadDirectoryBlocksAreFatal) {
     std::string message;
   };
   const Case cases[] = {
-      {"first block", Drive::k1541, [](DiskBuilder& b) { b.ErrorByte({18, 1}, 4); },
+      {"first block", Drive::k1541,
+       [](DiskBuilder& b) {
+         b.ErrorByte({18, 1}, 4);
+       },
        "FATAL: bad block 18 1 [4]\n"},
       {"second block", Drive::k1541,
        [](DiskBuilder& b) { b.DirectoryBlocks(2).ErrorByte(b.DirectoryChain()[1], 11); },
        "FATAL: bad block 18 2 [11]\n"},
-      {"border block", Drive::k1541,
-       [](DiskBuilder& b) { b.Geos().ErrorByte(b.BorderBlock(), 2); },
+      {"border block", Drive::k1541, [](DiskBuilder& b) { b.Geos().ErrorByte(b.BorderBlock(), 2); },
        "FATAL: bad block " + std::to_string(DiskBuilder().Geos().BorderBlock().track) + " 0 [2]\n"},
-      {"first block of a 1581", Drive::k1581, [](DiskBuilder& b) { b.ErrorByte({40, 3}, 23); },
+      {"first block of a 1581", Drive::k1581,
+       [](DiskBuilder& b) {
+         b.ErrorByte({40, 3}, 23);
+       },
        "FATAL: bad block 40 3 [23]\n"},
   };
   for (const Case& c : cases) {

@@ -13,14 +13,15 @@ int DiskBlocksFree() {
   // The map of a whole side lies in one or two blocks: each is read once.
   std::array<uint8_t, kBlockSize> block{};
   std::optional<TrackSector> held;
-  return DriveBlocksFree(CurrentDiskFormat(), [&](TrackSector ts) -> std::span<const uint8_t, kBlockSize> {
-    if (!held || held->track != ts.track || held->sector != ts.sector) {
-      ReadBlock(ts.track, ts.sector, block);
-      FatalIfError();
-      held = ts;
-    }
-    return block;
-  });
+  return DriveBlocksFree(CurrentDiskFormat(),
+                         [&](TrackSector ts) -> std::span<const uint8_t, kBlockSize> {
+                           if (!held || held->track != ts.track || held->sector != ts.sector) {
+                             ReadBlock(ts.track, ts.sector, block);
+                             FatalIfError();
+                             held = ts;
+                           }
+                           return block;
+                         });
 }
 
 }  // namespace geos

@@ -23,7 +23,8 @@ TEST_F(FreeBlocksTest, EveryKindCountsAsItsDrive) {
     Drive drive;
     int empty;
   };
-  const Case cases[] = {{Drive::k1541, 664}, {Drive::k1541Forty, 664}, {Drive::k1571, 1328}, {Drive::k1581, 3160}};
+  const Case cases[] = {
+      {Drive::k1541, 664}, {Drive::k1541Forty, 664}, {Drive::k1571, 1328}, {Drive::k1581, 3160}};
   for (const Case& c : cases) {
     DiskBuilder b(c.drive);
     OpenDiskImageBytes("free", b.Build());

@@ -36,11 +36,17 @@ inline constexpr std::array<TrackZone, 4> k1541Zones{{
 inline constexpr uint8_t k1541SideTracks = 35;
 // Drives that step beyond track 35 write tracks 36 to 40 like track 35.
 inline constexpr std::array<TrackZone, 5> k1541FortyZones{{
-    k1541Zones[0], k1541Zones[1], k1541Zones[2], k1541Zones[3],
+    k1541Zones[0],
+    k1541Zones[1],
+    k1541Zones[2],
+    k1541Zones[3],
     {36, 40, 17, 683},
 }};
 inline constexpr std::array<TrackZone, 8> k1571Zones{{
-    k1541Zones[0], k1541Zones[1], k1541Zones[2], k1541Zones[3],
+    k1541Zones[0],
+    k1541Zones[1],
+    k1541Zones[2],
+    k1541Zones[3],
     {36, 52, 21, 683},
     {53, 59, 19, 683 + 357},
     {60, 65, 18, 683 + 490},

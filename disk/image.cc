@@ -42,7 +42,7 @@ struct DiskImage {
   std::vector<uint8_t> errorBytes;  // empty when the file has none
   int32_t position = 0;             // block chosen by the last SeekBlock
   bool readOnly = true;
-  std::array<Window, 3> windows;    // the one used last first
+  std::array<Window, 3> windows;  // the one used last first
 };
 DiskImage image;
 
@@ -171,7 +171,8 @@ void ReadBlock(uint8_t track, uint8_t sector, DiskBlock buffer) {
   if (HasErrorBytes()) {
     uint8_t code = image.errorBytes[static_cast<std::size_t>(image.position)];
     if (code > kLastGoodErrorByte) {
-      ReportError("bad block " + TrackAndSector(track, sector) + " [" + FormatDecimal(code, 0) + "]");
+      ReportError("bad block " + TrackAndSector(track, sector) + " [" + FormatDecimal(code, 0) +
+                  "]");
       return;
     }
   }
@@ -192,7 +193,8 @@ void ReadBlock(uint8_t track, uint8_t sector, DiskBlock buffer) {
     ReadAt(int64_t{first} * kBlockSize, window.blocks);
     window.first = first;
   }
-  auto from = window.blocks.begin() + static_cast<std::ptrdiff_t>(block - window.first) * kBlockSize;
+  auto from =
+      window.blocks.begin() + static_cast<std::ptrdiff_t>(block - window.first) * kBlockSize;
   std::copy(from, from + kBlockSize, buffer.begin());
 }
 

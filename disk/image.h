@@ -23,7 +23,8 @@ void OpenDiskImage(const std::string& name);
 void OpenDiskImageBytes(const std::string& name, std::vector<uint8_t> bytes, bool readOnly = false);
 // The same for bytes that stay the caller's, which must outlive the open
 // image; readOnly is what the image reports (IsReadOnly).
-void OpenDiskImageView(const std::string& name, std::span<const uint8_t> bytes, bool readOnly = true);
+void OpenDiskImageView(const std::string& name, std::span<const uint8_t> bytes,
+                       bool readOnly = true);
 void CloseDiskImage();
 bool DiskImageOpen();
 bool IsDoubleSided();  // a 1571 image

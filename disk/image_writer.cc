@@ -9,9 +9,9 @@
 namespace geos {
 namespace {
 
-constexpr int kDataBytes = kBlockSize - 2;  // after the link
-constexpr int kSizeOffset = 28;             // entry bytes 28-29: the size in blocks
-constexpr uint8_t kLastBlockLink = 0xFF;    // a one-block chain: 0x00 0xFF
+constexpr int kDataBytes = kBlockSize - 2;    // after the link
+constexpr int kSizeOffset = 28;               // entry bytes 28-29: the size in blocks
+constexpr uint8_t kLastBlockLink = 0xFF;      // a one-block chain: 0x00 0xFF
 constexpr uint8_t kEmptyRecordSector = 0xFF;  // a VLIR record without data: (0, 0xFF)
 
 }  // namespace
@@ -30,7 +30,8 @@ void ImageWriter::Resurvey() {
   fileFree_.assign(static_cast<std::size_t>(image_.Blocks()), false);
   directoryFree_.assign(static_cast<std::size_t>(image_.Blocks()), false);
   for (int32_t b = 0; b < image_.Blocks(); ++b) {
-    bool free = !image_.IsBad(b) && survey_.owner[static_cast<std::size_t>(b)] == kNoOwner && bam_.IsFree(b);
+    bool free = !image_.IsBad(b) && survey_.owner[static_cast<std::size_t>(b)] == kNoOwner &&
+                bam_.IsFree(b);
     bool system = IsSystemTrack(image_.Format(), image_.TrackSectorOf(b).track);
     (system ? directoryFree_ : fileFree_)[static_cast<std::size_t>(b)] = free;
   }
@@ -38,7 +39,8 @@ void ImageWriter::Resurvey() {
 
 std::optional<std::size_t> ImageWriter::FindName(std::span<const uint8_t> name16) const {
   DirEntry probe{};
-  std::copy_n(name16.begin(), std::min<std::size_t>(name16.size(), dir::kNameLength), probe.begin() + dir::kName);
+  std::copy_n(name16.begin(), std::min<std::size_t>(name16.size(), dir::kNameLength),
+              probe.begin() + dir::kName);
   std::string wanted = DirEntryName(probe);
   for (std::size_t i = 0; i < survey_.entries.size(); ++i) {
     if (DirEntryName(survey_.entries[i].entry) == wanted) return i;
@@ -188,7 +190,9 @@ std::string ImageWriter::Put(const FileToPut& file, std::optional<std::size_t> r
     entry[dir::kFirstSector] = ts.sector;
   } else {
     std::span<const int32_t> chain = take(chainBlocks.empty() ? 0 : chainBlocks[0]);
-    WriteChain(file.chains.empty() || !file.chains[0] ? std::span<const uint8_t>() : *file.chains[0], chain);
+    WriteChain(
+        file.chains.empty() || !file.chains[0] ? std::span<const uint8_t>() : *file.chains[0],
+        chain);
     TrackSector ts = chain.empty() ? TrackSector{} : image_.TrackSectorOf(chain[0]);
     entry[dir::kFirstTrack] = ts.track;
     entry[dir::kFirstSector] = ts.sector;

@@ -42,7 +42,8 @@ WritableImage Take(const Bytes& bytes) {
 FileToPut Plain(std::string_view name, const Bytes& data, uint8_t type = 0x82) {
   FileToPut f;
   f.entry[dir::kCbmType] = type;
-  std::fill(f.entry.begin() + dir::kName, f.entry.begin() + dir::kName + dir::kNameLength, dir::kNameFill);
+  std::fill(f.entry.begin() + dir::kName, f.entry.begin() + dir::kName + dir::kNameLength,
+            dir::kNameFill);
   std::copy(name.begin(), name.end(), f.entry.begin() + dir::kName);
   f.chains = {std::span<const uint8_t>(data)};
   return f;
@@ -78,16 +79,14 @@ TEST(writable_image, NewDisksOfEveryKind) {
     TrackSector border;
     const char* dosType;
   } cases[] = {
-      {DiskKind::k1541, false, 664, {}, "2A"},
-      {DiskKind::k1541, true, 663, {19, 0}, "2A"},
-      {DiskKind::k1571, false, 1328, {}, "2A"},
-      {DiskKind::k1571, true, 1327, {19, 0}, "2A"},
-      {DiskKind::k1581, false, 3160, {}, "3D"},
-      {DiskKind::k1581, true, 3159, {41, 0}, "3D"},
+      {DiskKind::k1541, false, 664, {}, "2A"},  {DiskKind::k1541, true, 663, {19, 0}, "2A"},
+      {DiskKind::k1571, false, 1328, {}, "2A"}, {DiskKind::k1571, true, 1327, {19, 0}, "2A"},
+      {DiskKind::k1581, false, 3160, {}, "3D"}, {DiskKind::k1581, true, 3159, {41, 0}, "3D"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(FormatOf(c.kind).drive) + (c.geos ? " GEOS" : ""));
-    WritableImage image = NewDiskImage({.kind = c.kind, .name = "NEW DISK", .id = "N1", .geos = c.geos});
+    WritableImage image =
+        NewDiskImage({.kind = c.kind, .name = "NEW DISK", .id = "N1", .geos = c.geos});
     EXPECT_EQ(BamView(image).BlocksFree(), c.free);
     DiskSurvey survey = SurveyDisk(image);
     EXPECT_TRUE(survey.findings.empty()) << survey.findings[0].text;
@@ -109,7 +108,8 @@ TEST(writable_image, NewDisksOfEveryKind) {
     CloseDiskImage();
   }
   // The 1571 marks its second side and the whole of track 53 used.
-  WritableImage d71 = NewDiskImage({.kind = DiskKind::k1571, .name = "X", .id = "01", .geos = false});
+  WritableImage d71 =
+      NewDiskImage({.kind = DiskKind::k1571, .name = "X", .id = "01", .geos = false});
   EXPECT_EQ(d71.Block(d71.BlockOf(18, 0))[3], 0x80);
   EXPECT_EQ(BamView(d71).StoredCount(53), 0);
   EXPECT_EQ(BamView(d71).StoredCount(52), 21);
@@ -146,7 +146,8 @@ TEST(image_writer, BlocksFollowTheInterleave) {
     for (std::size_t i = 1; i < chain.size(); ++i) {
       TrackSector a = image.TrackSectorOf(chain[i - 1]), b = image.TrackSectorOf(chain[i]);
       ASSERT_EQ(a.track, b.track);
-      EXPECT_EQ((b.sector - a.sector + image.SectorsOn(a.track)) % image.SectorsOn(a.track), c.step);
+      EXPECT_EQ((b.sector - a.sector + image.SectorsOn(a.track)) % image.SectorsOn(a.track),
+                c.step);
     }
   }
 }
@@ -159,7 +160,8 @@ TEST(image_writer, UsedBlocksAreNeverGivenOut) {
   std::vector<test::Ts> oldChain = disk.ChainOf({disk.Entry(old)[1], disk.Entry(old)[2]});
   Bytes bytes = disk.Build();
   // The map calls every block of the old file free.
-  for (test::Ts ts : oldChain) bytes[357 * 256 + 4 * ts.track + 1 + ts.sector / 8] |= 1 << (ts.sector % 8);
+  for (test::Ts ts : oldChain)
+    bytes[357 * 256 + 4 * ts.track + 1 + ts.sector / 8] |= 1 << (ts.sector % 8);
   WritableImage image = Take(bytes);
   ImageWriter writer(image);
   std::set<int32_t> oldBlocks;
@@ -241,7 +243,6 @@ TEST(image_writer, NewDirectoryBlocksInTheDrivesOrder) {
   EXPECT_FALSE(BamView(image).IsFree(blocks[2]));
 }
 
-
 // A relative file owns its side sectors (chained from entry bytes 19-20),
 // a 1581 partition its run of blocks; neither is given out.
 TEST(image_writer, SideSectorsAndPartitionsAreOwned) {
@@ -262,15 +263,19 @@ TEST(image_writer, SideSectorsAndPartitionsAreOwned) {
   part[dir::kCbmType] = 0x85;
   part[dir::kFirstTrack] = 60;
   part[dir::kFirstSector] = 0;
-  std::fill(part.begin() + dir::kName, part.begin() + dir::kName + dir::kNameLength, dir::kNameFill);
+  std::fill(part.begin() + dir::kName, part.begin() + dir::kName + dir::kNameLength,
+            dir::kNameFill);
   std::copy_n("PART", 4, part.begin() + dir::kName);
   part[28] = 80;  // tracks 60 and 61
   d81.AddEntry(part);
   Bytes bytes = d81.Build();
   // The map marks the partition's two tracks used.
   for (int t : {60, 61}) {
-    std::size_t at = static_cast<std::size_t>(DiskBuilder::BlockIndex(Drive::k1581, {40, 2})) * 256 + 16 + 6 * (t - 41);
-    std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.begin() + static_cast<std::ptrdiff_t>(at) + 6, 0);
+    std::size_t at =
+        static_cast<std::size_t>(DiskBuilder::BlockIndex(Drive::k1581, {40, 2})) * 256 + 16 +
+        6 * (t - 41);
+    std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+              bytes.begin() + static_cast<std::ptrdiff_t>(at) + 6, 0);
   }
   WritableImage image = Take(bytes);
   ImageWriter writer(image);
@@ -279,7 +284,8 @@ TEST(image_writer, SideSectorsAndPartitionsAreOwned) {
   ASSERT_EQ(survey.entries.size(), 2u);
   EXPECT_EQ(survey.entries[0].blocks, 4);
   EXPECT_EQ(survey.entries[1].blocks, 80);
-  EXPECT_EQ(survey.owner[static_cast<std::size_t>(image.BlockOf(side.track, side.sector))], kFirstEntryOwner);
+  EXPECT_EQ(survey.owner[static_cast<std::size_t>(image.BlockOf(side.track, side.sector))],
+            kFirstEntryOwner);
   EXPECT_EQ(survey.owner[static_cast<std::size_t>(image.BlockOf(61, 39))], kFirstEntryOwner + 1);
 
   // The rest of the disk fills up without touching either.

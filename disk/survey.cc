@@ -20,7 +20,9 @@ constexpr int kLinkBytes = 2;
 // Lost blocks listed by name before the list is cut short.
 constexpr int kLostListed = 8;
 
-std::string Ts(TrackSector ts) { return FormatDecimal(ts.track, 0) + " " + FormatDecimal(ts.sector, 0); }
+std::string Ts(TrackSector ts) {
+  return FormatDecimal(ts.track, 0) + " " + FormatDecimal(ts.sector, 0);
+}
 
 class Walker {
  public:
@@ -39,25 +41,32 @@ class Walker {
  private:
   std::string OwnerName(int32_t owner) const {
     switch (owner) {
-      case kOwnerSystem: return "the header";
-      case kOwnerDirectory: return "the directory";
-      case kOwnerBorder: return "the border block";
-      default: return QuotedEntryName(survey_.EntryOf(owner)->entry);
+      case kOwnerSystem:
+        return "the header";
+      case kOwnerDirectory:
+        return "the directory";
+      case kOwnerBorder:
+        return "the border block";
+      default:
+        return QuotedEntryName(survey_.EntryOf(owner)->entry);
     }
   }
 
-  void Add(FindingKind kind, std::string text) { survey_.findings.push_back({kind, std::move(text)}); }
+  void Add(FindingKind kind, std::string text) {
+    survey_.findings.push_back({kind, std::move(text)});
+  }
 
   // Claims the block for owner; false (with the finding) when it cannot be.
   bool Claim(int32_t block, int32_t owner) {
     int32_t& current = survey_.owner[static_cast<std::size_t>(block)];
     if (current == owner) {
-      Add(FindingKind::kLoop, OwnerName(owner) + ": chain loops at " + Ts(image_.TrackSectorOf(block)));
+      Add(FindingKind::kLoop,
+          OwnerName(owner) + ": chain loops at " + Ts(image_.TrackSectorOf(block)));
       return false;
     }
     if (current != kNoOwner) {
-      Add(FindingKind::kUsedTwice, "block " + Ts(image_.TrackSectorOf(block)) + " used by " + OwnerName(current) +
-                                       " and " + OwnerName(owner));
+      Add(FindingKind::kUsedTwice, "block " + Ts(image_.TrackSectorOf(block)) + " used by " +
+                                       OwnerName(current) + " and " + OwnerName(owner));
       return false;
     }
     current = owner;
@@ -69,12 +78,13 @@ class Walker {
   int32_t Follow(TrackSector ts, int32_t owner) {
     int32_t block = image_.BlockOf(ts);
     if (block == kNoBlock) {
-      Add(FindingKind::kLeavesImage, OwnerName(owner) + ": link to " + Ts(ts) + " leaves the image");
+      Add(FindingKind::kLeavesImage,
+          OwnerName(owner) + ": link to " + Ts(ts) + " leaves the image");
       return kNoBlock;
     }
     if (image_.IsBad(block)) {
-      Add(FindingKind::kBadBlock,
-          OwnerName(owner) + ": link to bad block " + Ts(ts) + " [" + FormatDecimal(image_.ErrorCode(block), 0) + "]");
+      Add(FindingKind::kBadBlock, OwnerName(owner) + ": link to bad block " + Ts(ts) + " [" +
+                                      FormatDecimal(image_.ErrorCode(block), 0) + "]");
       return kNoBlock;
     }
     if (!Claim(block, owner)) return kNoBlock;
@@ -100,7 +110,8 @@ class Walker {
     block = Follow(ts, owner);
     if (block == kNoBlock) return false;
     if (image_.Block(block)[0] != 0) {
-      Add(FindingKind::kNotOneBlock, OwnerName(owner) + ": " + what + " " + Ts(ts) + " is not a one-block chain");
+      Add(FindingKind::kNotOneBlock,
+          OwnerName(owner) + ": " + what + " " + Ts(ts) + " is not a one-block chain");
     }
     return true;
   }
@@ -111,7 +122,8 @@ class Walker {
     survey_.owner[static_cast<std::size_t>(image_.BlockOf(h.track, h.sector))] = kOwnerSystem;
     // The map's blocks: on a 1571 with 53/0, the second side's; the rest of
     // track 53 holds nothing, and writers differ in whether the map marks it used.
-    for (TrackSector ts : MapBlocksOf(f)) survey_.owner[static_cast<std::size_t>(image_.BlockOf(ts))] = kOwnerSystem;
+    for (TrackSector ts : MapBlocksOf(f))
+      survey_.owner[static_cast<std::size_t>(image_.BlockOf(ts))] = kOwnerSystem;
   }
 
   void TakeSlots(int32_t block, bool inBorder) {
@@ -221,7 +233,8 @@ class Walker {
       int32_t owner = survey_.owner[static_cast<std::size_t>(b)];
       bool free = bam_.IsFree(b);
       if (owner != kNoOwner && free) ++freeButUsed[owner];
-      bool reserved = image_.Format().kind == DiskKind::k1571 && image_.TrackSectorOf(b).track == k1571MapTrack;
+      bool reserved =
+          image_.Format().kind == DiskKind::k1571 && image_.TrackSectorOf(b).track == k1571MapTrack;
       if (owner == kNoOwner && !free && !image_.IsBad(b) && !reserved) lost.push_back(b);
     }
     for (auto [owner, count] : freeButUsed) {
@@ -241,8 +254,9 @@ class Walker {
     for (uint8_t t = 1; t <= image_.LastTrack(); ++t) {
       int stored = bam_.StoredCount(t), counted = bam_.BitmapCount(t);
       if (stored != counted) {
-        Add(FindingKind::kCountDiffers, "track " + FormatDecimal(t, 0) + ": free count " + FormatDecimal(stored, 0) +
-                                            ", bitmap " + FormatDecimal(counted, 0));
+        Add(FindingKind::kCountDiffers, "track " + FormatDecimal(t, 0) + ": free count " +
+                                            FormatDecimal(stored, 0) + ", bitmap " +
+                                            FormatDecimal(counted, 0));
       }
     }
   }
@@ -255,15 +269,18 @@ class Walker {
 }  // namespace
 
 bool IsChainDamage(FindingKind kind) {
-  return kind == FindingKind::kUsedTwice || kind == FindingKind::kLoop || kind == FindingKind::kLeavesImage;
+  return kind == FindingKind::kUsedTwice || kind == FindingKind::kLoop ||
+         kind == FindingKind::kLeavesImage;
 }
 
 bool DiskSurvey::ChainsDamaged() const {
-  return std::any_of(findings.begin(), findings.end(), [](const Finding& f) { return IsChainDamage(f.kind); });
+  return std::any_of(findings.begin(), findings.end(),
+                     [](const Finding& f) { return IsChainDamage(f.kind); });
 }
 
 const SurveyEntry* DiskSurvey::EntryOf(int32_t ownerId) const {
-  if (ownerId < kFirstEntryOwner || ownerId - kFirstEntryOwner >= static_cast<int32_t>(entries.size())) {
+  if (ownerId < kFirstEntryOwner ||
+      ownerId - kFirstEntryOwner >= static_cast<int32_t>(entries.size())) {
     return nullptr;
   }
   return &entries[static_cast<std::size_t>(ownerId - kFirstEntryOwner)];

@@ -16,15 +16,15 @@
 namespace geos {
 
 enum class FindingKind {
-  kUsedTwice,       // a block two chains claim
-  kLoop,            // a chain that runs into itself
-  kLeavesImage,     // a link to a sector the image does not have
-  kBadBlock,        // a link to a block whose error byte marks an error
-  kFreeInBam,       // blocks a file uses that the map calls free
-  kLost,            // blocks the map calls used that no file uses
-  kSizeDiffers,     // an entry's block count against its chains
-  kNotOneBlock,     // an info or VLIR index block that links on
-  kCountDiffers,    // a track's free count against its bitmap
+  kUsedTwice,     // a block two chains claim
+  kLoop,          // a chain that runs into itself
+  kLeavesImage,   // a link to a sector the image does not have
+  kBadBlock,      // a link to a block whose error byte marks an error
+  kFreeInBam,     // blocks a file uses that the map calls free
+  kLost,          // blocks the map calls used that no file uses
+  kSizeDiffers,   // an entry's block count against its chains
+  kNotOneBlock,   // an info or VLIR index block that links on
+  kCountDiffers,  // a track's free count against its bitmap
 };
 // Damage that makes writing unsafe: the chains cannot be told apart.
 bool IsChainDamage(FindingKind kind);
@@ -37,17 +37,17 @@ struct Finding {
 
 inline constexpr int32_t kNoOwner = -1;
 // Owners before the entries.
-inline constexpr int32_t kOwnerSystem = 0;     // header and map blocks
+inline constexpr int32_t kOwnerSystem = 0;  // header and map blocks
 inline constexpr int32_t kOwnerDirectory = 1;
 inline constexpr int32_t kOwnerBorder = 2;
 inline constexpr int32_t kFirstEntryOwner = 3;
 
 struct SurveyEntry {
   DirEntry entry;
-  int32_t slotBlock;   // the directory block that holds it
-  int slotOffset;      // offset of its 30 bytes in that block
+  int32_t slotBlock;  // the directory block that holds it
+  int slotOffset;     // offset of its 30 bytes in that block
   bool inBorder;
-  int blocks = 0;      // blocks its chains hold
+  int blocks = 0;  // blocks its chains hold
 };
 
 struct DiskSurvey {

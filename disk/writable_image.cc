@@ -40,7 +40,8 @@ constexpr uint8_t kLastBlockLink = 0xFF;
 void PutText(std::span<uint8_t> block, int offset, std::string_view text, int length) {
   for (int i = 0; i < length; ++i) {
     block[static_cast<std::size_t>(offset + i)] =
-        i < static_cast<int>(text.size()) ? static_cast<uint8_t>(text[static_cast<std::size_t>(i)]) : kFill;
+        i < static_cast<int>(text.size()) ? static_cast<uint8_t>(text[static_cast<std::size_t>(i)])
+                                          : kFill;
   }
 }
 
@@ -94,14 +95,16 @@ void FormatMap(WritableImage& image) {
   for (int s = 0; s < systemSectors; ++s) bam.SetUsed(image.BlockOf(dir, static_cast<uint8_t>(s)));
   for (uint8_t t = 1; t <= image.LastTrack(); ++t) {
     if (t == dir || !IsSystemTrack(f, t)) continue;
-    for (int s = 0; s < image.SectorsOn(t); ++s) bam.SetUsed(image.BlockOf(t, static_cast<uint8_t>(s)));
+    for (int s = 0; s < image.SectorsOn(t); ++s)
+      bam.SetUsed(image.BlockOf(t, static_cast<uint8_t>(s)));
   }
 }
 
 void MakeGeosDisk(WritableImage& image) {
   Bam bam(image);
   FreeSet available(static_cast<std::size_t>(image.Blocks()));
-  for (int32_t b = 0; b < image.Blocks(); ++b) available[static_cast<std::size_t>(b)] = bam.IsFree(b);
+  for (int32_t b = 0; b < image.Blocks(); ++b)
+    available[static_cast<std::size_t>(b)] = bam.IsFree(b);
   std::optional<int32_t> border = PlanBorderBlock(image, available);
   if (!border) RaiseInternal(kRangeFault, kUnitTool, 1);
   bam.SetUsed(*border);
@@ -135,8 +138,8 @@ WritableImage::WritableImage(const DiskFormat& format, std::vector<uint8_t> byte
 
 std::span<uint8_t, kBlockSize> WritableImage::Block(int32_t block) {
   if (block < 0 || block >= Blocks()) RaiseInternal(kRangeFault, kUnitTool, 0);
-  return std::span<uint8_t, kBlockSize>(bytes_.data() + std::size_t{static_cast<uint32_t>(block)} * kBlockSize,
-                                        kBlockSize);
+  return std::span<uint8_t, kBlockSize>(
+      bytes_.data() + std::size_t{static_cast<uint32_t>(block)} * kBlockSize, kBlockSize);
 }
 
 std::span<const uint8_t, kBlockSize> WritableImage::Block(int32_t block) const {
@@ -176,7 +179,8 @@ std::optional<WritableImage> TakeImage(const std::string& name, std::vector<uint
 
 WritableImage NewDiskImage(const NewDiskOptions& options) {
   const DiskFormat& format = FormatOf(options.kind);
-  WritableImage image(format, std::vector<uint8_t>(static_cast<std::size_t>(format.blocks) * kBlockSize), false);
+  WritableImage image(
+      format, std::vector<uint8_t>(static_cast<std::size_t>(format.blocks) * kBlockSize), false);
   FormatHeader(image, options);
   FormatMap(image);
   if (options.geos) MakeGeosDisk(image);

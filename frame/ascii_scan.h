@@ -27,7 +27,9 @@ inline bool AllPrintable(uint64_t w) {
 // The first position from `at` on, up to `end`, whose byte is not printable ASCII.
 inline std::size_t PrintableEnd(const char* bytes, std::size_t at, std::size_t end) {
   while (at + 8 <= end && AllPrintable(LoadWord(bytes + at))) at += 8;
-  while (at < end && static_cast<uint8_t>(bytes[at]) >= 32 && static_cast<uint8_t>(bytes[at]) <= 126) ++at;
+  while (at < end && static_cast<uint8_t>(bytes[at]) >= 32 &&
+         static_cast<uint8_t>(bytes[at]) <= 126)
+    ++at;
   return at;
 }
 

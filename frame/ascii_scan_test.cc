@@ -16,7 +16,8 @@ TEST(AsciiScanTest, PrintableRunsEndAtTheFirstOtherByte) {
       text[3] = ' ';
       text[5] = '~';
       text[place] = static_cast<char>(stop);
-      EXPECT_EQ(PrintableEnd(text.data(), 0, text.size()), place) << "byte " << stop << " at " << place;
+      EXPECT_EQ(PrintableEnd(text.data(), 0, text.size()), place)
+          << "byte " << stop << " at " << place;
     }
   }
   const std::string plain = " !AZaz~0123456789 ~~~~";

@@ -56,9 +56,9 @@ TEST_F(CharsetTest, CharactersTheToolsDraw) {
   const Case cases[] = {
       {0xDB, "█"}, {0xDF, "▀"}, {0xDC, "▄"},  // the icon
       {0xB2, "▓"}, {0xF9, "∙"},               // a font's set and unset pixels
-      {0x8E, "Ä"}, {0x99, "Ö"}, {0x9A, "Ü"}, {0x84, "ä"}, {0x94, "ö"}, {0x81, "ü"},
-      {0xE1, "ß"}, {0x15, "§"},                // the German table
-      {0xC4, "─"}, {0xCE, "╬"}, {0xB3, "│"},  // box drawing
+      {0x8E, "Ä"}, {0x99, "Ö"}, {0x9A, "Ü"}, {0x84, "ä"},
+      {0x94, "ö"}, {0x81, "ü"}, {0xE1, "ß"}, {0x15, "§"},  // the German table
+      {0xC4, "─"}, {0xCE, "╬"}, {0xB3, "│"},               // box drawing
       {0x01, "☺"}, {0x14, "¶"}, {0x7F, "⌂"}, {0xFF, "\u00A0"},
       {'A', "A"},  {' ', " "},  {'~', "~"},
   };
@@ -70,7 +70,9 @@ TEST_F(CharsetTest, CharactersTheToolsDraw) {
 TEST_F(CharsetTest, CodePointsAreTheCharactersOfTheUtf8Table) {
   for (int b = 0; b < 256; ++b) {
     const std::string_view u = Cp437CharToUtf8(static_cast<uint8_t>(b));
-    const auto at = [&](std::size_t i) { return static_cast<char32_t>(static_cast<uint8_t>(u[i])); };
+    const auto at = [&](std::size_t i) {
+      return static_cast<char32_t>(static_cast<uint8_t>(u[i]));
+    };
     char32_t c = at(0);
     if (u.size() == 2) c = ((at(0) & 0x1F) << 6) | (at(1) & 0x3F);
     if (u.size() == 3) c = ((at(0) & 0x0F) << 12) | ((at(1) & 0x3F) << 6) | (at(2) & 0x3F);
@@ -89,7 +91,9 @@ TEST_F(CharsetTest, ControlCodesStayAsTheyAre) {
 }
 
 TEST_F(CharsetTest, TextConvertedOnlyForUtf8) {
-  const std::string line = "\xDB\xDF  File: Gr\x81\xE1" "e\r\n";
+  const std::string line =
+      "\xDB\xDF  File: Gr\x81\xE1"
+      "e\r\n";
   EXPECT_EQ(Cp437ToUtf8(line), "█▀  File: Grüße\r\n");
   std::string out = "x";
   AppendInCharset(out, line, Charset::kCp437);
@@ -104,11 +108,10 @@ TEST_F(CharsetTest, VariableValues) {
     std::optional<Charset> charset;
   };
   const Case cases[] = {
-      {"utf-8", Charset::kUtf8}, {"UTF-8", Charset::kUtf8}, {"Utf-8", Charset::kUtf8},
-      {"cp437", Charset::kCp437}, {"CP437", Charset::kCp437},
-      {"utf8", Charset::kUtf8}, {"UTF8", Charset::kUtf8},
-      {"", std::nullopt},       {"utf", std::nullopt},     {"latin1", std::nullopt},
-      {"utf-8 ", std::nullopt}, {"cp4370", std::nullopt},
+      {"utf-8", Charset::kUtf8},  {"UTF-8", Charset::kUtf8},  {"Utf-8", Charset::kUtf8},
+      {"cp437", Charset::kCp437}, {"CP437", Charset::kCp437}, {"utf8", Charset::kUtf8},
+      {"UTF8", Charset::kUtf8},   {"", std::nullopt},         {"utf", std::nullopt},
+      {"latin1", std::nullopt},   {"utf-8 ", std::nullopt},   {"cp4370", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(CharsetNamed(c.value), c.charset) << c.value;
 }
@@ -154,23 +157,22 @@ TEST_F(CharsetTest, StandardOutputChoice) {
     std::optional<Charset> choice;
   };
   const Case cases[] = {
-      {nullptr, nullptr, std::nullopt},
-      {nullptr, "utf-8", Charset::kUtf8},
-      {nullptr, "CP437", Charset::kCp437},
-      {nullptr, "latin1", std::nullopt},
-      {"cp437", "utf-8", Charset::kCp437},
-      {"utf-8", "cp437", Charset::kUtf8},
+      {nullptr, nullptr, std::nullopt},     {nullptr, "utf-8", Charset::kUtf8},
+      {nullptr, "CP437", Charset::kCp437},  {nullptr, "latin1", std::nullopt},
+      {"cp437", "utf-8", Charset::kCp437},  {"utf-8", "cp437", Charset::kUtf8},
       {"klingon", "utf-8", Charset::kUtf8},
   };
   for (const Case& c : cases) {
-    for (auto [name, value] : {std::pair{kCharsetVariable, c.charset}, {kStdoutCharsetVariable, c.stdoutCharset}}) {
+    for (auto [name, value] :
+         {std::pair{kCharsetVariable, c.charset}, {kStdoutCharsetVariable, c.stdoutCharset}}) {
       if (value != nullptr) {
         setenv(name, value, 1);
       } else {
         unsetenv(name);
       }
     }
-    std::string what = std::string(c.charset ? c.charset : "-") + " " + (c.stdoutCharset ? c.stdoutCharset : "-");
+    std::string what =
+        std::string(c.charset ? c.charset : "-") + " " + (c.stdoutCharset ? c.stdoutCharset : "-");
     EXPECT_EQ(StandardOutputChoice(), c.choice) << what;
     if (c.charset == nullptr) {
       EXPECT_EQ(TextFileCharset(), Charset::kCp437) << what;
@@ -212,7 +214,9 @@ TEST_F(CharsetTest, MarkedHostBytesAreNotConverted) {
       {MarkHostBytes("a") + MarkHostBytes("\xDB"), Charset::kUtf8, "a\xDB"},
       {MarkHostBytes(""), Charset::kUtf8, ""},
       // Cut inside the marks (a message cut to its length): the rest is host bytes.
-      {"\xDB" + MarkHostBytes(name).substr(0, 5), Charset::kUtf8, "\xE2\x96\x88" "Caf\xC3"},
+      {"\xDB" + MarkHostBytes(name).substr(0, 5), Charset::kUtf8,
+       "\xE2\x96\x88"
+       "Caf\xC3"},
       {"\xDB\x0F", Charset::kUtf8, "\xE2\x96\x88\xE2\x98\xBC"},  // an end mark alone is a character
   };
   for (const Case& c : cases) {

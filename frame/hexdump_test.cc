@@ -35,8 +35,8 @@ TEST(HexDumpTest, LineCountsAndColumns) {
     std::size_t lines;
     std::string lastAddress;
   };
-  for (Case c : {Case{254, 16, "00F0"}, Case{8, 1, "0000"}, Case{30, 2, "0010"},
-                 Case{256, 16, "00F0"}}) {
+  for (Case c :
+       {Case{254, 16, "00F0"}, Case{8, 1, "0000"}, Case{30, 2, "0010"}, Case{256, 16, "00F0"}}) {
     std::vector<uint8_t> data(c.count, 0x80);
     auto lines = Lines(HexDumpText(data, 0));
     ASSERT_EQ(lines.size(), c.lines) << c.count;

@@ -15,8 +15,8 @@
 
 namespace geos {
 
-void WriteText(std::string_view text);   // no line end
-void WriteLine(std::string_view text = {});  // text and "\n"
+void WriteText(std::string_view text);            // no line end
+void WriteLine(std::string_view text = {});       // text and "\n"
 void WriteBytes(std::span<const uint8_t> bytes);  // binary: never converted
 void FlushOutput();  // raises an internal failure when the bytes cannot be written
 
@@ -39,7 +39,7 @@ void SetStandardOutputCharsetChooser(CharsetChooser chooser);
 // with /dev/null, so that no file of the tool takes it): every write to it
 // fails as into a closed pipe, and the run does not end as a success.
 void SetStandardOutputClosed();
-void DiscardPendingOutput();          // after a failed write, before the last words
+void DiscardPendingOutput();  // after a failed write, before the last words
 // True when what was written last did not end its line (a progress line, a
 // prompt): the last words of a run that fails then begin a line of their own.
 bool OutputLineOpen();

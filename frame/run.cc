@@ -66,9 +66,7 @@ void SetUsageLine(std::string_view line) { usageLine = CutText(std::string(line)
 void ClearUsageLine() { usageLine.clear(); }
 const std::string& UsageLine() { return usageLine; }
 
-std::string SecondUsageLine() {
-  return "  GEOS files on the PC: converted files and disk images";
-}
+std::string SecondUsageLine() { return "  GEOS files on the PC: converted files and disk images"; }
 
 namespace {
 
@@ -147,7 +145,8 @@ std::vector<std::string> ReadCommandLine(const CommandLineForm& form,
       char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(arg[i])));
       if (letter == '?' || letter == 'H') ShowUsage();
       if (form.valueOption && i + 1 < arg.size() && arg[i + 1] == ':') {
-        if (!form.valueOption(letter, std::string_view(arg).substr(i + 2))) Fatal("unknown option " + arg);
+        if (!form.valueOption(letter, std::string_view(arg).substr(i + 2)))
+          Fatal("unknown option " + arg);
         break;
       }
       if (form.languageOptions && (letter == 'E' || letter == 'G')) {
@@ -183,7 +182,6 @@ std::vector<std::string> ArgumentsOf(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
   return args;
 }
-
 
 namespace {
 

@@ -34,12 +34,12 @@ const std::string& UsageLine();
 
 // ---- usage screen --------------------------------------------------------
 struct UsageScreen {
-  std::string versionText;   // "PEEKHEAD  Version 0.3"
-  std::string description;   // "  Show the info chain of a GEOS file"
-  bool languageMark = false;  // LanguageMark between the two, and the /G /E lines
-  std::string usageLine;      // "PEEKHEAD [/?] filename [options]"
+  std::string versionText;         // "PEEKHEAD  Version 0.3"
+  std::string description;         // "  Show the info chain of a GEOS file"
+  bool languageMark = false;       // LanguageMark between the two, and the /G /E lines
+  std::string usageLine;           // "PEEKHEAD [/?] filename [options]"
   std::vector<std::string> lines;  // argument and option lines
-  int languageColumn = 16;    // column of "german"/"english": 16, or 14 (GRAFOUT, FONTOUT)
+  int languageColumn = 16;         // column of "german"/"english": 16, or 14 (GRAFOUT, FONTOUT)
 };
 [[noreturn]] void ShowUsage();
 std::string SecondUsageLine();

@@ -34,7 +34,7 @@ struct Outcome {
 
 // Runs the frame in-process with standard output captured.
 Outcome RunFrame(const std::vector<std::string>& args, const UsageScreen& usage = kLanguageUsage,
-            std::size_t maxPositional = 1, const std::function<void()>& after = {}) {
+                 std::size_t maxPositional = 1, const std::function<void()>& after = {}) {
   Outcome o{};
   test::CaptureOutput(o.out);
   StartFrame();
@@ -55,10 +55,10 @@ Outcome RunFrame(const std::vector<std::string>& args, const UsageScreen& usage 
 TEST(RunTest, UsageScreenLayoutWithLanguageLines) {
   Outcome o = RunFrame({"/?"});
   EXPECT_EQ(o.code, kExitUsage);
-  EXPECT_EQ(o.out,
-            "PEEKHEAD  Version 0.3uk  Show the info chain of a GEOS file\n" + SecondUsageLine() +
-                "\n\nPEEKHEAD [/?] filename [options]\n\n  filename    GEOS file\n"
-                "    /G          german\n    /E          english [default]\n");
+  EXPECT_EQ(o.out, "PEEKHEAD  Version 0.3uk  Show the info chain of a GEOS file\n" +
+                       SecondUsageLine() +
+                       "\n\nPEEKHEAD [/?] filename [options]\n\n  filename    GEOS file\n"
+                       "    /G          german\n    /E          english [default]\n");
 }
 
 TEST(RunTest, UsageScreenWithoutLanguage) {
@@ -106,9 +106,8 @@ TEST(RunTest, HostPathsArePositional) {
     std::string arg;
     bool option;
   };
-  for (Case c : {Case{"/tmp/x", false}, Case{"/x.cvt", false}, Case{"/QN2", true},
-                 Case{"/?", true}, Case{"-v", true}, Case{"-x/y", true}, Case{"/", true},
-                 Case{"photo", false}}) {
+  for (Case c : {Case{"/tmp/x", false}, Case{"/x.cvt", false}, Case{"/QN2", true}, Case{"/?", true},
+                 Case{"-v", true}, Case{"-x/y", true}, Case{"/", true}, Case{"photo", false}}) {
     EXPECT_EQ(IsOptionArgument(c.arg), c.option) << c.arg;
   }
   Outcome o = RunFrame({"/tmp/photo.cvt"});
@@ -214,15 +213,37 @@ TEST(RunTest, LastWordsOfAFailureBeginALineOfTheirOwn) {
     std::string out;
   };
   const Case cases[] = {
-      {"fatal after a progress line", [] { WriteText("MONA .."); Fatal("#1 has wrong size"); },
+      {"fatal after a progress line",
+       [] {
+         WriteText("MONA ..");
+         Fatal("#1 has wrong size");
+       },
        kExitFatal, "MONA ..\nFATAL: #1 has wrong size\n"},
-      {"fatal after a whole line", [] { Message("MONA"); Fatal("x"); }, kExitFatal, "MONA\nFATAL: x\n"},
-      {"internal failure after a prompt", [] { WriteText(" TR SK :"); RaiseInternal(100, 1, 2); },
+      {"fatal after a whole line",
+       [] {
+         Message("MONA");
+         Fatal("x");
+       },
+       kExitFatal, "MONA\nFATAL: x\n"},
+      {"internal failure after a prompt",
+       [] {
+         WriteText(" TR SK :");
+         RaiseInternal(100, 1, 2);
+       },
        kExitInternal, " TR SK :\nFATAL: INTERN [Run-time error 100 at 0001:0002]\n"},
-      {"heap after bytes", [] { WriteBytes(std::vector<uint8_t>{'a'}); throw std::bad_alloc(); },
+      {"heap after bytes",
+       [] {
+         WriteBytes(std::vector<uint8_t>{'a'});
+         throw std::bad_alloc();
+       },
        kExitHeap, "a\nFATAL: Heap overflow\n"},
       {"a normal end leaves the line as it is", [] { WriteText("open"); }, kExitDone, "open"},
-      {"the usage screen too", [] { WriteText("open"); ShowUsage(); }, kExitUsage, "open"},
+      {"the usage screen too",
+       [] {
+         WriteText("open");
+         ShowUsage();
+       },
+       kExitUsage, "open"},
   };
   for (const Case& c : cases) {
     Outcome o = RunFrame({"f"}, kLanguageUsage, 1, [&] {
@@ -263,7 +284,6 @@ TEST(RunTest, LeaveHookRunsBeforeTheLastWords) {
   EXPECT_EQ(out, "FATAL: window closed\n");
 }
 
-
 // A letter followed by ":" takes the rest of its argument as its value;
 // letters before it in the group are read as usual, a ":" after a letter
 // without a value is an unknown option.
@@ -278,7 +298,10 @@ TEST(RunTest, ValueOptionTakesTheRestOfItsArgument) {
       {{"a", "-N:GAMES,G1"}, kExitDone, "N=GAMES,G1;", ""},
       {{"/dN:x:y", "a"}, kExitDone, "N=x:y;", ""},
       {{"a", "-n:"}, kExitDone, "N=;", ""},
-      {{"a", "-D:x"}, kExitFatal, "", "FATAL: unknown option -D:x\nPEEKHEAD [/?] filename [options]\n"},
+      {{"a", "-D:x"},
+       kExitFatal,
+       "",
+       "FATAL: unknown option -D:x\nPEEKHEAD [/?] filename [options]\n"},
       {{"a", "-N"}, kExitFatal, "", "FATAL: unknown option -N\nPEEKHEAD [/?] filename [options]\n"},
   };
   for (const Case& c : cases) {

@@ -13,13 +13,13 @@ struct CharCase {
 
 TEST(TextTest, GeosCharToTextTable) {
   const CharCase cases[] = {
-      {0x5B, kEnglish, "["},        {0x5B, kGerman, "\x8E"},   {0x40, kGerman, "\x15"},
-      {0x5C, kGerman, "\x99"},      {0x5D, kGerman, "\x9A"},   {0x7B, kGerman, "\x84"},
-      {0x7C, kGerman, "\x94"},      {0x7D, kGerman, "\x81"},   {0x7E, kGerman, "\xE1"},
-      {0x7E, kEnglish, "~"},        {0x7F, kEnglish, "{127}"}, {0x7F, kGerman, "{127}"},
-      {0xFF, kEnglish, "{255}"},    {1, kEnglish, "^^A"},      {13, kEnglish, "^^M"},
-      {31, kEnglish, "^^_"},        {0, kEnglish, "^^@"},      {0x41, kGerman, "A"},
-      {32, kEnglish, " "},          {126, kEnglish, "~"},      {200, kGerman, "{200}"},
+      {0x5B, kEnglish, "["},     {0x5B, kGerman, "\x8E"},   {0x40, kGerman, "\x15"},
+      {0x5C, kGerman, "\x99"},   {0x5D, kGerman, "\x9A"},   {0x7B, kGerman, "\x84"},
+      {0x7C, kGerman, "\x94"},   {0x7D, kGerman, "\x81"},   {0x7E, kGerman, "\xE1"},
+      {0x7E, kEnglish, "~"},     {0x7F, kEnglish, "{127}"}, {0x7F, kGerman, "{127}"},
+      {0xFF, kEnglish, "{255}"}, {1, kEnglish, "^^A"},      {13, kEnglish, "^^M"},
+      {31, kEnglish, "^^_"},     {0, kEnglish, "^^@"},      {0x41, kGerman, "A"},
+      {32, kEnglish, " "},       {126, kEnglish, "~"},      {200, kGerman, "{200}"},
   };
   for (const CharCase& c : cases) {
     SetLanguage(c.language);
@@ -39,7 +39,10 @@ TEST(TextTest, GeosStringToTextFollowsLanguageAndCuts) {
   std::string many(100, '\x01');  // 300 characters of ^^A
   EXPECT_EQ(GeosStringToText(many).size(), kMaxText);
   // Runs of printable characters between codes that are written out.
-  EXPECT_EQ(GeosStringToText("AB\x01" "CD\x80\x7F" "E"), "AB^^ACD{128}{127}E");
+  EXPECT_EQ(GeosStringToText("AB\x01"
+                             "CD\x80\x7F"
+                             "E"),
+            "AB^^ACD{128}{127}E");
   EXPECT_EQ(GeosStringToText(std::string(300, 'x')), std::string(kMaxText, 'x'));
   EXPECT_EQ(GeosStringToText(std::string(254, 'x') + "\x01"), std::string(254, 'x') + "^");
 }
@@ -118,8 +121,12 @@ TEST(TextTest, ShownNameMakesControlCharactersQuestionMarks) {
       {std::string("a\0b", 3), "a?b"},
       // Bytes beyond ASCII are the host's, marked so that no code page
       // conversion touches them.
-      {"caf\x82 \xff\xdb~", "\x0E" "caf\x82 \xff\xdb~\x0F"},
-      {"Caf\xC3\xA9\n.CVT", "\x0E" "Caf\xC3\xA9?.CVT\x0F"},
+      {"caf\x82 \xff\xdb~",
+       "\x0E"
+       "caf\x82 \xff\xdb~\x0F"},
+      {"Caf\xC3\xA9\n.CVT",
+       "\x0E"
+       "Caf\xC3\xA9?.CVT\x0F"},
       {"", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(ShownName(c.name), c.shown) << c.name;

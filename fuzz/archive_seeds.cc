@@ -14,7 +14,8 @@ std::vector<std::vector<uint8_t>> FuzzSeeds() {
   return {
       ZipFile({{"DISK.D64", disk.Build()}, {"LETTER.CVT", cvt}, {"readme.txt", BytesOf("hi")}}),
       ZipFile({{"../x/LETTER.CVT", cvt}, {"D.D64.GZ", GzipMember(disk.Build(), 9)}}, false),
-      ZipFile({{"A.LNX", LynxBuilder().Add({"A", 'U', cvt}).Build()}, {"B.P00", Pc64File("B", Pattern(9))}}),
+      ZipFile({{"A.LNX", LynxBuilder().Add({"A", 'U', cvt}).Build()},
+               {"B.P00", Pc64File("B", Pattern(9))}}),
       ZipFile({}),
   };
 }

@@ -42,7 +42,8 @@ void DiskImageFromInput(std::span<const uint8_t> input, std::vector<uint8_t>& im
   image.assign(blocks * kBlock, 0);
   if (first & kErrorBytesBit) image.resize(image.size() + blocks, 1);
   const HeaderLayout& h = format.header;
-  uint8_t* header = image.data() + static_cast<std::size_t>(BlockNumberOn(format, h.track, h.sector)) * kBlock;
+  uint8_t* header =
+      image.data() + static_cast<std::size_t>(BlockNumberOn(format, h.track, h.sector)) * kBlock;
   header[0] = h.track;
   header[1] = h.track == 40 ? 3 : 1;
   header[kFormatMarkOffset] = static_cast<uint8_t>(h.formatMark);
@@ -59,8 +60,8 @@ void DiskImageFromInput(std::span<const uint8_t> input, std::vector<uint8_t>& im
 std::vector<uint8_t> DescribeDiskImage(const std::vector<uint8_t>& image) {
   std::optional<ImageLayout> layout = LayoutForSize(static_cast<int64_t>(image.size()));
   if (!layout) throw std::logic_error("not an image's size");
-  std::vector<uint8_t> out{
-      static_cast<uint8_t>(KindNumber(layout->format->kind) | (layout->errorBytes ? kErrorBytesBit : 0))};
+  std::vector<uint8_t> out{static_cast<uint8_t>(KindNumber(layout->format->kind) |
+                                                (layout->errorBytes ? kErrorBytesBit : 0))};
   std::size_t pieces = (image.size() + kBlock - 1) / kBlock;
   for (std::size_t p = 0; p < pieces; ++p) {
     auto from = image.begin() + static_cast<std::ptrdiff_t>(p * kBlock);
@@ -73,7 +74,8 @@ std::vector<uint8_t> DescribeDiskImage(const std::vector<uint8_t>& image) {
     out.insert(out.end(), from, to);
   }
   // A seed that missed its image would quietly test less.
-  if (DiskImageFromInput(out) != image) throw std::logic_error("description does not give back the image");
+  if (DiskImageFromInput(out) != image)
+    throw std::logic_error("description does not give back the image");
   return out;
 }
 

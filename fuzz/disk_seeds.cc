@@ -18,7 +18,8 @@ std::vector<std::vector<uint8_t>> FuzzSeeds() {
   DiskBuilder geos;
   geos.Geos();
   geos.AddConverted(doc("Letter").Seq().Chain(0, Pattern(600)).Build());
-  geos.AddConverted(doc("Paint").Chain(0, Pattern(508)).Chain(2, Pattern(9)).Build(), DirPlace::kBorder);
+  geos.AddConverted(doc("Paint").Chain(0, Pattern(508)).Chain(2, Pattern(9)).Build(),
+                    DirPlace::kBorder);
   geos.AddPlain("PROG", 0x82, Pattern(300));
   geos.AddPlain("INSIDE", 0x81, doc("x").Seq().Build());
 
@@ -39,7 +40,8 @@ std::vector<std::vector<uint8_t>> FuzzSeeds() {
   DiskBuilder d81(test::Drive::k1581);
   d81.Geos();
   test::Slot bad = d81.AddPlain("BAD", 0x81, Pattern(600));
-  test::Slot vlir = d81.AddConverted(doc("Record").Chain(0, Pattern(600)).Chain(1, Pattern(3)).Build());
+  test::Slot vlir =
+      d81.AddConverted(doc("Record").Chain(0, Pattern(600)).Chain(1, Pattern(3)).Build());
   d81.AddPlain("GOOD", 0x82, Pattern(30));
   d81.DirectoryBlocks(2);
   d81.ErrorByte(d81.ChainOf({d81.Entry(bad)[1], d81.Entry(bad)[2]})[1], 5);

@@ -39,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
   int parsed = geos::fuzz::RunQuietly([&] { geos::ParseConfiguration(text); });
   if (parsed != 0) {
-    geos::fuzz::RunQuietly([] { geos::ParseConfiguration("* \"\" a %F;b %B%E\n* \"geo\" c %N\n"); });
+    geos::fuzz::RunQuietly(
+        [] { geos::ParseConfiguration("* \"\" a %F;b %B%E\n* \"geo\" c %N\n"); });
   }
   geos::fuzz::RunQuietly([] {
     ExpandAll(geos::QuoteStyle::kShell);
@@ -57,7 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
                 std::min<std::size_t>(info.size(), size - geos::cvt::kInfoOffset), info.begin());
   }
   geos::fuzz::RunQuietly([&] {
-    for (std::string cmd = geos::FirstCommand(info, kNames[1]); !cmd.empty(); cmd = geos::NextCommand(1)) {
+    for (std::string cmd = geos::FirstCommand(info, kNames[1]); !cmd.empty();
+         cmd = geos::NextCommand(1)) {
     }
   });
   // The same bytes as a command: split into words, or left to the shell.

@@ -6,7 +6,8 @@ namespace geos::fuzz {
 std::vector<std::vector<uint8_t>> FuzzSeeds() {
   using test::FontBuilder;
   return {
-      ChainsOfFont(FontBuilder().Size(9, 6).Glyph(9, 'A', {".#.", "#.#", "###", "#.#"}).Size(12, 9)),
+      ChainsOfFont(
+          FontBuilder().Size(9, 6).Glyph(9, 'A', {".#.", "#.#", "###", "#.#"}).Size(12, 9)),
       ChainsOfFont(FontBuilder().Size(0, 0).Size(1, 0, 1).Size(126, 100, 1)),
       ChainsOfFont(FontBuilder().Size(3, 1, 2).Layout(3, 40, 300).BytesPerLine(3, 64)),
       ChainsOfFont(FontBuilder().Size(2, 1, 1).Width(2, '!', 85).IndexWord(2, 127, 60000)),

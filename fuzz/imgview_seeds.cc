@@ -16,7 +16,8 @@ std::vector<std::vector<uint8_t>> FuzzSeeds() {
     std::vector<uint8_t> s(1 + script.size() + image.size());
     s[0] = static_cast<uint8_t>(script.size());
     std::copy(script.begin(), script.end(), s.begin() + 1);
-    std::copy(image.begin(), image.end(), s.begin() + 1 + static_cast<std::ptrdiff_t>(script.size()));
+    std::copy(image.begin(), image.end(),
+              s.begin() + 1 + static_cast<std::ptrdiff_t>(script.size()));
     return s;
   };
   std::vector<uint8_t> described = DescribeDiskImage(disk.Build());

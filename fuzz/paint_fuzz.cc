@@ -72,8 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     QuietScreen screen;
     std::unique_ptr<PictureWriter> writer = geos::fuzz::FuzzWriter(size);
     const int level = kLevelStop + static_cast<int>(size % 3);
-    ConvertPictures(PictureKind::kPainting, {screen, *writer, level, false, geos::ReadGeosFileName()},
-                    "paint.pcx");
+    ConvertPictures(PictureKind::kPainting,
+                    {screen, *writer, level, false, geos::ReadGeosFileName()}, "paint.pcx");
     geos::CloseConverted();
   });
   if (geos::ConvertedOpen()) geos::fuzz::RunQuietly([] { geos::CloseConverted(); });

@@ -13,7 +13,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   std::span<const uint8_t> bytes(data, size);
   std::optional<geos::Pc64File> file = geos::ReadPc64(bytes);
-  if (file && (file->data.data() != data + geos::pc64::kHeaderSize || file->data.size() + 26 != size)) std::abort();
+  if (file &&
+      (file->data.data() != data + geos::pc64::kHeaderSize || file->data.size() + 26 != size))
+    std::abort();
   geos::fuzz::StartReaderOnce();
   geos::fuzz::RunQuietly([&] {
     geos::StartLanguage();

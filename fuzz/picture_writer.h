@@ -29,7 +29,8 @@ class CheckingWriter final : public PictureWriter {
   WriteFailure WriteImage(const PlaneImage& image) override {
     // Whole card rows of the file's width, each line of four plane rows.
     if (!open_ || image.Width() != width_ || image.Lines() < 1 || image.Lines() > 8) std::abort();
-    if (image.pixels.size() != static_cast<std::size_t>(image.Lines()) * 4 * image.BytesPerPlaneRow())
+    if (image.pixels.size() !=
+        static_cast<std::size_t>(image.Lines()) * 4 * image.BytesPerPlaneRow())
       std::abort();
     return std::nullopt;
   }

@@ -53,10 +53,10 @@ geos::OutputForm FormOfMode(uint8_t mode) {
 // The tags the HTML writer writes; any other "<" came from the document.
 bool OnlyOwnTags(std::string_view html) {
   static constexpr std::string_view kTags[] = {
-      "<!DOCTYPE html>", "<html>", "</html>", "<head>", "</head>", "<meta charset=", "<title>",
-      "</title>", "<style>", "</style>", "<body>", "</body>", "<section class=", "</section>",
-      "<div class=", "</div>", "<p class=", "</p>", "<span class=", "</span>",
-      "<br>", "<img class=", "<h2>", "</h2>"};
+      "<!DOCTYPE html>", "<html>",     "</html>",     "<head>",      "</head>",   "<meta charset=",
+      "<title>",         "</title>",   "<style>",     "</style>",    "<body>",    "</body>",
+      "<section class=", "</section>", "<div class=", "</div>",      "<p class=", "</p>",
+      "<span class=",    "</span>",    "<br>",        "<img class=", "<h2>",      "</h2>"};
   for (std::size_t at = html.find('<'); at != std::string_view::npos; at = html.find('<', at + 1)) {
     bool own = false;
     for (std::string_view tag : kTags) own = own || html.substr(at, tag.size()) == tag;

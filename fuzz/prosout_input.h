@@ -21,13 +21,13 @@ inline constexpr uint8_t kProsoutHtml = 0x40;
 inline constexpr uint8_t kProsoutRtf = 0x80;
 
 enum ProsoutLayoutOp : uint8_t {
-  kOpSetLayout,   // left, paragraph, right, alignment
-  kOpAddTab,      // column, 2 bytes
-  kOpSpacing,     // n
-  kOpText,        // one GEOS character
+  kOpSetLayout,  // left, paragraph, right, alignment
+  kOpAddTab,     // column, 2 bytes
+  kOpSpacing,    // n
+  kOpText,       // one GEOS character
   kOpTab,
-  kOpParagraph,   // end of paragraph and the indent of the next, as in page text
-  kOpMarkup,      // a markup line
+  kOpParagraph,  // end of paragraph and the indent of the next, as in page text
+  kOpMarkup,     // a markup line
   kOpCount,
 };
 

@@ -9,7 +9,8 @@ using test::BytesOf;
 using test::PageBuilder;
 using test::Ruler;
 
-std::vector<uint8_t> Seed(uint8_t mode, std::initializer_list<std::pair<uint8_t, test::Bytes>> chains) {
+std::vector<uint8_t> Seed(uint8_t mode,
+                          std::initializer_list<std::pair<uint8_t, test::Bytes>> chains) {
   std::vector<uint8_t> input{mode};
   for (const auto& [chain, bytes] : chains) AppendFuzzChain(input, chain, bytes);
   return input;
@@ -38,7 +39,8 @@ std::vector<std::vector<uint8_t>> FuzzSeeds() {
   huge.right = 65535;
   huge.left = 30000;
   std::vector<uint8_t> layoutOps{kProsoutLayoutMode, kOpSetLayout, 10, 5, 60, 3, kOpAddTab, 20, 0};
-  for (char c : words + words) layoutOps.insert(layoutOps.end(), {kOpText, static_cast<uint8_t>(c)});
+  for (char c : words + words)
+    layoutOps.insert(layoutOps.end(), {kOpText, static_cast<uint8_t>(c)});
   layoutOps.insert(layoutOps.end(), {kOpTab, kOpSpacing, 2, kOpParagraph, kOpMarkup});
   return {
       Seed(1 | kProsoutVerbose, {{0, v2.Build()}, {61, BytesOf("header")}, {62, v2.Build()}}),
@@ -54,7 +56,8 @@ std::vector<std::vector<uint8_t>> FuzzSeeds() {
       Seed(1 | kProsoutVersion21, {{0, v2.Build()}, {62, v2.Build()}}),
       Seed(4 | kProsoutVerbose, {{0, BytesOf(words + "\r" + words)}, {1, {'A', 0, 'B'}}}),
       Seed(1 | kProsoutHtml, {{0, v2.Build()}, {61, v2.Build()}, {62, BytesOf("<b>&\"'")}}),
-      Seed(1 | kProsoutRtf | kProsoutGerman, {{0, v2.Build()}, {1, BytesOf("{\\par}")}, {62, v2.Build()}}),
+      Seed(1 | kProsoutRtf | kProsoutGerman,
+           {{0, v2.Build()}, {1, BytesOf("{\\par}")}, {62, v2.Build()}}),
       Seed(0 | kProsoutRtf, {{0, v1.Build()}}),
       Seed(4 | kProsoutHtml, {{0, BytesOf(words + "\r<")}}),
       // A named scrap: its name is a heading of the HTML writer's own.

@@ -33,7 +33,8 @@ int main(int argc, char** argv) {
     int n = 0;
     for (const auto& seed : geos::fuzz::FuzzSeeds()) {
       std::ofstream f(fs::path(args[1]) / ("seed" + std::to_string(n++)), std::ios::binary);
-      f.write(reinterpret_cast<const char*>(seed.data()), static_cast<std::streamsize>(seed.size()));
+      f.write(reinterpret_cast<const char*>(seed.data()),
+              static_cast<std::streamsize>(seed.size()));
     }
     std::printf("%d seeds written\n", n);
     return 0;

@@ -38,10 +38,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   geos::fuzz::RunQuietly([&] {
     geos::StartLanguage();
     geos::OpenConvertedBytes(
-        "scrap.cvt", geos::test::CvtBuilder().Seq().Class("Photo Scrap V1.0").Chain(0, chain).Build());
+        "scrap.cvt",
+        geos::test::CvtBuilder().Seq().Class("Photo Scrap V1.0").Chain(0, chain).Build());
     QuietScreen screen;
     std::unique_ptr<PictureWriter> writer = geos::fuzz::FuzzWriter(size);
-    ConvertPicture({screen, *writer, level, false, geos::ReadGeosFileName()}, picture, 0, "scrap.pcx");
+    ConvertPicture({screen, *writer, level, false, geos::ReadGeosFileName()}, picture, 0,
+                   "scrap.pcx");
     geos::CloseConverted();
   });
   if (geos::ConvertedOpen()) geos::fuzz::RunQuietly([] { geos::CloseConverted(); });

@@ -5,8 +5,8 @@ namespace geos::fuzz {
 
 std::vector<std::vector<uint8_t>> FuzzSeeds() {
   using test::BitmapBuilder;
-  using test::ScrapStream;
   using test::Bytes;
+  using test::ScrapStream;
   return {
       BitmapBuilder(40, 200).Encode(ScrapStream(40, 200)).Build(),
       BitmapBuilder(3, 12).Encode(ScrapStream(3, 12)).Build(),

@@ -7,8 +7,10 @@ namespace geos::fuzz {
 namespace {
 
 // Kind, keys (as picks from the target's key table) and the chain.
-std::vector<uint8_t> Input(bool paint, const std::vector<uint8_t>& picks, const test::Bytes& chain) {
-  std::vector<uint8_t> input = {static_cast<uint8_t>(paint ? 1 : 0), static_cast<uint8_t>(picks.size())};
+std::vector<uint8_t> Input(bool paint, const std::vector<uint8_t>& picks,
+                           const test::Bytes& chain) {
+  std::vector<uint8_t> input = {static_cast<uint8_t>(paint ? 1 : 0),
+                                static_cast<uint8_t>(picks.size())};
   input.insert(input.end(), picks.begin(), picks.end());
   input.insert(input.end(), chain.begin(), chain.end());
   return input;

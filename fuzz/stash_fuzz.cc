@@ -27,8 +27,8 @@ namespace {
 
 constexpr uint8_t kOverwriteBit = 1;
 constexpr uint8_t kNewImageBit = 2;
-constexpr geos::DiskKind kNewKinds[] = {geos::DiskKind::k1541, geos::DiskKind::k1571, geos::DiskKind::k1581,
-                                        geos::DiskKind::k1541};
+constexpr geos::DiskKind kNewKinds[] = {geos::DiskKind::k1541, geos::DiskKind::k1571,
+                                        geos::DiskKind::k1581, geos::DiskKind::k1541};
 
 // A fault of STASH itself, not of the input: the fuzzer keeps the input.
 // What the run printed, shown with a fault.
@@ -45,12 +45,14 @@ void ExpectOldFilesWhole(const geos::WritableImage& old, const geos::DiskSurvey&
                          const geos::WritableImage& now, const geos::DiskSurvey& after) {
   for (std::size_t i = 0; i < before.entries.size(); ++i) {
     const geos::SurveyEntry& e = before.entries[i];
-    auto slot = now.Block(e.slotBlock).subspan(static_cast<std::size_t>(e.slotOffset), e.entry.size());
+    auto slot =
+        now.Block(e.slotBlock).subspan(static_cast<std::size_t>(e.slotOffset), e.entry.size());
     if (!std::equal(slot.begin(), slot.end(), e.entry.begin())) continue;  // replaced
     int32_t owner = geos::kFirstEntryOwner + static_cast<int32_t>(i);
     for (int32_t b = 0; b < old.Blocks(); ++b) {
       if (before.owner[static_cast<std::size_t>(b)] != owner) continue;
-      if (after.owner[static_cast<std::size_t>(b)] == geos::kNoOwner) Broken("a block of an old file lost its owner");
+      if (after.owner[static_cast<std::size_t>(b)] == geos::kNoOwner)
+        Broken("a block of an old file lost its owner");
       auto was = old.Block(b);
       auto is = now.Block(b);
       if (!std::equal(was.begin(), was.end(), is.begin())) Broken("a block of an old file changed");
@@ -64,8 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   std::span<const uint8_t> input(data, size);
   std::size_t cvtSize = size >= 2 ? (input[0] | (input[1] << 8)) : 0;
   cvtSize = std::min(cvtSize, size - std::min<std::size_t>(size, 2));
-  std::vector<uint8_t> cvt(input.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(size, 2)),
-                           input.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(size, 2) + cvtSize));
+  std::vector<uint8_t> cvt(
+      input.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(size, 2)),
+      input.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(size, 2) + cvtSize));
   std::span<const uint8_t> rest = input.subspan(std::min(size, 2 + cvtSize));
   uint8_t options = rest.empty() ? 0 : rest[0];
   rest = rest.subspan(rest.empty() ? 0 : 1);
@@ -86,7 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   int code = geos::RunTool([&] {
     geos::StartCleanSlate();
     if (isNew) {
-      image = geos::NewDiskImage({.kind = kNewKinds[(options >> 2) & 3], .name = "FUZZ", .id = "FZ"});
+      image =
+          geos::NewDiskImage({.kind = kNewKinds[(options >> 2) & 3], .name = "FUZZ", .id = "FZ"});
     } else {
       geos::fuzz::DiskImageFromInput(rest, imageBytes);
       image = geos::TakeImage("FUZZ.D64", imageBytes);
@@ -98,7 +102,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     geos::Stasher stasher(*image, (options & kOverwriteBit) != 0);
     stasher.StashBytes("FUZZ.CVT", cvt);
     stasher.StashBytes("FUZZ.CVT", cvt);
-    stasher.StashBytes("FUZZ.PRG", std::vector<uint8_t>(rest.begin(), rest.begin() + std::min<std::ptrdiff_t>(rest.size(), 3000)));
+    stasher.StashBytes(
+        "FUZZ.PRG", std::vector<uint8_t>(
+                        rest.begin(), rest.begin() + std::min<std::ptrdiff_t>(rest.size(), 3000)));
     finishing = true;
     commit = stasher.Finish(isNew);
   });
@@ -109,7 +115,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (!commit) return 0;
   geos::DiskSurvey after = geos::SurveyDisk(*image);
   for (const geos::Finding& f : after.findings) {
-    bool old = std::find(before->findings.begin(), before->findings.end(), f) != before->findings.end();
+    bool old =
+        std::find(before->findings.begin(), before->findings.end(), f) != before->findings.end();
     if (geos::IsChainDamage(f.kind) || f.kind == geos::FindingKind::kFreeInBam ||
         f.kind == geos::FindingKind::kCountDiffers || !old) {
       Broken("a committed image has the finding " + f.text);

@@ -37,7 +37,8 @@ std::vector<std::vector<uint8_t>> FuzzSeeds() {
     return b;
   };
   Bytes seq = doc("Letter").Seq().Chain(0, Pattern(600)).Build();
-  Bytes vlir = doc("Paint").Chain(0, Pattern(508)).RawChain(1, 0, 255, {}).Chain(2, Pattern(9)).Build();
+  Bytes vlir =
+      doc("Paint").Chain(0, Pattern(508)).RawChain(1, 0, 255, {}).Chain(2, Pattern(9)).Build();
 
   DiskBuilder geos;
   geos.Geos();
@@ -49,7 +50,8 @@ std::vector<std::vector<uint8_t>> FuzzSeeds() {
   test::Slot s = freed.AddPlain("FREED", 0x81, Pattern(2000));
   Bytes freedImage = freed.Build();
   for (test::Ts ts : freed.ChainOf({freed.Entry(s)[1], freed.Entry(s)[2]})) {
-    freedImage[357 * 256 + 4 * ts.track + 1 + ts.sector / 8] |= static_cast<uint8_t>(1 << (ts.sector % 8));
+    freedImage[357 * 256 + 4 * ts.track + 1 + ts.sector / 8] |=
+        static_cast<uint8_t>(1 << (ts.sector % 8));
   }
 
   DiskBuilder d81(test::Drive::k1581);
@@ -61,14 +63,10 @@ std::vector<std::vector<uint8_t>> FuzzSeeds() {
   d71.AddConverted(vlir);
 
   return {
-      Input(seq, 0, geos.Build()),
-      Input(vlir, 1, geos.Build()),
-      Input(vlir, 0, freedImage),
-      Input(seq, 1, d81.Build()),
-      Input(vlir, 0, d71.Build()),
-      Input(seq, 2, {}),
-      Input(vlir, 2 | (2 << 2), {}),
-      Input(Bytes(300, 'x'), 0, geos.Build()),
+      Input(seq, 0, geos.Build()),   Input(vlir, 1, geos.Build()),
+      Input(vlir, 0, freedImage),    Input(seq, 1, d81.Build()),
+      Input(vlir, 0, d71.Build()),   Input(seq, 2, {}),
+      Input(vlir, 2 | (2 << 2), {}), Input(Bytes(300, 'x'), 0, geos.Build()),
   };
 }
 

@@ -20,9 +20,9 @@ TEST(DirSearchTest, DosWildcards) {
       {"*.CVT", "Paint.Cvt", true},
       {"*.CVT", "paint.cvtx", false},
       {"*.CVT", "paint", false},
-      {"*.CVT", "my.picture.cvt", true},    // name part "my.picture"
+      {"*.CVT", "my.picture.cvt", true},  // name part "my.picture"
       {"*.CVT", "x.CVT.bak", false},
-      {"*.*", "paint", true},               // no extension
+      {"*.*", "paint", true},  // no extension
       {"*.*", "paint.pcx", true},
       {"*.*", ".hidden", true},
       {"PAINT.CVT", "paint.cvt", true},
@@ -38,7 +38,7 @@ TEST(DirSearchTest, DosWildcards) {
       {"PAINT.", "paint", true},
       {"PAINT.", "paint.cvt", false},
       {"*", "paint", true},
-      {"*", "paint.cvt", false},            // "*" alone has an empty extension part
+      {"*", "paint.cvt", false},  // "*" alone has an empty extension part
   };
   for (const Case& c : cases) {
     EXPECT_EQ(MatchesDosPattern(c.pattern, c.name), c.matches) << c.pattern << " vs " << c.name;

@@ -28,8 +28,8 @@ class HostFile {
   static std::unique_ptr<HostFile> OpenForReading(const std::string& name);
   // A file held in memory under a name: reads, writes, seeks and sizes work
   // on the bytes as on a host file, and MemoryBytes() gives them back.
-  static std::unique_ptr<HostFile> InMemory(const std::string& name, std::vector<uint8_t> bytes = {},
-                                            bool readOnly = false);
+  static std::unique_ptr<HostFile> InMemory(const std::string& name,
+                                            std::vector<uint8_t> bytes = {}, bool readOnly = false);
   // Bytes that stay the caller's, read in place (a fuzz target's buffer,
   // used again for every input): read only, and they must outlive the file.
   static std::unique_ptr<HostFile> InMemoryView(const std::string& name,
@@ -74,7 +74,9 @@ class HostFile {
   std::vector<uint8_t> memory_;
   std::span<const uint8_t> view_;  // what is read: memory_, or the caller's bytes
   bool isView_ = false;
-  std::span<const uint8_t> MemoryData() const { return isView_ ? view_ : std::span<const uint8_t>(memory_); }
+  std::span<const uint8_t> MemoryData() const {
+    return isView_ ? view_ : std::span<const uint8_t>(memory_);
+  }
   std::size_t memoryPosition_ = 0;
   std::string name_;
   bool readOnly_;
@@ -137,8 +139,8 @@ class OutputFile {
   OutputFile() = default;
   bool OpenTemporary(const std::string& target);
   bool Same(std::span<const uint8_t> bytes);  // compares them with the old file, read on
-  void StopComparing();  // makes the temporary file, holding what was the same
-  void CloseFile();  // removes the output when the close fails
+  void StopComparing();                       // makes the temporary file, holding what was the same
+  void CloseFile();                           // removes the output when the close fails
   [[noreturn]] void Fault(int err);
   void Discard();
   std::unique_ptr<HostFile> file_;
@@ -172,13 +174,22 @@ bool EntryExists(const std::string& name);
 bool MayBeWritten(const std::string& name);
 bool RemoveFile(const std::string& name);
 
-
 // Test seam: the next `count`-th call of the operation fails with errnum.
 // kUnnamed: the file system makes no file without a name (an output then
 // takes a hidden name). kLinkDescriptor: a file without a name may not be
 // linked by its descriptor (with ENOENT: it is named through /proc).
 enum class FileOp {
-  kOpen, kCreate, kRead, kWrite, kSeek, kSize, kTruncate, kClose, kAccess, kUnnamed, kLinkDescriptor
+  kOpen,
+  kCreate,
+  kRead,
+  kWrite,
+  kSeek,
+  kSize,
+  kTruncate,
+  kClose,
+  kAccess,
+  kUnnamed,
+  kLinkDescriptor
 };
 void InjectFileFault(FileOp op, int errnum, int skip = 0);
 void ClearFileFaults();

@@ -46,8 +46,7 @@ bool Injected(FileOp op) {
 }
 
 bool EqualIgnoringCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return std::tolower(static_cast<unsigned char>(x)) ==
                   std::tolower(static_cast<unsigned char>(y));
          });
@@ -128,7 +127,6 @@ bool MayBeWritten(const std::string& name) {
 
 bool RemoveFile(const std::string& name) { return ::unlink(name.c_str()) == 0; }
 
-
 HostFile::HostFile(int fd, std::string name, bool readOnly)
     : fd_(fd), name_(std::move(name)), readOnly_(readOnly) {}
 
@@ -177,7 +175,8 @@ std::unique_ptr<HostFile> HostFile::InMemory(const std::string& name, std::vecto
   return file;
 }
 
-std::unique_ptr<HostFile> HostFile::InMemoryView(const std::string& name, std::span<const uint8_t> bytes) {
+std::unique_ptr<HostFile> HostFile::InMemoryView(const std::string& name,
+                                                 std::span<const uint8_t> bytes) {
   std::unique_ptr<HostFile> file(new HostFile(-1, name, true));
   file->inMemory_ = true;
   file->isView_ = true;
@@ -220,8 +219,10 @@ void HostFile::Write(std::span<const uint8_t> bytes) {
   if (inMemory_) {
     if (readOnly_) RaiseInternal(kFileNotOpen, kUnitFiles, 0);
     if (Injected(FileOp::kWrite)) Fail(kWriteFault);
-    if (memory_.size() < memoryPosition_ + bytes.size()) memory_.resize(memoryPosition_ + bytes.size());
-    std::copy(bytes.begin(), bytes.end(), memory_.begin() + static_cast<std::ptrdiff_t>(memoryPosition_));
+    if (memory_.size() < memoryPosition_ + bytes.size())
+      memory_.resize(memoryPosition_ + bytes.size());
+    std::copy(bytes.begin(), bytes.end(),
+              memory_.begin() + static_cast<std::ptrdiff_t>(memoryPosition_));
     memoryPosition_ += bytes.size();
     return;
   }
@@ -325,7 +326,8 @@ std::string DestinationOf(const std::string& target) {
   struct stat st;
   if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return target;
   char resolved[PATH_MAX];
-  if (::realpath(target.c_str(), resolved) == nullptr) return target;  // a dangling link is replaced
+  if (::realpath(target.c_str(), resolved) == nullptr)
+    return target;  // a dangling link is replaced
   return resolved;
 }
 
@@ -407,7 +409,8 @@ bool LinkUnnamed(int fd, const std::string& name) {
     return false;  // EEXIST: the name is taken
   }
   // ENOENT: not allowed to this process.
-  return ::linkat(AT_FDCWD, DescriptorPath(fd).c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+  return ::linkat(AT_FDCWD, DescriptorPath(fd).c_str(), AT_FDCWD, name.c_str(),
+                  AT_SYMLINK_FOLLOW) == 0;
 }
 
 bool LinkUnnamedHidden(int fd, const std::string& destination, std::string& temporary) {
@@ -478,7 +481,8 @@ std::unique_ptr<OutputFile> OutputFile::Create(const std::string& target, Mode m
     out->destination_ = DestinationOf(name);
     exists = ::stat(out->destination_.c_str(), &old) == 0;
   }
-  if (exists && inputs.count({static_cast<uint64_t>(old.st_dev), static_cast<uint64_t>(old.st_ino)}) != 0) {
+  if (exists &&
+      inputs.count({static_cast<uint64_t>(old.st_dev), static_cast<uint64_t>(old.st_ino)}) != 0) {
     errno = EBUSY;
     return nullptr;
   }
@@ -553,7 +557,8 @@ void OutputFile::StopComparing() {
   uint8_t held[16384];
   try {
     for (int64_t at = 0; at < matched_;) {
-      const std::size_t want = static_cast<std::size_t>(std::min<int64_t>(sizeof held, matched_ - at));
+      const std::size_t want =
+          static_cast<std::size_t>(std::min<int64_t>(sizeof held, matched_ - at));
       const std::size_t got = old->ReadAt(at, std::span(held, want)).value_or(0);
       if (got == 0) Fault(EIO);  // the old file is shorter now than it was
       file_->Write(std::span<const uint8_t>(held, got));

@@ -213,7 +213,8 @@ class OutputFileTest : public ::testing::TestWithParam<Temporary> {
   std::unique_ptr<OutputFile> Make(const std::string& target,
                                    OutputFile::Mode mode = OutputFile::Mode::kReplace) {
     if (GetParam() == Temporary::kHidden) InjectFileFault(FileOp::kUnnamed, EOPNOTSUPP);
-    if (GetParam() == Temporary::kUnnamedThroughProc) InjectFileFault(FileOp::kLinkDescriptor, ENOENT);
+    if (GetParam() == Temporary::kUnnamedThroughProc)
+      InjectFileFault(FileOp::kLinkDescriptor, ENOENT);
     return OutputFile::Create(target, mode);
   }
 };
@@ -306,7 +307,8 @@ TEST_P(OutputFileTest, NewOutputNeverReplacesAFileMadeMeanwhile) {
     auto out = Make(dir / taken, OutputFile::Mode::kNew);
     ASSERT_TRUE(out) << taken;
     WriteText(out->File(), "new");
-    EXPECT_FALSE(out->Commit()) << taken << ": a file, or a link even one leading nowhere, has the name";
+    EXPECT_FALSE(out->Commit()) << taken
+                                << ": a file, or a link even one leading nowhere, has the name";
   }
   EXPECT_EQ(test::ReadFile(dir / "THERE.SEQ"), "x");
   EXPECT_TRUE(std::filesystem::is_symlink(dir / "LINK.SEQ"));
@@ -325,7 +327,8 @@ TEST_P(OutputFileTest, NewOutputNeverReplacesAFileMadeMeanwhile) {
   EXPECT_FALSE(EntryExists(dir / "FRESH.SEQ")) << "not there before it is whole";
   EXPECT_TRUE(fresh->Commit());
   EXPECT_EQ(test::ReadFile(dir / "FRESH.SEQ"), "data");
-  EXPECT_EQ(dir.Files(), (std::vector<std::string>{"FRESH.SEQ", "LINK.SEQ", "NEW.SEQ", "THERE.SEQ"}))
+  EXPECT_EQ(dir.Files(),
+            (std::vector<std::string>{"FRESH.SEQ", "LINK.SEQ", "NEW.SEQ", "THERE.SEQ"}))
       << "no temporary file is left";
 }
 
@@ -380,7 +383,8 @@ TEST_P(OutputFileTest, KeepSameLeavesAnOldFileOfTheSameBytes) {
     struct stat after;
     ASSERT_EQ(stat(name.c_str(), &after), 0);
     EXPECT_EQ(after.st_mode & 07777, 0640u);
-    EXPECT_EQ(after.st_ino == before.st_ino, written == c.old) << "left in place only when the same";
+    EXPECT_EQ(after.st_ino == before.st_ino, written == c.old)
+        << "left in place only when the same";
     EXPECT_EQ(after.st_mtime == 1000, written == c.old) << "a new file has a time of its own";
   }
 }
@@ -419,9 +423,12 @@ INSTANTIATE_TEST_SUITE_P(Temporaries, OutputFileTest,
                                            Temporary::kHidden),
                          [](const auto& info) {
                            switch (info.param) {
-                             case Temporary::kUnnamed: return std::string("Unnamed");
-                             case Temporary::kUnnamedThroughProc: return std::string("UnnamedThroughProc");
-                             case Temporary::kHidden: break;
+                             case Temporary::kUnnamed:
+                               return std::string("Unnamed");
+                             case Temporary::kUnnamedThroughProc:
+                               return std::string("UnnamedThroughProc");
+                             case Temporary::kHidden:
+                               break;
                            }
                            return std::string("Hidden");
                          });

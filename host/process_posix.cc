@@ -116,7 +116,8 @@ Found SearchPath(const std::string& name) {
   std::size_t from = 0;
   while (true) {
     std::size_t colon = path.find(':', from);
-    std::string dir = path.substr(from, colon == std::string::npos ? std::string::npos : colon - from);
+    std::string dir =
+        path.substr(from, colon == std::string::npos ? std::string::npos : colon - from);
     std::string candidate = (dir.empty() ? "." : dir) + "/" + name;
     struct stat st;
     if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {

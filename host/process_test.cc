@@ -93,7 +93,7 @@ void WriteProgram(const std::string& path, int code, bool executable) {
 TEST(ProcessTest, ProgramsAreFoundAlongPathAsTheShellFindsThem) {
   test::TempDir dir;
   for (const char* sub : {"a", "b", "c", "d"}) std::filesystem::create_directory(dir / sub);
-  WriteProgram(dir / "a/prog", 1, false);  // not executable: passed over
+  WriteProgram(dir / "a/prog", 1, false);             // not executable: passed over
   std::filesystem::create_directory(dir / "b/prog");  // a folder: passed over
   WriteProgram(dir / "c/prog", 6, true);
   WriteProgram(dir / "d/prog", 7, true);  // behind the first one found

@@ -105,7 +105,8 @@ std::vector<uint8_t> GetImage(int x1, int y1, int x2, int y2) {
 
 void PutImage(int x, int y, std::span<const uint8_t> image, PutMode mode) {
   if (image.size() < kPlaneImageHeader) return;
-  PutPlanes(x, y, PlaneImageWidth(image), PlaneImageHeight(image), image.subspan(kPlaneImageHeader), mode);
+  PutPlanes(x, y, PlaneImageWidth(image), PlaneImageHeight(image), image.subspan(kPlaneImageHeader),
+            mode);
 }
 
 void PutPlanes(int x, int y, int width, int lines, std::span<const uint8_t> planes, PutMode mode) {
@@ -236,16 +237,15 @@ void DrawText(int x, int bottom, std::string_view text, int colour) {
         continue;
       }
       for (int col = 0; col < kGlyphSize; ++col) {
-        if ((glyph[line] & (0x80 >> col)) && x + col >= 0 && x + col < kScreenWidth) row[x + col] = value;
+        if ((glyph[line] & (0x80 >> col)) && x + col >= 0 && x + col < kScreenWidth)
+          row[x + col] = value;
       }
     }
     x += kGlyphSize;
   }
 }
 
-int PixelAt(int x, int y) {
-  return OnScreen(x, y) ? TheScreen().frame[y * kScreenWidth + x] : 0;
-}
+int PixelAt(int x, int y) { return OnScreen(x, y) ? TheScreen().frame[y * kScreenWidth + x] : 0; }
 
 std::span<const uint8_t> ScreenFrame() { return TheScreen().frame; }
 

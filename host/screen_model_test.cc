@@ -111,7 +111,8 @@ int PatternColour(int x, int y) { return (x + 2 * y) % 16; }
 
 TEST_F(ScreenModelTest, GetImageGivesThePlaneLayout) {
   for (int y = 0; y < 3; ++y) {
-    for (int x = 0; x < 10; ++x) FillRectangle(100 + x, 50 + y, 100 + x, 50 + y, PatternColour(x, y));
+    for (int x = 0; x < 10; ++x)
+      FillRectangle(100 + x, 50 + y, 100 + x, 50 + y, PatternColour(x, y));
   }
   std::vector<uint8_t> image = GetImage(109, 52, 100, 50);
   ASSERT_EQ(image.size(), 4u + 3 * 4 * 2);

@@ -74,7 +74,8 @@ class ScriptedDisplay final : public ScreenDisplay {
       return;
     }
     ++log_->keysRead;
-    log_->statusAtKey.push_back(log_->lastFrame.empty() ? std::string() : TextAt(log_->lastFrame, kScreenHeight - 1));
+    log_->statusAtKey.push_back(
+        log_->lastFrame.empty() ? std::string() : TextAt(log_->lastFrame, kScreenHeight - 1));
     keys.push_back(keys_[next_++]);
   }
 

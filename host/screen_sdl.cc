@@ -66,11 +66,11 @@ bool LoadSdl(std::string& failure) {
     failure = why != nullptr ? why : "no display";
     return false;
   }
-#define GEOS_SDL_LOAD(name)                                                   \
+#define GEOS_SDL_LOAD(name) \
   sdlApi.name = reinterpret_cast<decltype(&::name)>(dlsym(library, #name)); \
-  if (sdlApi.name == nullptr) {                                              \
-    failure = "SDL library without " #name;                                  \
-    return false;                                                            \
+  if (sdlApi.name == nullptr) { \
+    failure = "SDL library without " #name; \
+    return false; \
   }
   GEOS_SDL_FUNCTIONS(GEOS_SDL_LOAD)
 #undef GEOS_SDL_LOAD
@@ -141,7 +141,8 @@ int OnConnectionLost(Display*) {
 bool InstallXlibHandlers() {
   void* library = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
   if (library == nullptr) return false;
-  xlib.XSetErrorHandler = reinterpret_cast<decltype(xlib.XSetErrorHandler)>(dlsym(library, "XSetErrorHandler"));
+  xlib.XSetErrorHandler =
+      reinterpret_cast<decltype(xlib.XSetErrorHandler)>(dlsym(library, "XSetErrorHandler"));
   xlib.XSetIOErrorHandler =
       reinterpret_cast<decltype(xlib.XSetIOErrorHandler)>(dlsym(library, "XSetIOErrorHandler"));
   xlib.XGetGeometry = reinterpret_cast<decltype(xlib.XGetGeometry)>(dlsym(library, "XGetGeometry"));
@@ -158,12 +159,11 @@ struct ScanCode {
 
 // Extended keys: the scan codes a DOS keyboard read returns after the 0.
 constexpr ScanCode kExtendedKeys[] = {
-    {SDLK_UP, 72},     {SDLK_DOWN, 80},     {SDLK_LEFT, 75},   {SDLK_RIGHT, 77},
-    {SDLK_HOME, 71},   {SDLK_END, 79},      {SDLK_PAGEUP, 73}, {SDLK_PAGEDOWN, 81},
-    {SDLK_INSERT, 82}, {SDLK_DELETE, 83},   {SDLK_F1, 59},     {SDLK_F2, 60},
-    {SDLK_F3, 61},     {SDLK_F4, 62},       {SDLK_F5, 63},     {SDLK_F6, 64},
-    {SDLK_F7, 65},     {SDLK_F8, 66},       {SDLK_F9, 67},     {SDLK_F10, 68},
-    {SDLK_F11, 133},   {SDLK_F12, 134},
+    {SDLK_UP, 72},   {SDLK_DOWN, 80},   {SDLK_LEFT, 75},     {SDLK_RIGHT, 77},  {SDLK_HOME, 71},
+    {SDLK_END, 79},  {SDLK_PAGEUP, 73}, {SDLK_PAGEDOWN, 81}, {SDLK_INSERT, 82}, {SDLK_DELETE, 83},
+    {SDLK_F1, 59},   {SDLK_F2, 60},     {SDLK_F3, 61},       {SDLK_F4, 62},     {SDLK_F5, 63},
+    {SDLK_F6, 64},   {SDLK_F7, 65},     {SDLK_F8, 66},       {SDLK_F9, 67},     {SDLK_F10, 68},
+    {SDLK_F11, 133}, {SDLK_F12, 134},
 };
 
 // Shift, Ctrl and Alt give no code while they modify another key; pressed
@@ -177,8 +177,7 @@ constexpr ScanCode kModifierKeys[] = {
 // Keys whose DOS code is a control character; printable characters come
 // from the text events, which follow the keyboard layout.
 constexpr ScanCode kControlKeys[] = {
-    {SDLK_RETURN, 13}, {SDLK_KP_ENTER, 13}, {SDLK_ESCAPE, 27},
-    {SDLK_BACKSPACE, 8}, {SDLK_TAB, 9},
+    {SDLK_RETURN, 13}, {SDLK_KP_ENTER, 13}, {SDLK_ESCAPE, 27}, {SDLK_BACKSPACE, 8}, {SDLK_TAB, 9},
 };
 
 class SdlDisplay final : public ScreenDisplay {
@@ -203,7 +202,8 @@ class SdlDisplay final : public ScreenDisplay {
       return false;
     }
     const char* driver = Sdl().SDL_GetCurrentVideoDriver();
-    if (driver == nullptr || (std::strcmp(driver, "x11") != 0 && std::strcmp(driver, "wayland") != 0)) {
+    if (driver == nullptr ||
+        (std::strcmp(driver, "x11") != 0 && std::strcmp(driver, "wayland") != 0)) {
       failure = "no display";
       Close();
       return false;
@@ -211,8 +211,9 @@ class SdlDisplay final : public ScreenDisplay {
     if (std::strcmp(driver, "x11") == 0) InstallXlibHandlers();
     Step([&] {
       scale_ = ScaleFactor();
-      window_ = Sdl().SDL_CreateWindow("GRAFOUT", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                       kScreenWidth * scale_, kScreenHeight * scale_, SDL_WINDOW_SHOWN);
+      window_ =
+          Sdl().SDL_CreateWindow("GRAFOUT", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                 kScreenWidth * scale_, kScreenHeight * scale_, SDL_WINDOW_SHOWN);
     });
     if (window_ == nullptr || windowLost) {
       failure = windowLost ? "window closed" : Sdl().SDL_GetError();
@@ -221,7 +222,7 @@ class SdlDisplay final : public ScreenDisplay {
     }
     FindXWindow();
     picture_ = Sdl().SDL_CreateRGBSurfaceWithFormat(0, kScreenWidth, kScreenHeight, 32,
-                                              SDL_PIXELFORMAT_XRGB8888);
+                                                    SDL_PIXELFORMAT_XRGB8888);
     if (picture_ == nullptr) {
       failure = Sdl().SDL_GetError();
       Close();
@@ -337,15 +338,17 @@ class SdlDisplay final : public ScreenDisplay {
   }
 
   void Show() {
-    if (window_ == nullptr || picture_ == nullptr || frame_.size() < kScreenWidth * kScreenHeight) return;
+    if (window_ == nullptr || picture_ == nullptr || frame_.size() < kScreenWidth * kScreenHeight)
+      return;
     uint32_t mapped[kScreenColours];
     for (int i = 0; i < kScreenColours; ++i) {
       mapped[i] = Sdl().SDL_MapRGB(picture_->format, DisplayLevel(colours_[i].r),
-                             DisplayLevel(colours_[i].g), DisplayLevel(colours_[i].b));
+                                   DisplayLevel(colours_[i].g), DisplayLevel(colours_[i].b));
     }
     if (Sdl().SDL_LockSurface(picture_) != 0) return;
     for (int y = 0; y < kScreenHeight; ++y) {
-      auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(picture_->pixels) + y * picture_->pitch);
+      auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(picture_->pixels) +
+                                              y * picture_->pitch);
       const uint8_t* source = frame_.data() + y * kScreenWidth;
       for (int x = 0; x < kScreenWidth; ++x) row[x] = mapped[source[x] & 15];
     }

@@ -23,13 +23,13 @@ constexpr int kEscapeWaitMs = 50;
 
 struct Terminal {
   bool started = false;
-  int ttyFd = -1;            // the controlling terminal, or -1
-  bool stdoutIsTty = false;  // reports and prompts share the screen
+  int ttyFd = -1;                        // the controlling terminal, or -1
+  bool stdoutIsTty = false;              // reports and prompts share the screen
   Charset ttyCharset = Charset::kCp437;  // of prompts written to the terminal itself
   termios saved{};
-  int pendingScan = -1;      // second code of an extended key
+  int pendingScan = -1;  // second code of an extended key
   bool scripted = false;
-  std::string input;         // buffered bytes of standard input or the script
+  std::string input;  // buffered bytes of standard input or the script
   std::size_t inputPos = 0;
   bool inputEnded = false;
   // Answers piped in come a line each ("y", line end, "n", line end): the
@@ -146,8 +146,8 @@ void InstallRestorers() {
     int sig;
     void (*handler)(int);
   };
-  const Handler handlers[] = {{SIGINT, RestoreFromSignal},        {SIGTERM, RestoreFromSignal},
-                              {SIGHUP, RestoreFromSignal},        {SIGQUIT, RestoreFromSignal},
+  const Handler handlers[] = {{SIGINT, RestoreFromSignal},         {SIGTERM, RestoreFromSignal},
+                              {SIGHUP, RestoreFromSignal},         {SIGQUIT, RestoreFromSignal},
                               {SIGTSTP, StopWithTerminalRestored}, {SIGCONT, ContinueInKeyMode}};
   for (const Handler& h : handlers) {
     struct sigaction old {};
@@ -276,11 +276,11 @@ struct EscapeKey {
   int scan;
 };
 constexpr EscapeKey kEscapeKeys[] = {
-    {"[A", 72},   {"[B", 80},   {"[C", 77},   {"[D", 75},   {"[H", 71},   {"[F", 79},
-    {"OA", 72},   {"OB", 80},   {"OC", 77},   {"OD", 75},   {"OH", 71},   {"OF", 79},
-    {"[1~", 71},  {"[2~", 82},  {"[3~", 83},  {"[4~", 79},  {"[5~", 73},  {"[6~", 81},
-    {"[7~", 71},  {"[8~", 79},  {"OP", 59},   {"OQ", 60},   {"OR", 61},   {"OS", 62},
-    {"[11~", 59}, {"[12~", 60}, {"[13~", 61}, {"[14~", 62}, {"[15~", 63}, {"[17~", 64},
+    {"[A", 72},   {"[B", 80},   {"[C", 77},   {"[D", 75},   {"[H", 71},    {"[F", 79},
+    {"OA", 72},   {"OB", 80},   {"OC", 77},   {"OD", 75},   {"OH", 71},    {"OF", 79},
+    {"[1~", 71},  {"[2~", 82},  {"[3~", 83},  {"[4~", 79},  {"[5~", 73},   {"[6~", 81},
+    {"[7~", 71},  {"[8~", 79},  {"OP", 59},   {"OQ", 60},   {"OR", 61},    {"OS", 62},
+    {"[11~", 59}, {"[12~", 60}, {"[13~", 61}, {"[14~", 62}, {"[15~", 63},  {"[17~", 64},
     {"[18~", 65}, {"[19~", 66}, {"[20~", 67}, {"[21~", 68}, {"[23~", 133}, {"[24~", 134},
     {"[[A", 59},  {"[[B", 60},  {"[[C", 61},  {"[[D", 62},  {"[[E", 63},
 };

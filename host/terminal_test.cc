@@ -19,9 +19,7 @@ namespace {
 
 class TerminalTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    test::CaptureOutput(out);
-  }
+  void SetUp() override { test::CaptureOutput(out); }
   void TearDown() override {
     SetOutputSink({});
     StartTerminal();
@@ -125,7 +123,8 @@ std::string KeysOnATerminal(const std::vector<std::string>& typed, int keys, boo
 
 TEST_F(TerminalTest, CursorAndFunctionKeysArriveAsZeroAndTheScanCode) {
   std::string got = KeysOnATerminal(
-      {"\x1b[A", "\x1bOP", "\x1b[15~", "\x1b[1;5C", "\x1b[6~", "\x1b[99~", "a", "\r", "\x1b"}, 13, false);
+      {"\x1b[A", "\x1bOP", "\x1b[15~", "\x1b[1;5C", "\x1b[6~", "\x1b[99~", "a", "\r", "\x1b"}, 13,
+      false);
   EXPECT_EQ(got, "<0 72 0 59 0 63 0 77 0 81 97 13 27 >");
 }
 

@@ -52,7 +52,8 @@ struct Handlers {
     }
   }
   void Catch(int sig) {
-    struct sigaction action {}, old{};
+    struct sigaction action {
+    }, old{};
     action.sa_handler = Wake;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
@@ -66,7 +67,7 @@ struct Handlers {
 
 struct Job {
   std::size_t item = 0;
-  std::array<int, 2> fds{-1, -1};  // read ends of its standard output and error (-1: closed)
+  std::array<int, 2> fds{-1, -1};   // read ends of its standard output and error (-1: closed)
   std::array<int, 2> ends{-1, -1};  // the write ends while the item waits to be handed over again
   std::array<std::string, 2> held;  // what came while an earlier item was still going
   bool exited = false;
@@ -85,8 +86,8 @@ struct Job {
 struct Worker {
   uint32_t id = 0;  // how epoll names its socket
   pid_t pid = -1;
-  int socket = -1;  // our end: items go out, codes come back; -1: closed
-  int back = -1;    // the worker's end, for taking back what it has not read
+  int socket = -1;                // our end: items go out, codes come back; -1: closed
+  int back = -1;                  // the worker's end, for taking back what it has not read
   std::deque<std::size_t> items;  // handed over, not yet ended: the running one first
   bool reaped = false;
 };
@@ -202,8 +203,11 @@ void AskForShortSlice() {
   if (now.policy != SCHED_OTHER || now.nice < 0 || (now.flags & kResetOnFork) != 0) return;
   // Without clamps in the kernel both read 0.
   if (now.utilMin != 0 || (now.utilMax != kFullUtilization && now.utilMax != 0)) return;
-  SchedulingAttributes attributes{.size = sizeof attributes, .policy = SCHED_OTHER,
-                                  .flags = kResetOnFork, .nice = now.nice, .runtime = kShortSlice};
+  SchedulingAttributes attributes{.size = sizeof attributes,
+                                  .policy = SCHED_OTHER,
+                                  .flags = kResetOnFork,
+                                  .nice = now.nice,
+                                  .runtime = kShortSlice};
   ::syscall(SYS_sched_setattr, 0, &attributes, 0);  // a hint: an older system refuses it
 }
 
@@ -244,7 +248,8 @@ void CloseFd(int& fd) {
 }
 
 bool SameFile(int a, int b) {
-  struct stat sa {}, sb{};
+  struct stat sa {
+  }, sb{};
   return ::fstat(a, &sa) == 0 && ::fstat(b, &sb) == 0 && sa.st_dev == sb.st_dev &&
          sa.st_ino == sb.st_ino;
 }
@@ -767,7 +772,7 @@ class Runner {
   bool merged_;
   int epoll_;  // watches the wake pipe, the workers' sockets and the items' pipes
   uint32_t lastWorkerId_ = 0;
-  std::deque<Job> window_;  // the items handed over and not yet passed on, in order
+  std::deque<Job> window_;            // the items handed over and not yet passed on, in order
   std::deque<std::size_t> returned_;  // items to hand over again, their write ends kept
   std::vector<Worker> workers_;
   std::array<char, 1 << 16> buffer_{};

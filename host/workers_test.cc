@@ -80,7 +80,8 @@ TEST(workers, AtMostTheBoundAtOnce) {
     ::close(fd);
     ::usleep(20000);
     std::size_t seen = 0;
-    for (std::size_t i = 0; i < 12; ++i) seen += ::access((dir / std::to_string(i)).c_str(), F_OK) == 0;
+    for (std::size_t i = 0; i < 12; ++i)
+      seen += ::access((dir / std::to_string(i)).c_str(), F_OK) == 0;
     ::unlink(mine.c_str());
     Say(1, std::to_string(seen) + "\n");
     return 0;
@@ -184,7 +185,8 @@ TEST(workers, LongItemDoesNotHoldBackTheOthers) {
     }
     for (int wait = 0; wait < 1000; ++wait) {
       std::size_t seen = 0;
-      for (std::size_t i = 1; i < kItems; ++i) seen += ::access((dir / std::to_string(i)).c_str(), F_OK) == 0;
+      for (std::size_t i = 1; i < kItems; ++i)
+        seen += ::access((dir / std::to_string(i)).c_str(), F_OK) == 0;
       if (seen == kItems - 1) return 0;
       ::usleep(10000);
     }

@@ -15,9 +15,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kTools[] = {"yank",     "grafout",  "prosout",  "fontout",  "dispatch",
-                              "peekhead", "chainout", "chainmap", "chainlen", "imgview",
-                              "stash"};
+const char* const kTools[] = {"yank",     "grafout",  "prosout",  "fontout", "dispatch", "peekhead",
+                              "chainout", "chainmap", "chainlen", "imgview", "stash"};
 const char kMandoc[] = "/usr/bin/mandoc";
 
 std::string Page(const std::string& name) { return std::string(GEOS_MAN_DIR) + "/" + name; }
@@ -42,7 +41,8 @@ std::string Rendered(const std::string& page) {
 std::set<std::string> UsageOptions(const std::string& screen) {
   std::set<std::string> options;
   for (std::size_t at = 0; (at = screen.find('/', at)) != std::string::npos; ++at) {
-    bool starts = at == 0 || screen[at - 1] == ' ' || screen[at - 1] == '[' || screen[at - 1] == '\n';
+    bool starts =
+        at == 0 || screen[at - 1] == ' ' || screen[at - 1] == '[' || screen[at - 1] == '\n';
     char letter = at + 1 < screen.size() ? screen[at + 1] : ' ';
     if (starts && (std::isalnum(static_cast<unsigned char>(letter)) || letter == '?')) {
       options.insert(screen.substr(at, 2));

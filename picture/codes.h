@@ -11,7 +11,7 @@ namespace geos {
 inline constexpr uint8_t kPaintLastLiteral = 64;   // 0..64: the next c bytes as they are
 inline constexpr uint8_t kPaintFirstPattern = 65;  // 65..127: the next 8 bytes, c - 64 times
 inline constexpr uint8_t kPaintLastPattern = 127;
-inline constexpr uint8_t kPaintRepeatBase = 128;   // 128..255: the next byte, c - 128 times
+inline constexpr uint8_t kPaintRepeatBase = 128;  // 128..255: the next byte, c - 128 times
 inline constexpr uint8_t kPaintLastRepeat = 255;
 inline constexpr int kPaintPatternBytes = 8;
 

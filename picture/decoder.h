@@ -19,7 +19,7 @@ namespace geos {
 
 // The first problem met while decoding a chain.
 struct DecodeFault {
-  std::string message;      // empty: decoded without complaint
+  std::string message;       // empty: decoded without complaint
   int32_t faultOffset = -1;  // chain offset of the byte a correction would change
   int32_t faultCount = -1;   // decoded bytes when the fault was recorded
   void Clear() { *this = DecodeFault{}; }

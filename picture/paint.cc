@@ -59,8 +59,9 @@ void PaintDecoder::FinishStrip() {
     SetMessage(Tag() + " has wrong size");
     return;
   }
-  bool gapClear = std::all_of(s.data.begin() + kPaintBitmapSize,
-                              s.data.begin() + kPaintColourOffset, [](uint8_t b) { return b == 0; });
+  bool gapClear =
+      std::all_of(s.data.begin() + kPaintBitmapSize, s.data.begin() + kPaintColourOffset,
+                  [](uint8_t b) { return b == 0; });
   if (!gapClear) SetMessage("gap not null in " + Tag());
 }
 
@@ -153,7 +154,8 @@ bool PaintDecoder::Search(int offset, int& value, const std::function<void(int)>
       if (strip_.count == kPaintStripSize) return true;
     } else if (value <= kPaintLastPattern) {
       int need = Need();
-      if (need < 0 || need % kPaintPatternBytes != 0 || need / kPaintPatternBytes + value > kPaintLastPattern) {
+      if (need < 0 || need % kPaintPatternBytes != 0 ||
+          need / kPaintPatternBytes + value > kPaintLastPattern) {
         value = kPaintLastPattern;
       } else {
         value = need / kPaintPatternBytes + value;

@@ -23,7 +23,7 @@ inline constexpr int kPaintStripSize = kPaintColourOffset + 2 * kPaintCards;  //
 inline constexpr int kPaintLimit = 2560;  // four card rows' worth
 inline constexpr int kPaintWidth = 640;
 inline constexpr int kStripLines = 16;
-inline constexpr int kStripRows = 2;       // card rows of a complete strip
+inline constexpr int kStripRows = 2;        // card rows of a complete strip
 inline constexpr int kFaultyStripRows = 4;  // shown and written for an incomplete one
 
 struct PaintStrip {

@@ -43,10 +43,27 @@ TEST_F(PaintTest, FaultMessages) {
       {"pattern cut short", PaintBuilder().Raw({65, 1, 2, 3, 4, 5, 6, 7}).Build(), 0,
        "#0 too short", -1, -1},
       {"repeat without value", PaintBuilder().Raw({130}).Build(), 0, "#0 too short", -1, -1},
-      {"2561 bytes", Bitmap().Repeat(127, 0).Repeat(127, 0).Repeat(127, 0).Repeat(127, 0).Pattern(63, Bytes(8, 0)).Pattern(33, Bytes(8, 0)).Repeat(5, 0).Build(), 0,
-       "#0 too long", -1, -1},
+      {"2561 bytes",
+       Bitmap()
+           .Repeat(127, 0)
+           .Repeat(127, 0)
+           .Repeat(127, 0)
+           .Repeat(127, 0)
+           .Pattern(63, Bytes(8, 0))
+           .Pattern(33, Bytes(8, 0))
+           .Repeat(5, 0)
+           .Build(),
+       0, "#0 too long", -1, -1},
       {"2560 bytes are allowed but of wrong size",
-       Bitmap().Repeat(127, 0).Repeat(127, 0).Repeat(127, 0).Repeat(127, 0).Pattern(63, Bytes(8, 0)).Pattern(33, Bytes(8, 0)).Repeat(4, 0).Build(),
+       Bitmap()
+           .Repeat(127, 0)
+           .Repeat(127, 0)
+           .Repeat(127, 0)
+           .Repeat(127, 0)
+           .Pattern(63, Bytes(8, 0))
+           .Pattern(33, Bytes(8, 0))
+           .Repeat(4, 0)
+           .Build(),
        0, "#0 has wrong size", -1, -1},
       {"gap not null", Bitmap().Repeat(7, 0).Repeat(1, 9).Repeat(80, 1).Repeat(80, 2).Build(), 2,
        "gap not null in #2", -1, -1},
@@ -112,7 +129,8 @@ TEST_F(PaintTest, RendersCompleteStripLikeTheReference) {
   ASSERT_EQ(image.heightMinusOne, 15);
   std::vector<uint8_t> expected = test::PaintPixels(bytes);
   for (int y = 0; y < 16; ++y)
-    for (int x = 0; x < 640; ++x) ASSERT_EQ(PixelAt(image, x, y), expected[y * 640 + x]) << x << "," << y;
+    for (int x = 0; x < 640; ++x)
+      ASSERT_EQ(PixelAt(image, x, y), expected[y * 640 + x]) << x << "," << y;
 }
 
 TEST_F(PaintTest, IncompleteStripShowsFourCardRowsInPositionColours) {

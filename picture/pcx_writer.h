@@ -28,7 +28,7 @@ inline constexpr int kBitsPerPixel = 3;  // per plane
 inline constexpr int kXmin = 4;
 inline constexpr int kYmin = 6;
 inline constexpr int kXmax = 8;
-inline constexpr int kYmax = 10;   // lines written - 1; 0xFFFF before the first
+inline constexpr int kYmax = 10;  // lines written - 1; 0xFFFF before the first
 inline constexpr int kHorizontalDpi = 12;
 inline constexpr int kVerticalDpi = 14;
 inline constexpr int kPalette = 16;  // 16 x red, green, blue
@@ -61,7 +61,7 @@ class PcxWriter final : public PictureWriter {
   std::unique_ptr<OutputFile> file_;
   std::vector<uint8_t> buffer_;  // kPcxBufferSize bytes while a file is open
   std::size_t fill_ = 0;
-  int lines_ = 0;  // written to the open file
+  int lines_ = 0;              // written to the open file
   std::vector<uint8_t> line_;  // the codes of one line
 };
 

@@ -21,7 +21,8 @@ TEST(PictureNames, PcxFilesTakeTheChainAsExtension) {
       {"ALBUM.", 3, "ALBUM.P03"},
       {"", 3, ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(PictureFileName(c.output, c.chain, PictureFormat::kPcx), c.name) << c.output;
+  for (const Case& c : cases)
+    EXPECT_EQ(PictureFileName(c.output, c.chain, PictureFormat::kPcx), c.name) << c.output;
 }
 
 TEST(PictureNames, PngFilesKeepTheExtensionLast) {

@@ -57,7 +57,8 @@ bool EncodeTwoColours(const ScrapPicture& p, PicturePng& out) {
   const auto& rgb = PaletteRecord(kC64Palette).colours;
   const PngColour palette[2] = {{rgb[colours[0]].red, rgb[colours[0]].green, rgb[colours[0]].blue},
                                 {rgb[colours[1]].red, rgb[colours[1]].green, rgb[colours[1]].blue}};
-  EncodeTwoColourPng(p.pixelWidth, p.height, pixels, static_cast<std::size_t>(width), palette, out.png);
+  EncodeTwoColourPng(p.pixelWidth, p.height, pixels, static_cast<std::size_t>(width), palette,
+                     out.png);
   out.width = p.pixelWidth;
   out.height = p.height;
   return true;

@@ -26,8 +26,9 @@ TEST_F(PicturePngTest, DecodedPictureInTheC64Colours) {
   EXPECT_EQ(png.width, 24);
   EXPECT_EQ(png.height, 12);
   const std::string name = dir / "p.png";
-  std::ofstream(name, std::ios::binary).write(reinterpret_cast<const char*>(png.png.data()),
-                                              static_cast<std::streamsize>(png.png.size()));
+  std::ofstream(name, std::ios::binary)
+      .write(reinterpret_cast<const char*>(png.png.data()),
+             static_cast<std::streamsize>(png.png.size()));
   EXPECT_EQ(test::PilCheck(name, 24, 12, test::ScrapPixels(3, 12, stream)), "ok\n");
 }
 
@@ -49,7 +50,8 @@ TEST_F(PicturePngTest, TwoColourPicturesAtOneBitAPixel) {
   for (const Case& c : cases) {
     // 3 cards by 16 lines: two card rows.
     Bytes stream = test::ScrapStream(3, 16);
-    for (std::size_t i = 48; i < stream.size(); ++i) stream[i] = c.colours[(i - 48) % c.colours.size()];
+    for (std::size_t i = 48; i < stream.size(); ++i)
+      stream[i] = c.colours[(i - 48) % c.colours.size()];
     const PicturePng png = EncodePicturePng(0x40, BitmapBuilder(3, 16).Encode(stream).Build());
     ASSERT_EQ(png.fault, "") << c.what;
     EXPECT_EQ(png.width, 24) << c.what;
@@ -57,8 +59,9 @@ TEST_F(PicturePngTest, TwoColourPicturesAtOneBitAPixel) {
     ASSERT_GT(png.png.size(), 25u) << c.what;
     EXPECT_EQ(png.png[24], c.depth) << c.what;  // IHDR's bit depth
     const std::string name = dir / "p.png";
-    std::ofstream(name, std::ios::binary).write(reinterpret_cast<const char*>(png.png.data()),
-                                                static_cast<std::streamsize>(png.png.size()));
+    std::ofstream(name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.png.data()),
+               static_cast<std::streamsize>(png.png.size()));
     EXPECT_EQ(test::PilCheck(name, 24, 16, test::ScrapPixels(3, 16, stream)), "ok\n") << c.what;
   }
 }

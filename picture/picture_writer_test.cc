@@ -45,7 +45,8 @@ PlaneImage Stripes(int width, int lines) {
   for (int y = 0; y < lines; ++y)
     for (int x = 0; x < width; ++x)
       for (int bit = 0; bit < 4; ++bit)
-        if ((((x + 3 * y) % 16) >> bit) & 1) image.PlaneRow(y, bit)[x / 8] |= uint8_t(0x80 >> (x % 8));
+        if ((((x + 3 * y) % 16) >> bit) & 1)
+          image.PlaneRow(y, bit)[x / 8] |= uint8_t(0x80 >> (x % 8));
   return image;
 }
 
@@ -62,10 +63,12 @@ TYPED_TEST(PictureWriterTest, Faults) {
     bool openAfter = false;
   };
   const Case cases[] = {
-      {"width 0", [&](Writer& w) { return w.Create(dir + "/zero", 1, 0); }, "no width for " + kind + " file"},
+      {"width 0", [&](Writer& w) { return w.Create(dir + "/zero", 1, 0); },
+       "no width for " + kind + " file"},
       {"cannot create", [&](Writer& w) { return w.Create(dir + "/no/such/dir/a", 1, 8); },
        "unable to create file " + dir + "/no/such/dir/a" + TypeParam::kExtension},
-      {"image without file", [&](Writer& w) { return w.WriteImage(narrow); }, kind + "_image: file not open"},
+      {"image without file", [&](Writer& w) { return w.WriteImage(narrow); },
+       kind + "_image: file not open"},
       {"close without file", [&](Writer& w) { return w.Close(); }, kind + "_image: file not open"},
       {"wrong width",
        [&](Writer& w) {
@@ -114,10 +117,12 @@ TYPED_TEST(PictureWriterTest, FilesComeFromTheFileMakerWithTheDefaultExtension) 
   ASSERT_EQ(writer.Close(), std::nullopt);
   EXPECT_FALSE(writer.IsOpen());
   ASSERT_EQ(writer.Create("plain", kC64Palette, 8), std::nullopt);
-  EXPECT_EQ(names, (std::vector<std::string>{"pics/ALBUM.P05", std::string("plain") + TypeParam::kExtension}));
+  EXPECT_EQ(names, (std::vector<std::string>{"pics/ALBUM.P05",
+                                             std::string("plain") + TypeParam::kExtension}));
 
   Writer refused([](const std::string&) { return std::unique_ptr<OutputFile>(); });
-  EXPECT_EQ(refused.Create("x", kC64Palette, 8), std::string("unable to create file x") + TypeParam::kExtension);
+  EXPECT_EQ(refused.Create("x", kC64Palette, 8),
+            std::string("unable to create file x") + TypeParam::kExtension);
   EXPECT_FALSE(refused.IsOpen());
 }
 

@@ -51,7 +51,8 @@ struct PlaneMask {
 inline PlaneMask PlaneMaskOf(uint8_t colour, int bit) {
   bool set = (colour >> (4 + bit)) & 1;
   bool clear = (colour >> bit) & 1;
-  return {static_cast<uint8_t>(set != clear ? 0xFF : 0x00), static_cast<uint8_t>(clear ? 0xFF : 0x00)};
+  return {static_cast<uint8_t>(set != clear ? 0xFF : 0x00),
+          static_cast<uint8_t>(clear ? 0xFF : 0x00)};
 }
 
 }  // namespace geos

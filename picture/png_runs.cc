@@ -76,7 +76,10 @@ constexpr std::array<FixedCode, 288> FixedCodes() {
   std::array<FixedCode, 288> t{};
   for (int s = 0; s < 288; ++s) {
     const int length = s < 144 ? 8 : s < 256 ? 9 : s < 280 ? 7 : 8;
-    const int code = s < 144 ? 0x30 + s : s < 256 ? 0x190 + s - 144 : s < 280 ? s - 256 : 0xC0 + s - 280;
+    const int code = s < 144   ? 0x30 + s
+                     : s < 256 ? 0x190 + s - 144
+                     : s < 280 ? s - 256
+                               : 0xC0 + s - 280;
     t[s] = {static_cast<uint16_t>(Reversed(static_cast<uint32_t>(code), length)),
             static_cast<uint8_t>(length)};
   }
@@ -86,13 +89,14 @@ constexpr std::array<FixedCode, 288> kFixed = FixedCodes();
 
 void Symbol(BitWriter& bits, int symbol) { bits.Bits(kFixed[symbol].bits, kFixed[symbol].length); }
 
-constexpr uint16_t kLengthBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
-                                      31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+constexpr uint16_t kLengthBase[29] = {3,  4,  5,  6,   7,   8,   9,   10,  11, 13,
+                                      15, 17, 19, 23,  27,  31,  35,  43,  51, 59,
+                                      67, 83, 99, 115, 131, 163, 195, 227, 258};
 constexpr uint8_t kLengthExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
                                       2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-constexpr uint16_t kDistanceBase[30] = {1,   2,   3,   4,   5,   7,    9,    13,   17,   25,
-                                        33,  49,  65,  97,  129, 193,  257,  385,  513,  769,
-                                        1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+constexpr uint16_t kDistanceBase[30] = {
+    1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,   65,    97,    129,
+    193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
 constexpr uint8_t kDistanceExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
                                         6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
 
@@ -131,7 +135,8 @@ void Match(BitWriter& bits, std::size_t length, const DistanceCode& distance) {
 
 // How many bytes from `at` on equal those `distance` bytes before, at most
 // 258; 0 unless at least the shortest match of 3. distance <= at.
-std::size_t MatchLength(const uint8_t* data, std::size_t size, std::size_t at, std::size_t distance) {
+std::size_t MatchLength(const uint8_t* data, std::size_t size, std::size_t at,
+                        std::size_t distance) {
   const uint8_t* from = data + at - distance;
   if (size - at < 3 || data[at] != from[0] || data[at + 1] != from[1] || data[at + 2] != from[2])
     return 0;
@@ -162,7 +167,8 @@ void DeflateFixed(std::span<const uint8_t> data, std::size_t stride, std::vector
   const uint8_t* bytes = data.data();
   const std::size_t size = data.size();
   const DistanceCode toPrevious = DistanceCodeOf(1);
-  const DistanceCode toAbove = DistanceCodeOf(std::min<std::size_t>(std::max<std::size_t>(stride, 1), 32768));
+  const DistanceCode toAbove =
+      DistanceCodeOf(std::min<std::size_t>(std::max<std::size_t>(stride, 1), 32768));
   for (std::size_t at = 0; at < size;) {
     const std::size_t run = at >= 1 ? MatchLength(bytes, size, at, 1) : 0;
     const std::size_t above =

@@ -33,7 +33,8 @@ TEST(PngRunsTest, DeflateFixedInflatesToItsData) {
   uint32_t x = 12345;
   for (uint8_t& b : noise) b = static_cast<uint8_t>((x = x * 1103515245u + 12345u) >> 16);
   for (int y = 0; y < 40; ++y)
-    for (int k = 0; k < 41; ++k) lines.push_back(static_cast<uint8_t>(k == 0 ? 0 : (k * 7) ^ (y / 5)));
+    for (int k = 0; k < 41; ++k)
+      lines.push_back(static_cast<uint8_t>(k == 0 ? 0 : (k * 7) ^ (y / 5)));
   for (int n : {1, 2, 3, 4, 10, 11, 257, 258, 259, 517, 1000})
     edges.insert(edges.end(), static_cast<std::size_t>(n), static_cast<uint8_t>(n));
   const Case cases[] = {
@@ -85,7 +86,8 @@ TEST_F(PngRunsFileTest, PngReadsBackInItsTwoColours) {
   const std::string name = dir / "runs.png";
   std::ofstream(name, std::ios::binary)
       .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-  EXPECT_EQ(test::PilCheck(name, static_cast<int>(width), static_cast<int>(height), colours), "ok\n");
+  EXPECT_EQ(test::PilCheck(name, static_cast<int>(width), static_cast<int>(height), colours),
+            "ok\n");
 }
 
 }  // namespace

@@ -55,7 +55,8 @@ WriteFailure PngImage::Append(const PlaneImage& image) {
   // Room for all of the image's lines at once, packed into place.
   std::size_t at = pixels_.size();
   pixels_.resize(at + static_cast<std::size_t>(image.Lines()) * rowBytes);
-  for (int y = 0; y < image.Lines(); ++y, at += rowBytes) PackPngLine(image, y, pixels_.data() + at);
+  for (int y = 0; y < image.Lines(); ++y, at += rowBytes)
+    PackPngLine(image, y, pixels_.data() + at);
   lines_ += image.Lines();
   return std::nullopt;
 }

@@ -13,10 +13,10 @@
 
 namespace geos {
 
-inline constexpr int kScrapDataSize = 9129;   // 9000 + one step's most (127) + 2
-inline constexpr int kScrapLimit = 9000;      // 40 cards x 200 lines + 1000 colours
-inline constexpr int kScrapMaxWidth = 40;     // cards
-inline constexpr int kScrapMaxHeight = 200;   // lines
+inline constexpr int kScrapDataSize = 9129;  // 9000 + one step's most (127) + 2
+inline constexpr int kScrapLimit = 9000;     // 40 cards x 200 lines + 1000 colours
+inline constexpr int kScrapMaxWidth = 40;    // cards
+inline constexpr int kScrapMaxHeight = 200;  // lines
 
 struct ScrapPicture {
   uint8_t width = 0;    // cards, as stored

@@ -36,7 +36,8 @@ TEST_F(ScrapTest, FaultMessages) {
   Bytes filler(50, 1);
   const Case cases[] = {
       {"empty chain", {}, "$00 too short", -1, -1},
-      {"width zero on a long chain", BitmapBuilder(0, 8).Raw(filler).Build(), "$00 has no width", -1, -1},
+      {"width zero on a long chain", BitmapBuilder(0, 8).Raw(filler).Build(), "$00 has no width",
+       -1, -1},
       {"width 41 before the height", Bytes{41}, "$00 too wide", -1, -1},
       {"half a height", Bytes{1, 8}, "$00 too short", -1, -1},
       {"height 201", BitmapBuilder(1, 201).Build(), "$00 too high", -1, -1},
@@ -45,8 +46,8 @@ TEST_F(ScrapTest, FaultMessages) {
       {"two repeat codes 0 leave the second",
        Small().Repeat(0, 1).Repeat(8, 0).Repeat(0, 9).Repeat(1, 0x12).Build(), "rep[0] at 7 in $00",
        7, 8},
-      {"literal run 0", Small().Repeat(4, 0).Raw({128}).Repeat(5, 1).Build(), "ind[0] at 5 in $00", 5,
-       4},
+      {"literal run 0", Small().Repeat(4, 0).Raw({128}).Repeat(5, 1).Build(), "ind[0] at 5 in $00",
+       5, 4},
       {"pattern count 0", Small().Raw({222, 0, 9, 3}).Build(), "com[0] at 4 in $00", 4, 0},
       {"pattern inside a replayed pattern", Small().Pattern(2, {222, 1, 0}).Build(),
        "com[] within compression in $00", -1, -1},
@@ -90,9 +91,11 @@ TEST_F(ScrapTest, PatternsDecodeTheirCountOfPasses) {
       // the byte behind it.
       {"operands through the replay", {221, 3, 3, 0x77}, {3, 3, 3, 0x77, 0x77, 0x77}},
       {"literal run in a pattern", {223, 2, 130, 1, 2}, {1, 2, 1, 2}},
-      {"pattern code on the last pass starts a new pattern", {223, 1, 1, 9, 222, 2, 1, 4},
+      {"pattern code on the last pass starts a new pattern",
+       {223, 1, 1, 9, 222, 2, 1, 4},
        {9, 4, 4}},
-      {"longest pattern, 35 bytes", [] {
+      {"longest pattern, 35 bytes",
+       [] {
          Bytes b{255, 2, 128 + 34};
          for (int i = 0; i < 34; ++i) b.push_back(uint8_t(i));
          return b;
@@ -175,11 +178,11 @@ TEST_F(ScrapTest, IncompletePictureShowsPositionColours) {
   Row(0);
   // Byte i = m * 2 + k; set pixels: before the fault dark grey (11), after
   // it light red (10), never decoded black on black.
-  EXPECT_EQ(PixelAt(row, 0, 0), 11);   // i = 0
-  EXPECT_EQ(PixelAt(row, 8, 1), 11);   // i = 3
-  EXPECT_EQ(PixelAt(row, 0, 2), 10);   // i = 4
-  EXPECT_EQ(PixelAt(row, 8, 4), 10);   // i = 9
-  EXPECT_EQ(PixelAt(row, 0, 5), 0);    // i = 10, a zero byte: clear pixel, black
+  EXPECT_EQ(PixelAt(row, 0, 0), 11);  // i = 0
+  EXPECT_EQ(PixelAt(row, 8, 1), 11);  // i = 3
+  EXPECT_EQ(PixelAt(row, 0, 2), 10);  // i = 4
+  EXPECT_EQ(PixelAt(row, 8, 4), 10);  // i = 9
+  EXPECT_EQ(PixelAt(row, 0, 5), 0);   // i = 10, a zero byte: clear pixel, black
   EXPECT_EQ(picture.Rows(), 1);
 }
 
@@ -251,7 +254,7 @@ TEST_F(ScrapTest, BlackWhiteOfTooHighPictureStaysInsideTheBuffer) {
   Decode(BitmapBuilder(1, 0xFFFF).Build());
   picture.MakeBlackWhite();
   EXPECT_EQ(picture.Rows(), 8190 / 8 + 1);  // (65535 + 8191) x 1 in 16 bits
-  EXPECT_EQ(PixelAt(Row(300), 0, 0), 11);  // 0xBF read as bitmap: set, dark grey
+  EXPECT_EQ(PixelAt(Row(300), 0, 0), 11);   // 0xBF read as bitmap: set, dark grey
 }
 
 TEST_F(ScrapTest, FaultCountIsFixedByTheFirstRendering) {
@@ -329,7 +332,8 @@ TEST_F(ScrapTest, ShownRowsGoOnWhileBytesWereDecoded) {
       {"nothing decoded", BitmapBuilder(1, 8).Build(), 469, 1},
       {"20 bytes of a 1 x 8 picture", BitmapBuilder(1, 8).Repeat(20, 0xFF).Build(), 469, 3},
       {"width 0", BitmapBuilder(0, 8).Build(), 469, 0},
-      {"held to the lines given", BitmapBuilder(1, 200).Repeat(127, 0).Repeat(100, 0).Build(), 100, 13},
+      {"held to the lines given", BitmapBuilder(1, 200).Repeat(127, 0).Repeat(100, 0).Build(), 100,
+       13},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -24,7 +24,9 @@ class PictureTest : public test::FrameTest {
 };
 
 // Plain output files, whatever their name.
-inline std::unique_ptr<OutputFile> PlainFile(const std::string& name) { return OutputFile::Create(name); }
+inline std::unique_ptr<OutputFile> PlainFile(const std::string& name) {
+  return OutputFile::Create(name);
+}
 
 inline int PixelAt(const PlaneImage& image, int x, int y) {
   int colour = 0;

@@ -190,8 +190,9 @@ TEST_P(BaselineTest, UnknownOptionNamesTheWholeArgument) {
 // a file, as "./" before it would, and never taken for an option.
 TEST_P(BaselineTest, DoubleDashEndsTheOptions) {
   const Tool& t = GetParam();
-  const std::vector<std::string> after =
-      std::string(t.program) == "chainout" ? std::vector<std::string>{"0"} : std::vector<std::string>{};
+  const std::vector<std::string> after = std::string(t.program) == "chainout"
+                                             ? std::vector<std::string>{"0"}
+                                             : std::vector<std::string>{};
   TempDir dir;
   std::vector<std::string> dashed{"--", "-x"}, dotted{"./-x"};
   dashed.insert(dashed.end(), after.begin(), after.end());
@@ -202,7 +203,8 @@ TEST_P(BaselineTest, DoubleDashEndsTheOptions) {
   EXPECT_NE(viaDash.exitCode, 1) << viaDash.out;
   EXPECT_EQ(viaDash.exitCode, viaDot.exitCode);
   std::string expected = viaDot.out;
-  for (std::size_t at; (at = expected.find("./-x")) != std::string::npos;) expected.replace(at, 4, "-x");
+  for (std::size_t at; (at = expected.find("./-x")) != std::string::npos;)
+    expected.replace(at, 4, "-x");
   EXPECT_EQ(viaDash.out, expected);
   EXPECT_EQ(viaDash.err, "");
 }
@@ -269,17 +271,30 @@ TEST(BaselineTest, ConvertedFileNamedAsOutputIsNeverReplaced) {
     std::vector<std::string> options;
     std::string before, after;  // the message, around the output's name
   };
-  const Bytes scrap = CvtBuilder().Seq().Class("Photo Scrap V1.1").Name("PIC")
-                          .Chain(0, BitmapBuilder(1, 8).Encode(ScrapStream(1, 8)).Build()).Build();
+  const Bytes scrap = CvtBuilder()
+                          .Seq()
+                          .Class("Photo Scrap V1.1")
+                          .Name("PIC")
+                          .Chain(0, BitmapBuilder(1, 8).Encode(ScrapStream(1, 8)).Build())
+                          .Build();
   const Case cases[] = {
-      {"prosout", TextScrapFile().Chain(0, EncodeTextScrap(BytesOf("text"))).Build(), {},
-       "FATAL: unable to create file ", "\n"},
-      {"fontout", FontBuilder().Size(8, 6).Build(), {},
-       "FATAL: unable to open output\nFONTOUT [/?] filename [output] [options]\n", ""},
+      {"prosout",
+       TextScrapFile().Chain(0, EncodeTextScrap(BytesOf("text"))).Build(),
+       {},
+       "FATAL: unable to create file ",
+       "\n"},
+      {"fontout",
+       FontBuilder().Size(8, 6).Build(),
+       {},
+       "FATAL: unable to open output\nFONTOUT [/?] filename [output] [options]\n",
+       ""},
       {"grafout", scrap, {"/Q"}, "PIC \nFATAL: unable to create file ", "\n"},
       {"grafout", scrap, {"/Q", "/P"}, "PIC \nFATAL: unable to create file ", "\n"},
-      {"dispatch", CvtBuilder().GeosType(7).Class("geoPaint").Build(), {},
-       "FATAL: unable to create file ", "\nDISPATCH [/?] filename [batch] [options]\n"},
+      {"dispatch",
+       CvtBuilder().GeosType(7).Class("geoPaint").Build(),
+       {},
+       "FATAL: unable to create file ",
+       "\nDISPATCH [/?] filename [batch] [options]\n"},
   };
   const Bytes other = CvtBuilder().Name("OTHER").Chain(0, Pattern(100)).Build();
   for (const Case& c : cases) {
@@ -314,8 +329,8 @@ TEST_P(BaselineTest, ClosedStandardDescriptorsAreOpenedOnNull) {
   const Tool& t = GetParam();
   for (const char* closing : {">&-", "<&-", "2>&-", "<&- >&- 2>&-"}) {
     RunResult r = RunClosed(t.program, closing, {"/?"});
-    bool outputOpen = std::string(closing).find(" >&-") == std::string::npos &&
-                      std::string(closing) != ">&-";
+    bool outputOpen =
+        std::string(closing).find(" >&-") == std::string::npos && std::string(closing) != ">&-";
     // The usage screen into a closed standard output fails as into a
     // closed pipe: no success for output that went nowhere.
     EXPECT_EQ(r.exitCode, outputOpen ? 1 : 3) << closing;
@@ -337,7 +352,8 @@ TEST(BaselineTest, ClosedStandardOutputTakesNoFileOfTheTool) {
 
   // Each run's report fails as into a closed pipe (exit code 3); the files
   // the run wrote before are whole.
-  RunResult view = RunClosed("imgview", ">&-", {"disk.d64"}, {.cwd = dir.path(), .input = "0\n-1\n"});
+  RunResult view =
+      RunClosed("imgview", ">&-", {"disk.d64"}, {.cwd = dir.path(), .input = "0\n-1\n"});
   EXPECT_EQ(view.exitCode, 3);
   EXPECT_EQ(ReadBytes(dir / "disk.d64"), image) << "no dump went into the image";
 
@@ -364,8 +380,9 @@ TEST(BaselineTest, ClosedStandardOutputIsNoSuccess) {
     std::vector<std::string> args;
   };
   const Case cases[] = {
-      {"chainout", {"X", "0"}}, {"chainout", {"X", "0", "/D"}}, {"chainlen", {"X"}},
-      {"chainmap", {"X"}},      {"peekhead", {"X"}},
+      {"chainout", {"X", "0"}}, {"chainout", {"X", "0", "/D"}},
+      {"chainlen", {"X"}},      {"chainmap", {"X"}},
+      {"peekhead", {"X"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.program);
@@ -391,15 +408,23 @@ TEST(BaselineTest, InputThatIsNoRegularFileIsRefused) {
       {"peekhead", {"p.cvt"}, "FATAL: unable to open file\nPEEKHEAD [/?] filename [options]\n"},
       {"chainlen", {"p.cvt"}, "FATAL: unable to open file\nCHAINLEN [/?] filename\n"},
       {"chainmap", {"p.cvt"}, "FATAL: unable to open file\nCHAINMAP [/?] filename\n"},
-      {"chainout", {"p.cvt", "0"}, "FATAL: unable to open file\nCHAINOUT [/?] filename number [options]\n"},
+      {"chainout",
+       {"p.cvt", "0"},
+       "FATAL: unable to open file\nCHAINOUT [/?] filename number [options]\n"},
       {"prosout", {"p.cvt"}, "FATAL: unable to open file\nPROSOUT [/?] input [output] [options]\n"},
-      {"fontout", {"p.cvt"}, "FATAL: unable to open file\nFONTOUT [/?] filename [output] [options]\n"},
-      {"grafout", {"p.cvt", "/Q"}, "FATAL: unable to open file\nGRAFOUT [/?] input [output] [options]\n"},
+      {"fontout",
+       {"p.cvt"},
+       "FATAL: unable to open file\nFONTOUT [/?] filename [output] [options]\n"},
+      {"grafout",
+       {"p.cvt", "/Q"},
+       "FATAL: unable to open file\nGRAFOUT [/?] input [output] [options]\n"},
       {"yank", {"p.d64"}, "FATAL: open file\nYANK [/?] image filename [options]\n"},
       {"imgview", {"p.d64"}, "FATAL: open file\nIMGVIEW [/?] image\n"},
       {"stash", {"p.d64", "/C"}, "FATAL: open file\nSTASH [/?] image [file...] [options]\n"},
       // A copy named conv reads conv.CFG, here and in its own folder: both a pipe.
-      {"conv", {"*"}, "FATAL: unable to open configuration file\nDISPATCH [/?] filename [batch] [options]\n"},
+      {"conv",
+       {"*"},
+       "FATAL: unable to open configuration file\nDISPATCH [/?] filename [batch] [options]\n"},
   };
   TempDir dir;
   for (const char* pipe : {"p.cvt", "p.d64", "conv.CFG"}) {
@@ -432,13 +457,41 @@ TEST(BaselineTest, FullDiskLeavesNoHalfWrittenOutput) {
   for (int i = 0; i < 400; ++i) text += "A line of text that fills the page. ";
   const Case cases[] = {
       {"yank", {"disk.d64", "/O"}, "DATA.SEQ", 2, "FATAL: unable to write\n"},
-      {"prosout", {"text", "out"}, "out.TXT", 3, "FATAL: INTERN [Run-time error 101 at 0002:001B]\n"},
-      {"prosout", {"text", "out.htm"}, "out.htm", 3, "FATAL: INTERN [Run-time error 101 at 0002:001B]\n"},
-      {"prosout", {"text", "out.rtf"}, "out.rtf", 3, "FATAL: INTERN [Run-time error 101 at 0002:001B]\n"},
-      {"fontout", {"font", "out"}, "out.FNT", 3, "FATAL: INTERN [Run-time error 101 at 0002:001B]\n"},
-      {"dispatch", {"*.cvt", "conv"}, "conv.BAT", 3, "FATAL: INTERN [Run-time error 101 at 0002:001B]\n"},
-      {"grafout", {"pic", "out", "/Q"}, "out.PCX", 3, "FATAL: INTERN [Run-time error 101 at 0002:001B]\n"},
-      {"grafout", {"pic", "out", "/Q", "/P"}, "out.PNG", 3, "FATAL: INTERN [Run-time error 101 at 0002:001B]\n"},
+      {"prosout",
+       {"text", "out"},
+       "out.TXT",
+       3,
+       "FATAL: INTERN [Run-time error 101 at 0002:001B]\n"},
+      {"prosout",
+       {"text", "out.htm"},
+       "out.htm",
+       3,
+       "FATAL: INTERN [Run-time error 101 at 0002:001B]\n"},
+      {"prosout",
+       {"text", "out.rtf"},
+       "out.rtf",
+       3,
+       "FATAL: INTERN [Run-time error 101 at 0002:001B]\n"},
+      {"fontout",
+       {"font", "out"},
+       "out.FNT",
+       3,
+       "FATAL: INTERN [Run-time error 101 at 0002:001B]\n"},
+      {"dispatch",
+       {"*.cvt", "conv"},
+       "conv.BAT",
+       3,
+       "FATAL: INTERN [Run-time error 101 at 0002:001B]\n"},
+      {"grafout",
+       {"pic", "out", "/Q"},
+       "out.PCX",
+       3,
+       "FATAL: INTERN [Run-time error 101 at 0002:001B]\n"},
+      {"grafout",
+       {"pic", "out", "/Q", "/P"},
+       "out.PNG",
+       3,
+       "FATAL: INTERN [Run-time error 101 at 0002:001B]\n"},
   };
   for (const Case& c : cases) {
     for (bool oldOne : {false, true}) {
@@ -447,8 +500,12 @@ TEST(BaselineTest, FullDiskLeavesNoHalfWrittenOutput) {
       WriteBytes(dir / "disk.d64", disk.Build());
       TextScrapFile().Chain(0, EncodeTextScrap(BytesOf(text))).Write(dir / "text.cvt");
       FontBuilder().Size(40, 30).Write(dir / "font.cvt");
-      CvtBuilder().Seq().Class("Photo Scrap V1.0").Name("PIC")
-          .Chain(0, BitmapBuilder(40, 200).Encode(ScrapStream(40, 200)).Build()).Write(dir / "pic.cvt");
+      CvtBuilder()
+          .Seq()
+          .Class("Photo Scrap V1.0")
+          .Name("PIC")
+          .Chain(0, BitmapBuilder(40, 200).Encode(ScrapStream(40, 200)).Build())
+          .Write(dir / "pic.cvt");
       WriteFile(dir / "dispatch.CFG", "* \"\" echo " + std::string(200, 'x') + " %F\n");
       for (int i = 10; i < 30; ++i) CvtBuilder().Write(dir / ("file" + std::to_string(i) + ".cvt"));
       if (oldOne) WriteFile(dir / c.output, "the old file");

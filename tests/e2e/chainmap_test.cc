@@ -51,7 +51,12 @@ TEST_F(ChainmapTest, SizeList) {
 }
 
 TEST_F(ChainmapTest, NumberColumnsAndEmptyFiles) {
-  CvtBuilder().Chain(9, {1}).Chain(10, {}).Chain(100, Pattern(3)).Chain(126, {7}).Write(dir / "w.cvt");
+  CvtBuilder()
+      .Chain(9, {1})
+      .Chain(10, {})
+      .Chain(100, Pattern(3))
+      .Chain(126, {7})
+      .Write(dir / "w.cvt");
   RunResult r = Run("chainlen", {"w.cvt"});
   EXPECT_EQ(r.out, "w.cvt:\n  9: 1\n 10: 0\n100: 3\n126: 1\n");
   r = Run("chainmap", {"w.cvt"});
@@ -86,14 +91,16 @@ TEST_F(ChainmapTest, FailedOpenPrintsOnlyTheMessageAndUsageLine) {
       {CvtBuilder().RawChain(0, 127, 255, {}).TruncateTo(5000), "corrupted converted file [size]"},
       // A last block of -1 bytes: a damaged index, not 16,255 bytes.
       {CvtBuilder().RawChain(0, 65, 0, Bytes(65 * 254, 1)), "corrupted converted file [size]"},
-      {CvtBuilder().Chain(0, Bytes(10, 1)).RawChain(5, 2, 0, Bytes(2 * 254, 1)), "corrupted converted file [size]"},
+      {CvtBuilder().Chain(0, Bytes(10, 1)).RawChain(5, 2, 0, Bytes(2 * 254, 1)),
+       "corrupted converted file [size]"},
   };
   for (auto& c : cases) {
     c.file.Write(dir / "bad.cvt");
     for (const char* tool : {"chainmap", "chainlen"}) {
       RunResult r = Run(tool, {"bad"});
       EXPECT_EQ(r.exitCode, 2) << tool;
-      std::string usage = std::string(tool) == "chainmap" ? "CHAINMAP [/?] filename" : "CHAINLEN [/?] filename";
+      std::string usage =
+          std::string(tool) == "chainmap" ? "CHAINMAP [/?] filename" : "CHAINLEN [/?] filename";
       EXPECT_EQ(r.out, "FATAL: " + c.message + "\n" + usage + "\n") << tool;
     }
   }

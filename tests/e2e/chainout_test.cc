@@ -46,7 +46,8 @@ TEST_F(ChainoutTest, Records) {
   // A sequential file has no VLIR record, raw or dumped; its other parts
   // are there.
   CvtBuilder().Seq().Chain(0, Pattern(20)).Write(dir / "seq.cvt");
-  for (std::vector<std::string> args : {std::vector<std::string>{"seq.cvt", "v"}, {"seq.cvt", "VLIR", "/D"}}) {
+  for (std::vector<std::string> args :
+       {std::vector<std::string>{"seq.cvt", "v"}, {"seq.cvt", "VLIR", "/D"}}) {
     r = Run(args);
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out, "no VLIR record in a SEQ file\n");

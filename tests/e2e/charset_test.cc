@@ -38,23 +38,23 @@ std::string WithoutCarriageReturns(std::string s) {
 
 // Where a run's standard output goes and what its environment says.
 struct Place {
-  bool terminal;             // a pseudo-terminal, else a pipe
-  const char* locale;        // LC_ALL
-  const char* charset;       // GEOS_CHARSET; nullptr: unset
-  bool utf8;                 // what the output must be
+  bool terminal;        // a pseudo-terminal, else a pipe
+  const char* locale;   // LC_ALL
+  const char* charset;  // GEOS_CHARSET; nullptr: unset
+  bool utf8;            // what the output must be
 };
 
 const Place kPlaces[] = {
     {true, "C.UTF-8", nullptr, true},
-    {false, "C.UTF-8", nullptr, false},           // piped: as the tools compose it
-    {true, "C", nullptr, false},                  // a terminal in a locale without UTF-8
-    {true, "xx_NOWHERE.UTF-8", nullptr, true},    // not on this machine: its name tells
+    {false, "C.UTF-8", nullptr, false},         // piped: as the tools compose it
+    {true, "C", nullptr, false},                // a terminal in a locale without UTF-8
+    {true, "xx_NOWHERE.UTF-8", nullptr, true},  // not on this machine: its name tells
     {true, "xx_NOWHERE.utf8", nullptr, true},
     {true, "xx_NOWHERE.ISO-8859-1", nullptr, false},
-    {false, "C", "utf8", true},                   // GEOS_CHARSET without the hyphen
-    {true, "C.UTF-8", "cp437", false},            // asked for code page 437
-    {false, "C", "utf-8", true},                  // asked for UTF-8, also into a pipe
-    {true, "C.UTF-8", "latin-1", true},           // an unknown value counts as unset
+    {false, "C", "utf8", true},          // GEOS_CHARSET without the hyphen
+    {true, "C.UTF-8", "cp437", false},   // asked for code page 437
+    {false, "C", "utf-8", true},         // asked for UTF-8, also into a pipe
+    {true, "C.UTF-8", "latin-1", true},  // an unknown value counts as unset
     {false, "C.UTF-8", "latin-1", false},
 };
 
@@ -73,8 +73,8 @@ class TerminalCharsetTest : public ::testing::Test {
     return env;
   }
   // Standard output of the tool, with the terminal's carriage returns gone.
-  std::string Output(const std::string& tool, const std::vector<std::string>& args,
-                     const Place& p, int* code = nullptr) {
+  std::string Output(const std::string& tool, const std::vector<std::string>& args, const Place& p,
+                     int* code = nullptr) {
     if (p.terminal) {
       PtySession s(ToolPath(tool), args, {.cwd = dir.path(), .env = Env(p)});
       int c = s.Wait();
@@ -101,7 +101,9 @@ TEST_F(TerminalCharsetTest, PeekheadIconAndGermanName) {
   const std::vector<std::string> args{"/G", "paint"};
   std::string cp437 = Reference("peekhead", args);
   const std::string fileLine = "\xDB\xDB\xDB\xDB\xDF\xDF\xDF\xDF\xDF\xDF\xDF\xDF\xDC\xDC\xDC\xDC" +
-                               std::string(10, ' ') + "File: Gr\x81\xE1" "e  <paint>\n";
+                               std::string(10, ' ') +
+                               "File: Gr\x81\xE1"
+                               "e  <paint>\n";
   ASSERT_NE(cp437.find(fileLine), std::string::npos) << cp437;
   const std::string utf8 = IconvToUtf8(cp437);
   ASSERT_NE(utf8.find("████▀▀▀▀▀▀▀▀▄▄▄▄          File: Grüße  <paint>\n"), std::string::npos)
@@ -149,7 +151,11 @@ TEST_F(TerminalCharsetTest, ProsoutTextFileWithItsLineEnds) {
   TextScrapFile().Chain(0, EncodeTextScrap(BytesOf("Gr}~e [x]"))).Write(dir / "SCRAP.CVT");
   ASSERT_EQ(RunTool("prosout", {"scrap", "/G", "/F"}, {.cwd = dir.path()}).exitCode, 0);
   const std::string cp437 = ReadFile(dir / "scrap.TXT");
-  ASSERT_NE(cp437.find("Gr\x81\xE1" "e \x8E" "x\x9A|\r\n"), std::string::npos) << cp437;
+  ASSERT_NE(cp437.find("Gr\x81\xE1"
+                       "e \x8E"
+                       "x\x9A|\r\n"),
+            std::string::npos)
+      << cp437;
   std::remove((dir / "scrap.TXT").c_str());
   RunResult r = RunTool("prosout", {"scrap", "/G", "/F"},
                         {.cwd = dir.path(), .env = {{"GEOS_CHARSET", "utf-8"}}});
@@ -162,11 +168,15 @@ TEST_F(TerminalCharsetTest, ProsoutTextFileWithItsLineEnds) {
 TEST_F(TerminalCharsetTest, ChainoutDumpIsTextRawChainIsNot) {
   CvtBuilder().Seq().Chain(0, {0xB2, 0xDB, 'A'}).Write(dir / "RAW.CVT");
   const Place utf8Terminal{true, "C.UTF-8", nullptr, true};
-  EXPECT_EQ(Output("chainout", {"raw", "0"}, utf8Terminal), "\xB2\xDB" "A");
+  EXPECT_EQ(Output("chainout", {"raw", "0"}, utf8Terminal),
+            "\xB2\xDB"
+            "A");
   std::string dump = Output("chainout", {"raw", "0", "/D"}, utf8Terminal);
   EXPECT_EQ(dump, IconvToUtf8(Reference("chainout", {"raw", "0", "/D"})));
   EXPECT_NE(dump.find("▓█A"), std::string::npos) << dump;
-  EXPECT_EQ(Output("chainout", {"raw", "0"}, {false, "C", "utf-8", true}), "\xB2\xDB" "A");
+  EXPECT_EQ(Output("chainout", {"raw", "0"}, {false, "C", "utf-8", true}),
+            "\xB2\xDB"
+            "A");
 }
 
 // A host file name is shown as its bytes are, wherever the output goes:
@@ -178,7 +188,8 @@ TEST_F(TerminalCharsetTest, HostNamesAreShownAsTheirBytes) {
   for (const Place& p : kPlaces) {
     EXPECT_EQ(Output("chainlen", {cafe}, p), cafe + ":\n  0: 3\n") << Describe(p);
     std::string map = Output("chainmap", {cafe}, p);
-    EXPECT_NE(map.find("\nx 0123456789ABCDEF  <" + cafe + ">\n"), std::string::npos) << Describe(p) << map;
+    EXPECT_NE(map.find("\nx 0123456789ABCDEF  <" + cafe + ">\n"), std::string::npos)
+        << Describe(p) << map;
   }
   const Place utf8Terminal{true, "C.UTF-8", nullptr, true};
   const std::string info = Output("peekhead", {"/G", cafe}, utf8Terminal);
@@ -186,7 +197,9 @@ TEST_F(TerminalCharsetTest, HostNamesAreShownAsTheirBytes) {
 
   DiskBuilder disk;
   disk.AddPlain("ONE", 0x81, Pattern(10));
-  const std::string image = "Gr\xC3\xBC\xC3\x9F" "e";
+  const std::string image =
+      "Gr\xC3\xBC\xC3\x9F"
+      "e";
   disk.Write(dir / (image + ".D64"));
   for (const Place& p : {utf8Terminal, Place{false, "C", nullptr, false}}) {
     std::string report = Output("yank", {image, "/O"}, p);
@@ -226,9 +239,19 @@ TEST_F(YankCharsetTest, PromptFollowsTheTerminalReportFileStaysCp437) {
     std::string report;  // and in the report file
   };
   const Case cases[] = {
-      {"C.UTF-8", nullptr, "\"Grüße\" -> ", "\"Gr\x81\xE1" "e\" -> "},
-      {"C", nullptr, "\"Gr\x81\xE1" "e\" -> ", "\"Gr\x81\xE1" "e\" -> "},
-      {"C.UTF-8", "cp437", "\"Gr\x81\xE1" "e\" -> ", "\"Gr\x81\xE1" "e\" -> "},
+      {"C.UTF-8", nullptr, "\"Grüße\" -> ",
+       "\"Gr\x81\xE1"
+       "e\" -> "},
+      {"C", nullptr,
+       "\"Gr\x81\xE1"
+       "e\" -> ",
+       "\"Gr\x81\xE1"
+       "e\" -> "},
+      {"C.UTF-8", "cp437",
+       "\"Gr\x81\xE1"
+       "e\" -> ",
+       "\"Gr\x81\xE1"
+       "e\" -> "},
       {"C", "utf-8", "\"Grüße\" -> ", "\"Grüße\" -> "},
   };
   for (const Case& c : cases) {

@@ -72,7 +72,8 @@ std::map<std::string, Bytes> Contents(const TempDir& dir) {
 }
 
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {
-  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+  for (std::size_t at = text.find(from); at != std::string::npos;
+       at = text.find(from, at + to.size())) {
     text.replace(at, from.size(), to);
   }
   return text;
@@ -147,7 +148,7 @@ TEST_F(ContainersTest, ANameWithoutExtensionFindsTheImageThenTheGzippedOne) {
 TEST_F(ContainersTest, GzippedConvertedFilesReadAsTheBareOnes) {
   Bytes cvt = Document("Letter", 4).Build();
   WriteBytes(images / "LETTER.CVT", cvt);
-  GzipWithPython(images / "LETTER.CVT", images / "GZ.CVT");          // gzip data by its bytes
+  GzipWithPython(images / "LETTER.CVT", images / "GZ.CVT");         // gzip data by its bytes
   GzipWithPython(images / "LETTER.CVT", images / "PACKED.CVT.GZ");  // found as PACKED
   for (const char* tool : {"peekhead", "chainlen", "chainmap"}) {
     RunResult bare = RunTool(tool, {"LETTER"}, {.cwd = images.path()});
@@ -171,8 +172,10 @@ TEST_F(ContainersTest, BadGzipDataEndsTheToolAndWritesNothing) {
     std::string message;
   };
   const Case cases[] = {
-      {"a bomb", GzipMember(Bytes(std::size_t{200} << 20, 0), 9), "gzip data too large [more than 16 MiB]"},
-      {"cut short", Bytes(member.begin(), member.begin() + static_cast<std::ptrdiff_t>(member.size() / 2)),
+      {"a bomb", GzipMember(Bytes(std::size_t{200} << 20, 0), 9),
+       "gzip data too large [more than 16 MiB]"},
+      {"cut short",
+       Bytes(member.begin(), member.begin() + static_cast<std::ptrdiff_t>(member.size() / 2)),
        "corrupt gzip data [truncated]"},
       {"a wrong checksum", corrupt, "corrupt gzip data [incorrect data check]"},
       {"garbage after it", Joined({member, BytesOf("PK")}), "corrupt gzip data [trailing garbage]"},
@@ -236,7 +239,8 @@ struct Expected {
   std::vector<std::string> reports;  // one per image, the disk line first
   std::map<std::string, Bytes> files;
 };
-Expected YankEach(const std::vector<std::pair<std::string, DiskBuilder>>& disks, const TempDir& images) {
+Expected YankEach(const std::vector<std::pair<std::string, DiskBuilder>>& disks,
+                  const TempDir& images) {
   Expected e;
   TempDir out;
   for (const auto& [name, disk] : disks) {
@@ -252,9 +256,11 @@ Expected YankEach(const std::vector<std::pair<std::string, DiskBuilder>>& disks,
 TEST_F(ContainersTest, EveryKindOfArchiveGivesWhatItsImagesGive) {
   Expected expected = YankEach({{"FIRST.D64", FirstDisk()}, {"SECOND.D81", SecondDisk()}}, images);
   ASSERT_EQ(expected.files.size(), 3u);
-  const test::Members members = {{"FIRST.D64", FirstDisk().Build()}, {"SECOND.D81", SecondDisk().Build()}};
-  const ArchiveKind kinds[] = {ArchiveKind::kZip, ArchiveKind::kZipStored, ArchiveKind::kTar, ArchiveKind::kTarGz,
-                               ArchiveKind::kTarBz2, ArchiveKind::kTarXz, ArchiveKind::k7z, ArchiveKind::kLha};
+  const test::Members members = {{"FIRST.D64", FirstDisk().Build()},
+                                 {"SECOND.D81", SecondDisk().Build()}};
+  const ArchiveKind kinds[] = {ArchiveKind::kZip,   ArchiveKind::kZipStored, ArchiveKind::kTar,
+                               ArchiveKind::kTarGz, ArchiveKind::kTarBz2,    ArchiveKind::kTarXz,
+                               ArchiveKind::k7z,    ArchiveKind::kLha};
   for (ArchiveKind kind : kinds) {
     std::string archive = images / (std::string("COLLECTION.") + test::ArchiveKindName(kind));
     if (!test::MakeArchive(kind, archive, members)) {
@@ -288,22 +294,24 @@ TEST_F(ContainersTest, AZipOfAFolderOfDownloads) {
   TempDir work;
   RunResult r = Yank({zip}, work);
   EXPECT_EQ(r.exitCode, 0) << r.out;
-  EXPECT_EQ(r.out, "Archive <" + zip + ">\n"
-                   "Member \"geos/FIRST.D64\"\n"
-                   "GEOS disk \"FIRST\", 01, 2A <geos/FIRST.D64>\n"
-                   "\"Letter\" -> LETTER.CVT\n"
-                   "\"BASIC LOADER\" -> BASIC_LO.PRG\n"
-                   "Member \"geos/SECOND.D81.gz\"\n"
-                   "GEOS disk \"SECOND\", 01, 3D <geos/SECOND.D81.gz>\n"
-                   "\"Paint Drivers\" -> PAINT_DR.CVT\n"
-                   "\"Notes\" -> NOTES.CVT\n"
-                   "\"Letter\" -> LETTE1.CVT\n"
-                   "Member \"readme.txt\" skipped\n");
+  EXPECT_EQ(r.out, "Archive <" + zip +
+                       ">\n"
+                       "Member \"geos/FIRST.D64\"\n"
+                       "GEOS disk \"FIRST\", 01, 2A <geos/FIRST.D64>\n"
+                       "\"Letter\" -> LETTER.CVT\n"
+                       "\"BASIC LOADER\" -> BASIC_LO.PRG\n"
+                       "Member \"geos/SECOND.D81.gz\"\n"
+                       "GEOS disk \"SECOND\", 01, 3D <geos/SECOND.D81.gz>\n"
+                       "\"Paint Drivers\" -> PAINT_DR.CVT\n"
+                       "\"Notes\" -> NOTES.CVT\n"
+                       "\"Letter\" -> LETTE1.CVT\n"
+                       "Member \"readme.txt\" skipped\n");
   // Everything in the current folder, whatever the members' names say.
-  EXPECT_EQ(work.Files(), (std::vector<std::string>{"BASIC_LO.PRG", "LETTE1.CVT", "LETTER.CVT", "NOTES.CVT",
-                                                    "PAINT_DR.CVT"}));
+  EXPECT_EQ(work.Files(), (std::vector<std::string>{"BASIC_LO.PRG", "LETTE1.CVT", "LETTER.CVT",
+                                                    "NOTES.CVT", "PAINT_DR.CVT"}));
   EXPECT_EQ(ReadBytes(work / "LETTE1.CVT"), letter);
-  EXPECT_FALSE(std::filesystem::exists("/tmp/NOTES.CVT") && ReadBytes("/tmp/NOTES.CVT") == members[3].second);
+  EXPECT_FALSE(std::filesystem::exists("/tmp/NOTES.CVT") &&
+               ReadBytes("/tmp/NOTES.CVT") == members[3].second);
 
   // The selector picks among the files of every member alike.
   TempDir picked;
@@ -313,8 +321,9 @@ TEST_F(ContainersTest, AZipOfAFolderOfDownloads) {
 
 TEST_F(ContainersTest, BrokenArchivesEndWithTheirReasonAndKeepWholeFilesOnly) {
   std::string zip = images / "A.ZIP";
-  ASSERT_TRUE(test::MakeArchive(ArchiveKind::kZipStored, zip,
-                                {{"FIRST.D64", FirstDisk().Build()}, {"SECOND.D81", SecondDisk().Build()}}));
+  ASSERT_TRUE(test::MakeArchive(
+      ArchiveKind::kZipStored, zip,
+      {{"FIRST.D64", FirstDisk().Build()}, {"SECOND.D81", SecondDisk().Build()}}));
   Bytes whole = ReadBytes(zip);
   // Cut inside the second image: the first one's files are whole.
   WriteBytes(images / "CUT.ZIP", Bytes(whole.begin(), whole.begin() + 174848 + 400000));
@@ -333,7 +342,8 @@ TEST_F(ContainersTest, BrokenArchivesEndWithTheirReasonAndKeepWholeFilesOnly) {
   // A file that is no archive and no image keeps the image's message.
   WriteBytes(images / "TEXT.D64", BytesOf("no image, no archive"));
   r = Yank({images / "TEXT.D64"}, none);
-  EXPECT_EQ(r.out, "FATAL: neither c1541 nor c1571 image [size]\nYANK [/?] image filename [options]\n");
+  EXPECT_EQ(r.out,
+            "FATAL: neither c1541 nor c1571 image [size]\nYANK [/?] image filename [options]\n");
 }
 
 // ---- Lynx archives and PC64 files -------------------------------------------
@@ -354,7 +364,8 @@ TEST_F(ContainersTest, LynxArchivesAndPc64FilesFromCbmconvert) {
     names += " " + name;
   }
   std::string lynx = images / "SOFTWARE.LNX";
-  std::string cmd = "cd " + originals.path() + " && cbmconvert -v0 -n -L " + lynx + names + " && cbmconvert -v0 -n -P" + names;
+  std::string cmd = "cd " + originals.path() + " && cbmconvert -v0 -n -L " + lynx + names +
+                    " && cbmconvert -v0 -n -P" + names;
   ASSERT_EQ(std::system((cmd + " >/dev/null 2>&1").c_str()), 0) << cmd;
   GzipWithPython(lynx, lynx + ".GZ");
 
@@ -362,8 +373,10 @@ TEST_F(ContainersTest, LynxArchivesAndPc64FilesFromCbmconvert) {
     TempDir work;
     RunResult r = Yank({input, "*"}, work);
     EXPECT_EQ(r.exitCode, 0) << r.out;
-    EXPECT_EQ(r.out, "Lynx archive <" + input + ">\n\"letter\" -> LETTER.CVT\n\"loader\" -> LOADER.PRG\n"
-                     "\"paint\" -> PAINT.CVT\n") << r.out;
+    EXPECT_EQ(r.out, "Lynx archive <" + input +
+                         ">\n\"letter\" -> LETTER.CVT\n\"loader\" -> LOADER.PRG\n"
+                         "\"paint\" -> PAINT.CVT\n")
+        << r.out;
     EXPECT_EQ(Contents(work), files);
   }
   // The PC64 files: YANK takes each as a one-file disk, PEEKHEAD reads
@@ -382,7 +395,9 @@ TEST_F(ContainersTest, LynxArchivesAndPc64FilesFromCbmconvert) {
 
 TEST_F(ContainersTest, DamagedLynxEntriesAreRefusedByName) {
   LynxBuilder lynx;
-  lynx.Add({"GOOD", 'P', Pattern(300, 1)}).Add({"ODD", 'P', Pattern(10, 2)}).Add({"LAST", 'S', Pattern(600, 3)});
+  lynx.Add({"GOOD", 'P', Pattern(300, 1)})
+      .Add({"ODD", 'P', Pattern(10, 2)})
+      .Add({"LAST", 'S', Pattern(600, 3)});
   // ODD's type is no letter Lynx knows; LAST runs past the end of the archive.
   Bytes bytes = lynx.Field(1, 2, "Q").Build();
   bytes.resize(bytes.size() - 50);
@@ -390,15 +405,19 @@ TEST_F(ContainersTest, DamagedLynxEntriesAreRefusedByName) {
   TempDir work;
   RunResult r = Yank({images / "DAMAGED.LNX"}, work);
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.out, "Lynx archive <" + images / "DAMAGED.LNX" + ">\n\"GOOD\" -> GOOD.PRG\n"
-                   "\"ODD\"\nERROR: damaged Lynx entry [type]\n"
-                   "\"LAST\"\nERROR: damaged Lynx entry [past the end]\n");
+  EXPECT_EQ(r.out, "Lynx archive <" + images / "DAMAGED.LNX" +
+                       ">\n\"GOOD\" -> GOOD.PRG\n"
+                       "\"ODD\"\nERROR: damaged Lynx entry [type]\n"
+                       "\"LAST\"\nERROR: damaged Lynx entry [past the end]\n");
   EXPECT_EQ(work.Files(), std::vector<std::string>{"GOOD.PRG"});
 
-  WriteBytes(images / "PACKED.LNX", LynxBuilder().Add({"A", 'P', Pattern(300)}).Add({"B", 'P', Pattern(9)}).Packed().Build());
+  WriteBytes(
+      images / "PACKED.LNX",
+      LynxBuilder().Add({"A", 'P', Pattern(300)}).Add({"B", 'P', Pattern(9)}).Packed().Build());
   r = Yank({images / "PACKED.LNX"}, work);
   EXPECT_EQ(r.exitCode, 2);
-  EXPECT_EQ(r.out, "Lynx archive <" + images / "PACKED.LNX" + ">\nFATAL: Lynx archive not aligned [blocks]\n");
+  EXPECT_EQ(r.out, "Lynx archive <" + images / "PACKED.LNX" +
+                       ">\nFATAL: Lynx archive not aligned [blocks]\n");
   EXPECT_EQ(work.Files(), std::vector<std::string>{"GOOD.PRG"});
 }
 

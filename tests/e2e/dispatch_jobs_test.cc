@@ -41,7 +41,10 @@ CvtBuilder File(uint8_t type, const std::string& cls) {
 // Every kind the default configuration knows, a damaged one, one it sends
 // to PEEKHEAD and one that is no converted file.
 void WriteCollection(const TempDir& dir) {
-  File(7, "Paint Image V1.1").Chain(0, PaintStripBytes()).Chain(1, PaintStripBytes(3)).Write(dir / "PAINT.CVT");
+  File(7, "Paint Image V1.1")
+      .Chain(0, PaintStripBytes())
+      .Chain(1, PaintStripBytes(3))
+      .Write(dir / "PAINT.CVT");
   File(7, "Paint Image V1.1").Chain(0, Bytes{0x01, 0x02}).Write(dir / "BROKEN.CVT");
   File(7, "Photo Scrap V1.0")
       .Seq()
@@ -56,7 +59,10 @@ void WriteCollection(const TempDir& dir) {
   letter.Chain(64, BitmapBuilder(2, 16).Encode(ScrapStream(2, 16)).Build());
   letter.Write(dir / "LETTER.CVT");
   TextScrapFile().Chain(0, EncodeTextScrap(BytesOf("Hello"))).Write(dir / "TEXT.CVT");
-  TextAlbumFile().Chain(0, EncodeTextScrap(BytesOf("One"))).Chain(1, EncodeTextScrap(BytesOf("Two"))).Write(dir / "PHRASES.CVT");
+  TextAlbumFile()
+      .Chain(0, EncodeTextScrap(BytesOf("One")))
+      .Chain(1, EncodeTextScrap(BytesOf("Two")))
+      .Write(dir / "PHRASES.CVT");
   NotesFile().Chain(0, EncodeTextScrap(BytesOf("Milk"))).Write(dir / "NOTES.CVT");
   FontBuilder().Size(6, 4).Write(dir / "FONT.CVT");
   File(6, "geoCalc V1.0").Write(dir / "CALC.CVT");
@@ -77,9 +83,11 @@ std::map<std::string, std::string> Contents(const TempDir& dir) {
 TEST(DispatchJobs, SameFilesAndReportAsOneAtATime) {
   TempDir sequential;
   WriteCollection(sequential);
-  RunResult expected = RunTool("dispatch", {"*"}, {.cwd = sequential.path(), .env = {{"PATH", SearchPath()}}});
+  RunResult expected =
+      RunTool("dispatch", {"*"}, {.cwd = sequential.path(), .env = {{"PATH", SearchPath()}}});
   ASSERT_EQ(expected.exitCode, 0) << expected.out;
-  ASSERT_NE(expected.out.find("*** FUTURE.CVT ***\nFATAL: unsupported text version"), std::string::npos)
+  ASSERT_NE(expected.out.find("*** FUTURE.CVT ***\nFATAL: unsupported text version"),
+            std::string::npos)
       << expected.out;
   ASSERT_TRUE(fs::exists(sequential / "LETTER.TXT")) << expected.out;
   ASSERT_TRUE(fs::exists(sequential / "ALBUM.P01")) << expected.out;
@@ -87,11 +95,12 @@ TEST(DispatchJobs, SameFilesAndReportAsOneAtATime) {
     SCOPED_TRACE(option);
     TempDir dir;
     WriteCollection(dir);
-    RunResult r = RunTool("dispatch", {"*", option}, {.cwd = dir.path(), .env = {{"PATH", SearchPath()}}});
+    RunResult r =
+        RunTool("dispatch", {"*", option}, {.cwd = dir.path(), .env = {{"PATH", SearchPath()}}});
     EXPECT_EQ(r.exitCode, 0);
     if (option == "-vj3") {
-      RunResult verbose =
-          RunTool("dispatch", {"*", "/V"}, {.cwd = sequential.path(), .env = {{"PATH", SearchPath()}}});
+      RunResult verbose = RunTool("dispatch", {"*", "/V"},
+                                  {.cwd = sequential.path(), .env = {{"PATH", SearchPath()}}});
       EXPECT_EQ(r.out, verbose.out);
     } else {
       EXPECT_EQ(r.out, expected.out);
@@ -116,10 +125,11 @@ class JobsTest : public ::testing::Test {
     Script(dir / "sleeper", "echo $$ > \"$1.pid\"\nexec sleep 30\n");
     Config("* \"\" ./sleeper %F\n");
     Files(names);
-    auto session = std::make_unique<PtySession>(ToolPath("dispatch"), std::vector<std::string>{"*", "/J3"},
-                                                PtyOptions{.cwd = dir.path()});
+    auto session = std::make_unique<PtySession>(
+        ToolPath("dispatch"), std::vector<std::string>{"*", "/J3"}, PtyOptions{.cwd = dir.path()});
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!(fs::exists(dir / "A.CVT.pid") && fs::exists(dir / "B.CVT.pid") && fs::exists(dir / "C.CVT.pid"))) {
+    while (!(fs::exists(dir / "A.CVT.pid") && fs::exists(dir / "B.CVT.pid") &&
+             fs::exists(dir / "C.CVT.pid"))) {
       if (std::chrono::steady_clock::now() > deadline) {
         ADD_FAILURE() << "the first three never ran: " << session->Screen();
         return nullptr;
@@ -151,40 +161,47 @@ TEST_F(JobsTest, FallbackAndOrderUnderRandomDelays) {
   WriteFile(dir / "SHORT.CVT", "x");
   RunResult one = Run({"*"});
   ASSERT_EQ(one.exitCode, 0);
-  std::string expected = "*** F10.CVT ***\nfirst F10.CVT\nfirst F10.CVT err\nfails F10.CVT\n"
-                         "fails F10.CVT err\nfallback F10.CVT\nfallback F10.CVT err\n"
-                         "second F10.CVT\nsecond F10.CVT err\n";
+  std::string expected =
+      "*** F10.CVT ***\nfirst F10.CVT\nfirst F10.CVT err\nfails F10.CVT\n"
+      "fails F10.CVT err\nfallback F10.CVT\nfallback F10.CVT err\n"
+      "second F10.CVT\nsecond F10.CVT err\n";
   // Without a terminal the test's two streams are different pipes: the
   // report and the error lines come back each on its own, in file order.
   RunResult r = Run({"*", "/J8"});
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.out, one.out);
   EXPECT_EQ(r.err, one.err);
-  EXPECT_EQ(r.out.find("*** F10.CVT ***\nfirst F10.CVT\nfails F10.CVT\nfallback F10.CVT\nsecond F10.CVT\n*** F11.CVT"), 0u) << r.out;
+  EXPECT_EQ(r.out.find("*** F10.CVT ***\nfirst F10.CVT\nfails F10.CVT\nfallback F10.CVT\nsecond "
+                       "F10.CVT\n*** F11.CVT"),
+            0u)
+      << r.out;
   EXPECT_NE(r.out.find("*** SHORT.CVT ***\nnot a formatted GEOS file V1.0\n"), std::string::npos);
   EXPECT_EQ(r.out.find("never"), std::string::npos);
   // One file for both: each command's lines as it wrote them.
   std::string both = dir / "both.txt";
-  RunResult merged = RunProgram("/bin/sh", {"-c", ToolPath("dispatch") + " '*' /J6 > both.txt 2>&1"},
-                                {.cwd = dir.path()});
+  RunResult merged = RunProgram(
+      "/bin/sh", {"-c", ToolPath("dispatch") + " '*' /J6 > both.txt 2>&1"}, {.cwd = dir.path()});
   EXPECT_EQ(merged.exitCode, 0);
   EXPECT_EQ(ReadFile(both).find(expected), 0u) << ReadFile(both);
-  RunResult oneMerged =
-      RunProgram("/bin/sh", {"-c", ToolPath("dispatch") + " '*' > both.txt 2>&1"}, {.cwd = dir.path()});
+  RunResult oneMerged = RunProgram("/bin/sh", {"-c", ToolPath("dispatch") + " '*' > both.txt 2>&1"},
+                                   {.cwd = dir.path()});
   EXPECT_EQ(oneMerged.exitCode, 0);
   std::string sequentialBoth = ReadFile(both);
-  RunProgram("/bin/sh", {"-c", ToolPath("dispatch") + " '*' /J6 > both.txt 2>&1"}, {.cwd = dir.path()});
+  RunProgram("/bin/sh", {"-c", ToolPath("dispatch") + " '*' /J6 > both.txt 2>&1"},
+             {.cwd = dir.path()});
   EXPECT_EQ(ReadFile(both), sequentialBoth);
 }
 
 // A command that hangs holds back the report of the files after it, not
 // their commands: here the last file's command is what lets it go on.
 TEST_F(JobsTest, HangingCommandDoesNotStopTheOthers) {
-  Script(dir / "hang",
-         "i=0\nwhile [ ! -e STOP ]; do\n  i=$((i+1)); [ $i -gt 400 ] && { echo timed out; exit 1; }\n"
-         "  sleep 0.05\ndone\necho released\n");
+  Script(
+      dir / "hang",
+      "i=0\nwhile [ ! -e STOP ]; do\n  i=$((i+1)); [ $i -gt 400 ] && { echo timed out; exit 1; }\n"
+      "  sleep 0.05\ndone\necho released\n");
   Script(dir / "work", "echo \"done $1\" > \"$1.done\"\necho \"worked $1\"\n");
-  Script(dir / "release", "while [ ! -e B.CVT.done ]; do sleep 0.02; done\ntouch STOP\necho releaser\n");
+  Script(dir / "release",
+         "while [ ! -e B.CVT.done ]; do sleep 0.02; done\ntouch STOP\necho releaser\n");
   Config("* \"hang\" ./hang\n* \"work\" ./work %F\n* \"release\" ./release\n");
   File(7, "hang").Write(dir / "A.CVT");
   File(7, "work").Write(dir / "B.CVT");
@@ -225,28 +242,29 @@ TEST_F(JobsTest, CtrlCStartsNoFileThatWaits) {
   session->Send("\x03");
   EXPECT_EQ(session->Wait(20000), 128 + SIGINT) << session->Screen();
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  for (std::string name : {"D", "E", "F", "G"}) EXPECT_FALSE(fs::exists(dir / (name + ".CVT.pid"))) << name;
+  for (std::string name : {"D", "E", "F", "G"})
+    EXPECT_FALSE(fs::exists(dir / (name + ".CVT.pid"))) << name;
 }
 
 // On a UTF-8 terminal the converters' text comes out as they would show
 // it there themselves, though they write into pipes; the commands cannot
 // reach the terminal.
 TEST_F(JobsTest, TerminalCharsetHandedDown) {
-  Script(dir / "where", "echo \"charset $GEOS_STDOUT_CHARSET\"\n"
-                        "if (exec 3</dev/tty) 2>/dev/null; then echo has tty; else echo no tty; fi\n");
+  Script(dir / "where",
+         "echo \"charset $GEOS_STDOUT_CHARSET\"\n"
+         "if (exec 3</dev/tty) 2>/dev/null; then echo has tty; else echo no tty; fi\n");
   Config("* \"where\" ./where\n* \"\" peekhead %F\n");
   File(7, "where").Write(dir / "A.CVT");
   File(6, "geoCalc V1.0").Info(3, {0xFF, 0xF0, 0x00, 0xF0, 0x0F, 0x00}).Write(dir / "B.CVT");
-  std::vector<std::pair<std::string, std::string>> env = {{"LANG", "C.UTF-8"}, {"LC_ALL", "C.UTF-8"},
-                                                           {"PATH", SearchPath()}};
+  std::vector<std::pair<std::string, std::string>> env = {
+      {"LANG", "C.UTF-8"}, {"LC_ALL", "C.UTF-8"}, {"PATH", SearchPath()}};
   PtySession alone(ToolPath("peekhead"), {"B.CVT"}, {.cwd = dir.path(), .env = env});
   ASSERT_EQ(alone.Wait(), 0);
   std::string peek = alone.Screen();
   ASSERT_NE(peek.find("\xe2"), std::string::npos) << "UTF-8 block characters: " << peek;
   PtySession session(ToolPath("dispatch"), {"*", "/J2"}, {.cwd = dir.path(), .env = env});
   EXPECT_EQ(session.Wait(), 0);
-  EXPECT_EQ(session.Screen(),
-            "*** A.CVT ***\ncharset utf-8\nno tty\n*** B.CVT ***\n" + peek);
+  EXPECT_EQ(session.Screen(), "*** A.CVT ***\ncharset utf-8\nno tty\n*** B.CVT ***\n" + peek);
   EXPECT_TRUE(session.LineModeWithEcho());
   // Into a pipe: code page 437, as DISPATCH's own text.
   RunResult r = Run({"A", "/J"});
@@ -262,9 +280,11 @@ TEST_F(JobsTest, RefusedConfigurationsAndBatchFiles) {
   const Case cases[] = {
       {"* \"\" peekhead %F\n", {"*", "out", "/J"}, "no batch file with /J"},
       {"* \"\" peekhead %F\n", {"*", "out.sh", "/J2"}, "no batch file with /J"},
-      {"* \"Paint\" grafout %F /F\n* \"\" peekhead %F\n", {"*", "/J"},
+      {"* \"Paint\" grafout %F /F\n* \"\" peekhead %F\n",
+       {"*", "/J"},
        "no /J for a command on the screen or terminal: grafout %F /F"},
-      {"* \"\" peekhead %F; yank %B\n", {"*", "/J"},
+      {"* \"\" peekhead %F; yank %B\n",
+       {"*", "/J"},
        "no /J for a command on the screen or terminal: yank %B"},
       {"* \"\" peekhead %F\n", {"*", "/J0"}, "unknown option /J0"},
       {"* \"\" peekhead %F\n", {"*", "/V2"}, "unknown option /V2"},

@@ -54,8 +54,8 @@ class DispatchScriptTest : public ::testing::Test {
 };
 
 TEST_F(DispatchScriptTest, ScriptMakesTheSameFilesAndRunsNothingElse) {
-  const Bytes write = WriteImageFile().Chain(0, PageBuilder().Text("Hello").Paragraph().Build())
-                          .Build();
+  const Bytes write =
+      WriteImageFile().Chain(0, PageBuilder().Text("Hello").Paragraph().Build()).Build();
   const Bytes photo = CvtBuilder().Seq().Class("Photo Scrap V1.1").Build();
   const Bytes font = FontBuilder().Name("Tiny").Size(6, 4, 3).Build();
   const Bytes other = CvtBuilder().GeosType(4).Class("System").Build();

@@ -177,7 +177,8 @@ TEST_F(DispatchTest, VerboseLinesShowControlCharactersAsQuestionMarks) {
     expectedOut += "*** " + star + " ***\n./note " + c.shown + "\n";
   }
   // The directory search gives the names in byte order.
-  for (std::string name : {"A\x1b[31mX.CVT", "B\nC.CVT", "D\x7f\x01.CVT"}) expectedLog += name + "|";
+  for (std::string name : {"A\x1b[31mX.CVT", "B\nC.CVT", "D\x7f\x01.CVT"})
+    expectedLog += name + "|";
   RunResult r = Run({"*", "/V"});
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.out, expectedOut);
@@ -218,9 +219,9 @@ TEST_F(DispatchTest, ConfigurationFaultsShowTheirLineAndTheUsageLine) {
 
 TEST_F(DispatchTest, FileNamesNeverChangeWhatACommandDoes) {
   Config("* \"\" ./step conv 0 %F; cat %F > /dev/null && ./step %B 0 %N\n");
-  const std::vector<std::string> names = {
-      "x; touch HACKED1.CVT", "$(touch HACKED2).CVT", "`touch HACKED3`.CVT",
-      "it's & touch HACKED4.CVT", "a\"b|touch HACKED5.CVT", "new\nline; touch HACKED6.CVT"};
+  const std::vector<std::string> names = {"x; touch HACKED1.CVT",   "$(touch HACKED2).CVT",
+                                          "`touch HACKED3`.CVT",    "it's & touch HACKED4.CVT",
+                                          "a\"b|touch HACKED5.CVT", "new\nline; touch HACKED6.CVT"};
   for (const std::string& n : names) File(7, "x").Write(dir / n);
   RunResult r = Run({"*"});
   EXPECT_EQ(r.exitCode, 0);
@@ -238,15 +239,18 @@ TEST_F(DispatchTest, FileNamesNeverChangeWhatACommandDoes) {
   EXPECT_EQ(dir.Files(), files) << "no command of a file name ran";
   // The batch file quotes the same names for its interpreter.
   r = Run({"x*", "conv"});
-  EXPECT_EQ(ReadFile(dir / "conv.BAT"),
-            "@ECHO=OFF\r\nECHO \"x; touch HACKED1.CVT\":\r\n./step conv 0 \"x; touch HACKED1.CVT\"\r\n"
-            "IF ERRORLEVEL 1 GOTO 1-1\r\n"
-            "cat \"x; touch HACKED1.CVT\" > /dev/null && ./step \"x; touch HACKED1\" 0 \"x; touch HACKED1.CVT\"\r\n"
-            ":1-1\r\n");
+  EXPECT_EQ(
+      ReadFile(dir / "conv.BAT"),
+      "@ECHO=OFF\r\nECHO \"x; touch HACKED1.CVT\":\r\n./step conv 0 \"x; touch HACKED1.CVT\"\r\n"
+      "IF ERRORLEVEL 1 GOTO 1-1\r\n"
+      "cat \"x; touch HACKED1.CVT\" > /dev/null && ./step \"x; touch HACKED1\" 0 \"x; touch "
+      "HACKED1.CVT\"\r\n"
+      ":1-1\r\n");
   // A line break cannot be quoted on a batch line: that file gets no section.
   r = Run({"new*", "conv"});
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.out, "*** new?line; touch HACKED6.CVT ***\nname cannot go into a batch file [line break]\n");
+  EXPECT_EQ(r.out,
+            "*** new?line; touch HACKED6.CVT ***\nname cannot go into a batch file [line break]\n");
   EXPECT_EQ(ReadFile(dir / "conv.BAT"), "@ECHO=OFF\r\n");
 }
 
@@ -278,7 +282,8 @@ TEST_F(DispatchTest, BatchFileForOneAndSeveralFiles) {
       "A P5.CVT\r\nIF ERRORLEVEL 1 GOTO 3-1\r\nB P5\r\nIF NOT ERRORLEVEL 1 GOTO end3\r\n:3-1\r\n"
       "C P5.CVT\r\n:end3\r\n";
   EXPECT_EQ(ReadFile(dir / "all.bat"), "@ECHO=OFF\r\nECHO P1.CVT:\r\n" + paint1 +
-                                           "ECHO P2.CVT:\r\n" + write2 + "ECHO P5.CVT:\r\n" + paint3);
+                                           "ECHO P2.CVT:\r\n" + write2 + "ECHO P5.CVT:\r\n" +
+                                           paint3);
   r = Run({"P*", "all.bat", "/V"});
   EXPECT_EQ(ReadFile(dir / "all.bat"), paint1 + write2 + paint3);
 
@@ -359,9 +364,9 @@ TEST_F(DispatchTest, FileNamesKeepWorkingWithAndWithoutTheShell) {
   WriteArgs();
   Config("* \"\" ./args %F %B %N %E; ./args %F %B %N %E | cat\n");
   const std::vector<std::string> names = {
-      "my file.CVT", "it's.CVT",  "a\"b.CVT",  "50%PATH%.CVT",        "a&b|c>d.CVT",
-      "$(id).CVT",   "`id`.CVT",  "~home.CVT", "x; touch HACKED.CVT", "new\nline.CVT",
-      "[ab]*?.CVT",  "#(x).CVT",  "it''s  \t''.CVT",
+      "my file.CVT", "it's.CVT", "a\"b.CVT",        "50%PATH%.CVT",        "a&b|c>d.CVT",
+      "$(id).CVT",   "`id`.CVT", "~home.CVT",       "x; touch HACKED.CVT", "new\nline.CVT",
+      "[ab]*?.CVT",  "#(x).CVT", "it''s  \t''.CVT",
   };
   for (const std::string& n : names) File(7, "x").Write(dir / n);
   RunResult r = Run({"*"});
@@ -373,7 +378,8 @@ TEST_F(DispatchTest, FileNamesKeepWorkingWithAndWithoutTheShell) {
     std::string line = "[" + n + "][" + n.substr(0, n.size() - 4) + "][" + n + "][.CVT]\n";
     // The report shows each control character as "?"; the commands get the name itself.
     std::string shown = n;
-    std::replace_if(shown.begin(), shown.end(), [](char c) { return c == '\n' || c == '\t'; }, '?');
+    std::replace_if(
+        shown.begin(), shown.end(), [](char c) { return c == '\n' || c == '\t'; }, '?');
     expected += "*** " + shown + " ***\n" + line + line;
   }
   EXPECT_EQ(r.out, expected);
@@ -395,9 +401,9 @@ TEST_F(DispatchTest, NamesLikeOptionsOrWithoutAnExtensionReachTheConverter) {
   RunResult r = RunTool("dispatch", {"*.*"}, options);
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.out.find("FATAL"), std::string::npos) << r.out;
-  for (const char* report : {"*** -x.CVT ***\n", "File: DASH  <./-x.CVT>", "*** photo ***\n",
-                             "File: PLAIN  <photo.>", "File: OTHER  <PHOTO.CVT>",
-                             "*** ?[2Jsee.CVT ***\n", "File: ESCAPE  <?[2Jsee.CVT>"}) {
+  for (const char* report :
+       {"*** -x.CVT ***\n", "File: DASH  <./-x.CVT>", "*** photo ***\n", "File: PLAIN  <photo.>",
+        "File: OTHER  <PHOTO.CVT>", "*** ?[2Jsee.CVT ***\n", "File: ESCAPE  <?[2Jsee.CVT>"}) {
     EXPECT_NE(r.out.find(report), std::string::npos) << report << " in " << r.out;
   }
   EXPECT_EQ(r.out.find('\x1b'), std::string::npos) << "no escape sequence reaches the terminal";
@@ -418,9 +424,9 @@ TEST_F(DispatchTest, IgnoredSignalsStayIgnoredInTheCommands) {
   File(7, "x").Write(dir / "A.CVT");
   auto ignored = [&](const std::string& command, bool nohup) {
     Config("* \"\" " + command + "\n");
-    RunResult r = nohup ? RunProgram("/usr/bin/nohup", {ToolPath("dispatch"), "A"},
-                                     {.cwd = dir.path()})
-                        : Run({"A"});
+    RunResult r =
+        nohup ? RunProgram("/usr/bin/nohup", {ToolPath("dispatch"), "A"}, {.cwd = dir.path()})
+              : Run({"A"});
     std::size_t at = r.out.find("SigIgn:");
     EXPECT_NE(at, std::string::npos) << r.out << r.err;
     return at == std::string::npos ? 0ull : std::stoull(r.out.substr(at + 7), nullptr, 16);
@@ -496,9 +502,12 @@ TEST_F(DispatchTest, DefaultConfigurationRoutesEveryKind) {
     std::string commands;  // the batch section after the ECHO line
   };
   const Case cases[] = {
-      {7, "Paint Image V1.1", "A1.CVT", "grafout A1.CVT /Q /F\r\nIF NOT ERRORLEVEL 1 GOTO end1\r\n"},
-      {7, "Photo Scrap V1.0", "A2.CVT", "grafout A2.CVT /Q /F\r\nIF NOT ERRORLEVEL 1 GOTO end2\r\n"},
-      {7, "photo album V1.0", "A3.CVT", "grafout A3.CVT /Q /F\r\nIF NOT ERRORLEVEL 1 GOTO end3\r\n"},
+      {7, "Paint Image V1.1", "A1.CVT",
+       "grafout A1.CVT /Q /F\r\nIF NOT ERRORLEVEL 1 GOTO end1\r\n"},
+      {7, "Photo Scrap V1.0", "A2.CVT",
+       "grafout A2.CVT /Q /F\r\nIF NOT ERRORLEVEL 1 GOTO end2\r\n"},
+      {7, "photo album V1.0", "A3.CVT",
+       "grafout A3.CVT /Q /F\r\nIF NOT ERRORLEVEL 1 GOTO end3\r\n"},
       {7, "Write Image V2.0", "A4.CVT",
        "prosout A4.CVT /F\r\nIF ERRORLEVEL 1 GOTO 4-1\r\ngrafout A4.CVT /Q /F\r\n"
        "IF NOT ERRORLEVEL 1 GOTO end4\r\n:4-1\r\ngrafout A4.CVT /Q /F\r\n"
@@ -565,7 +574,8 @@ TEST_F(DispatchTest, DefaultConfigurationCommentGivesPng) {
       .Seq()
       .Chain(0, BitmapBuilder(2, 16).Encode(ScrapStream(2, 16)).Build())
       .Write(dir / "S1.CVT");
-  File(7, "Write Image V2.1").Chain(64, BitmapBuilder(1, 8).Encode(ScrapStream(1, 8)).Build())
+  File(7, "Write Image V2.1")
+      .Chain(64, BitmapBuilder(1, 8).Encode(ScrapStream(1, 8)).Build())
       .Write(dir / "W1.CVT");
   std::string bin = ToolPath("");
   RunResult r = RunTool("dispatch", {"?1"},
@@ -588,7 +598,8 @@ TEST_F(DispatchTest, DefaultConfigurationCommentGivesHtml) {
   std::istringstream lines(ReadFile(ToolPath("dispatch.CFG")));
   std::string html, line;
   while (std::getline(lines, line)) {
-    if (line.rfind("#     *", 0) == 0 && line.find("prosout") != std::string::npos) html += line.substr(6) + "\n";
+    if (line.rfind("#     *", 0) == 0 && line.find("prosout") != std::string::npos)
+      html += line.substr(6) + "\n";
   }
   ASSERT_EQ(std::count(html.begin(), html.end(), '\n'), 1) << html;
   Config(html);
@@ -630,7 +641,8 @@ TEST_F(DispatchTest, RealDisksGoTheWholeRoad) {
   phrases.Chain(0, EncodeTextScrap(BytesOf("Dear Sir"))).Chain(1, AlbumNamesChain({"Opening"}));
   CvtBuilder holiday = File(3, "photo album V2.1").Name("Holiday");
   holiday.Chain(0, BitmapBuilder(2, 16).Encode(ScrapStream(2, 16)).Build());
-  holiday.Chain(1, BitmapBuilder(1, 8).Encode(ScrapStream(1, 8)).Build()).Chain(2, AlbumNamesChain({"Lake", "Sea"}));
+  holiday.Chain(1, BitmapBuilder(1, 8).Encode(ScrapStream(1, 8)).Build())
+      .Chain(2, AlbumNamesChain({"Lake", "Sea"}));
   std::string bin = ToolPath("");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

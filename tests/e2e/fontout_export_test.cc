@@ -35,7 +35,6 @@ FontBuilder Patterns() {
   return font;
 }
 
-
 // Every character of the size is there at its code point, exactly as drawn.
 void ExpectGlyphs(const ReadFont& read, const FontBuilder& font, int size,
                   const std::map<int, long>& moved = {}) {
@@ -59,9 +58,11 @@ TEST(FontoutExportTest, EveryBdfFileIsReadBackExactlyByPilFreetypeAndBdftopcf) {
   RunResult r = RunTool("fontout", {dir / "PAT", dir / "pat.bdf"});
   EXPECT_EQ(r.exitCode, 0) << r.out;
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(dir.Files(), (std::vector<std::string>{"PAT.CVT", "pat.07.bdf", "pat.09.bdf", "pat.12.bdf"}));
+  EXPECT_EQ(dir.Files(),
+            (std::vector<std::string>{"PAT.CVT", "pat.07.bdf", "pat.09.bdf", "pat.12.bdf"}));
   for (int size : {7, 9, 12}) {
-    std::string bdf = dir / ("pat." + std::string(size < 10 ? "0" : "") + std::to_string(size) + ".bdf");
+    std::string bdf =
+        dir / ("pat." + std::string(size < 10 ? "0" : "") + std::to_string(size) + ".bdf");
     SCOPED_TRACE(bdf);
     ExpectGlyphs(ReadBdfWithPil(bdf), font, size);
     ReadFont ft = ReadFontWithFreetype(bdf);
@@ -100,7 +101,7 @@ TEST(FontoutExportTest, HeaderNamesTheFontAsAnXFontOfItsPixelSize) {
 
 TEST(FontoutExportTest, GermanFontPutsItsLettersAtTheirCodePoints) {
   const std::map<int, long> letters = {{'@', 0xA7}, {'[', 0xC4}, {'\\', 0xD6}, {']', 0xDC},
-                                       {'{', 0xE4}, {'|', 0xF6}, {'}', 0xFC}, {'~', 0xDF}};
+                                       {'{', 0xE4}, {'|', 0xF6}, {'}', 0xFC},  {'~', 0xDF}};
   struct Case {
     uint16_t id;
     std::string option;
@@ -108,10 +109,10 @@ TEST(FontoutExportTest, GermanFontPutsItsLettersAtTheirCodePoints) {
   };
   // The font id table decides; /G and /E only for an id it does not know.
   const Case cases[] = {
-      {64, "/E", true},     // Roma_GE
-      {128, "", true},      // BSW_GE
-      {3, "/G", false},     // Roma
-      {1000, "/G", true},   // unknown
+      {64, "/E", true},    // Roma_GE
+      {128, "", true},     // BSW_GE
+      {3, "/G", false},    // Roma
+      {1000, "/G", true},  // unknown
       {1000, "", false},
   };
   for (const Case& c : cases) {
@@ -136,13 +137,16 @@ TEST(FontoutExportTest, GermanFontPutsItsLettersAtTheirCodePoints) {
 TEST(FontoutExportTest, DamagedSizesAreReportedAndEverySoundSizeWritten) {
   TempDir dir;
   FontBuilder font = Patterns();
-  font.Size(10, 7).HeaderByte(10, 3, 11)   // height 11 in chain 10
-      .Size(14, 9).IndexWord(14, 'B', 0);  // 'A' gets no width
+  font.Size(10, 7)
+      .HeaderByte(10, 3, 11)  // height 11 in chain 10
+      .Size(14, 9)
+      .IndexWord(14, 'B', 0);  // 'A' gets no width
   font.Write(dir / "PAT.CVT");
   RunResult r = RunTool("fontout", {dir / "PAT", dir / "pat.bdf"});
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_EQ(r.out, "ERROR: font 10 is in wrong chain\nERROR: font 14 at \"A\" negativ width\n");
-  EXPECT_EQ(dir.Files(), (std::vector<std::string>{"PAT.CVT", "pat.07.bdf", "pat.09.bdf", "pat.12.bdf"}));
+  EXPECT_EQ(dir.Files(),
+            (std::vector<std::string>{"PAT.CVT", "pat.07.bdf", "pat.09.bdf", "pat.12.bdf"}));
   ExpectGlyphs(ReadBdfWithPil(dir / "pat.12.bdf"), font, 12);
 }
 
@@ -151,8 +155,9 @@ TEST(FontoutExportTest, FontforgeTurnsABdfFileIntoAnOpenTypeBitmapFont) {
   FontBuilder font = Patterns();
   font.Write(dir / "PAT.CVT");
   ASSERT_EQ(RunTool("fontout", {dir / "PAT", dir / "pat.bdf"}).exitCode, 0);
-  RunResult ff = RunProgram("/usr/bin/fontforge", {"-lang=ff", "-c", "Open($1); Generate($2, \"otb\")",
-                                                    dir / "pat.12.bdf", dir / "pat.otb"});
+  RunResult ff = RunProgram(
+      "/usr/bin/fontforge",
+      {"-lang=ff", "-c", "Open($1); Generate($2, \"otb\")", dir / "pat.12.bdf", dir / "pat.otb"});
   ASSERT_EQ(ff.exitCode, 0) << ff.out << ff.err;
   ReadFont otb = ReadFontWithFreetype(dir / "pat.otb");
   ASSERT_EQ(otb.error, "");
@@ -162,9 +167,11 @@ TEST(FontoutExportTest, FontforgeTurnsABdfFileIntoAnOpenTypeBitmapFont) {
     // FreeType gives an OpenType bitmap without its blank rows and columns.
     std::vector<std::string> want = font.Pixels(12, c);
     int inked = 0;
-    for (const std::string& row : want) inked += static_cast<int>(std::count(row.begin(), row.end(), '#'));
+    for (const std::string& row : want)
+      inked += static_cast<int>(std::count(row.begin(), row.end(), '#'));
     int got = 0;
-    for (const std::string& row : otb.glyphs[c].rows) got += static_cast<int>(std::count(row.begin(), row.end(), '#'));
+    for (const std::string& row : otb.glyphs[c].rows)
+      got += static_cast<int>(std::count(row.begin(), row.end(), '#'));
     EXPECT_EQ(got, inked) << c;
     EXPECT_EQ(otb.glyphs[c].advance, static_cast<int>(want[0].size())) << c;
   }
@@ -198,7 +205,8 @@ TEST(FontoutExportTest, MegaFontIsOneBdfSizeWithEveryCharacterFromItsRecord) {
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(dir.Files(), (std::vector<std::string>{"MEGA.CVT", "mega.48.bdf"}));
   // The pixels are those of the plain font; only the size says 48.
-  for (const ReadFont& read : {ReadBdfWithPil(dir / "mega.48.bdf"), ReadFontWithFreetype(dir / "mega.48.bdf")}) {
+  for (const ReadFont& read :
+       {ReadBdfWithPil(dir / "mega.48.bdf"), ReadFontWithFreetype(dir / "mega.48.bdf")}) {
     ASSERT_EQ(read.error, "");
     EXPECT_EQ(read.glyphs.size(), 95u);
     for (int c = 32; c <= 126; ++c) {
@@ -292,15 +300,18 @@ Picture ExpectedSpecimen(const std::vector<std::vector<Picture>>& sizes,
   for (std::size_t s = 0; s < sizes.size(); ++s) {
     width = std::max(width, static_cast<int>(labels[s].size()) * 8);
     int rowWidth[3] = {0, 0, 0};
-    for (std::size_t c = 0; c < sizes[s].size(); ++c) rowWidth[c / 32] += static_cast<int>(sizes[s][c][0].size());
+    for (std::size_t c = 0; c < sizes[s].size(); ++c)
+      rowWidth[c / 32] += static_cast<int>(sizes[s][c][0].size());
     for (int w : rowWidth) width = std::max(width, w);
     int rows = static_cast<int>(sizes[s][0].size());
     height += (s > 0 ? 12 : 0) + 8 + 4 + 3 * rows + 2 * 2;
   }
-  Picture picture(static_cast<std::size_t>(height + 16), std::string(static_cast<std::size_t>(width + 16), '.'));
+  Picture picture(static_cast<std::size_t>(height + 16),
+                  std::string(static_cast<std::size_t>(width + 16), '.'));
   int top = 8;
   for (std::size_t s = 0; s < sizes.size(); ++s) {
-    for (int y = 0; y < 8; ++y) picture[top + y].replace(8, labels[s].size() * 8, labels[s].size() * 8, '?');
+    for (int y = 0; y < 8; ++y)
+      picture[top + y].replace(8, labels[s].size() * 8, labels[s].size() * 8, '?');
     int rows = static_cast<int>(sizes[s][0].size());
     int x = 8;
     for (std::size_t c = 0; c < sizes[s].size(); ++c) {
@@ -331,7 +342,8 @@ void ExpectSpecimen(const Picture& got, const Picture& want) {
     if (x != std::string::npos && (y == 0 || want[y - 1].find('?') == std::string::npos)) {
       int ink = 0;
       for (int dy = 0; dy < 8; ++dy) {
-        for (std::size_t dx = x; dx < want[y + dy].size() && want[y + dy][dx] == '?'; ++dx) ink += got[y + dy][dx] == '#';
+        for (std::size_t dx = x; dx < want[y + dy].size() && want[y + dy][dx] == '?'; ++dx)
+          ink += got[y + dy][dx] == '#';
       }
       EXPECT_GT(ink, 20) << "label at line " << y;
     }
@@ -363,7 +375,8 @@ TEST(FontoutExportTest, SpecimenShowsTheSoundSizesOfADamagedFont) {
   Patterns().Write(dir / "SOUND.CVT");
   RunResult text = RunTool("fontout", {dir / "SOUND"});
   ExpectSpecimen(InkOfPicture(dir / "pat.PNG"),
-                 ExpectedSpecimen(SizesOfTextPicture(text.out), {"Pat-tern*s 7", "Pat-tern*s 9", "Pat-tern*s 12"}));
+                 ExpectedSpecimen(SizesOfTextPicture(text.out),
+                                  {"Pat-tern*s 7", "Pat-tern*s 9", "Pat-tern*s 12"}));
 }
 
 }  // namespace

@@ -175,20 +175,27 @@ TEST(FontoutTest, GlyphsDrawnInTheirBoxes) {
   }
   ASSERT_GE(lines.size(), 4u + 10 + 10 + 9);
   const std::string inner = "|" + kDot + "| ";
-  const std::string hRows[9] = {
-      kSet + "---" + kSet, kSet + kDot + kDot + kDot + kSet, kSet + kDot + kDot + kDot + kSet,
-      kSet + kSet + kSet + kSet + kSet, kSet + kDot + kDot + kDot + kSet,
-      kSet + kDot + kDot + kDot + kSet, kSet + "---" + kSet, "|" + kDot + kDot + kDot + "|",
-      "+---+"};
+  const std::string hRows[9] = {kSet + "---" + kSet,
+                                kSet + kDot + kDot + kDot + kSet,
+                                kSet + kDot + kDot + kDot + kSet,
+                                kSet + kSet + kSet + kSet + kSet,
+                                kSet + kDot + kDot + kDot + kSet,
+                                kSet + kDot + kDot + kDot + kSet,
+                                kSet + "---" + kSet,
+                                "|" + kDot + kDot + kDot + "|",
+                                "+---+"};
   for (int y = 0; y < 9; ++y) {
     const std::string& line = lines[4 + 10 + 10 + y];
     bool edge = y == 0 || y == 6 || y == 8;
     std::string box = edge ? "+-+ " : inner;
-    EXPECT_EQ(line, box + box + hRows[y] + " " + [&] {
-      std::string rest;
-      for (int i = 0; i < 16; ++i) rest += box;
-      return rest;
-    }()) << "row " << y;
+    EXPECT_EQ(
+        line, box + box + hRows[y] + " " +
+                  [&] {
+                    std::string rest;
+                    for (int i = 0; i < 16; ++i) rest += box;
+                    return rest;
+                  }())
+        << "row " << y;
   }
 }
 

@@ -163,8 +163,9 @@ class GrafoutScreenTest : public ::testing::Test {
   // Starts grafout in the background; Finish() waits for its end.
   void Start(const std::vector<std::string>& args) {
     runner_ = std::thread([this, args] {
-      result_ = RunTool("grafout", args,
-                        {.cwd = dir.path(), .env = OnDisplay(display_.name()), .timeoutSeconds = 45});
+      result_ =
+          RunTool("grafout", args,
+                  {.cwd = dir.path(), .env = OnDisplay(display_.name()), .timeoutSeconds = 45});
     });
     auto deadline = std::chrono::steady_clock::now() + 20s;
     while (window_.empty() && std::chrono::steady_clock::now() < deadline) {
@@ -184,7 +185,9 @@ class GrafoutScreenTest : public ::testing::Test {
 
   std::optional<Shot> TakeShot() {
     std::string path = checks / "shot.ppm";
-    RunResult r = RunProgram("/usr/bin/import", {"-display", display_.name(), "-window", window_, "-depth", "8", "ppm:" + path}, X());
+    RunResult r = RunProgram(
+        "/usr/bin/import",
+        {"-display", display_.name(), "-window", window_, "-depth", "8", "ppm:" + path}, X());
     if (r.exitCode != 0) return {};
     return ReadPpm(path);
   }
@@ -208,7 +211,8 @@ class GrafoutScreenTest : public ::testing::Test {
   }
 
   // PIL's view of a PCX file against the colour numbers of every pixel.
-  std::string PilCheck(const std::string& name, int width, int height, const std::vector<uint8_t>& colours) {
+  std::string PilCheck(const std::string& name, int width, int height,
+                       const std::vector<uint8_t>& colours) {
     return test::PilCheck(dir / name, width, height, colours);
   }
 
@@ -332,7 +336,8 @@ TEST_F(GrafoutScreenTest, LongPaintingScrollsAndTheKeyPromptEndsIt) {
   ASSERT_TRUE(lines[215].has_value() && lines[215]->first == 26) << "the screen model of the test";
   for (int y = 0; y < 471; ++y) {
     for (int x = 0; x < 640; ++x) {
-      Rgb want = lines[y] ? ShownColour(pixels[lines[y]->first][lines[y]->second * 640 + x]) : ShownColour(0);
+      Rgb want = lines[y] ? ShownColour(pixels[lines[y]->first][lines[y]->second * 640 + x])
+                          : ShownColour(0);
       ASSERT_EQ(shot.At(x, y), want) << "screen " << x << "," << y;
     }
   }
@@ -353,15 +358,17 @@ TEST_F(GrafoutScreenTest, PictureWaitsForAKeyUnlessToldNotTo) {
   Shot shot = WaitForStatus("MY PHOTO $00 DONE");
   std::vector<uint8_t> pixels = ScrapPixels(40, 200, stream);
   for (int y = 0; y < 200; ++y)
-    for (int x = 0; x < 320; ++x) ASSERT_EQ(shot.At(x, y), ShownColour(pixels[y * 320 + x])) << x << "," << y;
+    for (int x = 0; x < 320; ++x)
+      ASSERT_EQ(shot.At(x, y), ShownColour(pixels[y * 320 + x])) << x << "," << y;
   Key("x");
   RunResult r = Finish();
   EXPECT_EQ(r.exitCode, 0) << r.out;
   EXPECT_EQ(PilCheck("photo.PCX", 320, 200, pixels), "ok\n");
 
   // With /N the window comes and goes without a key.
-  RunResult quick = RunTool("grafout", {"photo", "/N", "second"},
-                            {.cwd = dir.path(), .env = OnDisplay(display_.name()), .timeoutSeconds = 30});
+  RunResult quick =
+      RunTool("grafout", {"photo", "/N", "second"},
+              {.cwd = dir.path(), .env = OnDisplay(display_.name()), .timeoutSeconds = 30});
   EXPECT_EQ(quick.exitCode, 0) << quick.out;
   EXPECT_EQ(PilCheck("second.PCX", 320, 200, pixels), "ok\n");
 }
@@ -379,12 +386,14 @@ TEST_F(GrafoutScreenTest, AlbumShowsEachPictureUnderItsChainInOneWindow) {
   Shot one = WaitForStatus("HOLIDAY $00 DONE");
   std::vector<uint8_t> pixels = ScrapPixels(3, 16, first);
   for (int y = 0; y < 16; ++y)
-    for (int x = 0; x < 24; ++x) ASSERT_EQ(one.At(x, y), ShownColour(pixels[y * 24 + x])) << x << "," << y;
+    for (int x = 0; x < 24; ++x)
+      ASSERT_EQ(one.At(x, y), ShownColour(pixels[y * 24 + x])) << x << "," << y;
   Key("space");
   Shot two = WaitForStatus("HOLIDAY $1C DONE");
   pixels = ScrapPixels(2, 8, second);
   for (int y = 0; y < 8; ++y)
-    for (int x = 0; x < 16; ++x) ASSERT_EQ(two.At(x, y), ShownColour(pixels[y * 16 + x])) << x << "," << y;
+    for (int x = 0; x < 16; ++x)
+      ASSERT_EQ(two.At(x, y), ShownColour(pixels[y * 16 + x])) << x << "," << y;
   EXPECT_EQ(two.At(20, 10), ShownColour(0)) << "the first picture is gone";
   Key("Return");
   RunResult r = Finish();
@@ -461,16 +470,21 @@ TEST_F(GrafoutScreenTest, WindowIsScaledByAWholeFactorOnALargeDisplay) {
   });
   RunOptions x{.env = OnDisplay(large.name()), .timeoutSeconds = 20};
   for (int i = 0; i < 400 && id.empty(); ++i) {
-    std::istringstream(RunProgram("/usr/bin/xdotool", {"search", "--onlyvisible", "--name", "GRAFOUT$"}, x).out) >> id;
+    std::istringstream(
+        RunProgram("/usr/bin/xdotool", {"search", "--onlyvisible", "--name", "GRAFOUT$"}, x).out) >>
+        id;
     if (id.empty()) std::this_thread::sleep_for(50ms);
   }
   ASSERT_FALSE(id.empty());
-  std::string geometry = RunProgram("/usr/bin/xdotool", {"getwindowgeometry", "--shell", id}, x).out;
+  std::string geometry =
+      RunProgram("/usr/bin/xdotool", {"getwindowgeometry", "--shell", id}, x).out;
   RunProgram("/usr/bin/xdotool", {"mousemove", "--window", id, "10", "10"}, x);
   RunProgram("/usr/bin/xdotool", {"windowfocus", "--sync", id}, x);
   std::optional<Shot> shot;
   for (int i = 0; i < 400; ++i) {
-    RunProgram("/usr/bin/import", {"-display", large.name(), "-window", id, "-depth", "8", "ppm:" + (checks / "big.ppm")}, x);
+    RunProgram(
+        "/usr/bin/import",
+        {"-display", large.name(), "-window", id, "-depth", "8", "ppm:" + (checks / "big.ppm")}, x);
     shot = ReadPpm(checks / "big.ppm");
     if (shot && shot->Status() == "*** ind[0] at 3 in $00") break;
     std::this_thread::sleep_for(50ms);
@@ -509,7 +523,8 @@ TEST_F(GrafoutScreenTest, PaintingStripWithADirtyGapIsAcceptedWithG) {
   Start({"paint", "/F"});
   Shot faulty = WaitForStatus("CORRECT: gap not null in #1  [Press '?' for menue]");
   std::vector<uint8_t> strip = PaintPixels(clean);
-  EXPECT_EQ(faulty.At(100, 20), ShownColour(strip[4 * 640 + 100])) << "the faulty strip is shown at line 16";
+  EXPECT_EQ(faulty.At(100, 20), ShownColour(strip[4 * 640 + 100]))
+      << "the faulty strip is shown at line 16";
   Key("question");
   WaitForStatus("<c>orrect  <g>ap  <l>evel  <e>rror  <d>one");
   Key("g");
@@ -545,7 +560,8 @@ TEST_F(GrafoutScreenTest, WindowShowsThePaintingAsItIsWrittenAtEveryLevel) {
   const std::string prompt = "DAMAGED  <<Press a key to continue>>";
   struct Case {
     const char* level;
-    std::vector<std::pair<std::string, std::string>> statusThenKey;  // the window's line, the key then
+    std::vector<std::pair<std::string, std::string>>
+        statusThenKey;  // the window's line, the key then
     int exitCode;
     int lines;  // of the file
   };
@@ -556,8 +572,12 @@ TEST_F(GrafoutScreenTest, WindowShowsThePaintingAsItIsWrittenAtEveryLevel) {
       {"/2", {{prompt, "Return"}}, 0, 32},
       // Black and white: the bitmap as decoded, dark grey on light grey.
       {"/3", {{prompt, "Return"}}, 0, 32},
-      {"/4", {{error, "l"}, {"Level: <0> back  <1> stop  <2> continue  <3> continue b/w", "3"}, {prompt, "Return"}},
-       0, 32},
+      {"/4",
+       {{error, "l"},
+        {"Level: <0> back  <1> stop  <2> continue  <3> continue b/w", "3"},
+        {prompt, "Return"}},
+       0,
+       32},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.level);
@@ -573,7 +593,8 @@ TEST_F(GrafoutScreenTest, WindowShowsThePaintingAsItIsWrittenAtEveryLevel) {
     ASSERT_GE(shot.width, 640);
     std::vector<uint8_t> shown;
     for (int y = 0; y < c.lines; ++y)
-      for (int x = 0; x < 640; ++x) shown.push_back(static_cast<uint8_t>(ColourNumberOf(shot.At(x, y))));
+      for (int x = 0; x < 640; ++x)
+        shown.push_back(static_cast<uint8_t>(ColourNumberOf(shot.At(x, y))));
     EXPECT_EQ(PilCheck("out.PCX", 640, c.lines, shown), "ok\n");
     // Nothing more than the file above the status line.
     for (int y = c.lines; y < 471; ++y)
@@ -692,10 +713,23 @@ TEST_F(GrafoutScreenTest, ClosingTheWindowAtTheLastKeyEndsTheRunAsTheKeyWould) {
     std::vector<std::string> files;
   };
   const Case cases[] = {
-      {{"paint", "/F"}, {}, "MONA  <<Press a key to continue>>", 0, "", {"ALBUM.CVT", "PAINT.CVT", "paint.PCX"}},
-      {{"album", "PICS"}, {"HOLIDAY $00 DONE"}, "HOLIDAY $03 DONE", 0, "",
+      {{"paint", "/F"},
+       {},
+       "MONA  <<Press a key to continue>>",
+       0,
+       "",
+       {"ALBUM.CVT", "PAINT.CVT", "paint.PCX"}},
+      {{"album", "PICS"},
+       {"HOLIDAY $00 DONE"},
+       "HOLIDAY $03 DONE",
+       0,
+       "",
        {"ALBUM.CVT", "PAINT.CVT", "PICS.P00", "PICS.P03"}},
-      {{"album", "PICS"}, {}, "HOLIDAY $00 DONE", 2, "FATAL: window closed\n",
+      {{"album", "PICS"},
+       {},
+       "HOLIDAY $00 DONE",
+       2,
+       "FATAL: window closed\n",
        {"ALBUM.CVT", "PAINT.CVT", "PICS.P00"}},
   };
   for (const Case& c : cases) {
@@ -758,12 +792,15 @@ TEST(GrafoutNoDisplayTest, WithoutDisplayTheRunEndsWithTheReason) {
     const char* input;
     std::vector<std::string> env;  // for /usr/bin/env
   };
-  const std::vector<std::string> noDisplay = {"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "SDL_VIDEODRIVER"};
+  const std::vector<std::string> noDisplay = {"-u", "DISPLAY",        "-u", "WAYLAND_DISPLAY",
+                                              "-u", "SDL_VIDEODRIVER"};
   // SDL's offscreen and dummy drivers open nothing a user could see.
-  const std::vector<std::string> dummy = {"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=dummy"};
+  const std::vector<std::string> dummy = {"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY",
+                                          "SDL_VIDEODRIVER=dummy"};
   const std::vector<std::string> offscreen = {"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY",
                                               "SDL_VIDEODRIVER=offscreen"};
-  const Case cases[] = {{"PHOTO", noDisplay}, {"PAINT", noDisplay}, {"PHOTO", dummy}, {"PHOTO", offscreen}};
+  const Case cases[] = {
+      {"PHOTO", noDisplay}, {"PAINT", noDisplay}, {"PHOTO", dummy}, {"PHOTO", offscreen}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.input) + " " + c.env.back());
     std::vector<std::string> args = c.env;

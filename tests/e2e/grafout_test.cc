@@ -16,7 +16,6 @@
 namespace geos::test {
 namespace {
 
-
 bool FileExists(const std::string& path) { return std::filesystem::exists(path); }
 
 class GrafoutTest : public ::testing::Test {
@@ -56,7 +55,8 @@ TEST_F(GrafoutTest, PhotoScrapsBecomePcxFiles) {
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out, "MY PHOTO .\n");
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(PilCheck("pic.PCX", c.width * 8, c.height, ScrapReference(c.width, c.height)), "ok\n");
+    EXPECT_EQ(PilCheck("pic.PCX", c.width * 8, c.height, ScrapReference(c.width, c.height)),
+              "ok\n");
   }
 }
 
@@ -86,7 +86,8 @@ TEST_F(GrafoutTest, FaultyScrapByLevel) {
   // Level 3, the default without the screen: the bitmap in dark grey on light grey.
   std::vector<uint8_t> grey;
   for (int y = 0; y < 16; ++y)
-    for (int x = 0; x < 16; ++x) grey.push_back((bitmap[y * 2 + x / 8] >> (7 - x % 8)) & 1 ? 11 : 15);
+    for (int x = 0; x < 16; ++x)
+      grey.push_back((bitmap[y * 2 + x / 8] >> (7 - x % 8)) & 1 ? 11 : 15);
   for (const char* level : {"/Q", "/Q3", "/Q4"}) {
     SCOPED_TRACE(level);
     r = Run({"bad", level, "/F"});
@@ -117,12 +118,14 @@ CvtBuilder Album(const std::string& cls, const std::map<int, Bytes>& chains) {
 }
 
 TEST_F(GrafoutTest, PhotoAlbumOnePictureFilePerChain) {
-  Album("photo album V1.0", {{0, EncodedScrap(2, 8, 1)}, {1, EncodedScrap(3, 9, 2)}, {5, EncodedScrap(1, 24, 3)}})
+  Album("photo album V1.0",
+        {{0, EncodedScrap(2, 8, 1)}, {1, EncodedScrap(3, 9, 2)}, {5, EncodedScrap(1, 24, 3)}})
       .Write(dir / "album.cvt");
   RunResult r = Run({"album", "/Q", "ALBUM.PCX"});
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.out, "HOLIDAY ...\n");
-  EXPECT_EQ(dir.Files(), (std::vector<std::string>{"ALBUM.P00", "ALBUM.P01", "ALBUM.P05", "album.cvt"}));
+  EXPECT_EQ(dir.Files(),
+            (std::vector<std::string>{"ALBUM.P00", "ALBUM.P01", "ALBUM.P05", "album.cvt"}));
   EXPECT_EQ(PilCheck("ALBUM.P00", 16, 8, ScrapReference(2, 8, 1)), "ok\n");
   EXPECT_EQ(PilCheck("ALBUM.P05", 8, 24, ScrapReference(1, 24, 3)), "ok\n");
   // 9 lines: the partial card row has one line and no colour byte of its own
@@ -152,8 +155,8 @@ TEST_F(GrafoutTest, PhotoAlbumTwoPointOneKeepsItsNamesApart) {
   // are pictures: faulty ones, which level 2 writes as decoded.
   Bytes lying = names;
   lying[0] = 4;
-  for (const auto& [cls, last] : {std::pair<std::string, Bytes>{"photo album V2.0", names},
-                                  {"photo album V2.1", lying}}) {
+  for (const auto& [cls, last] :
+       {std::pair<std::string, Bytes>{"photo album V2.0", names}, {"photo album V2.1", lying}}) {
     SCOPED_TRACE(cls);
     for (const std::string& f : dir.Files()) std::filesystem::remove(dir / f);
     Album(cls, {{0, EncodedScrap(2, 8, 1)}, {4, last}}).Write(dir / "album.cvt");
@@ -172,7 +175,8 @@ TEST_F(GrafoutTest, PhotoAlbumTwoPointOneKeepsItsNamesApart) {
 }
 
 TEST_F(GrafoutTest, GeoWritePicturesOnlyFromChain64) {
-  Album("Write Image V2.1", {{0, Pattern(300)}, {64, EncodedScrap(2, 8, 5)}, {65, EncodedScrap(4, 16, 6)}})
+  Album("Write Image V2.1",
+        {{0, Pattern(300)}, {64, EncodedScrap(2, 8, 5)}, {65, EncodedScrap(4, 16, 6)}})
       .Write(dir / "letter.cvt");
   RunResult r = Run({"letter", "/QF"});
   EXPECT_EQ(r.exitCode, 0);
@@ -201,10 +205,10 @@ TEST_F(GrafoutTest, ClassesAndVersions) {
     bool graphic;
   };
   const Case cases[] = {
-      {"Photo Scrap V1.0", true},  {"Photo Scrap V1.9", true},  {"Photo Scrap V2.0", false},
-      {"photo scrap V1.0", false}, {"Write Image V2.9", true},  {"Write Image V3.0", false},
-      {"Paint Image V1.0", true},  {"Paint Image V2.0", false}, {"photo album V1.5", true},
-      {"photo album V2.0", true},  {"photo album V2.1", true},  {"photo album V2.2", false},
+      {"Photo Scrap V1.0", true},   {"Photo Scrap V1.9", true},  {"Photo Scrap V2.0", false},
+      {"photo scrap V1.0", false},  {"Write Image V2.9", true},  {"Write Image V3.0", false},
+      {"Paint Image V1.0", true},   {"Paint Image V2.0", false}, {"photo album V1.5", true},
+      {"photo album V2.0", true},   {"photo album V2.1", true},  {"photo album V2.2", false},
       {"geoWrite     V2.1", false},
   };
   for (const Case& c : cases) {
@@ -424,24 +428,38 @@ TEST_F(GrafoutTest, PngHoldsThePixelsOfThePcx) {
       {"painting with a blank strip",
        Painting({{0, PaintBuilder().Encode(PaintStripBytes(7)).Build()},
                  {2, PaintBuilder().Encode(PaintStripBytes(8)).Build()}}),
-       "/Q", {{"in.PNG", "in.PCX"}}},
-      {"faulty strip, stop", Painting({{0, PaintBuilder().Encode(good).Build()}, {1, PaintBuilder().Encode(half).Build()}}),
-       "/Q1", {{"in.PNG", "in.PCX"}}, 2},
-      {"faulty strip, continue",
-       Painting({{0, PaintBuilder().Encode(half).Build()}, {1, PaintBuilder().Encode(good).Build()}}), "/Q2",
+       "/Q",
        {{"in.PNG", "in.PCX"}}},
-      {"faulty strip, black and white", Painting({{0, PaintBuilder().Encode(half).Build()}}), "/Q3",
+      {"faulty strip, stop",
+       Painting(
+           {{0, PaintBuilder().Encode(good).Build()}, {1, PaintBuilder().Encode(half).Build()}}),
+       "/Q1",
+       {{"in.PNG", "in.PCX"}},
+       2},
+      {"faulty strip, continue",
+       Painting(
+           {{0, PaintBuilder().Encode(half).Build()}, {1, PaintBuilder().Encode(good).Build()}}),
+       "/Q2",
+       {{"in.PNG", "in.PCX"}}},
+      {"faulty strip, black and white",
+       Painting({{0, PaintBuilder().Encode(half).Build()}}),
+       "/Q3",
        {{"in.PNG", "in.PCX"}}},
       {"photo scrap", Scrap(EncodedScrap(40, 200)), "/Q", {{"in.PNG", "in.PCX"}}},
-      {"faulty scrap, black and white", Scrap(BitmapBuilder(2, 16).Encode(badScrap).Build()), "/Q",
+      {"faulty scrap, black and white",
+       Scrap(BitmapBuilder(2, 16).Encode(badScrap).Build()),
+       "/Q",
        {{"in.PNG", "in.PCX"}}},
       {"photo album",
-       Album("photo album V1.0", {{0, EncodedScrap(2, 8, 1)}, {1, EncodedScrap(3, 9, 2)}, {5, EncodedScrap(1, 24, 3)}}),
+       Album("photo album V1.0",
+             {{0, EncodedScrap(2, 8, 1)}, {1, EncodedScrap(3, 9, 2)}, {5, EncodedScrap(1, 24, 3)}}),
        "/Q",
        {{"in.00.PNG", "in.P00"}, {"in.01.PNG", "in.P01"}, {"in.05.PNG", "in.P05"}}},
       {"geoWrite document",
-       Album("Write Image V2.1", {{0, Pattern(300)}, {64, EncodedScrap(2, 8, 5)}, {65, EncodedScrap(4, 16, 6)}}),
-       "/Q", {{"in.40.PNG", "in.P40"}, {"in.41.PNG", "in.P41"}}},
+       Album("Write Image V2.1",
+             {{0, Pattern(300)}, {64, EncodedScrap(2, 8, 5)}, {65, EncodedScrap(4, 16, 6)}}),
+       "/Q",
+       {{"in.40.PNG", "in.P40"}, {"in.41.PNG", "in.P41"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -470,8 +488,10 @@ TEST_F(GrafoutTest, PngHoldsThePixelsOfThePcx) {
 
 TEST_F(GrafoutTest, PngNamesAndTheOptionP) {
   Scrap(EncodedScrap(1, 8)).Write(dir / "PIC.CVT");
-  Album("photo album V1.0", {{0, EncodedScrap(1, 8, 1)}, {2, EncodedScrap(1, 8, 2)}}).Write(dir / "HOLIDAY.CVT");
-  Album("Write Image V2.0", {{0, Pattern(300)}, {64, EncodedScrap(1, 8, 5)}}).Write(dir / "WRITE.CVT");
+  Album("photo album V1.0", {{0, EncodedScrap(1, 8, 1)}, {2, EncodedScrap(1, 8, 2)}})
+      .Write(dir / "HOLIDAY.CVT");
+  Album("Write Image V2.0", {{0, Pattern(300)}, {64, EncodedScrap(1, 8, 5)}})
+      .Write(dir / "WRITE.CVT");
   struct Case {
     std::vector<std::string> args;
     std::map<std::string, std::string> files;  // made by the run: name, format
@@ -548,7 +568,8 @@ TEST_F(GrafoutTest, PictureWithoutLinesLeavesNoFile) {
   // A picture refused as too wide before its height is read has no lines
   // to write at levels 2 and 3: its fault ends the run as at level 1, and
   // the document's next picture is not reached.
-  Album("Write Image V2.1", {{0, Pattern(300)}, {0x42, BitmapBuilder(41, 65535).Repeat(8, 1).Build()},
+  Album("Write Image V2.1", {{0, Pattern(300)},
+                             {0x42, BitmapBuilder(41, 65535).Repeat(8, 1).Build()},
                              {0x43, EncodedScrap(1, 8)}})
       .Write(dir / "wide.cvt");
   struct Case {
@@ -608,7 +629,8 @@ TEST_F(GrafoutTest, ScrapSizesByLevel) {
     EXPECT_EQ(r.err, "");
     if (c.fatal.empty()) {
       EXPECT_EQ(r.out, "MY PHOTO .\n");
-      EXPECT_EQ(PilCheck("pic.PCX", c.width * 8, c.height, ScrapReference(c.width, c.height)), "ok\n");
+      EXPECT_EQ(PilCheck("pic.PCX", c.width * 8, c.height, ScrapReference(c.width, c.height)),
+                "ok\n");
     } else {
       EXPECT_EQ(r.out, "MY PHOTO \nFATAL: " + c.fatal + "\n");
       EXPECT_EQ(dir.Files(), (std::vector<std::string>{"pic.cvt"}));
@@ -623,7 +645,8 @@ TEST_F(GrafoutTest, ScrapSizesByLevel) {
   Scrap(padded).Write(dir / "pic.cvt");
   RunResult stopped = Run({"pic", "/Q1", "/F"});
   EXPECT_EQ(stopped.exitCode, 2);
-  EXPECT_EQ(stopped.out, "MY PHOTO \nFATAL: rep[0] at " + std::to_string(end + 5000 - 2) + " in $00\n");
+  EXPECT_EQ(stopped.out,
+            "MY PHOTO \nFATAL: rep[0] at " + std::to_string(end + 5000 - 2) + " in $00\n");
 
   // Without an output file there is nothing a missing line could spoil: a
   // too-wide scrap at level 3 is passed over as any damaged one is.

@@ -87,31 +87,27 @@ TEST_F(ImgviewTest, ZeroFollowsTheLinkFromTheHeaderBlockOn) {
   EXPECT_EQ(r.exitCode, 0);
   std::string illegal = "ERROR: illegal track and sector 0 119\n";
   EXPECT_EQ(r.out, image + " [1541 mode]\n" + kPrompt + "0\n" + Dump({18, 0}) + kPrompt + "0\n" +
-                       Dump({18, 1}) + kPrompt + "0 junk\n" + Dump({18, 4}) + kPrompt + "0\n" + illegal +
-                       kPrompt + "0\n" + illegal + kPrompt + "\n");  // the end of input ends the prompt's line
+                       Dump({18, 1}) + kPrompt + "0 junk\n" + Dump({18, 4}) + kPrompt + "0\n" +
+                       illegal + kPrompt + "0\n" + illegal + kPrompt +
+                       "\n");  // the end of input ends the prompt's line
 }
 
 TEST_F(ImgviewTest, TracksAndSectorsAsTyped) {
-  RunResult r = View("17 20\n18 19\n36 0\n274 1\n18 256\n1000 0\n32768 0\n18 -1\n\n18\n18 4\n"
-                     "  17   20   extra\nx\n18 99999\n-5\n18 0\n");
+  RunResult r = View(
+      "17 20\n18 19\n36 0\n274 1\n18 256\n1000 0\n32768 0\n18 -1\n\n18\n18 4\n"
+      "  17   20   extra\nx\n18 99999\n-5\n18 0\n");
   EXPECT_EQ(r.exitCode, 0);
   const std::string outOfRange = "ERROR: number out of range\n";
-  EXPECT_EQ(r.out, image + " [1541 mode]\n" +
-                       kPrompt + "17 20\n" + Dump({17, 20}) +
-                       kPrompt + "18 19\nERROR: illegal track and sector 18 19\n" +
-                       kPrompt + "36 0\nERROR: illegal track and sector 36 0\n" +
-                       kPrompt + "274 1\n" + outOfRange +
-                       kPrompt + "18 256\n" + outOfRange +
-                       kPrompt + "1000 0\n" + outOfRange +
-                       kPrompt + "32768 0\n" + outOfRange +
-                       kPrompt + "18 -1\n" + outOfRange +
-                       kPrompt + "\n" +                      // an empty line asks again
-                       kPrompt + "18\n" +                    // and so does a track alone
-                       kPrompt + "18 4\n" + Dump({18, 4}) +
-                       kPrompt + "  17   20   extra\n" + Dump({17, 20}) +
-                       kPrompt + "x\nERROR: number expected\n" +
-                       kPrompt + "18 99999\n" + outOfRange +
-                       kPrompt + "-5\n");
+  EXPECT_EQ(r.out, image + " [1541 mode]\n" + kPrompt + "17 20\n" + Dump({17, 20}) + kPrompt +
+                       "18 19\nERROR: illegal track and sector 18 19\n" + kPrompt +
+                       "36 0\nERROR: illegal track and sector 36 0\n" + kPrompt + "274 1\n" +
+                       outOfRange + kPrompt + "18 256\n" + outOfRange + kPrompt + "1000 0\n" +
+                       outOfRange + kPrompt + "32768 0\n" + outOfRange + kPrompt + "18 -1\n" +
+                       outOfRange + kPrompt + "\n" +  // an empty line asks again
+                       kPrompt + "18\n" +             // and so does a track alone
+                       kPrompt + "18 4\n" + Dump({18, 4}) + kPrompt + "  17   20   extra\n" +
+                       Dump({17, 20}) + kPrompt + "x\nERROR: number expected\n" + kPrompt +
+                       "18 99999\n" + outOfRange + kPrompt + "-5\n");
 }
 
 TEST_F(ImgviewTest, SecondSideOfA1571) {
@@ -125,8 +121,9 @@ TEST_F(ImgviewTest, SecondSideOfA1571) {
     auto b = d71.Block(ts);
     return HexDumpText(std::span<const uint8_t>(b.data(), b.size()), 0);
   };
-  EXPECT_EQ(r.out, path + " [1571 mode]\n" + kPrompt + "36 0\n" + dump({36, 0}) + kPrompt + "70 16\n" +
-                       dump({70, 16}) + kPrompt + "70 17\nERROR: illegal track and sector 70 17\n" + kPrompt +
+  EXPECT_EQ(r.out, path + " [1571 mode]\n" + kPrompt + "36 0\n" + dump({36, 0}) + kPrompt +
+                       "70 16\n" + dump({70, 16}) + kPrompt +
+                       "70 17\nERROR: illegal track and sector 70 17\n" + kPrompt +
                        "71 0\nERROR: illegal track and sector 71 0\n" + kPrompt + "\n");
 }
 
@@ -148,10 +145,10 @@ TEST_F(ImgviewTest, A1581ImageWithErrorBytes) {
   };
   EXPECT_EQ(r.out, path + " [1581 mode]\n" + kPrompt + "0\n" + dump({40, 0}) + kPrompt + "0\n" +
                        dump({40, 3}) + kPrompt + "0\nERROR: bad block 1 39 [5]\n" + kPrompt +
-                       "0\nERROR: bad block 1 39 [5]\n" + kPrompt + "80 39\n" + dump({80, 39}) + kPrompt +
-                       "81 0\nERROR: illegal track and sector 81 0\n" + kPrompt +
-                       "1 40\nERROR: illegal track and sector 1 40\n" + kPrompt + "2 0\n" + dump({2, 0}) +
-                       kPrompt + "\n");
+                       "0\nERROR: bad block 1 39 [5]\n" + kPrompt + "80 39\n" + dump({80, 39}) +
+                       kPrompt + "81 0\nERROR: illegal track and sector 81 0\n" + kPrompt +
+                       "1 40\nERROR: illegal track and sector 1 40\n" + kPrompt + "2 0\n" +
+                       dump({2, 0}) + kPrompt + "\n");
 }
 
 TEST_F(ImgviewTest, FortyTracksAndAProtectedHeader) {
@@ -192,14 +189,15 @@ TEST_F(ImgviewTest, DialogueOnATerminal) {
   ASSERT_TRUE(s.WaitFor(kPrompt)) << s.Screen();
   s.Send("-1\r");
   EXPECT_EQ(s.Wait(), 0);
-  EXPECT_EQ(s.Screen(), image + " [1541 mode]\n" + kPrompt + "17 20\n" + Dump({17, 20}) + kPrompt + "0\n" +
-                            "ERROR: illegal track and sector 0 0\n" + kPrompt + "-1\n");
+  EXPECT_EQ(s.Screen(), image + " [1541 mode]\n" + kPrompt + "17 20\n" + Dump({17, 20}) + kPrompt +
+                            "0\n" + "ERROR: illegal track and sector 0 0\n" + kPrompt + "-1\n");
   // Ctrl-D at the prompt ends the input, and with it the dialogue.
   PtySession eof(ToolPath("imgview"), {image});
   ASSERT_TRUE(eof.WaitFor(kPrompt));
   eof.Send("\x04");
   EXPECT_EQ(eof.Wait(), 0);
-  EXPECT_EQ(eof.Screen(), image + " [1541 mode]\n" + kPrompt + "\n") << "the prompt's line is ended";
+  EXPECT_EQ(eof.Screen(), image + " [1541 mode]\n" + kPrompt + "\n")
+      << "the prompt's line is ended";
 }
 
 // The numbers on a terminal: refused out of range, asked again after an

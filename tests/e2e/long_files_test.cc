@@ -60,15 +60,18 @@ TEST(LongFilesTest, EveryToolReadsTheLongFilesYankWrites) {
     return got;
   };
   EXPECT_EQ(run("chainout", {"PHOTO", "0"}).out, std::string(scrap.begin(), scrap.end()));
-  EXPECT_EQ(run("chainout", {"LETTER", "0"}).out, std::string(page.Build().begin(), page.Build().end()));
-  EXPECT_NE(run("chainlen", {"LETTER"}).out.find(std::to_string(page.Build().size())), std::string::npos);
+  EXPECT_EQ(run("chainout", {"LETTER", "0"}).out,
+            std::string(page.Build().begin(), page.Build().end()));
+  EXPECT_NE(run("chainlen", {"LETTER"}).out.find(std::to_string(page.Build().size())),
+            std::string::npos);
   run("peekhead", {"HUGE"});
   run("grafout", {"PHOTO", "/Q", "/F"});
   EXPECT_GT(ReadBytes(dir / "PHOTO.PCX").size(), 320u * 200 / 8);
   run("prosout", {"LETTER", "/F"});
   std::string text = ReadFile(dir / "LETTER.TXT");
   std::size_t lines = 0;
-  for (std::size_t at = 0; (at = text.find("Forty characters of text on one page ..", at)) != std::string::npos; ++at) {
+  for (std::size_t at = 0;
+       (at = text.find("Forty characters of text on one page ..", at)) != std::string::npos; ++at) {
     ++lines;
   }
   EXPECT_EQ(lines, 2000u);

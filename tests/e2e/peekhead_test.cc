@@ -9,7 +9,12 @@ namespace {
 TEST(PeekheadTest, ReportOfAnApplication) {
   TempDir dir;
   CvtBuilder b;
-  b.Name("geoPaint").CbmType(0x82).GeosType(6).Class("geoPaint    V2.0").Author("Author@").InfoText("Two\rlines");
+  b.Name("geoPaint")
+      .CbmType(0x82)
+      .GeosType(6)
+      .Class("geoPaint    V2.0")
+      .Author("Author@")
+      .InfoText("Two\rlines");
   b.Info(3, {0xFF, 0x00, 0x00, 0xFF, 0x00, 0x00});  // rows 0 and 1 begin with 8 set pixels
   b.Info(69, {0x00, 0x04, 0xFF, 0x5F, 0x00, 0x04});
   b.Write(dir / "PAINT.CVT");
@@ -17,17 +22,12 @@ TEST(PeekheadTest, ReportOfAnApplication) {
   EXPECT_EQ(r.exitCode, 0);
   std::string icon0 = std::string(8, '\xDB') + std::string(18, ' ');
   std::string blank(26, ' ');
-  std::string expected = "\n" + icon0 + "File: geoPaint  <paint>\n" +
-                         blank + "Type: PRG,APPL,VLIR\n" +
-                         blank + "Program: 0400-5FFF  Start: 0400\n" +
-                         blank + "\n" +
-                         blank + "Class      : geoPaint    V2.0\n" +
-                         blank + "Disk/Author: Author\x15\n" +
-                         blank + "Generator  : \n" +
-                         blank + "\n" +
-                         blank + "Intern     : 00 00 00 00 00 00 00 00 00 00 00 00\n" +
-                         blank + "             00 00 00 00 00 00 00 00 00 00 00\n" +
-                         blank + "\n" +
+  std::string expected = "\n" + icon0 + "File: geoPaint  <paint>\n" + blank +
+                         "Type: PRG,APPL,VLIR\n" + blank + "Program: 0400-5FFF  Start: 0400\n" +
+                         blank + "\n" + blank + "Class      : geoPaint    V2.0\n" + blank +
+                         "Disk/Author: Author\x15\n" + blank + "Generator  : \n" + blank + "\n" +
+                         blank + "Intern     : 00 00 00 00 00 00 00 00 00 00 00 00\n" + blank +
+                         "             00 00 00 00 00 00 00 00 00 00 00\n" + blank + "\n" +
                          "Info text: Two\nlines\n";
   EXPECT_EQ(r.out, expected);
 }

@@ -25,7 +25,7 @@ std::string CrLf(std::initializer_list<std::string> lines) {
 // A two-page geoWrite document: a ruler with a tab, a German font, a picture.
 CvtBuilder Letter() {
   Ruler ruler;
-  ruler.left = 48;  // column 7
+  ruler.left = 48;       // column 7
   ruler.paragraph = 48;  // the first line at the margin, as geoWrite sets it
   ruler.tabs[0] = 160;
   CvtBuilder doc = WriteImageFile("2.0").Name("Letter");
@@ -43,9 +43,10 @@ CvtBuilder Letter() {
   return doc;
 }
 
-const std::string kLetterText =
-    CrLf({"       Dear" + std::string(15, ' ') + "friend,", "       Gr\x81\xE1" "e \x8E|", "       [x]|",
-          "### photo scrap $41 [80x20]"});
+const std::string kLetterText = CrLf({"       Dear" + std::string(15, ' ') + "friend,",
+                                      "       Gr\x81\xE1"
+                                      "e \x8E|",
+                                      "       [x]|", "### photo scrap $41 [80x20]"});
 
 class ProsoutTest : public ::testing::Test {
  protected:
@@ -77,8 +78,9 @@ TEST_F(ProsoutTest, BackslashAndColonStayInTheOutputName) {
     ASSERT_EQ(r.exitCode, 0) << input << ": " << r.out;
   }
   EXPECT_EQ(ReadFile(dir / "slash.TXT"), "unrelated");
-  EXPECT_EQ(dir.Files(), (std::vector<std::string>{"back\\slash.CVT", "back\\slash.TXT", "slash.TXT",
-                                                   "v1:two.CVT", "v1:two.TXT", "v2:two.CVT", "v2:two.TXT"}));
+  EXPECT_EQ(dir.Files(),
+            (std::vector<std::string>{"back\\slash.CVT", "back\\slash.TXT", "slash.TXT",
+                                      "v1:two.CVT", "v1:two.TXT", "v2:two.CVT", "v2:two.TXT"}));
   EXPECT_NE(ReadFile(dir / "v1:two.TXT").find("v1:two.CVT"), std::string::npos);
   EXPECT_NE(ReadFile(dir / "v2:two.TXT").find("v2:two.CVT"), std::string::npos);
 }
@@ -92,26 +94,23 @@ TEST_F(ProsoutTest, NameBeginningWithDashAfterDoubleDash) {
   EXPECT_NE(ReadFile(dir / "---INFO-.TXT").find("info"), std::string::npos);
   RunResult refused = Run({"---INFO-.CVT", "/F"});
   EXPECT_EQ(refused.exitCode, 2);
-  EXPECT_EQ(refused.out, "FATAL: unknown option ---INFO-.CVT\nPROSOUT [/?] input [output] [options]\n");
+  EXPECT_EQ(refused.out,
+            "FATAL: unknown option ---INFO-.CVT\nPROSOUT [/?] input [output] [options]\n");
 }
 
 TEST_F(ProsoutTest, VerboseMarkup) {
   Letter().Write(dir / "letter.cvt");
   RunResult r = Run({"-v", "letter.cvt"});
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.out, CrLf({"### Write Image V2.0: Letter",
-                         "### page 1",
-                         "###RULER [ 48 48 | 160 0 0 0 0 0 0 0 | 479 ]",
-                         "###RULER flushleft  line space: 1.0  color: $00  reserved: $0000",
-                         "       Dear" + std::string(15, ' ') + "friend,",
-                         "### NEWCARDSET Roma_GE[12]",
-                         "       Gr\x81\xE1" "e \x8E|",
-                         "### new page",
-                         "### page 2",
-                         "### NEWCARDSET Roma[10] bold",
-                         "       [x]|",
-                         "### photo scrap $41 [80x20]",
-                         "### End of Write Image"}));
+  EXPECT_EQ(r.out,
+            CrLf({"### Write Image V2.0: Letter", "### page 1",
+                  "###RULER [ 48 48 | 160 0 0 0 0 0 0 0 | 479 ]",
+                  "###RULER flushleft  line space: 1.0  color: $00  reserved: $0000",
+                  "       Dear" + std::string(15, ' ') + "friend,", "### NEWCARDSET Roma_GE[12]",
+                  "       Gr\x81\xE1"
+                  "e \x8E|",
+                  "### new page", "### page 2", "### NEWCARDSET Roma[10] bold", "       [x]|",
+                  "### photo scrap $41 [80x20]", "### End of Write Image"}));
 }
 
 TEST_F(ProsoutTest, OutputFileNames) {
@@ -126,7 +125,7 @@ TEST_F(ProsoutTest, OutputFileNames) {
       {{"letter", "out"}, "out.TXT"},
       {{"letter", "out.txt"}, "out.txt"},
       {{"letter", "/F"}, "letter.TXT"},
-      {{"-f", "sub/deep"}, "deep.TXT"},         // in the current directory
+      {{"-f", "sub/deep"}, "deep.TXT"},        // in the current directory
       {{dir / "sub/deep", "/f"}, "deep.TXT"},  // an absolute path is a name, not options
   };
   for (const Case& c : cases) {
@@ -143,8 +142,12 @@ TEST_F(ProsoutTest, LanguageOptionsLastOneWins) {
   doc.Chain(0, BytesOf("[a]"));
   doc.Write(dir / "doc.cvt");
   EXPECT_EQ(Run({"doc", "/G", "/E"}).out, "[a]|\r\n");
-  EXPECT_EQ(Run({"doc", "/E", "/G"}).out, "\x8E" "a\x9A|\r\n");
-  EXPECT_EQ(Run({"/eg", "doc"}).out, "\x8E" "a\x9A|\r\n");
+  EXPECT_EQ(Run({"doc", "/E", "/G"}).out,
+            "\x8E"
+            "a\x9A|\r\n");
+  EXPECT_EQ(Run({"/eg", "doc"}).out,
+            "\x8E"
+            "a\x9A|\r\n");
 }
 
 // Given, /G and /E are the language of the whole document, whatever font
@@ -152,7 +155,14 @@ TEST_F(ProsoutTest, LanguageOptionsLastOneWins) {
 // them each font chooses its table.
 TEST_F(ProsoutTest, LanguageOptionHoldsForTheWholeDocument) {
   CvtBuilder doc = WriteImageFile("2.0");
-  doc.Chain(0, PageBuilder().Font(0, 12).Text("f}r ").Font(129, 12).Text("}ber ").Font(64, 12).Text("[").Build());
+  doc.Chain(0, PageBuilder()
+                   .Font(0, 12)
+                   .Text("f}r ")
+                   .Font(129, 12)
+                   .Text("}ber ")
+                   .Font(64, 12)
+                   .Text("[")
+                   .Build());
   doc.Write(dir / "GERMAN.CVT");
   struct Case {
     std::vector<std::string> options;
@@ -161,7 +171,13 @@ TEST_F(ProsoutTest, LanguageOptionHoldsForTheWholeDocument) {
     std::vector<std::string> rtf;
   };
   const Case cases[] = {
-      {{"/G"}, "f\x81r \x81" "ber \x8E|\r\n", {"f\xC3\xBCr ", "\xC3\xBC" "ber ", "\xC3\x84"},
+      {{"/G"},
+       "f\x81r \x81"
+       "ber \x8E|\r\n",
+       {"f\xC3\xBCr ",
+        "\xC3\xBC"
+        "ber ",
+        "\xC3\x84"},
        {"f\\u252?r ", "\\u252?ber ", "\\u196?"}},
       {{"/E"}, "f}r }ber [|\r\n", {"f}r ", "}ber ", "["}, {"f\\}r ", "\\}ber ", "["}},
       {{}, "f}r }ber \x8E|\r\n", {"f}r ", "}ber ", "\xC3\x84"}, {"f\\}r ", "\\}ber ", "\\u196?"}},
@@ -230,7 +246,8 @@ TEST_F(ProsoutTest, VersionTwoPointOneDocumentsAndNamedAlbums) {
   album.Write(dir / "ALBUM.CVT");
   r = Run({"album", "/F"});
   EXPECT_EQ(r.exitCode, 0) << r.out;
-  EXPECT_EQ(ReadFile(dir / "album.TXT"), CrLf({"### scrap 1 First words", "one|", "### scrap 2 Second", "two|"}));
+  EXPECT_EQ(ReadFile(dir / "album.TXT"),
+            CrLf({"### scrap 1 First words", "one|", "### scrap 2 Second", "two|"}));
 
   // A names chain whose count does not fit its length is a scrap like any.
   Bytes lying = AlbumNamesChain({"First words", "Second"});
@@ -238,7 +255,8 @@ TEST_F(ProsoutTest, VersionTwoPointOneDocumentsAndNamedAlbums) {
   album.Chain(2, lying).Write(dir / "ALBUM.CVT");
   r = Run({"album"});
   EXPECT_EQ(r.exitCode, 0) << r.out;
-  EXPECT_EQ(r.out.substr(0, r.out.find("### scrap 3")), CrLf({"### scrap 1", "one|", "### scrap 2", "two|"}));
+  EXPECT_EQ(r.out.substr(0, r.out.find("### scrap 3")),
+            CrLf({"### scrap 1", "one|", "### scrap 2", "two|"}));
   EXPECT_NE(r.out.find("### scrap 3\r\n"), std::string::npos) << r.out;
 }
 
@@ -290,7 +308,8 @@ TEST_F(ProsoutTest, ScrapsAlbumsAndNotes) {
   };
   const Case cases[] = {
       {TextScrapFile().Chain(0, EncodeTextScrap(BytesOf("a\tb\rc"), 10)),
-       CrLf({"### Text Scrap V1.0: TEST", "### 7 <> 12", "a      b", "c|", "### End of Text Scrap"})},
+       CrLf({"### Text Scrap V1.0: TEST", "### 7 <> 12", "a      b", "c|",
+             "### End of Text Scrap"})},
       {TextAlbumFile().Chain(1, EncodeTextScrap(BytesOf("two"))),
        CrLf({"### Text Album V1.0: TEST", "### scrap 2", "two|", "### End of Text Album"})},
       {NotesFile().Chain(0, BytesOf("AB\rC")).Chain(2, BytesOf(std::string("D\0E", 3))),
@@ -364,7 +383,10 @@ TEST_F(ProsoutTest, RichFormsByOutputNameAndOption) {
   }
   // The letter's words, its German font and its picture, in both forms.
   const std::string page = ReadFile(dir / "LETTER.html");
-  EXPECT_NE(page.find("Gr\xC3\xBC\xC3\x9F" "e \xC3\x84"), std::string::npos) << page;
+  EXPECT_NE(page.find("Gr\xC3\xBC\xC3\x9F"
+                      "e \xC3\x84"),
+            std::string::npos)
+      << page;
   EXPECT_NE(page.find("<img class=\"picture\" src=\"LETTER.41.PNG\" alt=\"picture, chain 65\""),
             std::string::npos);
   // The picture beside the page is GRAFOUT's picture of the same chain.
@@ -407,7 +429,8 @@ std::string FindProgram(const std::string& program) {
   for (std::size_t at = 0; at <= dirs.size();) {
     std::size_t end = dirs.find(':', at);
     if (end == std::string::npos) end = dirs.size();
-    const std::filesystem::path candidate = std::filesystem::path(dirs.substr(at, end - at)) / program;
+    const std::filesystem::path candidate =
+        std::filesystem::path(dirs.substr(at, end - at)) / program;
     if (!candidate.parent_path().empty() && std::filesystem::exists(candidate)) return candidate;
     at = end + 1;
   }
@@ -469,13 +492,19 @@ TEST_F(ProsoutTest, BrowserShowsStylesAlignmentAndThePicture) {
                    .EndOfPage()
                    .Build());
   // All black: 10 cards by 40 lines of set bits.
-  doc.Chain(65, BitmapBuilder(10, 40).Repeat(127, 0xFF).Repeat(127, 0xFF).Repeat(127, 0xFF)
-                    .Repeat(19, 0xFF).Repeat(50, 0x00).Build());
+  doc.Chain(65, BitmapBuilder(10, 40)
+                    .Repeat(127, 0xFF)
+                    .Repeat(127, 0xFF)
+                    .Repeat(127, 0xFF)
+                    .Repeat(19, 0xFF)
+                    .Repeat(50, 0x00)
+                    .Build());
   doc.Write(dir / "shot.cvt");
   ASSERT_EQ(Run({"shot", "shot.html"}).exitCode, 0);
-  RunResult shot = RunProgram(chromium, {"--headless", "--no-sandbox", "--disable-gpu", "--hide-scrollbars",
-                                         "--user-data-dir=" + dir / "profile", "--window-size=900,700",
-                                         "--screenshot=" + dir / "shot.png", "file://" + dir / "shot.html"},
+  RunResult shot = RunProgram(chromium,
+                              {"--headless", "--no-sandbox", "--disable-gpu", "--hide-scrollbars",
+                               "--user-data-dir=" + dir / "profile", "--window-size=900,700",
+                               "--screenshot=" + dir / "shot.png", "file://" + dir / "shot.html"},
                               {.timeoutSeconds = 120});
   ASSERT_TRUE(std::filesystem::exists(dir / "shot.png")) << shot.err;
   // Bands of rows holding dark pixels inside the page; for each, its left

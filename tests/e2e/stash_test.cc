@@ -51,17 +51,25 @@ Bytes WithoutPlace(Bytes cvt) {
 std::map<std::string, Bytes> Documents(bool withLong) {
   std::map<std::string, Bytes> docs;
   docs["LETTER.CVT"] = GeosDoc("Letter").Seq().Chain(0, Pattern(2 * 254 + 99, 1)).Build();
-  docs["PAINT.CVT"] =
-      GeosDoc("Paint").Chain(0, Pattern(508, 2)).RawChain(1, 0, 255, {}).Chain(2, Pattern(9, 3)).Build();
-  docs["ALBUM.CVT"] =
-      GeosDoc("Album").Chain(0, Pattern(40, 4)).Chain(7, Pattern(1000, 5)).Chain(126, Pattern(254, 6)).Build();
+  docs["PAINT.CVT"] = GeosDoc("Paint")
+                          .Chain(0, Pattern(508, 2))
+                          .RawChain(1, 0, 255, {})
+                          .Chain(2, Pattern(9, 3))
+                          .Build();
+  docs["ALBUM.CVT"] = GeosDoc("Album")
+                          .Chain(0, Pattern(40, 4))
+                          .Chain(7, Pattern(1000, 5))
+                          .Chain(126, Pattern(254, 6))
+                          .Build();
   if (withLong) docs["LONG.CVT"] = GeosDoc("Long").Chain(3, Pattern(250 * 254, 7)).Build();
   return docs;
 }
 
 // Bytes of one block of a 1541 or 1571 image, and its map bit.
 constexpr int kHeader1541 = 357 * 256;
-std::size_t BlockAt(Drive drive, Ts ts) { return static_cast<std::size_t>(DiskBuilder::BlockIndex(drive, ts)) * 256; }
+std::size_t BlockAt(Drive drive, Ts ts) {
+  return static_cast<std::size_t>(DiskBuilder::BlockIndex(drive, ts)) * 256;
+}
 
 class StashTest : public ::testing::Test {
  protected:
@@ -101,8 +109,9 @@ TEST_F(StashTest, EveryDriveGivesBackEachFileChainForChain) {
     ASSERT_EQ(r.exitCode, 0) << r.out;
     // 1 + 3 (LETTER) + 2 + 2 + 1 (PAINT) + 2 + 1 + 4 + 1 (ALBUM) + 2 + 250 (LONG),
     // 4 (GAME) and 1 (NOTES): 274 blocks.
-    EXPECT_EQ(r.out, std::string("GEOS disk \"NEW\", ") + r.out.substr(r.out.find(", ") + 2, 2) + ", " +
-                         c.dosType + " <" + c.image + ">\n"
+    EXPECT_EQ(r.out, std::string("GEOS disk \"NEW\", ") + r.out.substr(r.out.find(", ") + 2, 2) +
+                         ", " + c.dosType + " <" + c.image +
+                         ">\n"
                          "ALBUM.CVT -> \"Album\"\n"
                          "LETTER.CVT -> \"Letter\"\n"
                          "LONG.CVT -> \"Long\"\n"
@@ -161,7 +170,10 @@ TEST_F(StashTest, NewDisks) {
       {{"work.d71"}, "GEOS disk \"WORK\", ", "1327 blocks free\n", true},
       {{"work.d81", "/p"}, "Disk \"WORK\", ", "3160 blocks free\n", false},
       {{"work.d81"}, "GEOS disk \"WORK\", ", "3159 blocks free\n", true},
-      {{"-N:Games Disk,g1", "work"}, "GEOS disk \"GAMES DISK\", G1, 2A <work.D64>\n", "663 blocks free\n", true},
+      {{"-N:Games Disk,g1", "work"},
+       "GEOS disk \"GAMES DISK\", G1, 2A <work.D64>\n",
+       "663 blocks free\n",
+       true},
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -216,7 +228,8 @@ TEST_F(StashTest, YankGivesBackTheHostNames) {
   TempDir back;
   ASSERT_EQ(Yank({work / "d.d64"}, back.path()).exitCode, 0);
   for (const Case& c : cases) {
-    EXPECT_NE(r.out.find(std::string(c.host) + " -> \"" + c.shown + "\"\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(std::string(c.host) + " -> \"" + c.shown + "\"\n"), std::string::npos)
+        << r.out;
     EXPECT_EQ(ReadFile(back / c.back), c.host) << c.back;
   }
 }
@@ -231,8 +244,8 @@ TEST_F(StashTest, RefusedFilesAreReportedAndTheRunGoesOn) {
   WriteFile(work / "ok.prg", "abc");
   // Larger than any disk holds: not even read.
   WriteBytes(work / "huge.prg", Pattern(1100000, 1));
-  RunResult r = Stash({"d.d64", "BROKEN.CVT", "SHORT.CVT", "records.rel", "a_name_of_17_char.prg", "none*.prg",
-                       "missing.prg", "huge.prg", "ok.prg"});
+  RunResult r = Stash({"d.d64", "BROKEN.CVT", "SHORT.CVT", "records.rel", "a_name_of_17_char.prg",
+                       "none*.prg", "missing.prg", "huge.prg", "ok.prg"});
   EXPECT_EQ(r.exitCode, 0);
   std::string body = r.out.substr(r.out.find('\n') + 1);
   EXPECT_EQ(body,
@@ -253,12 +266,14 @@ TEST_F(StashTest, ANameOnTheDiskIsReplacedOnlyWithO) {
   WriteFile(work / "data.seq", std::string(100, 'b'));
   RunResult again = Stash({"d.d64", "data.seq"});
   EXPECT_EQ(again.exitCode, 0);
-  EXPECT_NE(again.out.find("data.seq -> \"DATA\"\nERROR: name already on the disk\n660 blocks free\n"),
-            std::string::npos)
+  EXPECT_NE(
+      again.out.find("data.seq -> \"DATA\"\nERROR: name already on the disk\n660 blocks free\n"),
+      std::string::npos)
       << again.out;
   RunResult replaced = Stash({"d.d64", "data.seq", "/O"});
   EXPECT_EQ(replaced.exitCode, 0);
-  EXPECT_NE(replaced.out.find("data.seq -> \"DATA\"\n662 blocks free\n"), std::string::npos) << replaced.out;
+  EXPECT_NE(replaced.out.find("data.seq -> \"DATA\"\n662 blocks free\n"), std::string::npos)
+      << replaced.out;
   TempDir back;
   ASSERT_EQ(Yank({work / "d.d64"}, back.path()).exitCode, 0);
   EXPECT_EQ(back.Files(), std::vector<std::string>{"DATA.SEQ"});
@@ -302,8 +317,10 @@ TEST_F(StashTest, AFullDirectoryRefusesTheNextFile) {
   }
   RunResult r = Stash(args);
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_NE(r.out.find("f143.prg -> \"F143\"\nf144.prg -> \"F144\"\nERROR: directory full\n519 blocks free\n"),
-            std::string::npos)
+  EXPECT_NE(
+      r.out.find(
+          "f143.prg -> \"F143\"\nf144.prg -> \"F144\"\nERROR: directory full\n519 blocks free\n"),
+      std::string::npos)
       << r.out;
   TempDir back;
   RunResult y = Yank({work / "d.d64"}, back.path());
@@ -387,7 +404,8 @@ TEST_F(StashTest, ImagesThatAreNotWritten) {
     std::vector<std::string> args;
     std::string message;
   } cases[] = {
-      {{"forty.d64", "f.prg"}, "FATAL: 40-track image not supported [tracks 36-40 have several BAM layouts]\n"},
+      {{"forty.d64", "f.prg"},
+       "FATAL: 40-track image not supported [tracks 36-40 have several BAM layouts]\n"},
       {{"packed.d64", "f.prg"}, "FATAL: gzipped image [unpack it first]\n"},
       {{"random.d64", "f.prg"}, "FATAL: neither c1541 nor c1571 image [size]\n"},
       {{"/C", "huge.d64"}, "FATAL: neither c1541 nor c1571 image [size]\n"},
@@ -427,7 +445,8 @@ TEST_F(StashTest, AFailedWriteLeavesTheOldImage) {
   EXPECT_EQ(r.exitCode, 3) << r.out;
   EXPECT_EQ(r.out.substr(r.out.rfind("FATAL")).substr(0, 30), "FATAL: INTERN [Run-time error ");
   EXPECT_EQ(ReadBytes(work / "d.d64"), image);
-  EXPECT_EQ(work.Files(), (std::vector<std::string>{"d.d64", "new.prg"})) << "no temporary file left";
+  EXPECT_EQ(work.Files(), (std::vector<std::string>{"d.d64", "new.prg"}))
+      << "no temporary file left";
 }
 
 TEST_F(StashTest, AnImageNamedThroughALinkIsReplacedAtItsTarget) {
@@ -454,7 +473,8 @@ TEST_F(StashTest, GzippedFilesAndImages) {
   WriteBytes(work / "bad.prg.gz", Bytes{0x1F, 0x8B, 8, 0, 1, 2, 3});
   RunResult r = Stash({"d.d64", "LETTER.CVT.gz", "game.prg.gz", "bad.prg.gz"});
   ASSERT_EQ(r.exitCode, 0) << r.out;
-  EXPECT_NE(r.out.find("\nLETTER.CVT.gz -> \"Letter\"\ngame.prg.gz -> \"GAME\"\nbad.prg.gz\nERROR: corrupt gzip data"),
+  EXPECT_NE(r.out.find("\nLETTER.CVT.gz -> \"Letter\"\ngame.prg.gz -> \"GAME\"\nbad.prg.gz\nERROR: "
+                       "corrupt gzip data"),
             std::string::npos)
       << r.out;
   TempDir back;
@@ -467,7 +487,8 @@ TEST_F(StashTest, GzippedFilesAndImages) {
   for (const char* name : {"packed.d64.gz", "packed.d64"}) {
     RunResult check = Stash({"/C", name});
     EXPECT_EQ(check.exitCode, 0) << check.out;
-    EXPECT_EQ(check.out.substr(check.out.rfind('\n', check.out.size() - 2) + 1), "655 blocks free\n");
+    EXPECT_EQ(check.out.substr(check.out.rfind('\n', check.out.size() - 2) + 1),
+              "655 blocks free\n");
     RunResult write = Stash({name, "game.prg.gz", "/O"});
     EXPECT_EQ(write.exitCode, 2);
     EXPECT_EQ(write.out, "FATAL: gzipped image [unpack it first]\n" + kUsageLine);
@@ -623,7 +644,8 @@ TEST_F(StashTest, DamagedChainsAreNotWrittenOnto) {
   RunResult r = Stash({"d.d64", "f.prg"});
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_NE(r.out.find("\"A\": chain loops at " + std::to_string(chain[0].track) + " " +
-                       std::to_string(chain[0].sector) + "\nFATAL: damaged image, nothing written [check it with /C]\n"),
+                       std::to_string(chain[0].sector) +
+                       "\nFATAL: damaged image, nothing written [check it with /C]\n"),
             std::string::npos)
       << r.out;
   EXPECT_EQ(ReadBytes(work / "d.d64"), image);
@@ -641,7 +663,8 @@ TEST_F(StashTest, CbmconvertReadsWhatStashAddedToItsImage) {
     SCOPED_TRACE(kind);
     std::string image = work / (std::string("cbm.d") + kind);
     std::filesystem::remove(image);
-    std::string cmd = "cbmconvert -v0 -D" + std::string(kind) + " " + image + " " + work / "LETTER.CVT";
+    std::string cmd =
+        "cbmconvert -v0 -D" + std::string(kind) + " " + image + " " + work / "LETTER.CVT";
     ASSERT_EQ(std::system((cmd + " >/dev/null 2>&1").c_str()), 0) << cmd;
     RunResult r = Stash({image, "ALBUM.CVT", "PAINT.CVT"});
     ASSERT_EQ(r.exitCode, 0) << r.out;
@@ -710,7 +733,8 @@ TEST_F(StashTest, Cc1541ImagesOfTheOtherDrives) {
     bool d71 = std::string(image) == "cc.d71";
     EXPECT_EQ(check.exitCode, d71 ? 2 : 0) << check.out;
     if (d71) {
-      EXPECT_NE(check.out.find("\ntrack 36: free count 0, bitmap 21\n"), std::string::npos) << check.out;
+      EXPECT_NE(check.out.find("\ntrack 36: free count 0, bitmap 21\n"), std::string::npos)
+          << check.out;
     }
     ASSERT_EQ(Stash({image, "more.seq"}).exitCode, 0);
     EXPECT_EQ(Stash({"/C", image}).exitCode, 0);

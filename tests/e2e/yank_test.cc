@@ -183,7 +183,8 @@ TEST_F(YankTest, VlirFileKeepsCountsAndCutsOnlyTheLastChain) {
   b.AddConverted(doc.Build());
   RunResult r = Yank({Image(b), "/S"});
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.out, "Disk \"TEST DISK\", 01, 2A <" + (images / "disk.d64") + ">\n\"Paint\" -> PAINT.CVT\n");
+  EXPECT_EQ(r.out,
+            "Disk \"TEST DISK\", 01, 2A <" + (images / "disk.d64") + ">\n\"Paint\" -> PAINT.CVT\n");
   Bytes out = ReadBytes(work / "PAINT.CVT");
   ASSERT_EQ(out.size(), 1279u);
   EXPECT_EQ(Range(out, 508, 8), (Bytes{2, 255, 0, 255, 1, 10, 0, 0}));
@@ -237,8 +238,7 @@ TEST_F(YankTest, PlainOnlyWritesTheIndexBlockOfAVlirFile) {
   Slot slot = b.AddConverted(doc.Build());
   RunResult r = Yank({Image(b), "/N"});
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.out, "Disk \"TEST DISK\", 01, 2A <" + (images / "disk.d64") +
-                       ">\n\"V\" -> V.USR\n");
+  EXPECT_EQ(r.out, "Disk \"TEST DISK\", 01, 2A <" + (images / "disk.d64") + ">\n\"V\" -> V.USR\n");
   auto index = b.Block({b.Entry(slot)[1], b.Entry(slot)[2]});
   EXPECT_EQ(ReadBytes(work / "V.USR"), Bytes(index.begin() + 2, index.end()));
 }
@@ -255,7 +255,8 @@ TEST_F(YankTest, BrokenChainsReportAndTheRunGoesOn) {
   Slot loop = b.AddPlain("LOOP", 0x81, Pattern(600, 4));
   Slot badInfo = b.AddConverted(GeosDoc("BADINFO").Seq().Chain(0, Pattern(5, 8)).Build());
   Slot structure = b.AddConverted(GeosDoc("STRUCT").Seq().Chain(0, Pattern(5)).Build());
-  Slot badChain = b.AddConverted(GeosDoc("BADCHAIN").Chain(0, Pattern(600)).Chain(1, Pattern(3)).Build());
+  Slot badChain =
+      b.AddConverted(GeosDoc("BADCHAIN").Chain(0, Pattern(600)).Chain(1, Pattern(3)).Build());
   Slot badSeq = b.AddConverted(GeosDoc("BADSEQ").Seq().Chain(0, Pattern(600, 5)).Build());
   Slot loopSeq = b.AddConverted(GeosDoc("LOOPSEQ").Seq().Chain(0, Pattern(600, 6)).Build());
   b.AddPlain("AFTER", 0x81, Pattern(7));
@@ -274,19 +275,21 @@ TEST_F(YankTest, BrokenChainsReportAndTheRunGoesOn) {
   }
   RunResult r = Yank({Image(b)});
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.out, "GEOS disk \"TEST DISK\", 01, 2A <" + (images / "disk.d64") + ">\n"
-                   "\"LONG\" -> LONG.SEQ\n"
-                   "\"EXACT\" -> EXACT.SEQ\n"
-                   "\"BADLAST\" -> BADLAST.SEQ\nERROR: sector used byte counter wrong\n"
-                   "\"BADLINK\" -> BADLINK.SEQ.PART\nERROR: illegal track and sector 18 25\n"
-                   "\"LOOP\" -> LOOP.SEQ.PART\nERROR: chain/file too large\n"
-                   "\"BADINFO\" -> BADINFO.USR\nERROR: no info block [40 " +
-                   std::to_string(b.Entry(badInfo)[20]) + "], saved as a plain file\n"
-                   "\"STRUCT\"\nERROR: neither SEQ nor VLIR\n"
-                   "\"BADCHAIN\" -> BADCHAIN.CVT\nERROR: sector used byte counter wrong\n"
-                   "\"BADSEQ\" -> BADSEQ.CVT\nERROR: illegal track and sector 18 25\n"
-                   "\"LOOPSEQ\" -> LOOPSEQ.CVT\nERROR: chain/file too large\n"
-                   "\"AFTER\" -> AFTER.SEQ\n");
+  EXPECT_EQ(r.out, "GEOS disk \"TEST DISK\", 01, 2A <" + (images / "disk.d64") +
+                       ">\n"
+                       "\"LONG\" -> LONG.SEQ\n"
+                       "\"EXACT\" -> EXACT.SEQ\n"
+                       "\"BADLAST\" -> BADLAST.SEQ\nERROR: sector used byte counter wrong\n"
+                       "\"BADLINK\" -> BADLINK.SEQ.PART\nERROR: illegal track and sector 18 25\n"
+                       "\"LOOP\" -> LOOP.SEQ.PART\nERROR: chain/file too large\n"
+                       "\"BADINFO\" -> BADINFO.USR\nERROR: no info block [40 " +
+                       std::to_string(b.Entry(badInfo)[20]) +
+                       "], saved as a plain file\n"
+                       "\"STRUCT\"\nERROR: neither SEQ nor VLIR\n"
+                       "\"BADCHAIN\" -> BADCHAIN.CVT\nERROR: sector used byte counter wrong\n"
+                       "\"BADSEQ\" -> BADSEQ.CVT\nERROR: illegal track and sector 18 25\n"
+                       "\"LOOPSEQ\" -> LOOPSEQ.CVT\nERROR: chain/file too large\n"
+                       "\"AFTER\" -> AFTER.SEQ\n");
   EXPECT_EQ(ReadBytes(work / "LONG.SEQ"), Pattern(256 * 254));
   EXPECT_EQ(ReadBytes(work / "EXACT.SEQ"), Pattern(255 * 254, 1));
   EXPECT_EQ(ReadBytes(work / "BADLAST.SEQ").size(), 2u * 254);  // the whole last block stays
@@ -300,10 +303,10 @@ TEST_F(YankTest, BrokenChainsReportAndTheRunGoesOn) {
   }
   EXPECT_EQ(Range(ReadBytes(work / "BADSEQ.CVT"), 508, 508), Pattern(508, 5));
   EXPECT_EQ(ReadBytes(work / "AFTER.SEQ"), Pattern(7));
-  EXPECT_EQ(work.Files(), (std::vector<std::string>{"AFTER.SEQ", "BADCHAIN.CVT", "BADINFO.USR",
-                                                    "BADLAST.SEQ", "BADLINK.SEQ.PART", "BADSEQ.CVT",
-                                                    "EXACT.SEQ", "LONG.SEQ", "LOOP.SEQ.PART",
-                                                    "LOOPSEQ.CVT"}));
+  EXPECT_EQ(work.Files(),
+            (std::vector<std::string>{"AFTER.SEQ", "BADCHAIN.CVT", "BADINFO.USR", "BADLAST.SEQ",
+                                      "BADLINK.SEQ.PART", "BADSEQ.CVT", "EXACT.SEQ", "LONG.SEQ",
+                                      "LOOP.SEQ.PART", "LOOPSEQ.CVT"}));
   // None of them is taken for a converted file.
   for (const char* name : {"BADCHAIN", "BADSEQ", "LOOPSEQ"}) {
     RunResult peek = RunTool("peekhead", {name}, {.cwd = work.path()});
@@ -320,8 +323,8 @@ DiskBuilder PagedDisk(bool geos) {
     b.Geos();
     b.AddPlain("Border", 0x81, Pattern(3), DirPlace::kBorder);
   }
-  const char* names[] = {"Paint", "Pa", "pAINT", "Pasta", "abcd", "abc", "Letter", "Notes", "Second page",
-                         "ABCDEFGHIJKLMNOP"};
+  const char* names[] = {"Paint", "Pa",     "pAINT", "Pasta",       "abcd",
+                         "abc",   "Letter", "Notes", "Second page", "ABCDEFGHIJKLMNOP"};
   for (const char* n : names) b.AddPlain(n, 0x81, Pattern(3));
   return b;
 }
@@ -351,11 +354,17 @@ TEST_F(YankTest, SelectorAndPages) {
       {true, {"ABCDEFGHIJKLMNOPQRST"}, {"ABCDEFGHIJKLMNOP"}},
       {true, {"*", "/2"}, {"Second page", "ABCDEFGHIJKLMNOP"}},
       {true, {"/B"}, {"Border"}},
-      {true, {"-b1"}, {"Border", "Paint", "Pa", "pAINT", "Pasta", "abcd", "abc", "Letter", "Notes"}},
-      {false, {"/2"}, {"Paint", "Pa", "pAINT", "Pasta", "abcd", "abc", "Letter", "Notes", "Second page",
-                       "ABCDEFGHIJKLMNOP"}},
-      {false, {"/3"}, {"Paint", "Pa", "pAINT", "Pasta", "abcd", "abc", "Letter", "Notes", "Second page",
-                       "ABCDEFGHIJKLMNOP"}},
+      {true,
+       {"-b1"},
+       {"Border", "Paint", "Pa", "pAINT", "Pasta", "abcd", "abc", "Letter", "Notes"}},
+      {false,
+       {"/2"},
+       {"Paint", "Pa", "pAINT", "Pasta", "abcd", "abc", "Letter", "Notes", "Second page",
+        "ABCDEFGHIJKLMNOP"}},
+      {false,
+       {"/3"},
+       {"Paint", "Pa", "pAINT", "Pasta", "abcd", "abc", "Letter", "Notes", "Second page",
+        "ABCDEFGHIJKLMNOP"}},
       {true, {"/3"}, {}},
   };
   for (const Case& c : cases) {
@@ -396,7 +405,8 @@ TEST_F(YankTest, EntriesOfOneHostNameAreAllKept) {
   b.AddPlain("paint drx", 0x81, Pattern(5, 3));
   b.AddPlain("PAINT_D1", 0x81, Pattern(6, 4));
   std::string image = Image(b);
-  const std::string lines = "Disk \"TEST DISK\", 01, 2A <" + image + ">\n"
+  const std::string lines = "Disk \"TEST DISK\", 01, 2A <" + image +
+                            ">\n"
                             "\"Paint Drivers\" -> PAINT_DR.SEQ\n\"PAINT DRIVERS\" -> PAINT_D1.SEQ\n"
                             "\"paint drx\" -> PAINT_D2.SEQ\n\"PAINT_D1\" -> PAINT_D3.SEQ\n";
   for (bool overwrite : {true, false}) {
@@ -434,15 +444,17 @@ TEST_F(YankTest, NewNameWithADirectoryIsUsedAsTyped) {
   std::filesystem::create_directory(work / "sub");
   RunResult r = Yank({image}, {.input = "r\nsub/new\n"});
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.out, "Disk \"TEST DISK\", 01, 2A <" + image + ">\n\"ONE\" -> ONE.SEQ\n"
-                   "YANK: Warning! ONE.SEQ already exists. Overwrite (y/n/a/r)? R\n"
-                   "New name? sub/new\n");
+  EXPECT_EQ(r.out, "Disk \"TEST DISK\", 01, 2A <" + image +
+                       ">\n\"ONE\" -> ONE.SEQ\n"
+                       "YANK: Warning! ONE.SEQ already exists. Overwrite (y/n/a/r)? R\n"
+                       "New name? sub/new\n");
   EXPECT_EQ(ReadBytes(work / "sub/new.SEQ"), Pattern(3));
   r = Yank({image}, {.input = "r\nnowhere/new\n"});
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.out, "Disk \"TEST DISK\", 01, 2A <" + image + ">\n\"ONE\" -> ONE.SEQ\n"
-                   "YANK: Warning! ONE.SEQ already exists. Overwrite (y/n/a/r)? R\n"
-                   "New name? nowhere/new\nERROR: unable to create file\n");
+  EXPECT_EQ(r.out, "Disk \"TEST DISK\", 01, 2A <" + image +
+                       ">\n\"ONE\" -> ONE.SEQ\n"
+                       "YANK: Warning! ONE.SEQ already exists. Overwrite (y/n/a/r)? R\n"
+                       "New name? nowhere/new\nERROR: unable to create file\n");
   EXPECT_EQ(ReadFile(work / "ONE.SEQ"), "old");
   EXPECT_EQ(work.Files(), (std::vector<std::string>{"ONE.SEQ", "sub"}));
 }
@@ -464,39 +476,45 @@ TEST_F(YankTest, ExistingFilesAreKeptWithoutAnAnswer) {
   WriteFile(work / "ONE.SEQ", "old");
   r = Yank({image});
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.out, "Disk \"TEST DISK\", 01, 2A <" + image + ">\n\"ONE\" -> ONE.SEQ\n"
-                   "YANK: Warning! ONE.SEQ already exists. Overwrite (y/n/a/r)? N\n"
-                   "\"TWO\" -> TWO.SEQ\n");
+  EXPECT_EQ(r.out, "Disk \"TEST DISK\", 01, 2A <" + image +
+                       ">\n\"ONE\" -> ONE.SEQ\n"
+                       "YANK: Warning! ONE.SEQ already exists. Overwrite (y/n/a/r)? N\n"
+                       "\"TWO\" -> TWO.SEQ\n");
   EXPECT_EQ(ReadFile(work / "ONE.SEQ"), "old");
   // Answers from standard input when there is no terminal.
   r = Yank({image, "ONE"}, {.input = "qy"});
-  EXPECT_EQ(r.out, "Disk \"TEST DISK\", 01, 2A <" + image + ">\n\"ONE\" -> ONE.SEQ\n"
-                   "YANK: Warning! ONE.SEQ already exists. Overwrite (y/n/a/r)? Y\n");
+  EXPECT_EQ(r.out, "Disk \"TEST DISK\", 01, 2A <" + image +
+                       ">\n\"ONE\" -> ONE.SEQ\n"
+                       "YANK: Warning! ONE.SEQ already exists. Overwrite (y/n/a/r)? Y\n");
   EXPECT_EQ(ReadBytes(work / "ONE.SEQ"), Pattern(3));
   // R when no new name can come: the same name is asked about again, on a
   // line of its own, and the end of input answers N.
   WriteFile(work / "ONE.SEQ", "kept");
   r = Yank({image, "ONE"}, {.input = "r"});
-  EXPECT_EQ(r.out, "Disk \"TEST DISK\", 01, 2A <" + image + ">\n\"ONE\" -> ONE.SEQ\n"
-                   "YANK: Warning! ONE.SEQ already exists. Overwrite (y/n/a/r)? R\nNew name? \n"
-                   "YANK: Warning! ONE.SEQ already exists. Overwrite (y/n/a/r)? N\n");
+  EXPECT_EQ(r.out, "Disk \"TEST DISK\", 01, 2A <" + image +
+                       ">\n\"ONE\" -> ONE.SEQ\n"
+                       "YANK: Warning! ONE.SEQ already exists. Overwrite (y/n/a/r)? R\nNew name? \n"
+                       "YANK: Warning! ONE.SEQ already exists. Overwrite (y/n/a/r)? N\n");
   EXPECT_EQ(ReadFile(work / "ONE.SEQ"), "kept");
   // /O replaces without a question.
   WriteFile(work / "TWO.SEQ", "old");
   r = Yank({image, "/O"});
-  EXPECT_EQ(r.out, "Disk \"TEST DISK\", 01, 2A <" + image + ">\n\"ONE\" -> ONE.SEQ\n\"TWO\" -> TWO.SEQ\n");
+  EXPECT_EQ(r.out,
+            "Disk \"TEST DISK\", 01, 2A <" + image + ">\n\"ONE\" -> ONE.SEQ\n\"TWO\" -> TWO.SEQ\n");
   EXPECT_EQ(ReadBytes(work / "TWO.SEQ"), Pattern(4));
   // /I without any input asks and takes N.
   TempDir fresh;
   r = Yank({image, "/I"}, {.cwd = fresh.path()});
-  EXPECT_EQ(r.out, "Disk \"TEST DISK\", 01, 2A <" + image + ">\n\"ONE\" -> ONE.SEQ (Y,n)? N\n"
-                   "\"TWO\" -> TWO.SEQ (Y,n)? N\n");
+  EXPECT_EQ(r.out, "Disk \"TEST DISK\", 01, 2A <" + image +
+                       ">\n\"ONE\" -> ONE.SEQ (Y,n)? N\n"
+                       "\"TWO\" -> TWO.SEQ (Y,n)? N\n");
   EXPECT_TRUE(fresh.Files().empty());
   // Answers piped a line each go to the file they were typed for: the line
   // end after "y" is no Enter (a Y) for the next file.
   r = Yank({image, "/I"}, {.cwd = fresh.path(), .input = "y\nn\n"});
-  EXPECT_EQ(r.out, "Disk \"TEST DISK\", 01, 2A <" + image + ">\n\"ONE\" -> ONE.SEQ (Y,n)? Y\n"
-                   "\"TWO\" -> TWO.SEQ (Y,n)? N\n");
+  EXPECT_EQ(r.out, "Disk \"TEST DISK\", 01, 2A <" + image +
+                       ">\n\"ONE\" -> ONE.SEQ (Y,n)? Y\n"
+                       "\"TWO\" -> TWO.SEQ (Y,n)? N\n");
   EXPECT_EQ(fresh.Files(), std::vector<std::string>{"ONE.SEQ"});
 }
 
@@ -575,7 +593,8 @@ void ExpectSameGeosFile(const Bytes& out, const Bytes& original, const std::stri
 // Converted files that other programs may put on a disk: a sequential
 // one, VLIR ones with an empty chain, chains far apart and a long chain.
 // Each carries its block count; each is also written into dir.
-std::vector<std::pair<std::string, Bytes>> DocumentsIn(const std::string& dir, bool withLong = false) {
+std::vector<std::pair<std::string, Bytes>> DocumentsIn(const std::string& dir,
+                                                       bool withLong = false) {
   std::vector<std::pair<std::string, Bytes>> originals;
   auto add = [&](const std::string& host, CvtBuilder doc, int blocks) {
     doc.Dir(28, {static_cast<uint8_t>(blocks & 0xFF), static_cast<uint8_t>(blocks >> 8)});
@@ -584,8 +603,13 @@ std::vector<std::pair<std::string, Bytes>> DocumentsIn(const std::string& dir, b
   };
   add("LETTER.CVT", GeosDoc("Letter").Seq().Chain(0, Pattern(2 * 254 + 99, 1)), 1 + 3);
   add("PAINT.CVT",
-      GeosDoc("Paint").Chain(0, Pattern(508, 2)).RawChain(1, 0, 255, {}).Chain(2, Pattern(9, 3)), 1 + 1 + 3);
-  add("ALBUM.CVT", GeosDoc("Album").Chain(0, Pattern(40, 4)).Chain(7, Pattern(1000, 5)).Chain(126, Pattern(254, 6)),
+      GeosDoc("Paint").Chain(0, Pattern(508, 2)).RawChain(1, 0, 255, {}).Chain(2, Pattern(9, 3)),
+      1 + 1 + 3);
+  add("ALBUM.CVT",
+      GeosDoc("Album")
+          .Chain(0, Pattern(40, 4))
+          .Chain(7, Pattern(1000, 5))
+          .Chain(126, Pattern(254, 6)),
       1 + 1 + 1 + 4 + 1);
   // 250 blocks: across several tracks of every kind of disk.
   if (withLong) add("LONG.CVT", GeosDoc("Long").Chain(3, Pattern(250 * 254, 7)), 1 + 1 + 250);
@@ -602,7 +626,8 @@ TEST_F(YankTest, ConvertedFilesThroughCbmconvertComeBackChainByChain) {
 
   RunResult r = Yank({image});
   ASSERT_EQ(r.exitCode, 0) << r.out;
-  for (auto& [host, original] : originals) ExpectSameGeosFile(ReadBytes(work / host), original, host, r.out);
+  for (auto& [host, original] : originals)
+    ExpectSameGeosFile(ReadBytes(work / host), original, host, r.out);
 }
 
 // Files longer than 255 blocks as real disks hold them: a 394-block
@@ -612,19 +637,24 @@ TEST_F(YankTest, ConvertedFilesThroughCbmconvertComeBackChainByChain) {
 TEST_F(YankTest, FilesOfAnyLengthComeOutWholeAsCbmconvertTakesThem) {
   const Bytes program = Pattern(393 * 254 + 100, 1);
   auto withBlocks = [](CvtBuilder doc, int blocks) {
-    return doc.Dir(28, {static_cast<uint8_t>(blocks & 0xFF), static_cast<uint8_t>(blocks >> 8)}).Build();
+    return doc.Dir(28, {static_cast<uint8_t>(blocks & 0xFF), static_cast<uint8_t>(blocks >> 8)})
+        .Build();
   };
-  const Bytes seqDoc = withBlocks(GeosDoc("LongSeq").Seq().Chain(0, Pattern(393 * 254 + 17, 2)), 1 + 394);
+  const Bytes seqDoc =
+      withBlocks(GeosDoc("LongSeq").Seq().Chain(0, Pattern(393 * 254 + 17, 2)), 1 + 394);
   const Bytes vlirDoc = withBlocks(
-      GeosDoc("Installer").Chain(0, Pattern(3 * 254, 3)).Chain(1, Pattern(394 * 254 + 200, 4)), 1 + 1 + 3 + 395);
+      GeosDoc("Installer").Chain(0, Pattern(3 * 254, 3)).Chain(1, Pattern(394 * 254 + 200, 4)),
+      1 + 1 + 3 + 395);
   ASSERT_EQ(vlirDoc[508 + 2], 395 - 256) << "the count is kept modulo 256";
   struct Case {
     Drive drive;
     const char* image;
     bool cbmconvertReads;  // it takes no 40-track images
   };
-  const Case cases[] = {{Drive::k1541, "long.d64", true}, {Drive::k1541Forty, "long40.d64", false},
-                        {Drive::k1571, "long.d71", true}, {Drive::k1581, "long.d81", true}};
+  const Case cases[] = {{Drive::k1541, "long.d64", true},
+                        {Drive::k1541Forty, "long40.d64", false},
+                        {Drive::k1571, "long.d71", true},
+                        {Drive::k1581, "long.d81", true}};
   for (const Case& c : cases) {
     for (int file = 0; file < 3; ++file) {
       DiskBuilder b(c.drive);
@@ -648,7 +678,8 @@ TEST_F(YankTest, FilesOfAnyLengthComeOutWholeAsCbmconvertTakesThem) {
 
       if (!c.cbmconvertReads || !Installed("cbmconvert")) continue;
       TempDir theirs;
-      std::string cmd = "cd " + theirs.path() + " && cbmconvert -v0 -N -d " + image + " >/dev/null 2>&1";
+      std::string cmd =
+          "cd " + theirs.path() + " && cbmconvert -v0 -N -d " + image + " >/dev/null 2>&1";
       ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
       std::vector<std::string> made = theirs.Files();
       ASSERT_EQ(made.size(), 1u) << c.image;
@@ -658,7 +689,8 @@ TEST_F(YankTest, FilesOfAnyLengthComeOutWholeAsCbmconvertTakesThem) {
         continue;
       }
       // The entry's block pointers and the creator tag are each writer's own.
-      EXPECT_EQ(Range(got, 254, got.size()), Range(cbm, 254, cbm.size())) << c.image << " " << made[0];
+      EXPECT_EQ(Range(got, 254, got.size()), Range(cbm, 254, cbm.size()))
+          << c.image << " " << made[0];
       EXPECT_EQ(got.size(), cbm.size()) << c.image;
     }
   }
@@ -683,9 +715,10 @@ TEST_F(YankTest, LongRecordsNoReaderCanPlaceAreRefused) {
   setRecord(wrap, 0, b.WriteChain(Pattern(256 * 254, 3)));
   RunResult r = Yank({Image(b, "refused.d81")});
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.out, "GEOS disk \"TEST DISK\", 01, 3D <" + (images / "refused.d81") + ">\n"
-                   "\"NOTLAST\" -> NOTLAST.CVT\nERROR: chain/file too large\n"
-                   "\"WRAP\" -> WRAP.CVT\nERROR: chain/file too large\n");
+  EXPECT_EQ(r.out, "GEOS disk \"TEST DISK\", 01, 3D <" + (images / "refused.d81") +
+                       ">\n"
+                       "\"NOTLAST\" -> NOTLAST.CVT\nERROR: chain/file too large\n"
+                       "\"WRAP\" -> WRAP.CVT\nERROR: chain/file too large\n");
   for (const char* name : {"NOTLAST.CVT", "WRAP.CVT"}) {
     EXPECT_EQ(Range(ReadBytes(work / name), 30, 28), Bytes(28, 0)) << name;
   }
@@ -705,11 +738,13 @@ TEST_F(YankTest, StrayGeosTypeAndEmptyNames) {
   b.AddPlain("", 0x82, Pattern(11, 4));
   RunResult r = Yank({Image(b)});
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.out, "Disk \"TEST DISK\", 01, 2A <" + (images / "disk.d64") + ">\n"
-                   "\"STRAY\" -> STRAY.PRG\nERROR: no info block [0 0], saved as a plain file\n"
-                   "\"FARINFO\" -> FARINFO.USR\nERROR: no info block [18 19], saved as a plain file\n"
-                   "\"\" -> _.PRG\n"
-                   "\"\" -> 1.PRG\n");
+  EXPECT_EQ(r.out,
+            "Disk \"TEST DISK\", 01, 2A <" + (images / "disk.d64") +
+                ">\n"
+                "\"STRAY\" -> STRAY.PRG\nERROR: no info block [0 0], saved as a plain file\n"
+                "\"FARINFO\" -> FARINFO.USR\nERROR: no info block [18 19], saved as a plain file\n"
+                "\"\" -> _.PRG\n"
+                "\"\" -> 1.PRG\n");
   EXPECT_EQ(ReadBytes(work / "STRAY.PRG"), Pattern(3000, 1));
   EXPECT_EQ(ReadBytes(work / "FARINFO.USR"), Pattern(20, 2));
   EXPECT_EQ(ReadBytes(work / "_.PRG"), Pattern(10, 3));
@@ -821,8 +856,9 @@ TEST_F(YankTest, ListingShowsWhatCc1541Shows) {
     std::string name, type;
     std::size_t size;
   };
-  const File files[] = {{"PROGRAM", "PRG", 254 * 3}, {"NOTES", "SEQ", 1},     {"USER DATA", "USR", 5000},
-                        {"BIG", "PRG", 394 * 254},   {"EMPTY DEL", "DEL", 10}, {"last one", "PRG", 600}};
+  const File files[] = {{"PROGRAM", "PRG", 254 * 3}, {"NOTES", "SEQ", 1},
+                        {"USER DATA", "USR", 5000},  {"BIG", "PRG", 394 * 254},
+                        {"EMPTY DEL", "DEL", 10},    {"last one", "PRG", 600}};
   for (const char* ext : {"d64", "d71", "d81"}) {
     std::string image = images / (std::string("list.") + ext);
     std::string cmd = "cc1541 -n listing -i \"42 2a\"";
@@ -862,9 +898,20 @@ TEST_F(YankTest, ListingShowsWhatCc1541Shows) {
 TEST_F(YankTest, ListingOfAGeosDisk) {
   DiskBuilder b;
   b.Name("WORK").Geos();
-  b.AddConverted(GeosDoc("Letter").Chain(0, Pattern(600)).Dir(23, {89, 5, 12, 14, 30}).Dir(28, {5, 0}).Build());
-  b.AddConverted(CvtBuilder().Name("Paint Drivers").Seq().GeosType(9).Class("Paint Drivers V1.0")
-                     .Chain(0, Pattern(3000)).Dir(23, {88, 13, 1, 0, 0}).Dir(28, {13, 0}).Build());
+  b.AddConverted(GeosDoc("Letter")
+                     .Chain(0, Pattern(600))
+                     .Dir(23, {89, 5, 12, 14, 30})
+                     .Dir(28, {5, 0})
+                     .Build());
+  b.AddConverted(CvtBuilder()
+                     .Name("Paint Drivers")
+                     .Seq()
+                     .GeosType(9)
+                     .Class("Paint Drivers V1.0")
+                     .Chain(0, Pattern(3000))
+                     .Dir(23, {88, 13, 1, 0, 0})
+                     .Dir(28, {13, 0})
+                     .Build());
   Slot stray = b.AddPlain("BASIC", 0x82, Pattern(300));
   b.Entry(stray)[22] = 6;  // a GEOS type, no info block: plain
   Slot open = b.AddPlain("SPLAT", 0x02, Pattern(10));
@@ -886,7 +933,8 @@ TEST_F(YankTest, ListingOfAGeosDisk) {
   r = Yank({image, "/L1"});
   EXPECT_EQ(r.out, disk + entries + free);
   r = Yank({image, "P*", "-l"});
-  EXPECT_EQ(r.out, disk + "\"Paint Drivers\"     USR    13  SEQ   PRT   Paint Drivers V1.0\n" + free);
+  EXPECT_EQ(r.out,
+            disk + "\"Paint Drivers\"     USR    13  SEQ   PRT   Paint Drivers V1.0\n" + free);
   r = Yank({image, "Nothing", "/L"});
   EXPECT_EQ(r.out, disk + "no file\n" + free);
   EXPECT_TRUE(work.Files().empty());
@@ -896,7 +944,9 @@ TEST_F(YankTest, ListingOfAGeosDisk) {
   DiskBuilder german;
   german.AddPlain("M{rz", 0x82, Pattern(10));
   r = Yank({Image(german, "german.d64"), "/L", "/G"}, {.env = {{"GEOS_CHARSET", "utf-8"}}});
-  EXPECT_NE(r.out.find("\n\"M\xC3\xA4rz\"" + std::string(12, ' ') + "  PRG     1\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\n\"M\xC3\xA4rz\"" + std::string(12, ' ') + "  PRG     1\n"),
+            std::string::npos)
+      << r.out;
 }
 
 // ---- disks as users have them: 1581, error bytes, 40 tracks, protection ----
@@ -910,8 +960,10 @@ TEST_F(YankTest, D81ImagesFromTheBuilderAndFromCbmconvertGiveBackTheSameChains) 
   for (auto& [host, bytes] : originals) built.AddConverted(bytes);
   RunResult r = Yank({Image(built, "built.d81")});
   ASSERT_EQ(r.exitCode, 0) << r.out;
-  EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "GEOS disk \"BUILT\", 01, 3D <" + images / "built.d81" + ">");
-  for (auto& [host, original] : originals) ExpectSameGeosFile(ReadBytes(work / host), original, host, r.out);
+  EXPECT_EQ(r.out.substr(0, r.out.find('\n')),
+            "GEOS disk \"BUILT\", 01, 3D <" + images / "built.d81" + ">");
+  for (auto& [host, original] : originals)
+    ExpectSameGeosFile(ReadBytes(work / host), original, host, r.out);
 
   if (!Installed("cbmconvert")) GTEST_SKIP() << "cbmconvert is not installed";
   std::string image = images / "cbm.d81";
@@ -922,7 +974,8 @@ TEST_F(YankTest, D81ImagesFromTheBuilderAndFromCbmconvertGiveBackTheSameChains) 
   r = Yank({image}, {.cwd = second.path()});
   ASSERT_EQ(r.exitCode, 0) << r.out;
   EXPECT_NE(r.out.find(", 3D <" + image + ">\n"), std::string::npos) << r.out;
-  for (auto& [host, original] : originals) ExpectSameGeosFile(ReadBytes(second / host), original, host, r.out);
+  for (auto& [host, original] : originals)
+    ExpectSameGeosFile(ReadBytes(second / host), original, host, r.out);
 }
 
 // Every kind of image that reaches the tool is read the same way: the disk
@@ -945,13 +998,18 @@ TEST_F(YankTest, EveryKindOfImageGivesItsFiles) {
   };
   const Case cases[] = {
       {"1581", Drive::k1581, [](DiskBuilder&) {}, "disk.d81", "3D"},
-      {"1581 with error bytes", Drive::k1581, [](DiskBuilder& b) { b.ErrorBytes(1); }, "disk.D81", "3D"},
-      {"1541 with error bytes", Drive::k1541, [](DiskBuilder& b) { b.ErrorBytes(1).ErrorByte({1, 5}, 0); },
+      {"1581 with error bytes", Drive::k1581, [](DiskBuilder& b) { b.ErrorBytes(1); }, "disk.D81",
+       "3D"},
+      {"1541 with error bytes", Drive::k1541,
+       [](DiskBuilder& b) {
+         b.ErrorBytes(1).ErrorByte({1, 5}, 0);
+       },
        "disk.d64", "2A"},
-      {"1571 with error bytes", Drive::k1571, [](DiskBuilder& b) { b.ErrorBytes(1); }, "disk.d71", "2A"},
-      {"40 tracks", Drive::k1541Forty, [](DiskBuilder&) {}, "disk.d64", "2A"},
-      {"40 tracks with error bytes", Drive::k1541Forty, [](DiskBuilder& b) { b.ErrorBytes(1); }, "disk.d64",
+      {"1571 with error bytes", Drive::k1571, [](DiskBuilder& b) { b.ErrorBytes(1); }, "disk.d71",
        "2A"},
+      {"40 tracks", Drive::k1541Forty, [](DiskBuilder&) {}, "disk.d64", "2A"},
+      {"40 tracks with error bytes", Drive::k1541Forty, [](DiskBuilder& b) { b.ErrorBytes(1); },
+       "disk.d64", "2A"},
       {"written by a 1581-era tool", Drive::k1541, protect('D', '3', 'D'), "disk.d64", "3D"},
       {"soft write-protected", Drive::k1541, protect(0x48, '1', 'H'), "disk.d64", "1H"},
   };
@@ -986,8 +1044,10 @@ TEST_F(YankTest, EveryKindOfImageGivesItsFiles) {
     std::string image = Image(b, c.name);
     RunResult r = Yank({image}, {.cwd = out.path()});
     EXPECT_EQ(r.exitCode, 0) << c.what << "\n" << r.out;
-    std::string expected = "GEOS disk \"TEST DISK\", 01, " + c.dosType + " <" + image + ">\n"
-                           "\"Letter\" -> LETTER.CVT\n\"Album\" -> ALBUM.CVT\n\"PROGRAM\" -> PROGRAM.PRG\n";
+    std::string expected =
+        "GEOS disk \"TEST DISK\", 01, " + c.dosType + " <" + image +
+        ">\n"
+        "\"Letter\" -> LETTER.CVT\n\"Album\" -> ALBUM.CVT\n\"PROGRAM\" -> PROGRAM.PRG\n";
     if (c.drive == Drive::k1541Forty) expected += "\"FAR\" -> FAR.SEQ\n";
     EXPECT_EQ(r.out, expected) << c.what;
     EXPECT_EQ(ChainsOf(ReadBytes(out / "LETTER.CVT")), ChainsOf(letter.Build())) << c.what;
@@ -1023,7 +1083,8 @@ TEST_F(YankTest, ErrorBytesOnAFileTheDirectoryAndTheHeader) {
   b.Geos();
   Slot plain = b.AddPlain("PLAIN", 0x81, Pattern(600, 1));
   Slot info = b.AddConverted(GeosDoc("INFO").Seq().Chain(0, Pattern(5)).Build());
-  Slot record = b.AddConverted(GeosDoc("RECORD").Chain(0, Pattern(600)).Chain(1, Pattern(3)).Build());
+  Slot record =
+      b.AddConverted(GeosDoc("RECORD").Chain(0, Pattern(600)).Chain(1, Pattern(3)).Build());
   b.AddPlain("AFTER", 0x81, Pattern(7, 2));
   auto chainOf = [&](Slot s) { return b.ChainOf({b.Entry(s)[1], b.Entry(s)[2]}); };
   Ts plainSecond = chainOf(plain)[1];
@@ -1034,12 +1095,20 @@ TEST_F(YankTest, ErrorBytesOnAFileTheDirectoryAndTheHeader) {
   auto ts = [](Ts t) { return std::to_string(t.track) + " " + std::to_string(t.sector); };
   RunResult r = Yank({Image(b, "bad.d81")});
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.out, "GEOS disk \"TEST DISK\", 01, 3D <" + (images / "bad.d81") + ">\n"
-                   "\"PLAIN\" -> PLAIN.SEQ.PART\nERROR: bad block " + ts(plainSecond) + " [5]\n"
-                   "\"INFO\" -> INFO.CVT\nERROR: bad block " + ts(infoBlock) + " [9]\n"
-                   "\"RECORD\" -> RECORD.CVT\nERROR: bad block " + ts(recordOne) + " [2]\n"
-                   "\"AFTER\" -> AFTER.SEQ\n");
-  EXPECT_EQ(ReadBytes(work / "PLAIN.SEQ.PART"), Pattern(254, 1)) << "what was read before the bad block";
+  EXPECT_EQ(r.out, "GEOS disk \"TEST DISK\", 01, 3D <" + (images / "bad.d81") +
+                       ">\n"
+                       "\"PLAIN\" -> PLAIN.SEQ.PART\nERROR: bad block " +
+                       ts(plainSecond) +
+                       " [5]\n"
+                       "\"INFO\" -> INFO.CVT\nERROR: bad block " +
+                       ts(infoBlock) +
+                       " [9]\n"
+                       "\"RECORD\" -> RECORD.CVT\nERROR: bad block " +
+                       ts(recordOne) +
+                       " [2]\n"
+                       "\"AFTER\" -> AFTER.SEQ\n");
+  EXPECT_EQ(ReadBytes(work / "PLAIN.SEQ.PART"), Pattern(254, 1))
+      << "what was read before the bad block";
   EXPECT_EQ(ReadBytes(work / "AFTER.SEQ"), Pattern(7, 2));
 
   DiskBuilder dir(Drive::k1581);
@@ -1048,8 +1117,9 @@ TEST_F(YankTest, ErrorBytesOnAFileTheDirectoryAndTheHeader) {
   TempDir dirWork;
   r = Yank({Image(dir, "dir.d81")}, {.cwd = dirWork.path()});
   EXPECT_EQ(r.exitCode, 2);
-  EXPECT_EQ(r.out, "Disk \"TEST DISK\", 01, 3D <" + (images / "dir.d81") + ">\n"
-                   "FATAL: bad block 40 4 [23]\n");
+  EXPECT_EQ(r.out, "Disk \"TEST DISK\", 01, 3D <" + (images / "dir.d81") +
+                       ">\n"
+                       "FATAL: bad block 40 4 [23]\n");
   EXPECT_TRUE(dirWork.Files().empty()) << "the directory is read whole before any file";
 
   DiskBuilder header(Drive::k1581);
@@ -1090,9 +1160,10 @@ TEST_F(YankTerminalTest, AskEachWithYesNoEnterAndAnIgnoredCursorKey) {
   ASSERT_TRUE(s->WaitFor("N\n\"THREE\" -> THREE.SEQ (Y,n)? ")) << s->Screen();
   s->Send("\r");
   EXPECT_EQ(s->Wait(), 0);
-  EXPECT_EQ(s->Screen(), "Disk \"TEST DISK\", 01, 2A <" + image + ">\n"
-                         "\"ONE\" -> ONE.SEQ (Y,n)? Y\n\"TWO\" -> TWO.SEQ (Y,n)? N\n"
-                         "\"THREE\" -> THREE.SEQ (Y,n)? Y\n");
+  EXPECT_EQ(s->Screen(), "Disk \"TEST DISK\", 01, 2A <" + image +
+                             ">\n"
+                             "\"ONE\" -> ONE.SEQ (Y,n)? Y\n\"TWO\" -> TWO.SEQ (Y,n)? N\n"
+                             "\"THREE\" -> THREE.SEQ (Y,n)? Y\n");
   EXPECT_EQ(work.Files(), (std::vector<std::string>{"ONE.SEQ", "THREE.SEQ"}));
   EXPECT_TRUE(s->LineModeWithEcho());
 }
@@ -1103,9 +1174,10 @@ TEST_F(YankTerminalTest, AnswerAReplacesLaterFilesWithoutAsking) {
   ASSERT_TRUE(s->WaitFor("ONE.SEQ already exists. Overwrite (y/n/a/r)? "));
   s->Send("a");
   EXPECT_EQ(s->Wait(), 0);
-  EXPECT_EQ(s->Screen(), "Disk \"TEST DISK\", 01, 2A <" + image + ">\n\"ONE\" -> ONE.SEQ\n"
-                         "YANK: Warning! ONE.SEQ already exists. Overwrite (y/n/a/r)? A\n"
-                         "\"TWO\" -> TWO.SEQ\n\"THREE\" -> THREE.SEQ\n");
+  EXPECT_EQ(s->Screen(), "Disk \"TEST DISK\", 01, 2A <" + image +
+                             ">\n\"ONE\" -> ONE.SEQ\n"
+                             "YANK: Warning! ONE.SEQ already exists. Overwrite (y/n/a/r)? A\n"
+                             "\"TWO\" -> TWO.SEQ\n\"THREE\" -> THREE.SEQ\n");
   EXPECT_EQ(ReadBytes(work / "ONE.SEQ"), Pattern(3, 1));
   EXPECT_EQ(ReadBytes(work / "THREE.SEQ"), Pattern(5, 3));
 }
@@ -1179,10 +1251,12 @@ TEST_F(YankTerminalTest, PromptsStayOnTheTerminalWhenTheReportIsRedirected) {
   s->Send("n");
   EXPECT_EQ(s->Wait(), 0);
   // The questions name their file, since the report lines are not on the screen.
-  EXPECT_EQ(s->Screen(), "\"ONE\" -> ONE.SEQ (Y,n)? Y\n\"TWO\" -> TWO.SEQ (Y,n)? Y\n"
-                         "\"THREE\" -> THREE.SEQ (Y,n)? N\n");
-  EXPECT_EQ(ReadFile(report), "Disk \"TEST DISK\", 01, 2A <" + image + ">\n\"ONE\" -> ONE.SEQ\n"
-                              "\"TWO\" -> TWO.SEQ\n\"THREE\" -> THREE.SEQ\n");
+  EXPECT_EQ(s->Screen(),
+            "\"ONE\" -> ONE.SEQ (Y,n)? Y\n\"TWO\" -> TWO.SEQ (Y,n)? Y\n"
+            "\"THREE\" -> THREE.SEQ (Y,n)? N\n");
+  EXPECT_EQ(ReadFile(report), "Disk \"TEST DISK\", 01, 2A <" + image +
+                                  ">\n\"ONE\" -> ONE.SEQ\n"
+                                  "\"TWO\" -> TWO.SEQ\n\"THREE\" -> THREE.SEQ\n");
   EXPECT_EQ(ReadBytes(work / "TWO.SEQ"), Pattern(4, 2));
 }
 

@@ -252,8 +252,13 @@ void Full1581(const std::string& dir) {
     uint8_t seed = static_cast<uint8_t>(i);
     if (i % 3 == 0) {
       CvtBuilder vlir;
-      vlir.Name(std::string("V") + n + " Paint").CbmType(0x83).GeosType(7).Class("Paint Image V1.1").Info(0, iconFormat);
-      for (int k = 0; k < 4; ++k) vlir.Chain(k, Pattern(2 * 254 - 40 + 9 * k, static_cast<uint8_t>(seed + k)));
+      vlir.Name(std::string("V") + n + " Paint")
+          .CbmType(0x83)
+          .GeosType(7)
+          .Class("Paint Image V1.1")
+          .Info(0, iconFormat);
+      for (int k = 0; k < 4; ++k)
+        vlir.Chain(k, Pattern(2 * 254 - 40 + 9 * k, static_cast<uint8_t>(seed + k)));
       disk.AddConverted(vlir.Build());
     } else if (i % 3 == 1) {
       CvtBuilder seq;
@@ -276,7 +281,8 @@ void Plain144(const std::string& dir) {
   for (int i = 0; i < kFiles; ++i) {
     char n[4];
     std::snprintf(n, sizeof n, "%03d", i);
-    disk.AddPlain(std::string("F") + n + " PROGRAM", 0x82, Pattern(4 * 254 - 30, static_cast<uint8_t>(i)));
+    disk.AddPlain(std::string("F") + n + " PROGRAM", 0x82,
+                  Pattern(4 * 254 - 30, static_cast<uint8_t>(i)));
   }
   disk.Write(dir + "/PLAIN144.D64");
 }
@@ -344,12 +350,13 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (argc != 3 && !(argc == 4 && mode == "pictures")) {
-    std::fprintf(stderr, "usage: make_sample inspect|large|disk|d81|full71|full81|plain144 DIR\n"
-                         "       make_sample pictures DIR [COUNT]\n"
-                         "       make_sample painting FILE STRIPS\n"
-                         "       make_sample font FILE [SIZE...]\n"
-                         "       make_sample document FILE PAGES PARAGRAPH_CHARS\n"
-                         "       make_sample letter FILE KILOBYTES VERSION\n");
+    std::fprintf(stderr,
+                 "usage: make_sample inspect|large|disk|d81|full71|full81|plain144 DIR\n"
+                 "       make_sample pictures DIR [COUNT]\n"
+                 "       make_sample painting FILE STRIPS\n"
+                 "       make_sample font FILE [SIZE...]\n"
+                 "       make_sample document FILE PAGES PARAGRAPH_CHARS\n"
+                 "       make_sample letter FILE KILOBYTES VERSION\n");
     return 1;
   }
   std::string what = argv[1];

@@ -55,19 +55,28 @@ bool Installed(const std::string& program) {
 
 const char* ArchiveKindName(ArchiveKind kind) {
   switch (kind) {
-    case ArchiveKind::kZip: return "zip";
-    case ArchiveKind::kZipStored: return "zip-stored";
-    case ArchiveKind::kTar: return "tar";
-    case ArchiveKind::kTarGz: return "tar.gz";
-    case ArchiveKind::kTarBz2: return "tar.bz2";
-    case ArchiveKind::kTarXz: return "tar.xz";
-    case ArchiveKind::k7z: return "7z";
-    case ArchiveKind::kLha: return "lha";
+    case ArchiveKind::kZip:
+      return "zip";
+    case ArchiveKind::kZipStored:
+      return "zip-stored";
+    case ArchiveKind::kTar:
+      return "tar";
+    case ArchiveKind::kTarGz:
+      return "tar.gz";
+    case ArchiveKind::kTarBz2:
+      return "tar.bz2";
+    case ArchiveKind::kTarXz:
+      return "tar.xz";
+    case ArchiveKind::k7z:
+      return "7z";
+    case ArchiveKind::kLha:
+      return "lha";
   }
   return "?";
 }
 
-bool RunPython(const std::string& script, const std::vector<std::string>& args, std::string* error) {
+bool RunPython(const std::string& script, const std::vector<std::string>& args,
+               std::string* error) {
   std::vector<std::string> all{"python3", "-c", script};
   all.insert(all.end(), args.begin(), args.end());
   RunResult r = RunProgram("/usr/bin/env", all);
@@ -85,9 +94,9 @@ bool MakeArchive(ArchiveKind kind, const std::string& path, const Members& membe
     std::string program = kind == ArchiveKind::kLha ? "jlha" : Installed("7zz") ? "7zz" : "7z";
     if (!Installed(program)) return false;
     TempDir named;
-    std::vector<std::string> args = kind == ArchiveKind::kLha
-                                        ? std::vector<std::string>{program, "a", archive}
-                                        : std::vector<std::string>{program, "a", "-bd", "-y", archive};
+    std::vector<std::string> args =
+        kind == ArchiveKind::kLha ? std::vector<std::string>{program, "a", archive}
+                                  : std::vector<std::string>{program, "a", "-bd", "-y", archive};
     for (std::size_t k = 0; k < members.size(); ++k) {
       fs::copy(paths[k], named / members[k].first);
       args.push_back(members[k].first);

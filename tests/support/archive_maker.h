@@ -26,6 +26,7 @@ bool MakeArchive(ArchiveKind kind, const std::string& path, const Members& membe
 bool Installed(const std::string& program);
 
 // Runs python3 with the script and arguments; true when it succeeded.
-bool RunPython(const std::string& script, const std::vector<std::string>& args, std::string* error = nullptr);
+bool RunPython(const std::string& script, const std::vector<std::string>& args,
+               std::string* error = nullptr);
 
 }  // namespace geos::test

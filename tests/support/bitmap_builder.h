@@ -17,11 +17,11 @@ class BitmapBuilder {
   BitmapBuilder(uint8_t width, uint16_t height);  // the 3-byte header
   static BitmapBuilder Headless();                // no header at all
 
-  BitmapBuilder& Repeat(uint8_t n, uint8_t value);   // code n (0..127), then the value
-  BitmapBuilder& Literal(const Bytes& bytes);         // code 128 + size (size <= 92)
+  BitmapBuilder& Repeat(uint8_t n, uint8_t value);  // code n (0..127), then the value
+  BitmapBuilder& Literal(const Bytes& bytes);       // code 128 + size (size <= 92)
   // Code 220 + size of codes (1..35), then the pass count, then the codes.
   BitmapBuilder& Pattern(uint8_t passes, const Bytes& codes);
-  BitmapBuilder& Raw(const Bytes& bytes);             // anything, damaged codes included
+  BitmapBuilder& Raw(const Bytes& bytes);  // anything, damaged codes included
   // The whole stream in repeat and literal codes.
   BitmapBuilder& Encode(const Bytes& stream);
 

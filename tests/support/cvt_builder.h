@@ -27,13 +27,13 @@ class CvtBuilder {
  public:
   CvtBuilder();  // a VLIR file with the PRG signature, name "TEST", no chains
 
-  CvtBuilder& Seq();                 // structure 0: one chain 0, from offset 508 to the end
-  CvtBuilder& Vlir();                // structure 1
+  CvtBuilder& Seq();   // structure 0: one chain 0, from offset 508 to the end
+  CvtBuilder& Vlir();  // structure 1
   CvtBuilder& Structure(uint8_t value);
   CvtBuilder& Name(std::string_view geosName);  // filled with 0xA0
   CvtBuilder& GeosType(uint8_t type);           // in the directory entry and the info block
   CvtBuilder& CbmType(uint8_t type);
-  CvtBuilder& Class(std::string_view cls);      // info block offset 75
+  CvtBuilder& Class(std::string_view cls);  // info block offset 75
   CvtBuilder& Author(std::string_view text);
   CvtBuilder& Generator(std::string_view text);
   CvtBuilder& InfoText(std::string_view text);

@@ -57,7 +57,8 @@ int DiskBuilder::SectorsOn(Drive drive, int track) {
 }
 
 int32_t DiskBuilder::BlockIndex(Drive drive, Ts ts) {
-  if (ts.track < 1 || ts.track > LastTrack(drive) || ts.sector >= SectorsOn(drive, ts.track)) return -1;
+  if (ts.track < 1 || ts.track > LastTrack(drive) || ts.sector >= SectorsOn(drive, ts.track))
+    return -1;
   int32_t index = 0;
   for (int t = 1; t < ts.track; ++t) index += SectorsOn(drive, t);
   return index + ts.sector;
@@ -113,7 +114,8 @@ DiskBuilder& DiskBuilder::Name(std::string_view name) {
 DiskBuilder& DiskBuilder::Id(std::string_view id) {
   auto h = Block(HeaderBlock());
   int at = PlaceOf(drive_).idOffset;
-  for (std::size_t i = 0; i < 2; ++i) h[at + i] = i < id.size() ? static_cast<uint8_t>(id[i]) : 0xA0;
+  for (std::size_t i = 0; i < 2; ++i)
+    h[at + i] = i < id.size() ? static_cast<uint8_t>(id[i]) : 0xA0;
   if (drive_ == Drive::k1581) {
     for (uint8_t s = 1; s <= 2; ++s) {
       auto bam = Block({40, s});
@@ -209,7 +211,8 @@ Ts DiskBuilder::WriteChain(const Bytes& data) {
     std::fill(b.begin(), b.end(), 0);
     std::size_t from = i * kData;
     std::size_t n = std::min<std::size_t>(kData, data.size() - std::min(from, data.size()));
-    std::copy_n(data.begin() + static_cast<std::ptrdiff_t>(std::min(from, data.size())), n, b.begin() + 2);
+    std::copy_n(data.begin() + static_cast<std::ptrdiff_t>(std::min(from, data.size())), n,
+                b.begin() + 2);
     if (i + 1 < count) {
       SetLink(blocks[i], blocks[i + 1]);
     } else {
@@ -276,7 +279,8 @@ Slot DiskBuilder::AddPlain(std::string_view name, uint8_t cbmType, const Bytes& 
   entry[1] = first.track;
   entry[2] = first.sector;
   std::fill(entry.begin() + 3, entry.begin() + 19, 0xA0);
-  for (std::size_t i = 0; i < name.size() && i < 16; ++i) entry[3 + i] = static_cast<uint8_t>(name[i]);
+  for (std::size_t i = 0; i < name.size() && i < 16; ++i)
+    entry[3 + i] = static_cast<uint8_t>(name[i]);
   std::size_t blocks = std::max<std::size_t>(1, (data.size() + kData - 1) / kData);
   entry[28] = static_cast<uint8_t>(blocks & 0xFF);
   entry[29] = static_cast<uint8_t>(blocks >> 8);
@@ -296,7 +300,8 @@ Slot DiskBuilder::AddConverted(const Bytes& cvt, DirPlace place) {
     std::copy_n(cvt.begin() + kData, kData, b.begin() + 2);
   }
   auto rest = [&](std::size_t from) {
-    return from >= cvt.size() ? Bytes{} : Bytes(cvt.begin() + static_cast<std::ptrdiff_t>(from), cvt.end());
+    return from >= cvt.size() ? Bytes{}
+                              : Bytes(cvt.begin() + static_cast<std::ptrdiff_t>(from), cvt.end());
   };
   Ts first;
   if (entry[21] == 0) {

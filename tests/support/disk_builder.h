@@ -47,7 +47,7 @@ class DiskBuilder {
       : DiskBuilder(doubleSided ? Drive::k1571 : Drive::k1541) {}
 
   DiskBuilder& Name(std::string_view name);  // up to 16 characters, filled with 0xA0
-  DiskBuilder& Id(std::string_view id);       // 2 characters
+  DiskBuilder& Id(std::string_view id);      // 2 characters
   // Makes it a GEOS disk: the mark at offset 173, and a border block unless
   // withBorder is false (then the border pointer stays 0/0).
   DiskBuilder& Geos(bool withBorder = true, std::string_view mark = "GEOS format V1.0");

@@ -179,7 +179,8 @@ Bytes FontBuilder::SizeChain(int n) const {
   for (const auto& [c, word] : size.indexWords) {
     PutWord(chain, size.indexOffset + 2 * static_cast<std::size_t>(c - kFirstChar), word);
   }
-  for (const auto& [offset, value] : size.patches) Put(chain, static_cast<std::size_t>(offset), value);
+  for (const auto& [offset, value] : size.patches)
+    Put(chain, static_cast<std::size_t>(offset), value);
   if (size.cut && *size.cut < chain.size()) chain.resize(*size.cut);
   return chain;
 }

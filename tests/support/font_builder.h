@@ -67,8 +67,8 @@ class FontBuilder {
     int baseline = 0;
     std::map<int, GlyphPicture> glyphs;  // characters 32..126
     uint16_t indexOffset = 8;
-    int dataOffset = -1;      // -1: right after the index
-    int bytesPerLine = -1;    // -1: as the glyphs need
+    int dataOffset = -1;                           // -1: right after the index
+    int bytesPerLine = -1;                         // -1: as the glyphs need
     std::vector<std::pair<int, uint8_t>> patches;  // offset, byte
     std::map<int, uint16_t> indexWords;
     std::optional<std::size_t> cut;

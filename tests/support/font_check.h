@@ -17,10 +17,10 @@ struct ReadGlyph {
 };
 
 struct ReadFont {
-  std::string error;                  // empty when the reader took the file
-  std::string family;                 // FreeType only
-  int ascent = 0, descent = 0;        // FreeType only: the size's metrics
-  std::map<long, ReadGlyph> glyphs;   // by code point
+  std::string error;                 // empty when the reader took the file
+  std::string family;                // FreeType only
+  int ascent = 0, descent = 0;       // FreeType only: the size's metrics
+  std::map<long, ReadGlyph> glyphs;  // by code point
 };
 
 ReadFont ReadBdfWithPil(const std::string& path);

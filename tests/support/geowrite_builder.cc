@@ -60,7 +60,9 @@ PageBuilder& PageBuilder::Raw(const Bytes& bytes) {
 }
 PageBuilder& PageBuilder::Tab() { return Byte(9); }
 PageBuilder& PageBuilder::Paragraph() { return Byte(13); }
-PageBuilder& PageBuilder::RulerEscape(const Ruler& ruler) { return Byte(17).Raw(EncodeRuler(ruler)); }
+PageBuilder& PageBuilder::RulerEscape(const Ruler& ruler) {
+  return Byte(17).Raw(EncodeRuler(ruler));
+}
 
 PageBuilder& PageBuilder::Font(uint16_t id, uint8_t pointSize, uint8_t style) {
   Byte(23);

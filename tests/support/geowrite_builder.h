@@ -13,7 +13,7 @@
 namespace geos::test {
 
 struct Ruler {
-  uint16_t left = 0;     // margins in page pixels
+  uint16_t left = 0;  // margins in page pixels
   uint16_t right = 479;
   std::array<uint16_t, 8> tabs{};  // bit 15: decimal tab
   uint16_t paragraph = 0;          // where the first line starts, in page pixels
@@ -36,8 +36,8 @@ class PageBuilder {
   PageBuilder& Raw(const Bytes& bytes);
   PageBuilder& Tab();
   PageBuilder& Paragraph();
-  PageBuilder& RulerEscape(const Ruler& ruler);  // escape 17
-  PageBuilder& Font(uint16_t id, uint8_t pointSize, uint8_t style = 0);  // escape 23
+  PageBuilder& RulerEscape(const Ruler& ruler);                              // escape 17
+  PageBuilder& Font(uint16_t id, uint8_t pointSize, uint8_t style = 0);      // escape 23
   PageBuilder& Picture(uint8_t widthCards, uint16_t height, uint8_t chain);  // escape 16
   PageBuilder& EndOfPage(uint8_t b = 0);
   PageBuilder& PageBreak();  // 12, with which geoWrite ends every page but the last

@@ -59,7 +59,9 @@ Bytes ZipFile(const std::vector<std::pair<std::string, Bytes>>& members, bool de
     const int method = deflate ? 8 : 0;
     // Local header: signature, version, flags, method, time, date, CRC, sizes, name length, extra length.
     Put32(out, 0x04034B50);
-    for (std::size_t v : {std::size_t{20}, std::size_t{0}, std::size_t(method), std::size_t{0}, std::size_t{0x5A21}}) Put16(out, v);
+    for (std::size_t v : {std::size_t{20}, std::size_t{0}, std::size_t(method), std::size_t{0},
+                          std::size_t{0x5A21}})
+      Put16(out, v);
     Put32(out, crc);
     Put32(out, stored.size());
     Put32(out, data.size());
@@ -68,7 +70,9 @@ Bytes ZipFile(const std::vector<std::pair<std::string, Bytes>>& members, bool de
     out.insert(out.end(), name.begin(), name.end());
     out.insert(out.end(), stored.begin(), stored.end());
     Put32(central, 0x02014B50);
-    for (std::size_t v : {std::size_t{20}, std::size_t{20}, std::size_t{0}, std::size_t(method), std::size_t{0}, std::size_t{0x5A21}}) Put16(central, v);
+    for (std::size_t v : {std::size_t{20}, std::size_t{20}, std::size_t{0}, std::size_t(method),
+                          std::size_t{0}, std::size_t{0x5A21}})
+      Put16(central, v);
     Put32(central, crc);
     Put32(central, stored.size());
     Put32(central, data.size());

@@ -27,16 +27,34 @@ LynxBuilder& LynxBuilder::Add(File file) {
   files_.push_back(std::move(file));
   return *this;
 }
-LynxBuilder& LynxBuilder::WithoutProgram() { program_ = false; return *this; }
-LynxBuilder& LynxBuilder::BlankAfterNumbers() { blank_ = true; return *this; }
-LynxBuilder& LynxBuilder::Packed() { packed_ = true; return *this; }
-LynxBuilder& LynxBuilder::PadLastFile() { padLast_ = true; return *this; }
+LynxBuilder& LynxBuilder::WithoutProgram() {
+  program_ = false;
+  return *this;
+}
+LynxBuilder& LynxBuilder::BlankAfterNumbers() {
+  blank_ = true;
+  return *this;
+}
+LynxBuilder& LynxBuilder::Packed() {
+  packed_ = true;
+  return *this;
+}
+LynxBuilder& LynxBuilder::PadLastFile() {
+  padLast_ = true;
+  return *this;
+}
 LynxBuilder& LynxBuilder::Field(std::size_t k, int field, std::string text) {
   fields_.emplace_back(k, field, std::move(text));
   return *this;
 }
-LynxBuilder& LynxBuilder::Count(std::string text) { count_ = std::move(text); return *this; }
-LynxBuilder& LynxBuilder::DirectoryBlocks(std::string text) { dirBlocks_ = std::move(text); return *this; }
+LynxBuilder& LynxBuilder::Count(std::string text) {
+  count_ = std::move(text);
+  return *this;
+}
+LynxBuilder& LynxBuilder::DirectoryBlocks(std::string text) {
+  dirBlocks_ = std::move(text);
+  return *this;
+}
 
 Bytes LynxBuilder::Build() const {
   auto number = [&](std::size_t n) { return " " + std::to_string(n) + (blank_ ? " " : ""); };
@@ -68,7 +86,8 @@ Bytes LynxBuilder::Build() const {
       if (f.type == 'R') own.push_back(number(static_cast<std::size_t>(f.recordLength)));
       own.push_back(number(used + 1));
       for (const auto& [file, which, text] : fields_) {
-        if (file == k && which < static_cast<int>(own.size())) own[static_cast<std::size_t>(which)] = text;
+        if (file == k && which < static_cast<int>(own.size()))
+          own[static_cast<std::size_t>(which)] = text;
       }
       for (const std::string& text : own) field(text);
     }
@@ -82,7 +101,8 @@ Bytes LynxBuilder::Build() const {
   for (std::size_t k = 0; k < stored.size(); ++k) {
     out.insert(out.end(), stored[k].begin(), stored[k].end());
     bool last = k + 1 == stored.size();
-    if (!packed_ && (!last || padLast_)) out.resize(out.size() + (BlocksOf(stored[k].size()) * kBlock - stored[k].size()), 0);
+    if (!packed_ && (!last || padLast_))
+      out.resize(out.size() + (BlocksOf(stored[k].size()) * kBlock - stored[k].size()), 0);
   }
   return out;
 }

@@ -20,15 +20,15 @@ class LynxBuilder {
     int recordLength = 0;
   };
   LynxBuilder& Add(File file);
-  LynxBuilder& WithoutProgram();       // the directory from the first byte
-  LynxBuilder& BlankAfterNumbers();    // " 3 " instead of " 3"
-  LynxBuilder& Packed();               // no padding after a file's last block
-  LynxBuilder& PadLastFile();          // the last file to a whole block too
+  LynxBuilder& WithoutProgram();     // the directory from the first byte
+  LynxBuilder& BlankAfterNumbers();  // " 3 " instead of " 3"
+  LynxBuilder& Packed();             // no padding after a file's last block
+  LynxBuilder& PadLastFile();        // the last file to a whole block too
   // A field as written, in place of the one made for file k (0: name,
   // 1: blocks, 2: type, 3: last block, or record length for R).
   LynxBuilder& Field(std::size_t k, int field, std::string text);
-  LynxBuilder& Count(std::string text);             // the entry count field
-  LynxBuilder& DirectoryBlocks(std::string text);   // the number before the signature
+  LynxBuilder& Count(std::string text);            // the entry count field
+  LynxBuilder& DirectoryBlocks(std::string text);  // the number before the signature
   Bytes Build() const;
 
  private:
@@ -40,6 +40,7 @@ class LynxBuilder {
 
 // A PC64 file: "C64File", the name (16 bytes filled with fill), the record
 // size and the data.
-Bytes Pc64File(std::string_view name, const Bytes& data, uint8_t fill = 0x00, uint8_t recordSize = 0);
+Bytes Pc64File(std::string_view name, const Bytes& data, uint8_t fill = 0x00,
+               uint8_t recordSize = 0);
 
 }  // namespace geos::test

@@ -12,9 +12,9 @@ namespace geos::test {
 
 class PaintBuilder {
  public:
-  PaintBuilder& Literal(const Bytes& bytes);                   // code size (0..64)
-  PaintBuilder& Pattern(uint8_t times, const Bytes& eight);    // code 64 + times (1..63)
-  PaintBuilder& Repeat(uint8_t n, uint8_t value);              // code 128 + n (0..127)
+  PaintBuilder& Literal(const Bytes& bytes);                 // code size (0..64)
+  PaintBuilder& Pattern(uint8_t times, const Bytes& eight);  // code 64 + times (1..63)
+  PaintBuilder& Repeat(uint8_t n, uint8_t value);            // code 128 + n (0..127)
   PaintBuilder& Raw(const Bytes& bytes);
   PaintBuilder& Encode(const Bytes& strip);  // repeat and literal codes for the bytes
 

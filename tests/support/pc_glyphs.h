@@ -128,7 +128,8 @@ inline constexpr PcGlyph kPcGlyphs[] = {
 // that holds none of the glyphs above.
 inline char CharacterOfCell(std::span<const uint8_t, 8> cell) {
   for (const PcGlyph& glyph : kPcGlyphs)
-    if (std::equal(glyph.lines.begin(), glyph.lines.end(), cell.begin())) return static_cast<char>(glyph.code);
+    if (std::equal(glyph.lines.begin(), glyph.lines.end(), cell.begin()))
+      return static_cast<char>(glyph.code);
   return '~';
 }
 

@@ -117,7 +117,8 @@ bool PtySession::WaitFor(std::string_view text, int timeoutMs) {
       return true;
     }
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                    end - std::chrono::steady_clock::now()).count();
+                    end - std::chrono::steady_clock::now())
+                    .count();
     if (left <= 0 || !ReadSome(static_cast<int>(left))) {
       if (screen_.find(text, mark_) != std::string::npos) continue;
       return false;
@@ -166,7 +167,8 @@ bool PtySession::WaitStopped(int timeoutMs) const {
     std::getline(stat, line);
     // The state is the field after the command name, which ends with ")".
     std::size_t close = line.rfind(')');
-    if (close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'T') return true;
+    if (close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'T')
+      return true;
     usleep(5000);
   }
   return false;

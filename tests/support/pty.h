@@ -13,8 +13,8 @@
 namespace geos::test {
 
 struct PtyOptions {
-  std::string cwd;          // empty: the test's own
-  std::string stdoutPath;   // when set, standard output goes to this file instead
+  std::string cwd;             // empty: the test's own
+  std::string stdoutPath;      // when set, standard output goes to this file instead
   bool stdinFromNull = false;  // standard input /dev/null; the terminal stays controlling
   std::vector<std::pair<std::string, std::string>> env;  // set in the program's environment
   // Standard output a pipe whose reading end is closed (the program's

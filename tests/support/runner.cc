@@ -91,7 +91,8 @@ RunResult RunProgram(const std::string& programPath, const std::vector<std::stri
     if (options.fileSizeLimit > 0) {
       // The write fails (EFBIG) instead of the signal ending the program.
       signal(SIGXFSZ, SIG_IGN);
-      rlimit limit{static_cast<rlim_t>(options.fileSizeLimit), static_cast<rlim_t>(options.fileSizeLimit)};
+      rlimit limit{static_cast<rlim_t>(options.fileSizeLimit),
+                   static_cast<rlim_t>(options.fileSizeLimit)};
       if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
     }
     execv(program.c_str(), argv.data());
@@ -167,7 +168,8 @@ TempDir::TempDir(Access access) {
   std::string pattern = (base / "geostest.XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   path_ = pattern;
-  if (access == Access::Everyone && chmod(path_.c_str(), 0755) != 0) throw std::runtime_error("chmod failed");
+  if (access == Access::Everyone && chmod(path_.c_str(), 0755) != 0)
+    throw std::runtime_error("chmod failed");
 }
 
 TempDir::~TempDir() {

@@ -13,15 +13,15 @@
 namespace geos::test {
 
 struct RunOptions {
-  std::string cwd;                // empty: the test's own
-  std::string input;              // fed to standard input, which then ends
-  std::string stdoutPath;         // when set, standard output goes to this file (/dev/full)
+  std::string cwd;                  // empty: the test's own
+  std::string input;                // fed to standard input, which then ends
+  std::string stdoutPath;           // when set, standard output goes to this file (/dev/full)
   bool stdoutToClosedPipe = false;  // standard output a pipe whose reader has gone
   std::vector<std::pair<std::string, std::string>> env;  // added to the environment
-  bool newSession = true;         // no controlling terminal, as in CI
-  bool asNobody = false;          // when run by root: the child runs as user nobody,
-                                  // so that file permissions hold as for a user; the
-                                  // program is run from a copy that nobody can reach
+  bool newSession = true;                                // no controlling terminal, as in CI
+  bool asNobody = false;  // when run by root: the child runs as user nobody,
+                          // so that file permissions hold as for a user; the
+                          // program is run from a copy that nobody can reach
   int timeoutSeconds = 60;
   // When set, no file the program writes grows beyond this many bytes: a
   // write past it fails as on a full disk (standard output is a pipe and

@@ -26,7 +26,8 @@ Ruler RulerFor(int i) {
   r.right = static_cast<uint16_t>(479 - 24 * (i % 3));
   r.paragraph = 16;
   for (int t = 0; t < 8; ++t) r.tabs[t] = static_cast<uint16_t>(r.left + 48 + 48 * t);
-  r.justification = static_cast<uint8_t>((i % 4) | ((i % 2) << 3));  // all alignments, both spacings
+  r.justification =
+      static_cast<uint8_t>((i % 4) | ((i % 2) << 3));  // all alignments, both spacings
   return r;
 }
 
@@ -47,7 +48,8 @@ Bytes LineArt(uint8_t width, uint16_t height, unsigned seed) {
     set(static_cast<int>(y * 3 + seed % 40), y), set(static_cast<int>(width * 8 - 1 - y * 2), y);
   }
   for (unsigned b = 0; b < 3; ++b) {
-    const int x0 = static_cast<int>((seed * 37 + b * 91) % (width * 8u - 40)), y0 = static_cast<int>((seed + b * 11) % (height - 10u));
+    const int x0 = static_cast<int>((seed * 37 + b * 91) % (width * 8u - 40)),
+              y0 = static_cast<int>((seed + b * 11) % (height - 10u));
     for (int y = y0; y < y0 + 8; ++y)
       for (int x = x0; x < x0 + 32; ++x) set(x, y);
   }
@@ -86,7 +88,8 @@ CvtBuilder Builder(const AppFile& f) {
     b.Seq().Chain(0, Pattern(static_cast<std::size_t>(f.records[0]) * 254 - 17, f.geosType));
   } else {
     for (std::size_t k = 0; k < f.records.size(); ++k) {
-      b.Chain(static_cast<int>(k), Pattern(static_cast<std::size_t>(f.records[k]) * 254 - 31, static_cast<uint8_t>(k)));
+      b.Chain(static_cast<int>(k),
+              Pattern(static_cast<std::size_t>(f.records[k]) * 254 - 31, static_cast<uint8_t>(k)));
     }
   }
   return b;
@@ -100,7 +103,8 @@ std::string SampleParagraph(std::size_t chars, unsigned seed) {
   unsigned word = 0;
   while (out.size() < chars) {
     std::size_t length = 2 + (seed + word * 7) % 8;
-    for (std::size_t i = 0; i < length; ++i) out += static_cast<char>('a' + (seed + i * 3 + word) % 26);
+    for (std::size_t i = 0; i < length; ++i)
+      out += static_cast<char>('a' + (seed + i * 3 + word) % 26);
     out += ++word % 12 == 0 ? '\t' : ' ';
   }
   out.resize(chars);
@@ -141,15 +145,15 @@ CvtBuilder SampleLetter(std::size_t kilobytes, std::string_view version) {
     page.RulerEscape(r).Font(static_cast<uint16_t>(p % 3 == 0 ? 1 : 2), 12, 0);
     std::size_t pageBytes = 0;
     for (int k = 0; pageBytes < 2400 && bytes + pageBytes < target; ++k) {
-      const std::string text = SampleParagraph(300 + 97 * (k % 5), static_cast<unsigned>(p * 17 + k));
+      const std::string text =
+          SampleParagraph(300 + 97 * (k % 5), static_cast<unsigned>(p * 17 + k));
       page.Text(text.substr(0, text.size() / 2)).Font(2, 12, 0x40).Text("bold words");
       page.Font(2, 12, 0).Text(text.substr(text.size() / 2)).Paragraph();
       pageBytes += text.size() + 30;
       if (k == 2 && p % 3 == 1 && pictures < 60) {
         const uint8_t chain = static_cast<uint8_t>(64 + pictures++);
         page.Picture(40, 48, chain).Paragraph();
-        const Bytes picture =
-            BitmapBuilder(40, 48).Encode(LineArt(40, 48, chain)).Build();
+        const Bytes picture = BitmapBuilder(40, 48).Encode(LineArt(40, 48, chain)).Build();
         doc.Chain(chain, picture);
         pageBytes += picture.size();
       }
@@ -162,8 +166,10 @@ CvtBuilder SampleLetter(std::size_t kilobytes, std::string_view version) {
     text.push_back(i + 1 < pages.size() ? 12 : 0);
     doc.Chain(pages[i].first, text);
   }
-  doc.Chain(61, PageBuilder().RulerEscape(RulerFor(0)).Font(2, 10, 0).Text("Letter - header").Build());
-  doc.Chain(62, PageBuilder().RulerEscape(RulerFor(1)).Font(2, 10, 0x10).Text("page footer").Build());
+  doc.Chain(61,
+            PageBuilder().RulerEscape(RulerFor(0)).Font(2, 10, 0).Text("Letter - header").Build());
+  doc.Chain(62,
+            PageBuilder().RulerEscape(RulerFor(1)).Font(2, 10, 0x10).Text("page footer").Build());
   return doc;
 }
 
@@ -184,7 +190,11 @@ DiskBuilder FullDisk1571() {
     for (int k = 0; k < 4; ++k) vlir.Chain(k, Pattern(500 + 37 * k, static_cast<uint8_t>(i + k)));
     disk.AddConverted(vlir.Build());
     CvtBuilder seq;
-    seq.Name("Text " + n).GeosType(7).Info(0, kIconFormat).Seq().Chain(0, Pattern(8 * 254 - 20, static_cast<uint8_t>(i)));
+    seq.Name("Text " + n)
+        .GeosType(7)
+        .Info(0, kIconFormat)
+        .Seq()
+        .Chain(0, Pattern(8 * 254 - 20, static_cast<uint8_t>(i)));
     disk.AddConverted(seq.Build());
     disk.AddPlain("PRG " + n, 0x82, Pattern(10 * 254 - 3, static_cast<uint8_t>(i)));
   }
@@ -195,7 +205,9 @@ void WritePaintHeaders(const std::string& dir, int count) {
   const Bytes file = CvtBuilder().GeosType(7).Class("Paint Image V1.1").Build();
   for (int i = 0; i < count; ++i) {
     std::string number = std::to_string(i);
-    WriteBytes(dir + "/PIC" + std::string(4 - std::min<std::size_t>(4, number.size()), '0') + number + ".CVT", file);
+    WriteBytes(dir + "/PIC" + std::string(4 - std::min<std::size_t>(4, number.size()), '0') +
+                   number + ".CVT",
+               file);
   }
 }
 

@@ -32,8 +32,9 @@ std::optional<int64_t> ParseChainNumber(const std::string& text) {
 }
 
 ChainSelect SelectPart(const std::string& argument) {
-  char first = argument.empty() ? '\0' : static_cast<char>(std::toupper(
-                                                static_cast<unsigned char>(argument[0])));
+  char first = argument.empty()
+                   ? '\0'
+                   : static_cast<char>(std::toupper(static_cast<unsigned char>(argument[0])));
   switch (first) {
     case 'I':
       return {Selection::kInfo, 0};

@@ -12,8 +12,8 @@ namespace {
 TEST(ChainSelectTest, Arguments) {
   struct Case {
     std::string arg;
-    int code;              // 0 accepted, 2 refused
-    std::string message;   // when refused
+    int code;             // 0 accepted, 2 refused
+    std::string message;  // when refused
     Selection what;
     int chain;
   };

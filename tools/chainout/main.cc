@@ -18,11 +18,11 @@ namespace {
 const UsageScreen kUsage{
     .versionText = "CHAINOUT  Version 0.3  Output a chain of a GEOS file",
     .usageLine = "CHAINOUT [/?] filename number [options]",
-    .lines = {"  filename    GEOS file", "  number      chain number (0-126)",
-              "    I           number for info record",
-              "    D           number for directory record",
-              "    V           number for `VLIR' record",
-              "    /D          output an dump"},  // spelt as the scripts of users match it: keep the spelling
+    .lines =
+        {"  filename    GEOS file", "  number      chain number (0-126)",
+         "    I           number for info record", "    D           number for directory record",
+         "    V           number for `VLIR' record",
+         "    /D          output an dump"},  // spelt as the scripts of users match it: keep the spelling
 };
 
 std::vector<uint8_t> SelectedBytes(const ChainSelect& select) {
@@ -57,20 +57,20 @@ void Run(const std::vector<std::string>& args) {
   StartCleanSlate();
   bool dump = false;
   ChainSelect select;
-  std::vector<std::string> positional = ReadCommandLine(
-      {.usage = &kUsage,
-       .maxPositional = 2,
-       .option =
-           [&](char letter) {
-             if (letter != 'D') return false;
-             dump = true;
-             return true;
-           },
-       .operand =
-           [&](std::size_t index, const std::string& arg) {
-             if (index == 1) select = SelectPart(arg);
-           }},
-      args);
+  std::vector<std::string> positional =
+      ReadCommandLine({.usage = &kUsage,
+                       .maxPositional = 2,
+                       .option =
+                           [&](char letter) {
+                             if (letter != 'D') return false;
+                             dump = true;
+                             return true;
+                           },
+                       .operand =
+                           [&](std::size_t index, const std::string& arg) {
+                             if (index == 1) select = SelectPart(arg);
+                           }},
+                      args);
   if (positional.size() < 2) ShowUsage();
   OpenConverted(positional[0]);
   ClearUsageLine();

@@ -57,7 +57,8 @@ SectionEntries CollectEntries(std::string command) {
 // quoted like the commands' values so that nothing in it is taken as a
 // command of its own.
 void WriteDosSection(const SectionEntries& entries, const std::string& fileName) {
-  if (!batch.verbose) WriteBatchLine("ECHO " + QuoteValue(ShownName(fileName), QuoteStyle::kBatch) + ":");
+  if (!batch.verbose)
+    WriteBatchLine("ECHO " + QuoteValue(ShownName(fileName), QuoteStyle::kBatch) + ":");
   const std::string label = std::to_string(batch.label);
   int n = 1;
   bool endUsed = false;

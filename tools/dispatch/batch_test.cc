@@ -99,27 +99,29 @@ TEST_F(BatchTest, ShellScriptNames) {
     bool script;
   };
   const Case cases[] = {
-      {"convert.sh", true},   {"CONVERT.SH", true}, {"c.Sh", true},     {"dir/.sh", true},
-      {"convert.bat", false}, {"convert", false},   {"sh", false},      {"c.shx", false},
+      {"convert.sh", true},   {"CONVERT.SH", true}, {"c.Sh", true}, {"dir/.sh", true},
+      {"convert.bat", false}, {"convert", false},   {"sh", false},  {"c.shx", false},
       {"dir.sh/c", false},    {"c.sh.bat", false},  {"c.s", false},
   };
   for (const Case& c : cases) EXPECT_EQ(IsShellScriptName(c.name), c.script) << c.name;
 }
 
 TEST_F(BatchTest, ShellScriptSectionsFollowTheEntries) {
-  Configure("* \"one\" single %F\n* \"two\" A; B\n* \"two\" C\n* \"three\" D\n* \"three\" E; F\n"
-            "* \"three\" G\n* \"none\"\n");
+  Configure(
+      "* \"one\" single %F\n* \"two\" A; B\n* \"two\" C\n* \"three\" D\n* \"three\" E; F\n"
+      "* \"three\" G\n* \"none\"\n");
   const std::string head =
       "#!/bin/sh\n"
       "# Written by DISPATCH. Each command runs in a shell of its own; when one\n"
       "# fails, the commands of the next matching entry run instead.\n";
-  EXPECT_EQ(Write(dir / "out.sh", {{"one", "W.CVT"}, {"none", "N.CVT"}, {"two", "X.CVT"},
-                                   {"three", "Y.CVT"}}, false),
-            head +
-                "\nprintf '%s\\n' 'W.CVT:'\n( single W.CVT )\n"
-                "\nprintf '%s\\n' 'X.CVT:'\n{\n  ( A ) &&\n  ( B )\n} || {\n  ( C )\n}\n"
-                "\nprintf '%s\\n' 'Y.CVT:'\n{\n  ( D )\n} || {\n  ( E ) &&\n  ( F )\n} || {\n"
-                "  ( G )\n}\n");
+  EXPECT_EQ(
+      Write(dir / "out.sh",
+            {{"one", "W.CVT"}, {"none", "N.CVT"}, {"two", "X.CVT"}, {"three", "Y.CVT"}}, false),
+      head +
+          "\nprintf '%s\\n' 'W.CVT:'\n( single W.CVT )\n"
+          "\nprintf '%s\\n' 'X.CVT:'\n{\n  ( A ) &&\n  ( B )\n} || {\n  ( C )\n}\n"
+          "\nprintf '%s\\n' 'Y.CVT:'\n{\n  ( D )\n} || {\n  ( E ) &&\n  ( F )\n} || {\n"
+          "  ( G )\n}\n");
   EXPECT_EQ(BatchLabel(), 4u);
   struct stat st {};
   ASSERT_EQ(stat((dir / "out.sh").c_str(), &st), 0);
@@ -140,14 +142,15 @@ TEST_F(BatchTest, ShellScriptQuotesNamesInSingleQuotes) {
   // A line break is safe inside single quotes; a "#" in a command must not
   // swallow the closing parenthesis.
   Configure("* \"\" conv %F /F # note\n");
-  std::string script = Write(dir / "out.sh",
-                             {{"", "it's $(id) `id` \"x\".CVT"}, {"", "a\nb.CVT"}, {"", "50%PATH%.CVT"}},
-                             false);
-  EXPECT_EQ(script.substr(script.find("\n\n") + 1),
-            "\nprintf '%s\\n' 'it'\\''s $(id) `id` \"x\".CVT:'\n"
-            "( conv 'it'\\''s $(id) `id` \"x\".CVT' /F # note\n)\n"
-            "\nprintf '%s\\n' 'a?b.CVT:'\n( conv 'a\nb.CVT' /F # note\n)\n"  // shown with "?", passed whole
-            "\nprintf '%s\\n' '50%PATH%.CVT:'\n( conv '50%PATH%.CVT' /F # note\n)\n");
+  std::string script =
+      Write(dir / "out.sh",
+            {{"", "it's $(id) `id` \"x\".CVT"}, {"", "a\nb.CVT"}, {"", "50%PATH%.CVT"}}, false);
+  EXPECT_EQ(
+      script.substr(script.find("\n\n") + 1),
+      "\nprintf '%s\\n' 'it'\\''s $(id) `id` \"x\".CVT:'\n"
+      "( conv 'it'\\''s $(id) `id` \"x\".CVT' /F # note\n)\n"
+      "\nprintf '%s\\n' 'a?b.CVT:'\n( conv 'a\nb.CVT' /F # note\n)\n"  // shown with "?", passed whole
+      "\nprintf '%s\\n' '50%PATH%.CVT:'\n( conv '50%PATH%.CVT' /F # note\n)\n");
   EXPECT_EQ(out, "") << "no name is refused";
   EXPECT_EQ(script.find('\r'), std::string::npos);
 }
@@ -157,7 +160,8 @@ TEST_F(BatchTest, UncreatableFileIsFatal) {
   std::string path = dir / "missing/out.bat";
   EXPECT_EQ(RunTool([&] { CreateBatch(path, false); }), kExitFatal);
   FlushOutput();
-  EXPECT_EQ(out, "FATAL: unable to create file " + path + "\nDISPATCH [/?] filename [batch] [options]\n");
+  EXPECT_EQ(
+      out, "FATAL: unable to create file " + path + "\nDISPATCH [/?] filename [batch] [options]\n");
 }
 
 }  // namespace

@@ -14,16 +14,16 @@ namespace {
 // their programs): the builtins and reserved words of dash, POSIX sh and
 // bash.
 constexpr std::string_view kShellNames[] = {
-    ".",        ":",        "[",        "alias",    "bg",       "bind",     "break",   "builtin",
-    "caller",   "case",     "cd",       "chdir",    "command",  "compgen",  "complete", "compopt",
-    "continue", "coproc",   "declare",  "dirs",     "disown",   "do",       "done",    "echo",
-    "elif",     "else",     "enable",   "esac",     "eval",     "exec",     "exit",    "export",
-    "false",    "fc",       "fg",       "fi",       "for",      "function", "getopts", "hash",
-    "help",     "history",  "if",       "in",       "jobs",     "kill",     "let",     "local",
-    "logout",   "mapfile",  "popd",     "printf",   "pushd",    "pwd",      "read",    "readarray",
-    "readonly", "return",   "select",   "set",      "shift",    "shopt",    "source",  "suspend",
-    "test",     "then",     "time",     "times",    "trap",     "true",     "type",    "typeset",
-    "ulimit",   "umask",    "unalias",  "unset",    "until",    "wait",     "while",
+    ".",        ":",       "[",       "alias",  "bg",      "bind",     "break",    "builtin",
+    "caller",   "case",    "cd",      "chdir",  "command", "compgen",  "complete", "compopt",
+    "continue", "coproc",  "declare", "dirs",   "disown",  "do",       "done",     "echo",
+    "elif",     "else",    "enable",  "esac",   "eval",    "exec",     "exit",     "export",
+    "false",    "fc",      "fg",      "fi",     "for",     "function", "getopts",  "hash",
+    "help",     "history", "if",      "in",     "jobs",    "kill",     "let",      "local",
+    "logout",   "mapfile", "popd",    "printf", "pushd",   "pwd",      "read",     "readarray",
+    "readonly", "return",  "select",  "set",    "shift",   "shopt",    "source",   "suspend",
+    "test",     "then",    "time",    "times",  "trap",    "true",     "type",     "typeset",
+    "ulimit",   "umask",   "unalias", "unset",  "until",   "wait",     "while",
 };
 
 bool IsShellName(std::string_view name) {

@@ -32,8 +32,8 @@ class CommandWordsTest : public ::testing::Test {
   // An interpreter that notes each command line it is given, then lets
   // /bin/sh run it.
   void NotingInterpreter() {
-    Script("noting-sh", "#!/bin/sh\nprintf '%s\\n' \"$2\" >> " + dir / "shell.log" +
-                            "\nexec /bin/sh \"$@\"\n");
+    Script("noting-sh",
+           "#!/bin/sh\nprintf '%s\\n' \"$2\" >> " + dir / "shell.log" + "\nexec /bin/sh \"$@\"\n");
     SetCommandInterpreter(dir / "noting-sh");
   }
   std::string ShellLog() {
@@ -99,20 +99,54 @@ TEST_F(CommandWordsTest, WordsOrTheShell) {
       {"./true", Words{"./true"}},
       {"p A=1", Words{"p", "A=1"}},
       // Shell syntax, in a word and at its start.
-      {"p a;b", kShell}, {"p a|b", kShell}, {"p a&b", kShell}, {"p a<b", kShell},
-      {"p a>b", kShell}, {"p a$b", kShell}, {"p a`b`", kShell}, {"p a*", kShell},
-      {"p a?", kShell}, {"p a[b]", kShell}, {"p ~", kShell}, {"p ~/a", kShell},
-      {"p (a)", kShell}, {"p a)", kShell}, {"p #a", kShell}, {"p a#b", kShell},
-      {"p a\nb", kShell}, {"p 'a\nb'", kShell}, {"p a\\b", kShell}, {"p \\\\", kShell},
-      {"p 'a", kShell}, {"p a'b'c'", kShell}, {"p \"a\"", kShell}, {"p {a,b}", kShell},
-      {"p !a", kShell}, {"p a^b", kShell}, {"p a\rb", kShell}, {"p \xC3\xA9", kShell},
-      {std::string("p a\0b", 5), kShell}, {std::string("p 'a\0b'", 7), kShell},
+      {"p a;b", kShell},
+      {"p a|b", kShell},
+      {"p a&b", kShell},
+      {"p a<b", kShell},
+      {"p a>b", kShell},
+      {"p a$b", kShell},
+      {"p a`b`", kShell},
+      {"p a*", kShell},
+      {"p a?", kShell},
+      {"p a[b]", kShell},
+      {"p ~", kShell},
+      {"p ~/a", kShell},
+      {"p (a)", kShell},
+      {"p a)", kShell},
+      {"p #a", kShell},
+      {"p a#b", kShell},
+      {"p a\nb", kShell},
+      {"p 'a\nb'", kShell},
+      {"p a\\b", kShell},
+      {"p \\\\", kShell},
+      {"p 'a", kShell},
+      {"p a'b'c'", kShell},
+      {"p \"a\"", kShell},
+      {"p {a,b}", kShell},
+      {"p !a", kShell},
+      {"p a^b", kShell},
+      {"p a\rb", kShell},
+      {"p \xC3\xA9", kShell},
+      {std::string("p a\0b", 5), kShell},
+      {std::string("p 'a\0b'", 7), kShell},
       // What the shell does itself: builtins (quoted too), reserved words,
       // assignments, no program.
-      {"echo -e x", kShell}, {"'echo' x", kShell}, {"exit 3", kShell}, {"true", kShell},
-      {"pwd", kShell}, {"kill 1", kShell}, {"test -f x", kShell}, {"[ -f x ]", kShell},
-      {"cd /", kShell}, {". x", kShell}, {": x", kShell}, {"if x", kShell},
-      {"A=1 p", kShell}, {"'' p", kShell}, {"", kShell}, {" \t ", kShell},
+      {"echo -e x", kShell},
+      {"'echo' x", kShell},
+      {"exit 3", kShell},
+      {"true", kShell},
+      {"pwd", kShell},
+      {"kill 1", kShell},
+      {"test -f x", kShell},
+      {"[ -f x ]", kShell},
+      {"cd /", kShell},
+      {". x", kShell},
+      {": x", kShell},
+      {"if x", kShell},
+      {"A=1 p", kShell},
+      {"'' p", kShell},
+      {"", kShell},
+      {" \t ", kShell},
   };
   for (const Case& c : cases) EXPECT_EQ(PlainCommandWords(c.command), c.words) << c.command;
 }
@@ -122,8 +156,12 @@ TEST_F(CommandWordsTest, WordsOrTheShell) {
 // made at random of characters on both sides of the line.
 TEST_F(CommandWordsTest, SplitsAsTheShellDoes) {
   std::vector<std::string> commands = {
-      "grafout A1.CVT /Q /F", "  prosout\tx.cvt   /F \t", "p --level=3 a,b x:y u@h 50%",
-      "p 'it'\\''s.cvt'", "p it\\'s", "p '' a''b 'c'd'e f'",
+      "grafout A1.CVT /Q /F",
+      "  prosout\tx.cvt   /F \t",
+      "p --level=3 a,b x:y u@h 50%",
+      "p 'it'\\''s.cvt'",
+      "p it\\'s",
+      "p '' a''b 'c'd'e f'",
   };
   for (const char* name : {"my file.cvt", "it's", "a\"b", "50%PATH%", "C:\\GEOS\\", "a&b|c>d",
                            "x; touch HACKED", "$(id)", "''\\'", "\x01\x7F\x8E\xFF"}) {

@@ -131,16 +131,31 @@ std::string ExpandCommand(std::string_view command, std::string_view fileName, Q
     }
     char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(command[i + 1])));
     switch (letter) {
-      case '%': out += '%'; break;
-      case '.': out += ';'; break;
-      case 'B': out += QuoteValue(NameArgument(parts.name, false), style); break;
-      case 'E': out += QuoteValue(parts.extension, style); break;
-      case 'F': out += QuoteValue(NameArgument(fileName, true), style); break;
-      case 'N':
-        out += QuoteValue(NameArgument(std::string(parts.name) + std::string(parts.extension), true), style);
+      case '%':
+        out += '%';
         break;
-      case 'P': out += QuoteValue(NameArgument(parts.directory, false), style); break;
-      default: out += command.substr(i, 2); break;
+      case '.':
+        out += ';';
+        break;
+      case 'B':
+        out += QuoteValue(NameArgument(parts.name, false), style);
+        break;
+      case 'E':
+        out += QuoteValue(parts.extension, style);
+        break;
+      case 'F':
+        out += QuoteValue(NameArgument(fileName, true), style);
+        break;
+      case 'N':
+        out += QuoteValue(
+            NameArgument(std::string(parts.name) + std::string(parts.extension), true), style);
+        break;
+      case 'P':
+        out += QuoteValue(NameArgument(parts.directory, false), style);
+        break;
+      default:
+        out += command.substr(i, 2);
+        break;
     }
     ++i;
   }

@@ -128,7 +128,7 @@ TEST_F(ConfigTest, TakeCommandWalksTheList) {
       {"echo a%.b;C", {"echo a;b", "C"}},
       {"A;;B", {"A", "B"}},  // two semicolons are one separator
       {";;  A;", {"A"}},
-      {"A; ;B", {"A"}},      // a blank piece ends the commands
+      {"A; ;B", {"A"}},  // a blank piece ends the commands
       {"   ", {}},
       {"", {}},
   };
@@ -188,12 +188,9 @@ TEST_F(ConfigTest, FileNameFromTheProgramName) {
     const char* file;
   };
   const Case cases[] = {
-      {"dispatch", "dispatch.CFG"},
-      {"/usr/local/bin/dispatch", "dispatch.CFG"},
-      {"./CONV.EXE", "CONV.CFG"},
-      {"bin/conv", "conv.CFG"},
-      {"TURBO", "dispatch.CFG"},
-      {"/opt/tp/turbo.exe", "dispatch.CFG"},
+      {"dispatch", "dispatch.CFG"}, {"/usr/local/bin/dispatch", "dispatch.CFG"},
+      {"./CONV.EXE", "CONV.CFG"},   {"bin/conv", "conv.CFG"},
+      {"TURBO", "dispatch.CFG"},    {"/opt/tp/turbo.exe", "dispatch.CFG"},
   };
   for (const Case& c : cases) EXPECT_EQ(ConfigurationFileName(c.program), c.file) << c.program;
 }
@@ -219,7 +216,8 @@ TEST_F(ConfigTest, MissingFileIsFatalWithTheUsageLine) {
     ReadConfiguration("conv", programDir.path());
   });
   EXPECT_EQ(o.code, kExitFatal);
-  EXPECT_EQ(o.out, "FATAL: unable to open configuration file\nDISPATCH [/?] filename [batch] [options]\n");
+  EXPECT_EQ(o.out,
+            "FATAL: unable to open configuration file\nDISPATCH [/?] filename [batch] [options]\n");
 }
 
 // The default configuration sends every class of the table of GEOS classes
@@ -244,8 +242,8 @@ TEST(DefaultConfigurationTest, FollowsTheTableOfGeosClasses) {
     for (const VersionRange& range : {cls.pictures, cls.text}) {
       if (range.Empty()) continue;
       for (int version : {int{range.lowest}, int{range.highest}}) {
-        const std::string fileClass = std::string(cls.name) + " V" + std::to_string(version / 10) + "." +
-                                      std::to_string(version % 10);
+        const std::string fileClass = std::string(cls.name) + " V" + std::to_string(version / 10) +
+                                      "." + std::to_string(version % 10);
         SCOPED_TRACE(fileClass);
         std::vector<std::string> commands;
         for (const ConfigEntry& entry : ConfigEntries()) {
@@ -256,9 +254,9 @@ TEST(DefaultConfigurationTest, FollowsTheTableOfGeosClasses) {
           EXPECT_EQ(commands[0].rfind("prosout %F", 0), 0u) << commands[0];
         }
         if (cls.pictures.Holds(version)) {
-          const bool alone = std::any_of(commands.begin(), commands.end(), [](const std::string& c) {
-            return c.rfind("grafout %F", 0) == 0;
-          });
+          const bool alone =
+              std::any_of(commands.begin(), commands.end(),
+                          [](const std::string& c) { return c.rfind("grafout %F", 0) == 0; });
           EXPECT_TRUE(alone) << "an entry that runs GRAFOUT first";
         }
       }

@@ -118,7 +118,9 @@ TEST_F(DispatcherTest, ClassAsHostText) {
   InfoBlock odd = Info(7, "a\x01[b");
   EXPECT_EQ(FileClassOf(odd), "a^^A[b");
   SetLanguage(kGerman);
-  EXPECT_EQ(FileClassOf(odd), "a^^A\x8E" "b");
+  EXPECT_EQ(FileClassOf(odd),
+            "a^^A\x8E"
+            "b");
   SetLanguage(kEnglish);
 }
 
@@ -156,11 +158,10 @@ TEST_F(DispatcherTest, CommandsFallBackToTheNextMatchingEntry) {
     std::vector<std::string> commands;
   };
   const Case cases[] = {
-      {{0, 0}, {"A F.CVT", "B"}},                 // the entry is done
-      {{1, 0}, {"A F.CVT", "C"}},                 // A fails: B is dropped
-      {{0, 2, 0}, {"A F.CVT", "B", "C"}},
-      {{0, 0x0102, 3, 0}, {"A F.CVT", "B", "C", "D"}},
-      {{5, 5, 5}, {"A F.CVT", "C", "D"}},         // no entry left
+      {{0, 0}, {"A F.CVT", "B"}},  // the entry is done
+      {{1, 0}, {"A F.CVT", "C"}},  // A fails: B is dropped
+      {{0, 2, 0}, {"A F.CVT", "B", "C"}}, {{0, 0x0102, 3, 0}, {"A F.CVT", "B", "C", "D"}},
+      {{5, 5, 5}, {"A F.CVT", "C", "D"}},  // no entry left
   };
   for (const Case& c : cases) EXPECT_EQ(Walk(paint, c.codes), c.commands);
   EXPECT_EQ(Walk(Info(3, "Other"), {1}), std::vector<std::string>{"D"});

@@ -24,10 +24,11 @@ const UsageScreen kUsage{
     .description = "  Convert GEOS files",
     .languageMark = true,
     .usageLine = "DISPATCH [/?] filename [batch] [options]",
-    .lines = {"  filename    convert this file(s)",
-              "  batch       create coverting .BAT file",  // spelt as the scripts of users match it: keep the spelling
-              "    /V          verbose running commands",
-              "    /Jn         run n files at once (/J: one per processor)"},
+    .lines =
+        {"  filename    convert this file(s)",
+         "  batch       create coverting .BAT file",  // spelt as the scripts of users match it: keep the spelling
+         "    /V          verbose running commands",
+         "    /Jn         run n files at once (/J: one per processor)"},
 };
 
 std::string DirectoryOf(const std::string& path) {
@@ -70,13 +71,13 @@ void DispatchInParallel(const std::string& directory, const std::vector<std::str
   // 437: they get the set of our own output, which shows theirs.
   Charset charset = OutputCharset();
   ::setenv(kStdoutCharsetVariable, charset == Charset::kUtf8 ? "utf-8" : "cp437", 1);
-  OrderedOutcome outcome = RunOrdered(
-      {.items = found.size(),
-       .jobs = jobs == 0 ? UsableProcessorCount() : jobs,
-       .work = [&](std::size_t item) {
-         SetOutputCharset(charset);
-         return RunTool([&] { DispatchFile(directory + found[item], false, verbose); });
-       }});
+  OrderedOutcome outcome =
+      RunOrdered({.items = found.size(),
+                  .jobs = jobs == 0 ? UsableProcessorCount() : jobs,
+                  .work = [&](std::size_t item) {
+                    SetOutputCharset(charset);
+                    return RunTool([&] { DispatchFile(directory + found[item], false, verbose); });
+                  }});
   if (outcome.writeError != 0) {
     RaiseInternal(kWriteFault, kUnitConsole, static_cast<uint16_t>(outcome.writeError));
   }
@@ -95,13 +96,14 @@ void Run(const std::string& argv0, const std::vector<std::string>& args) {
       ReadCommandLine({.usage = &kUsage,
                        .languageOptions = true,
                        .maxPositional = 2,
-                       .option = [&](char letter) {
-                         // J and its count: JobCountOption below.
-                         if (letter == 'J' || (letter >= '0' && letter <= '9')) return true;
-                         if (letter != 'V') return false;
-                         verbose = true;
-                         return true;
-                       }},
+                       .option =
+                           [&](char letter) {
+                             // J and its count: JobCountOption below.
+                             if (letter == 'J' || (letter >= '0' && letter <= '9')) return true;
+                             if (letter != 'V') return false;
+                             verbose = true;
+                             return true;
+                           }},
                       args);
   std::optional<std::size_t> jobs = JobCountOption(args);
   std::string pattern = DefaultExtension(positional[0], ".CVT");
@@ -110,7 +112,8 @@ void Run(const std::string& argv0, const std::vector<std::string>& args) {
   if (jobs && batchMode) Fatal("no batch file with /J");
   if (jobs) {
     std::string console = ConsoleCommand(ConfigEntries());
-    if (!console.empty()) Fatal("no /J for a command on the screen or terminal: " + ShownName(console));
+    if (!console.empty())
+      Fatal("no /J for a command on the screen or terminal: " + ShownName(console));
   }
   std::string directory = DirectoryOf(pattern);
   std::string namePattern = pattern.substr(directory.size());

@@ -46,16 +46,16 @@ std::vector<std::string> CommandWords(std::string_view command) {
 
 std::string ProgramName(const std::string& word) {
   std::string name = word.substr(word.rfind('/') == std::string::npos ? 0 : word.rfind('/') + 1);
-  std::transform(name.begin(), name.end(), name.begin(),
-                 [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
+  std::transform(name.begin(), name.end(), name.begin(), [](char c) {
+    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  });
   return name;
 }
 
 bool HoldsQuietOption(std::span<const std::string> words) {
   return std::any_of(words.begin(), words.end(), [](const std::string& w) {
-    return IsOptionArgument(w) && std::any_of(w.begin() + 1, w.end(), [](char c) {
-             return Upper(c) == 'Q';
-           });
+    return IsOptionArgument(w) &&
+           std::any_of(w.begin() + 1, w.end(), [](char c) { return Upper(c) == 'Q'; });
   });
 }
 

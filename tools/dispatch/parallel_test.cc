@@ -25,7 +25,7 @@ TEST(parallel, JobCountOption) {
       {{"*.CVT", "/J2", "/J"}, 0},  // the last one counts
       {{"*.CVT", "/J", "/J3"}, 3},
       {{"*.CVT", "/J1024"}, 1024},
-      {{"/dir/j.cvt", "/J2"}, 2},   // a path, no option
+      {{"/dir/j.cvt", "/J2"}, 2},  // a path, no option
       {{"*.CVT", "--", "/J5"}, std::nullopt},
   };
   for (const Case& c : cases) {

@@ -22,7 +22,8 @@ bool IsPlainValue(std::string_view value) {
 std::string NameArgument(std::string_view value, bool wholeName) {
   std::string out(value);
   if (out.starts_with('-')) out.insert(0, "./");
-  if (wholeName && !SplitFileName(out).name.empty() && SplitFileName(out).extension.empty()) out += '.';
+  if (wholeName && !SplitFileName(out).name.empty() && SplitFileName(out).extension.empty())
+    out += '.';
   return out;
 }
 

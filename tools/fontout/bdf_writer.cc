@@ -20,7 +20,8 @@ char32_t DecodeUtf8(std::string_view s) {
   if (s.empty()) return 0;
   if (b(0) < 0x80) return b(0);
   if (b(0) < 0xE0 && s.size() >= 2) return ((b(0) & 0x1F) << 6) | (b(1) & 0x3F);
-  if (b(0) < 0xF0 && s.size() >= 3) return ((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F);
+  if (b(0) < 0xF0 && s.size() >= 3)
+    return ((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F);
   return 0xFFFD;
 }
 
@@ -87,7 +88,8 @@ std::string BdfFamily(std::string_view geosName) {
   for (char ch : geosName) {
     auto b = static_cast<uint8_t>(ch);
     if (b == 0xA0) break;
-    bool plain = b >= 0x20 && b <= 0x7E && std::string_view("-*?,\"").find(ch) == std::string_view::npos;
+    bool plain =
+        b >= 0x20 && b <= 0x7E && std::string_view("-*?,\"").find(ch) == std::string_view::npos;
     name.push_back(plain ? ch : '_');
   }
   std::size_t first = name.find_first_not_of(' ');
@@ -104,8 +106,9 @@ std::string BdfText(const FontStrike& s, const BdfFace& face) {
     widths += g.width;
   }
   // Tenths of a pixel, as the X name and AVERAGE_WIDTH count.
-  long average = s.glyphs.empty() ? 0 : (widths * 10 + static_cast<long>(s.glyphs.size()) / 2) /
-                                             static_cast<long>(s.glyphs.size());
+  long average = s.glyphs.empty() ? 0
+                                  : (widths * 10 + static_cast<long>(s.glyphs.size()) / 2) /
+                                        static_cast<long>(s.glyphs.size());
   const std::string px = Num(s.size);
   const std::string pt = Num(s.size * 10L);
   const std::string res = Num(kResolution);

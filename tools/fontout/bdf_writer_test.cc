@@ -15,9 +15,9 @@ TEST(BdfWriterTest, CodePointsFollowTheFontsCharacterTable) {
     char32_t german;
   };
   const Case cases[] = {
-      {' ', 0x20, 0x20},  {'A', 0x41, 0x41},  {'@', 0x40, 0xA7},  {'[', 0x5B, 0xC4},
-      {'\\', 0x5C, 0xD6}, {']', 0x5D, 0xDC},  {'{', 0x7B, 0xE4},  {'|', 0x7C, 0xF6},
-      {'}', 0x7D, 0xFC},  {'~', 0x7E, 0xDF},  {'^', 0x5E, 0x5E},  {'`', 0x60, 0x60},
+      {' ', 0x20, 0x20},  {'A', 0x41, 0x41}, {'@', 0x40, 0xA7}, {'[', 0x5B, 0xC4},
+      {'\\', 0x5C, 0xD6}, {']', 0x5D, 0xDC}, {'{', 0x7B, 0xE4}, {'|', 0x7C, 0xF6},
+      {'}', 0x7D, 0xFC},  {'~', 0x7E, 0xDF}, {'^', 0x5E, 0x5E}, {'`', 0x60, 0x60},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(CodePointOf(c.geos, kEnglish), c.english) << c.geos;
@@ -73,9 +73,8 @@ FontStrike SmallStrike() {
   s.height = 3;
   s.baseline = 1;
   s.glyphs.push_back({' ', 2, std::vector<uint8_t>(6, 0)});
-  std::vector<uint8_t> a = {1, 0, 0, 0, 0, 0, 0, 0, 1,
-                            0, 1, 1, 1, 1, 1, 1, 1, 0,
-                            1, 1, 0, 0, 0, 0, 0, 1, 1};
+  std::vector<uint8_t> a = {1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 1, 1, 1,
+                            1, 1, 1, 0, 1, 1, 0, 0, 0, 0, 0, 1, 1};
   s.glyphs.push_back({'[', 9, a});
   return s;
 }

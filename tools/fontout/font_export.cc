@@ -26,7 +26,8 @@ namespace {
 bool SameLetters(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i]))) {
       return false;
     }
   }
@@ -66,7 +67,8 @@ std::string SizeFileName(std::string_view outputName, int size) {
   FileNameParts parts = SplitFileName(outputName);
   char digits[8];
   std::snprintf(digits, sizeof digits, ".%02d", size);
-  return std::string(parts.directory) + std::string(parts.name) + digits + std::string(parts.extension);
+  return std::string(parts.directory) + std::string(parts.name) + digits +
+         std::string(parts.extension);
 }
 
 void ExportFont(ExportKind kind, const std::string& outputName) {
@@ -84,7 +86,8 @@ void ExportFont(ExportKind kind, const std::string& outputName) {
         sizes.push_back(std::move(strike));
         // The picture holds every pixel of the sizes, so this also bounds
         // what the sizes keep until it is drawn.
-        if (SizeOfSpecimen(name, sizes).Pixels() > specimen::kMaxPixels) Fatal("specimen too large");
+        if (SizeOfSpecimen(name, sizes).Pixels() > specimen::kMaxPixels)
+          Fatal("specimen too large");
       }
     } else if (ErrorRaised()) {
       // The text picture's message for the size, and on to the next one.

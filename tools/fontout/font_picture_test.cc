@@ -52,8 +52,8 @@ TEST_F(FontPictureTest, CellCharacters) {
     char cell;
   };
   const Case cases[] = {
-      {true, false, false, '\xB2'}, {true, true, true, '\xB2'},   {false, false, false, '\xF9'},
-      {false, true, false, '-'},    {false, false, true, '|'},    {false, true, true, '+'},
+      {true, false, false, '\xB2'}, {true, true, true, '\xB2'}, {false, false, false, '\xF9'},
+      {false, true, false, '-'},    {false, false, true, '|'},  {false, true, true, '+'},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(CellCharacter(c.set, c.edgeRow, c.edgeColumn), c.cell)
@@ -64,11 +64,19 @@ TEST_F(FontPictureTest, CellCharacters) {
 TEST_F(FontPictureTest, BoxMarksTopBaseLineAndBottomRows) {
   // Size 9, base line 6, a 3-pixel character with a set pixel in the middle
   // of row 3 and one on the base line.
-  Load(FontBuilder().Size(9, 6, 3).Glyph(9, 'A', {"...", "...", "...", ".#.", "...", "...", "#.."}));
+  Load(
+      FontBuilder().Size(9, 6, 3).Glyph(9, 'A', {"...", "...", "...", ".#.", "...", "...", "#.."}));
   DrawGlyph(size_, 'A');
   const std::string expected[] = {
-      "+-+ ", "|" + kDot + "| ", "|" + kDot + "| ", "|" + kSet + "| ", "|" + kDot + "| ",
-      "|" + kDot + "| ", kSet + "-+ ", "|" + kDot + "| ", "+-+ ",
+      "+-+ ",
+      "|" + kDot + "| ",
+      "|" + kDot + "| ",
+      "|" + kSet + "| ",
+      "|" + kDot + "| ",
+      "|" + kDot + "| ",
+      kSet + "-+ ",
+      "|" + kDot + "| ",
+      "+-+ ",
   };
   for (int y = 0; y < 9; ++y) EXPECT_EQ(GlyphRow(y), expected[y]) << "row " << y;
   EXPECT_EQ(GlyphRow(9), "");
@@ -121,8 +129,8 @@ TEST_F(FontPictureTest, WideCharacterGetsABandOfItsOwn) {
   FlushGlyphRows();
   std::string wide79 = "+" + std::string(77, '-') + "+ ";
   std::string wide90 = "+" + std::string(88, '-') + "+ ";
-  EXPECT_EQ(Written(), "++ \n++ \n\n" + wide79 + "\n" + wide79 + "\n\n" + "++ \n++ \n\n" +
-                           wide90 + "\n" + wide90 + "\n\n");
+  EXPECT_EQ(Written(), "++ \n++ \n\n" + wide79 + "\n" + wide79 + "\n\n" + "++ \n++ \n\n" + wide90 +
+                           "\n" + wide90 + "\n\n");
 }
 
 TEST_F(FontPictureTest, FirstCharacterAsWideAsABandFollowsAnEmptyBand) {
@@ -160,8 +168,8 @@ TEST_F(FontPictureTest, BlockOfOneSize) {
     for (int c = first; c <= last; ++c) row += (c == 'A' || c == '~' ? kSet : "+") + " ";
     return row + "\n\n";
   };
-  EXPECT_EQ(Written(), "#\n# Tiny[300]  1:0\n#\n\n" + band(32, 70) + band(71, 109) +
-                           band(110, 126) + "\n");
+  EXPECT_EQ(Written(),
+            "#\n# Tiny[300]  1:0\n#\n\n" + band(32, 70) + band(71, 109) + band(110, 126) + "\n");
   EXPECT_EQ(BandWidth(), 0);
 }
 

@@ -216,11 +216,15 @@ TEST_F(MegaFontTest, RecordsOfOneHeightFrom48To53MakeAMegaFont) {
   const Case cases[] = {
       {"mega", FontBuilder().Mega(30, 24), 30},
       {"with an empty index record", FontBuilder().Mega(30, 24).RawChain(54, {}), 30},
-      {"plain sizes 48 to 53", FontBuilder().Size(48, 40).Size(49, 40).Size(50, 40).Size(51, 40)
-                                   .Size(52, 40).Size(53, 40), std::nullopt},
-      {"record 53 missing", FontBuilder().Size(48, 40).Size(49, 40).Size(50, 40).Size(51, 40)
-                                .Size(52, 40).HeaderByte(49, 3, 48), std::nullopt},
-      {"record 49 of another height", FontBuilder().Mega(30, 24).HeaderByte(49, 3, 31), std::nullopt},
+      {"plain sizes 48 to 53",
+       FontBuilder().Size(48, 40).Size(49, 40).Size(50, 40).Size(51, 40).Size(52, 40).Size(53, 40),
+       std::nullopt},
+      {"record 53 missing",
+       FontBuilder().Size(48, 40).Size(49, 40).Size(50, 40).Size(51, 40).Size(52, 40).HeaderByte(
+           49, 3, 48),
+       std::nullopt},
+      {"record 49 of another height", FontBuilder().Mega(30, 24).HeaderByte(49, 3, 31),
+       std::nullopt},
       {"record 49 too short", FontBuilder().Mega(30, 24).RawChain(49, {1, 2, 3}), std::nullopt},
   };
   for (const Case& c : cases) {

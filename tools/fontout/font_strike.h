@@ -18,9 +18,9 @@ struct StrikeGlyph {
 };
 
 struct FontStrike {
-  int size = 0;      // the point size: the chain number (48 for a mega font)
-  int height = 0;    // pixel rows of every character
-  int baseline = 0;  // row of the base line, 0 at the top
+  int size = 0;                     // the point size: the chain number (48 for a mega font)
+  int height = 0;                   // pixel rows of every character
+  int baseline = 0;                 // row of the base line, 0 at the top
   std::vector<StrikeGlyph> glyphs;  // in code order; characters the size lacks are absent
   const StrikeGlyph* Find(int code) const;
 };

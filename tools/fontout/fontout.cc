@@ -19,7 +19,8 @@ const UsageScreen kUsage{
     .description = "  Convert GEOS font files",
     .languageMark = true,
     .usageLine = "FONTOUT [/?] filename [output] [options]",
-    .lines = {"  filename  GEOS file", "  output    output file", "    /F        create output file"},
+    .lines = {"  filename  GEOS file", "  output    output file",
+              "    /F        create output file"},
     .languageColumn = 14,
 };
 
@@ -30,16 +31,16 @@ struct Names {
 
 Names ReadFontCommandLine(const std::vector<std::string>& args) {
   bool create = false;
-  std::vector<std::string> positional = ReadCommandLine(
-      {.usage = &kUsage,
-       .languageOptions = true,
-       .maxPositional = 2,
-       .option = [&](char letter) {
-         if (letter != 'F') return false;
-         create = true;
-         return true;
-       }},
-      args);
+  std::vector<std::string> positional = ReadCommandLine({.usage = &kUsage,
+                                                         .languageOptions = true,
+                                                         .maxPositional = 2,
+                                                         .option =
+                                                             [&](char letter) {
+                                                               if (letter != 'F') return false;
+                                                               create = true;
+                                                               return true;
+                                                             }},
+                                                        args);
   Names names{positional[0], {}};
   if (positional.size() > 1) {
     if (create) Fatal("too many arguments");

@@ -41,7 +41,10 @@ TEST(FontoutTest, TitleIsFileNameAndFontIdInTheCurrentLanguage) {
     int language;
     std::string title;
   };
-  const Case cases[] = {{kEnglish, "Ba[ern~[65535]"}, {kGerman, "Ba\x8E" "ern\xE1[65535]"}};
+  const Case cases[] = {{kEnglish, "Ba[ern~[65535]"},
+                        {kGerman,
+                         "Ba\x8E"
+                         "ern\xE1[65535]"}};
   for (const Case& c : cases) {
     StartCleanSlate();
     SetLanguage(c.language);

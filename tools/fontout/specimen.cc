@@ -23,7 +23,8 @@ int SizeHeight(const FontStrike& size) {
 }
 
 void Put(Specimen& s, int x, int y) {
-  if (x >= 0 && x < s.width && y >= 0 && y < s.height) s.ink[static_cast<std::size_t>(y) * s.width + x] = 1;
+  if (x >= 0 && x < s.width && y >= 0 && y < s.height)
+    s.ink[static_cast<std::size_t>(y) * s.width + x] = 1;
 }
 
 void DrawLabel(Specimen& s, std::string_view label, int left, int top) {
@@ -52,7 +53,8 @@ std::vector<SpecimenRow> SpecimenRows(const FontStrike& size) {
   int rowStart = -1;
   for (const StrikeGlyph& g : size.glyphs) {
     int start = font::kFirstChar + (g.code - font::kFirstChar) / kRowCodes * kRowCodes;
-    bool full = !rows.empty() && rows.back().width > 0 && rows.back().width + g.width > kMaxRowWidth;
+    bool full =
+        !rows.empty() && rows.back().width > 0 && rows.back().width + g.width > kMaxRowWidth;
     if (rows.empty() || start != rowStart || full) {
       rows.emplace_back();
       rowStart = start;
@@ -101,8 +103,10 @@ Specimen DrawSpecimen(std::string_view fontName, const std::vector<FontStrike>& 
   return s;
 }
 
-WriteFailure WriteSpecimen(const Specimen& picture, const std::string& name, PictureWriter& writer) {
-  if (WriteFailure f = writer.Create(name, kC64Palette, static_cast<uint16_t>(picture.width))) return f;
+WriteFailure WriteSpecimen(const Specimen& picture, const std::string& name,
+                           PictureWriter& writer) {
+  if (WriteFailure f = writer.Create(name, kC64Palette, static_cast<uint16_t>(picture.width)))
+    return f;
   PlaneImage strip;
   std::vector<uint8_t> inkBits;
   for (int top = 0; top < picture.height; top += kStripLines) {
@@ -120,7 +124,8 @@ WriteFailure WriteSpecimen(const Specimen& picture, const std::string& name, Pic
       for (int bit = 0; bit < 4; ++bit) {
         PlaneMask mask = PlaneMaskOf(static_cast<uint8_t>(kInkColour << 4 | kPaperColour), bit);
         uint8_t* plane = strip.PlaneRow(line, bit);
-        for (int b = 0; b < rowBytes; ++b) plane[b] = static_cast<uint8_t>((inkBits[b] & mask.keep) ^ mask.flip);
+        for (int b = 0; b < rowBytes; ++b)
+          plane[b] = static_cast<uint8_t>((inkBits[b] & mask.keep) ^ mask.flip);
       }
     }
     if (WriteFailure f = writer.WriteImage(strip)) return f;

@@ -16,12 +16,12 @@
 namespace geos {
 
 namespace specimen {
-inline constexpr int kMargin = 8;        // white around everything
-inline constexpr int kLabelHeight = 8;   // one row of 8 x 8 glyphs
-inline constexpr int kLabelGap = 4;      // between a label and its characters
-inline constexpr int kRowGap = 2;        // between two rows of characters
-inline constexpr int kSizeGap = 12;      // between two sizes
-inline constexpr int kRowCodes = 32;     // codes 32-63, 64-95, 96-126 a row each
+inline constexpr int kMargin = 8;       // white around everything
+inline constexpr int kLabelHeight = 8;  // one row of 8 x 8 glyphs
+inline constexpr int kLabelGap = 4;     // between a label and its characters
+inline constexpr int kRowGap = 2;       // between two rows of characters
+inline constexpr int kSizeGap = 12;     // between two sizes
+inline constexpr int kRowCodes = 32;    // codes 32-63, 64-95, 96-126 a row each
 // A row that would grow wider goes on in a new row; a single character
 // wider still stands alone in its row.
 inline constexpr int kMaxRowWidth = 1024;

@@ -61,7 +61,7 @@ TEST(SpecimenTest, LayoutOfOneSize) {
     for (int x = 8; x < 16; ++x) row += s.Ink(x, y) ? '#' : '.';
     return row;
   };
-  EXPECT_EQ(inkRow(7), "........");  // the margin
+  EXPECT_EQ(inkRow(7), "........");   // the margin
   EXPECT_EQ(inkRow(20), "######..");  // A and B
   EXPECT_EQ(inkRow(22), "........");  // the gap between rows
   EXPECT_EQ(inkRow(24), "####....");  // a

@@ -78,9 +78,7 @@ class DialogueTest : public GrafoutFixture {
 // bytes (offset 3) is damaged to a zero run; the bytes behind it, all 1,
 // then read as codes. Literal runs 1, 3, 5, 7 give 5, 6, 7, 8 bytes, and
 // 0x89 is the first value that gives 9 again.
-Bytes DamagedScrap() {
-  return BitmapBuilder(1, 8).Raw({128}).Raw(Bytes(9, 1)).Build();
-}
+Bytes DamagedScrap() { return BitmapBuilder(1, 8).Raw({128}).Raw(Bytes(9, 1)).Build(); }
 
 TEST_F(DialogueTest, TextsOfTheDialogues) {
   // Every status line in order, the search's own included.
@@ -89,11 +87,11 @@ TEST_F(DialogueTest, TextsOfTheDialogues) {
   int level = -1;
   ASSERT_EQ(Run([&] { level = CorrectionDialogue(scrap, recorder); }), kExitDone) << out;
   EXPECT_EQ(level, kLevelCorrect);
-  EXPECT_EQ(recorder.statuses,
-            (std::vector<std::string>{"CORRECT: ind[0] at 3 in $00  [Press '?' for menue]",
-                                      "CORRECT: $81", "CORRECT: $82", "CORRECT: $83", "CORRECT: $84",
-                                      "CORRECT: $85", "CORRECT: $86", "CORRECT: $87", "CORRECT: $88",
-                                      "CORRECT: $89", CorrectionMenu("89", "   9"), kScrapMenu}));
+  EXPECT_EQ(recorder.statuses, (std::vector<std::string>{
+                                   "CORRECT: ind[0] at 3 in $00  [Press '?' for menue]",
+                                   "CORRECT: $81", "CORRECT: $82", "CORRECT: $83", "CORRECT: $84",
+                                   "CORRECT: $85", "CORRECT: $86", "CORRECT: $87", "CORRECT: $88",
+                                   "CORRECT: $89", CorrectionMenu("89", "   9"), kScrapMenu}));
 }
 
 TEST_F(DialogueTest, ErrorMenuAndLevels) {
@@ -106,7 +104,10 @@ TEST_F(DialogueTest, ErrorMenuAndLevels) {
   const Case cases[] = {
       {"D", kLevelCorrect, {error}},
       {"?xd", kLevelCorrect, {error, kScrapMenu, kScrapMenu}},
-      {"L0E" "L2", kLevelContinue, {error, kLevelPrompt, kScrapMenu, error, kLevelPrompt}},
+      {"L0E"
+       "L2",
+       kLevelContinue,
+       {error, kLevelPrompt, kScrapMenu, error, kLevelPrompt}},
       {"l9x3", kLevelBlackWhite, {error, kLevelPrompt, kLevelPrompt, kLevelPrompt}},
       {"L1", kLevelStop, {error, kLevelPrompt}},
       {"GD", kLevelCorrect, {error, error}},  // no gap in a compacted bitmap
@@ -127,12 +128,12 @@ TEST_F(DialogueTest, CorrectFindsTheValueThenStepsAndUndoes) {
   EXPECT_EQ(Dialogue(scrap), kLevelCorrect);
   // After the search: 0x89 gives the expected 9 bytes. + reads literal runs
   // of 10 to 13 bytes from a chain that holds 9: all too short.
-  EXPECT_EQ(Statuses(),
-            (std::vector<std::string>{"CORRECT: ind[0] at 3 in $00  [Press '?' for menue]",
-                                      CorrectionMenu("89", "   9"), CorrectionMenu("8A", "   9"),
-                                      CorrectionMenu("8B", "   9"), CorrectionMenu("8C", "   9"),
-                                      CorrectionMenu("8D", "   9"), CorrectionMenu("8C", "   9"),
-                                      kScrapMenu}));
+  EXPECT_EQ(
+      Statuses(),
+      (std::vector<std::string>{
+          "CORRECT: ind[0] at 3 in $00  [Press '?' for menue]", CorrectionMenu("89", "   9"),
+          CorrectionMenu("8A", "   9"), CorrectionMenu("8B", "   9"), CorrectionMenu("8C", "   9"),
+          CorrectionMenu("8D", "   9"), CorrectionMenu("8C", "   9"), kScrapMenu}));
   EXPECT_EQ(scrap.Byte(3), 128) << "undo puts the old byte back";
   EXPECT_EQ(scrap.Fault().message, "ind[0] at 3 in $00") << "and decodes it again";
 }
@@ -171,12 +172,20 @@ TEST_F(DialogueTest, FailedSearchShowsTheByteThatIsThere) {
   };
   const Case cases[] = {
       // Nothing follows the damaged byte: no value gives the 9 bytes.
-      {"compacted bitmap", false, BitmapBuilder(1, 8).Raw({128}).Build(), 3,
-       {CorrectionMenu("80", "   0"), CorrectionMenu("81", "   0")}, 0},
+      {"compacted bitmap",
+       false,
+       BitmapBuilder(1, 8).Raw({128}).Build(),
+       3,
+       {CorrectionMenu("80", "   0"), CorrectionMenu("81", "   0")},
+       0},
       // A literal run code 0 in front of 3 bytes that no code turns into a
       // strip; the search starts at 65 and gives up at a range end.
-      {"geoPaint strip", true, PaintBuilder().Literal({}).Raw({1, 2, 3}).Build(), 0,
-       {CorrectionMenu("00", "   1"), CorrectionMenu("01", "   2")}, 2},
+      {"geoPaint strip",
+       true,
+       PaintBuilder().Literal({}).Raw({1, 2, 3}).Build(),
+       0,
+       {CorrectionMenu("00", "   1"), CorrectionMenu("01", "   2")},
+       2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -209,8 +218,9 @@ TEST_F(DialogueTest, CorrectWithoutPositionSaysSo) {
   ASSERT_EQ(scrap.Fault().message, "$00 has wrong size");
   Keys("CD");
   Dialogue(scrap);
-  EXPECT_EQ(Statuses(), (std::vector<std::string>{"CORRECT: $00 has wrong size  [Press '?' for menue]",
-                                                  kNoPositionLine}));
+  EXPECT_EQ(Statuses(),
+            (std::vector<std::string>{"CORRECT: $00 has wrong size  [Press '?' for menue]",
+                                      kNoPositionLine}));
 }
 
 TEST_F(DialogueTest, WindowClosedInTheDialogueEndsTheRun) {
@@ -286,17 +296,18 @@ TEST_F(DialogueTest, GapKeyAcceptsOnlyACompleteStrip) {
   ASSERT_EQ(strip.Fault().message, "#3 has wrong size");
   Keys("GcD", PictureLayout::kStrips);
   EXPECT_EQ(Dialogue(strip), kLevelCorrect);
-  EXPECT_EQ(Statuses(), (std::vector<std::string>{"CORRECT: #3 has wrong size  [Press '?' for menue]",
-                                                  "CORRECT: #3 has wrong size  [Press '?' for menue]",
-                                                  kNoPositionLine}));
+  EXPECT_EQ(Statuses(), (std::vector<std::string>{
+                            "CORRECT: #3 has wrong size  [Press '?' for menue]",
+                            "CORRECT: #3 has wrong size  [Press '?' for menue]", kNoPositionLine}));
 }
 
 TEST_F(DialogueTest, PaintLevelBackShowsThePaintMenu) {
   LoadStrip(DamagedStrip());
   Keys("L0?L3", PictureLayout::kStrips);
   EXPECT_EQ(Dialogue(strip), kLevelBlackWhite);
-  EXPECT_EQ(Statuses(), (std::vector<std::string>{"CORRECT: rep[0] at 20 in #3  [Press '?' for menue]",
-                                                  kLevelPrompt, kPaintMenu, kPaintMenu, kLevelPrompt}));
+  EXPECT_EQ(Statuses(),
+            (std::vector<std::string>{"CORRECT: rep[0] at 20 in #3  [Press '?' for menue]",
+                                      kLevelPrompt, kPaintMenu, kPaintMenu, kLevelPrompt}));
 }
 
 }  // namespace

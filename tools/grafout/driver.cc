@@ -103,13 +103,18 @@ PictureKind ClassKind(const std::string& name, int version) {
   const GeosClass* cls = FindGeosClass(name);
   if (cls == nullptr || !cls->pictures.Holds(version)) return PictureKind::kNone;
   switch (cls->kind) {
-    case GeosKind::kPainting: return PictureKind::kPainting;
-    case GeosKind::kPhotoScrap: return PictureKind::kPhotoScrap;
+    case GeosKind::kPainting:
+      return PictureKind::kPainting;
+    case GeosKind::kPhotoScrap:
+      return PictureKind::kPhotoScrap;
     case GeosKind::kPhotoAlbum:
       // A 2.1 album may keep the names of its pictures in its last chain.
-      return version == albumnames::kVersion ? PictureKind::kNamedPhotoAlbum : PictureKind::kPhotoAlbum;
-    case GeosKind::kWriteDocument: return PictureKind::kWriteDocument;
-    default: return PictureKind::kNone;
+      return version == albumnames::kVersion ? PictureKind::kNamedPhotoAlbum
+                                             : PictureKind::kPhotoAlbum;
+    case GeosKind::kWriteDocument:
+      return PictureKind::kWriteDocument;
+    default:
+      return PictureKind::kNone;
   }
 }
 
@@ -124,12 +129,26 @@ GraphicsOptions ReadGraphicsOptions(std::span<const std::string> args) {
       .option =
           [&](char letter) {
             switch (letter) {
-              case '1': case '2': case '3': case '4': options.level = letter - '0'; return true;
-              case 'F': options.createOutput = true; return true;
-              case 'N': options.waitKey = false; return true;
-              case 'P': options.format = PictureFormat::kPng; return true;
-              case 'Q': options.screen = false; return true;
-              default: return false;
+              case '1':
+              case '2':
+              case '3':
+              case '4':
+                options.level = letter - '0';
+                return true;
+              case 'F':
+                options.createOutput = true;
+                return true;
+              case 'N':
+                options.waitKey = false;
+                return true;
+              case 'P':
+                options.format = PictureFormat::kPng;
+                return true;
+              case 'Q':
+                options.screen = false;
+                return true;
+              default:
+                return false;
             }
           },
   };
@@ -164,8 +183,9 @@ void ConvertGraphics(const GraphicsOptions& options) {
   } else {
     writer = std::make_unique<PcxWriter>(CreatePictureFile);
   }
-  ConvertPictures(kind, {*screen, *writer, EffectiveLevel(options.level, options.screen), options.waitKey,
-                         ReadGeosFileName()},
+  ConvertPictures(kind,
+                  {*screen, *writer, EffectiveLevel(options.level, options.screen), options.waitKey,
+                   ReadGeosFileName()},
                   options.output, options.format);
   CloseConverted();
 }

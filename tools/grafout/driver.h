@@ -13,18 +13,25 @@
 namespace geos::grafout {
 
 struct GraphicsOptions {
-  std::string input;   // ".CVT" added when it has no extension
-  std::string output;  // ".PCX" (".PNG" with /P) added; empty: no file is written
+  std::string input;          // ".CVT" added when it has no extension
+  std::string output;         // ".PCX" (".PNG" with /P) added; empty: no file is written
   bool createOutput = false;  // /F: output named after the input
   // PNG with /P or an output name ending in ".png" in any case.
   PictureFormat format = PictureFormat::kPcx;
-  bool screen = true;         // false: /Q
-  bool waitKey = true;        // false: /N
-  int level = 4;              // /1 to /4
+  bool screen = true;   // false: /Q
+  bool waitKey = true;  // false: /N
+  int level = 4;        // /1 to /4
 };
 
 // A photo album of version 2.1 may name its pictures in its last chain.
-enum class PictureKind { kPainting, kPhotoScrap, kPhotoAlbum, kNamedPhotoAlbum, kWriteDocument, kNone };
+enum class PictureKind {
+  kPainting,
+  kPhotoScrap,
+  kPhotoAlbum,
+  kNamedPhotoAlbum,
+  kWriteDocument,
+  kNone
+};
 
 // The kind for a class name and version (10 * major + minor).
 PictureKind ClassKind(const std::string& name, int version);

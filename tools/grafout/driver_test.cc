@@ -27,7 +27,8 @@ TEST(DriverTest, ClassKind) {
       {"Write Image", 29, PictureKind::kWriteDocument},
       {"Write Image", 30, PictureKind::kNone},
   };
-  for (const Case& c : cases) EXPECT_EQ(ClassKind(c.name, c.version), c.kind) << c.name << c.version;
+  for (const Case& c : cases)
+    EXPECT_EQ(ClassKind(c.name, c.version), c.kind) << c.name << c.version;
 }
 
 TEST(DriverTest, Levels) {

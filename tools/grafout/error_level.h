@@ -6,11 +6,11 @@
 namespace geos::grafout {
 
 enum ErrorLevel : int {
-  kLevelNone = 0,      // no message: written unchanged
-  kLevelStop = 1,      // fatal, the faulty picture is not written
-  kLevelContinue = 2,  // written as decoded
+  kLevelNone = 0,        // no message: written unchanged
+  kLevelStop = 1,        // fatal, the faulty picture is not written
+  kLevelContinue = 2,    // written as decoded
   kLevelBlackWhite = 3,  // colours replaced by kBlackWhiteColour, then written
-  kLevelCorrect = 4,   // the correction dialogue on the screen
+  kLevelCorrect = 4,     // the correction dialogue on the screen
 };
 
 // Levels as a run uses them: 0 becomes 1; 4 and more become 4 with the

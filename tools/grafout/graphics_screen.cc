@@ -125,7 +125,8 @@ void GraphicsScreen::DrawRows(PictureDecoder& picture, int rows) {
   }
   // The lower half of an earlier drawing of this strip, while it was
   // faulty, may still show; it is no part of what the file gets.
-  if (8 * rows < kStripMostLines) FillRectangle(0, top + 8 * rows, kScreenWidth - 1, top + kStripMostLines - 1, 0);
+  if (8 * rows < kStripMostLines)
+    FillRectangle(0, top + 8 * rows, kScreenWidth - 1, top + kStripMostLines - 1, 0);
   Show();
 }
 

@@ -14,10 +14,10 @@
 
 namespace geos::grafout {
 
-inline constexpr int kStatusTop = 471;     // the status line: lines 471 to 479
+inline constexpr int kStatusTop = 471;  // the status line: lines 471 to 479
 inline constexpr int kStatusBottom = 479;
 inline constexpr int kScrapScreenLines = 469;  // the most lines of a decoded bitmap shown
-inline constexpr int kScrollLine = 430;  // a strip starting here would reach the status line
+inline constexpr int kScrollLine = 430;        // a strip starting here would reach the status line
 inline const std::string kKeyPrompt = "<<Press a key to continue>>";
 
 class GraphicsScreen final : public PictureScreen {

@@ -196,8 +196,9 @@ TEST_F(ScreenTest, GraphicsFatalShowsTheErrorWaitsForAKeyThenPrints) {
   FlushOutput();
   EXPECT_EQ(code, kExitFatal);
   EXPECT_EQ(out, "FATAL: $00 too short\n");
-  EXPECT_EQ(log.statusAtKey, (std::vector<std::string>{"ERROR: $00 too short", "ERROR: $00 too short",
-                                                       "ERROR: $00 too short"}));
+  EXPECT_EQ(log.statusAtKey,
+            (std::vector<std::string>{"ERROR: $00 too short", "ERROR: $00 too short",
+                                      "ERROR: $00 too short"}));
   ASSERT_FALSE(keysWhenPrinted.empty());
   EXPECT_EQ(keysWhenPrinted[0], 3) << "the message comes after the key";
   EXPECT_EQ(log.closes, 1);
@@ -242,7 +243,8 @@ TEST_F(ScreenTest, ShowScrapDrawsTheStreamWithItsColoursBelow) {
   screen->ShowPicture(picture);
   std::vector<uint8_t> pixels = test::ScrapPixels(40, 200, stream);
   for (int y = 0; y < 200; ++y)
-    for (int x = 0; x < 320; ++x) ASSERT_EQ(geos::PixelAt(x, y), pixels[y * 320 + x]) << x << "," << y;
+    for (int x = 0; x < 320; ++x)
+      ASSERT_EQ(geos::PixelAt(x, y), pixels[y * 320 + x]) << x << "," << y;
   EXPECT_EQ(geos::PixelAt(320, 10), 0) << "right of the picture the screen is cleared";
   // The colour bytes below the picture are coloured by the bytes after the
   // stream, which are zero: black on black.

@@ -14,7 +14,8 @@ char QuietScreen::ReadCommandKey() { RaiseInternal(kUnknownFault, kUnitTool, 5);
 void QuietScreen::Fail(const std::string& message) { Fatal(message); }
 
 std::string PictureStatus(const std::string& name, int chain, const std::string& title) {
-  return name + (title.empty() ? "" : " " + title) + " $" + FormatHex(static_cast<uint32_t>(chain), 2);
+  return name + (title.empty() ? "" : " " + title) + " $" +
+         FormatHex(static_cast<uint32_t>(chain), 2);
 }
 
 }  // namespace geos::grafout

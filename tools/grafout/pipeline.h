@@ -24,10 +24,10 @@ class PictureScreen;
 struct PictureRun {
   PictureScreen& screen;  // the graphics screen, or the quiet one
   PictureWriter& writer;
-  int level;              // as the run uses it: 1 to 4 (EffectiveLevel)
-  bool waitKey;           // on the screen: a key after each compacted bitmap,
-                          // the key prompt at the end of a painting
-  std::string name;       // the GEOS file name, for the status lines
+  int level;         // as the run uses it: 1 to 4 (EffectiveLevel)
+  bool waitKey;      // on the screen: a key after each compacted bitmap,
+                     // the key prompt at the end of a painting
+  std::string name;  // the GEOS file name, for the status lines
 };
 
 // Loads chain `chain` in the reader and hands the decoder its bytes in

@@ -70,12 +70,29 @@ TEST_F(PipelineTest, CorrectionLoopShowsFaultyPicturesAndEndsWithAShowing) {
   const std::string error = "status CORRECT: ind[0] at 3 in $00  [Press '?' for menue]";
   const std::string prompt = "status Level: <0> back  <1> stop  <2> continue  <3> continue b/w";
   const Case cases[] = {
-      {"no message", BitmapBuilder(1, 8).Repeat(9, 0x10).Build(), kLevelCorrect, "", kLevelNone,
+      {"no message",
+       BitmapBuilder(1, 8).Repeat(9, 0x10).Build(),
+       kLevelCorrect,
+       "",
+       kLevelNone,
        {"show 9"}},
-      {"level 2 of the run", DamagedScrap(), kLevelContinue, "", kLevelContinue, {"show 4", "show 4"}},
-      {"a level picked in the dialogue", DamagedScrap(), kLevelCorrect, "L3", kLevelBlackWhite,
+      {"level 2 of the run",
+       DamagedScrap(),
+       kLevelContinue,
+       "",
+       kLevelContinue,
+       {"show 4", "show 4"}},
+      {"a level picked in the dialogue",
+       DamagedScrap(),
+       kLevelCorrect,
+       "L3",
+       kLevelBlackWhite,
        {"show 4", error, prompt, "status PICTURE $00", "show 4"}},
-      {"corrected, then decoded again", DamagedScrap(), kLevelCorrect, "CDD", kLevelNone,
+      {"corrected, then decoded again",
+       DamagedScrap(),
+       kLevelCorrect,
+       "CDD",
+       kLevelNone,
        {"show 4", error, "status CORRECT: $81", "status CORRECT: $82", "status CORRECT: $83",
         "status CORRECT: $84", "status CORRECT: $85", "status CORRECT: $86", "status CORRECT: $87",
         "status CORRECT: $88", "status CORRECT: $89", "show 9",
@@ -87,8 +104,9 @@ TEST_F(PipelineTest, CorrectionLoopShowsFaultyPicturesAndEndsWithAShowing) {
     picture.Load(0, c.chain);
     RecordingScreen screen(c.keys);
     int level = -1;
-    ASSERT_EQ(Run([&] { level = DecodeWithCorrection(picture, screen, c.runLevel, "PICTURE $00"); }),
-              kExitDone)
+    ASSERT_EQ(
+        Run([&] { level = DecodeWithCorrection(picture, screen, c.runLevel, "PICTURE $00"); }),
+        kExitDone)
         << out;
     EXPECT_EQ(level, c.level);
     EXPECT_EQ(screen.events, c.events);
@@ -101,8 +119,9 @@ TEST_F(PipelineTest, CorrectionChangesThePictureNotTheLoadedChain) {
   Open({{0, DamagedScrap()}});
   RecordingScreen screen("CDD");
   PcxWriter writer(PlainFile);
-  ASSERT_EQ(Run([&] { ConvertPicture(RunOf(screen, writer, kLevelCorrect), picture, 0, dir / "fixed"); }),
-            kExitDone)
+  ASSERT_EQ(
+      Run([&] { ConvertPicture(RunOf(screen, writer, kLevelCorrect), picture, 0, dir / "fixed"); }),
+      kExitDone)
       << out;
   EXPECT_EQ(ChainBuffer()[3], 128);
 
@@ -110,8 +129,9 @@ TEST_F(PipelineTest, CorrectionChangesThePictureNotTheLoadedChain) {
   mended[3] = 0x89;
   Open({{0, mended}});
   QuietScreen quiet;
-  ASSERT_EQ(Run([&] { ConvertPicture(RunOf(quiet, writer, kLevelStop), picture, 0, dir / "mended"); }),
-            kExitDone)
+  ASSERT_EQ(
+      Run([&] { ConvertPicture(RunOf(quiet, writer, kLevelStop), picture, 0, dir / "mended"); }),
+      kExitDone)
       << out;
   EXPECT_EQ(test::ReadBytes(dir / "fixed.PCX"), test::ReadBytes(dir / "mended.PCX"));
 }
@@ -126,12 +146,18 @@ TEST_F(PipelineTest, PictureByLevel) {
   // 2 x 12: the colours are missing, 24 of 27 bytes.
   const Bytes chain = BitmapBuilder(2, 12).Repeat(24, 0xF0).Build();
   const Case cases[] = {
-      {kLevelStop, kExitFatal, {"picture PICTURE $05", "show 24", "show 24", "fail $05 has wrong size"}, {}},
-      {kLevelContinue, kExitDone,
+      {kLevelStop,
+       kExitFatal,
+       {"picture PICTURE $05", "show 24", "show 24", "fail $05 has wrong size"},
+       {}},
+      {kLevelContinue,
+       kExitDone,
        {"picture PICTURE $05", "show 24", "show 24", "status *** $05 has wrong size", "last key"},
        {"create out 16", "lines 8", "lines 4", "close"}},
-      {kLevelBlackWhite, kExitDone,
-       {"picture PICTURE $05", "show 24", "show 24", "show 27", "status *** $05 has wrong size", "last key"},
+      {kLevelBlackWhite,
+       kExitDone,
+       {"picture PICTURE $05", "show 24", "show 24", "show 27", "status *** $05 has wrong size",
+        "last key"},
        {"create out 16", "lines 8", "lines 4", "close"}},
   };
   for (const Case& c : cases) {
@@ -139,7 +165,8 @@ TEST_F(PipelineTest, PictureByLevel) {
     Open({{5, chain}}, "photo album V1.0");
     RecordingScreen screen;
     RecordingWriter writer;
-    EXPECT_EQ(Run([&] { ConvertPicture(RunOf(screen, writer, c.level, true), picture, 5, "out"); }), c.code);
+    EXPECT_EQ(Run([&] { ConvertPicture(RunOf(screen, writer, c.level, true), picture, 5, "out"); }),
+              c.code);
     EXPECT_EQ(screen.events, c.screen);
     EXPECT_EQ(writer.events, c.writer);
   }
@@ -147,7 +174,8 @@ TEST_F(PipelineTest, PictureByLevel) {
   Open({{0, BitmapBuilder(1, 8).Repeat(9, 0x10).Build()}});
   RecordingScreen screen;
   RecordingWriter writer;
-  ASSERT_EQ(Run([&] { ConvertPicture(RunOf(screen, writer, kLevelStop, true), picture, 0, ""); }), kExitDone);
+  ASSERT_EQ(Run([&] { ConvertPicture(RunOf(screen, writer, kLevelStop, true), picture, 0, ""); }),
+            kExitDone);
   EXPECT_EQ(screen.events, (std::vector<std::string>{"picture PICTURE $00", "show 9",
                                                      "status PICTURE $00 DONE", "last key"}));
   EXPECT_TRUE(writer.events.empty()) << "no name, no file";
@@ -165,24 +193,31 @@ TEST_F(PipelineTest, PaintingByLevel) {
   half.resize(640);
   const Case cases[] = {
       // The faulty strip, 32 lines, ends a valid file.
-      {kLevelStop, kExitFatal, {"create out 640", "lines 8", "lines 8", "lines 8", "lines 8", "lines 8", "lines 8", "close"}},
+      {kLevelStop,
+       kExitFatal,
+       {"create out 640", "lines 8", "lines 8", "lines 8", "lines 8", "lines 8", "lines 8",
+        "close"}},
       // Only the strip's own 16 lines go on.
-      {kLevelContinue, kExitDone,
-       {"create out 640", "lines 8", "lines 8", "lines 8", "lines 8", "lines 8", "lines 8", "lines 8",
-        "lines 8", "close"}},
+      {kLevelContinue,
+       kExitDone,
+       {"create out 640", "lines 8", "lines 8", "lines 8", "lines 8", "lines 8", "lines 8",
+        "lines 8", "lines 8", "close"}},
       // Written as complete.
-      {kLevelBlackWhite, kExitDone,
-       {"create out 640", "lines 8", "lines 8", "lines 8", "lines 8", "lines 8", "lines 8", "lines 8",
-        "lines 8", "close"}},
+      {kLevelBlackWhite,
+       kExitDone,
+       {"create out 640", "lines 8", "lines 8", "lines 8", "lines 8", "lines 8", "lines 8",
+        "lines 8", "lines 8", "close"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.level);
     Open({{0, good}, {1, PaintBuilder().Encode(half).Build()}, {3, good}}, "Paint Image V1.1");
     RecordingScreen screen;
     RecordingWriter writer;
-    EXPECT_EQ(Run([&] { ConvertPainting(RunOf(screen, writer, c.level), strip, "out"); }), c.code) << out;
+    EXPECT_EQ(Run([&] { ConvertPainting(RunOf(screen, writer, c.level), strip, "out"); }), c.code)
+        << out;
     EXPECT_EQ(writer.events, c.writer);
-    const std::string failed = c.level == kLevelStop ? "fail #1 has wrong size" : "status *** #1 has wrong size";
+    const std::string failed =
+        c.level == kLevelStop ? "fail #1 has wrong size" : "status *** #1 has wrong size";
     EXPECT_EQ(screen.events.at(5), failed);
     // Then the screen shows what the file gets: the strip's own 16 lines,
     // as decoded or complete in black and white.
@@ -202,13 +237,15 @@ TEST_F(PipelineTest, WriterFailureEndsTheRunThroughTheScreen) {
   RecordingScreen screen;
   RecordingWriter writer;
   writer.refusal = "unable to create file out.PCX";
-  EXPECT_EQ(Run([&] { ConvertPicture(RunOf(screen, writer, kLevelStop), picture, 0, "out"); }), kExitFatal);
+  EXPECT_EQ(Run([&] { ConvertPicture(RunOf(screen, writer, kLevelStop), picture, 0, "out"); }),
+            kExitFatal);
   EXPECT_EQ(out, "FATAL: unable to create file out.PCX\n");
   EXPECT_EQ(screen.events.back(), "fail unable to create file out.PCX");
 
   Open({{0, {}}}, "Paint Image V1.1");
   RecordingScreen painting;
-  EXPECT_EQ(Run([&] { ConvertPainting(RunOf(painting, writer, kLevelStop), strip, "out"); }), kExitFatal);
+  EXPECT_EQ(Run([&] { ConvertPainting(RunOf(painting, writer, kLevelStop), strip, "out"); }),
+            kExitFatal);
   EXPECT_EQ(painting.events, (std::vector<std::string>{"fail unable to create file out.PCX"}))
       << "before any chain is examined";
 }

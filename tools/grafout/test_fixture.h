@@ -57,7 +57,8 @@ class RecordingScreen final : public PictureScreen {
     events.push_back("show " + std::to_string(picture.Count()));
   }
   void ShowStripRows(PictureDecoder& strip, int rows) override {
-    events.push_back("show " + std::to_string(strip.Count()) + " in " + std::to_string(rows) + " rows");
+    events.push_back("show " + std::to_string(strip.Count()) + " in " + std::to_string(rows) +
+                     " rows");
   }
   char ReadCommandKey() override {
     if (next_ >= keys_.size()) Fatal("window closed");

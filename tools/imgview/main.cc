@@ -18,8 +18,8 @@ const UsageScreen kUsage{
 
 void Run(const std::vector<std::string>& args) {
   StartCleanSlate();
-  std::vector<std::string> positional = ReadCommandLine(
-      {.usage = &kUsage, .maxPositional = 1, .ignoreExtraPositional = true}, args);
+  std::vector<std::string> positional =
+      ReadCommandLine({.usage = &kUsage, .maxPositional = 1, .ignoreExtraPositional = true}, args);
   std::string imageName = DefaultExtension(positional[0], ".D64");
   OpenDiskImage(imageName);
   FatalIfError();

@@ -46,7 +46,9 @@ class LineNumbers {
   std::size_t pos_ = 0;
 };
 
-TrackSectorAnswer Fault(const char* message) { return {.kind = TrackSectorAnswer::Kind::kFault, .fault = message}; }
+TrackSectorAnswer Fault(const char* message) {
+  return {.kind = TrackSectorAnswer::Kind::kFault, .fault = message};
+}
 
 // The input ended while a prompt waited for an answer: the prompt's line is
 // ended, so that what comes next (the shell's prompt) starts on its own.
@@ -73,7 +75,8 @@ TrackSectorAnswer ReadTrackSectorAnswer(std::string_view line) {
 }
 
 std::string ViewerHeaderLine(const std::string& imageName) {
-  std::string line = ShownName(imageName) + " [" + std::string(CurrentDiskFormat().drive) + " mode]";
+  std::string line =
+      ShownName(imageName) + " [" + std::string(CurrentDiskFormat().drive) + " mode]";
   if (IsReadOnly()) line += " RO";
   return line;
 }

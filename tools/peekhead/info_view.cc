@@ -66,7 +66,8 @@ std::string TypeText(const InfoBlock& info) {
   std::string out(kCbmTypeNames[info[info::kCbmType] & 7]);
   uint8_t type = info[info::kGeosType];
   out += ",";
-  out += type < kGeosTypeNames.size() ? std::string(kGeosTypeNames[type]) : "??" + FormatHex(type, 2);
+  out +=
+      type < kGeosTypeNames.size() ? std::string(kGeosTypeNames[type]) : "??" + FormatHex(type, 2);
   out += ",";
   uint8_t structure = info[info::kStructure];
   out += structure == 0 ? "SEQ" : structure == 1 ? "VLIR" : "??" + FormatHex(structure, 2);

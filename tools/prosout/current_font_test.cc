@@ -57,22 +57,14 @@ TEST(CurrentFontTest, EdgesOfTheTable) {
   };
   const Case cases[] = {
       {0, "BSW", kEnglish},  // the first row
-      {25, "LeConte", kEnglish},
-      {26, "#26#", kEnglish},
-      {55, "#55#", kEnglish},
-      {56, "University_GE", kGerman},  // the first German font
-      {57, "California_GE", kGerman},
-      {58, "#58#", kEnglish},
-      {63, "#63#", kEnglish},
-      {66, "Cory_GE", kGerman},
-      {67, "#67#", kEnglish},
-      {88, "LW_Roma_GE", kGerman},
-      {89, "LW_Cal_GE", kGerman},
-      {90, "#90#", kEnglish},
-      {91, "LW_Barrows_GE", kGerman},
-      {92, "#92#", kEnglish},
-      {127, "#127#", kEnglish},
-      {128, "BSW_GE", kGerman},  // the last row
+      {25, "LeConte", kEnglish},      {26, "#26#", kEnglish},
+      {55, "#55#", kEnglish},         {56, "University_GE", kGerman},  // the first German font
+      {57, "California_GE", kGerman}, {58, "#58#", kEnglish},
+      {63, "#63#", kEnglish},         {66, "Cory_GE", kGerman},
+      {67, "#67#", kEnglish},         {88, "LW_Roma_GE", kGerman},
+      {89, "LW_Cal_GE", kGerman},     {90, "#90#", kEnglish},
+      {91, "LW_Barrows_GE", kGerman}, {92, "#92#", kEnglish},
+      {127, "#127#", kEnglish},       {128, "BSW_GE", kGerman},  // the last row
       {129, "#129#", kEnglish},
   };
   for (const Case& c : cases) {

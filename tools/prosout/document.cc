@@ -24,11 +24,16 @@ constexpr std::array<uint8_t, 5> kLastTextChain{255, 60, 0, 126, 126};
 
 TextClass TextClassOf(GeosKind kind) {
   switch (kind) {
-    case GeosKind::kWriteDocument: return kWriteImage;
-    case GeosKind::kTextScrap: return kTextScrap;
-    case GeosKind::kTextAlbum: return kTextAlbum;
-    case GeosKind::kNotes: return kNotes;
-    default: return kNoText;
+    case GeosKind::kWriteDocument:
+      return kWriteImage;
+    case GeosKind::kTextScrap:
+      return kTextScrap;
+    case GeosKind::kTextAlbum:
+      return kTextAlbum;
+    case GeosKind::kNotes:
+      return kNotes;
+    default:
+      return kNoText;
   }
 }
 
@@ -40,8 +45,8 @@ struct Decoder {
   uint8_t lastChain = 255;
   DocumentWriter* writer = nullptr;
   bool headerFooterDone = false;  // converted ahead of the pages
-  AlbumNames names;         // a 2.1 text album's names chain, if it has one
-  std::size_t scrapsSeen = 0;  // scraps of the album converted so far
+  AlbumNames names;               // a 2.1 text album's names chain, if it has one
+  std::size_t scrapsSeen = 0;     // scraps of the album converted so far
 };
 
 Decoder doc;
@@ -57,7 +62,8 @@ RulerSettings RulerOf(const RulerBytes& r, bool full) {
   RulerSettings s;
   s.left = ReadWord(r, ruler::kLeftMargin);
   s.right = ReadWord(r, ruler::kRightMargin);
-  for (std::size_t i = 0; i < s.tabs.size(); ++i) s.tabs[i] = ReadWord(r, ruler::kTabs + 2 * static_cast<int>(i));
+  for (std::size_t i = 0; i < s.tabs.size(); ++i)
+    s.tabs[i] = ReadWord(r, ruler::kTabs + 2 * static_cast<int>(i));
   // A version-1 page ruler has no paragraph margin: the first line starts
   // at the left margin.
   s.paragraphIndent = full ? ReadWord(r, ruler::kParagraphIndent) : s.left;

@@ -143,7 +143,8 @@ TEST_F(DocumentTest, PageBreakByteEndsThePage) {
   EXPECT_TRUE(HasLine("a|") && HasLine("### new page") && HasLine("b|")) << out;
   // A scrap has no pages: there it is a character.
   CvtBuilder scrap = test::TextScrapFile();
-  scrap.Chain(0, EncodeTextScrap(BytesOf("a\x0C" "b")));
+  scrap.Chain(0, EncodeTextScrap(BytesOf("a\x0C"
+                                         "b")));
   ASSERT_EQ(Convert(scrap, false), kExitDone) << out;
   EXPECT_EQ(out, Lines({"a^^Lb|"}));
 }
@@ -161,8 +162,9 @@ TEST_F(DocumentTest, ParagraphMarginIsAPagePosition) {
   const Case cases[] = {
       {48, {margin + "x", margin + "aaaa bbbb cccc dddd", margin + "eeee ffff gggg"}},
       // column 15: eight columns in
-      {96, {margin + "x", std::string(15, ' ') + "aaaa bbbb", margin + "cccc dddd eeee ffff",
-            margin + "gggg"}},
+      {96,
+       {margin + "x", std::string(15, ' ') + "aaaa bbbb", margin + "cccc dddd eeee ffff",
+        margin + "gggg"}},
       // column 0: the first line starts 7 columns left and is 29 wide
       {0, {margin + "x", "aaaa bbbb cccc dddd eeee", margin + "ffff gggg"}},
   };
@@ -179,7 +181,8 @@ TEST_F(DocumentTest, ParagraphMarginIsAPagePosition) {
     expected.insert(expected.size() - 2, "|");  // the text ends inside its paragraph
     EXPECT_EQ(out, expected) << c.paragraph;
     ASSERT_EQ(Convert(doc, true), kExitDone) << out;
-    EXPECT_TRUE(HasLine("###RULER [ 48 " + std::to_string(c.paragraph) + " | 0 0 0 0 0 0 0 0 | 184 ]"))
+    EXPECT_TRUE(
+        HasLine("###RULER [ 48 " + std::to_string(c.paragraph) + " | 0 0 0 0 0 0 0 0 | 184 ]"))
         << out;
   }
 }
@@ -230,7 +233,8 @@ TEST_F(DocumentTest, EndOfPageOnlyAsTheLastByte) {
     std::string text;
   };
   const Case cases[] = {
-      {"2.0", PageBuilder().Text("a").Byte(1).Text("b").Byte(1).Build(), Lines({"a^^Ab|", "### new page"})},
+      {"2.0", PageBuilder().Text("a").Byte(1).Text("b").Byte(1).Build(),
+       Lines({"a^^Ab|", "### new page"})},
       {"2.0", PageBuilder().Byte(0).Text("b").Byte(0).Build(), Lines({"^^@b|", "### new page"})},
       {"2.0", PageBuilder().Text("ab").Build(), Lines({"ab|"})},
       // Version 1 has no ruler escapes: 17 is a character, what follows is text.
@@ -312,9 +316,9 @@ TEST_F(DocumentTest, RulerEscapeSetsTheLayoutAndIsReported) {
 
 TEST_F(DocumentTest, RulerFieldsInMarkupAndLayout) {
   Ruler ruler;
-  ruler.left = 48;        // column 7
-  ruler.right = 288;      // column 46: width 39
-  ruler.paragraph = 80;   // column 13: the first line 6 columns in
+  ruler.left = 48;       // column 7
+  ruler.right = 288;     // column 46: width 39
+  ruler.paragraph = 80;  // column 13: the first line 6 columns in
   ruler.tabs = {96, 0, 0, 0, 0, 0, 0, 0};
   ruler.justification = 0x0D;  // center, spacing code 3
   ruler.colour = 0x1F;
@@ -355,7 +359,7 @@ TEST_F(DocumentTest, SpacingCodesGiveOneOrTwoLineEnds) {
 
 TEST_F(DocumentTest, VersionOnePageRuler) {
   Ruler ruler;
-  ruler.left = 96;  // column 15
+  ruler.left = 96;                                     // column 15
   ruler.tabs = {0x8000 | 160, 240, 0, 0, 0, 0, 0, 0};  // bit 15 is kept on these pages
   CvtBuilder doc = test::WriteImageFile("1.1");
   doc.Chain(0, PageBuilder(ruler).Text("a").Tab().Text("b").Build());
@@ -387,10 +391,10 @@ TEST_F(DocumentTest, DamagedMarginsGiveTheLayoutTheyMap) {
     uint16_t indent, width;
   };
   const Case cases[] = {
-      {400, 100, 0, 78},     // crossed
-      {0, 65535, 0, 153},    // column 10649, kept as one byte
+      {400, 100, 0, 78},   // crossed
+      {0, 65535, 0, 153},  // column 10649, kept as one byte
       {65535, 65535, 0, 78},
-      {479, 480, 0, 78},     // both on column 77/78: 77 < 78
+      {479, 480, 0, 78},  // both on column 77/78: 77 < 78
   };
   for (const Case& c : cases) {
     Ruler ruler;
@@ -424,7 +428,8 @@ TEST_F(DocumentTest, ScrapLengthWordLimitsTheText) {
   };
   Bytes text88 = BytesOf(std::string(40, 'a') + "\r" + std::string(47, 'b'));
   const Case cases[] = {
-      {EncodeTextScrap(text88, 100), "### 90 <> 102", Lines({std::string(40, 'a'), std::string(47, 'b') + "|"})},
+      {EncodeTextScrap(text88, 100), "### 90 <> 102",
+       Lines({std::string(40, 'a'), std::string(47, 'b') + "|"})},
       {EncodeTextScrap(BytesOf("abcXYZ"), 3), "### 8 <> 5", Lines({"abc|"})},
       // The largest length words declare more than the chain: all of it is text.
       {EncodeTextScrap(BytesOf("abc"), 0xFFFF), "### 5 <> 65537", Lines({"abc|"})},
@@ -474,7 +479,14 @@ TEST_F(DocumentTest, VersionTwoPointOneReadsLikeTwoPointZero) {
     test::Ruler ruler;
     ruler.left = 48;
     ruler.justification = 1;
-    d.Chain(0, PageBuilder().RulerEscape(ruler).Text("Dear").Paragraph().Font(2, 9, 0x06).Text("x").EndOfPage().Build());
+    d.Chain(0, PageBuilder()
+                   .RulerEscape(ruler)
+                   .Text("Dear")
+                   .Paragraph()
+                   .Font(2, 9, 0x06)
+                   .Text("x")
+                   .EndOfPage()
+                   .Build());
     d.Chain(61, PageBuilder().Text("head").Build()).Chain(62, PageBuilder().Text("foot").Build());
     return d;
   };
@@ -485,7 +497,9 @@ TEST_F(DocumentTest, VersionTwoPointOneReadsLikeTwoPointZero) {
   EXPECT_EQ(out.substr(out.find('\n')), two.substr(two.find('\n')));
   EXPECT_TRUE(HasLine("### footer")) << out;
   EXPECT_NE(out.find("foot|"), std::string::npos) << out;
-  EXPECT_TRUE(HasLine("### NEWCARDSET California[9] superscript subscript")) << "styles of version 2\n" << out;
+  EXPECT_TRUE(HasLine("### NEWCARDSET California[9] superscript subscript"))
+      << "styles of version 2\n"
+      << out;
 }
 
 // A 2.1 text album keeps the names of its scraps in its last chain; each
@@ -499,17 +513,19 @@ TEST_F(DocumentTest, TextAlbumTwoPointOneNamesItsScraps) {
   };
   Bytes names = test::AlbumNamesChain({"Greeting", "", "Closing words"}, 0xEE);
   ASSERT_EQ(Convert(album("2.1", names), false), kExitDone) << out;
-  EXPECT_EQ(out, Lines({"### scrap 1 Greeting", "first|", "### scrap 3", "third|", "### scrap 6 Closing words",
-                        "sixth|"}));
+  EXPECT_EQ(out, Lines({"### scrap 1 Greeting", "first|", "### scrap 3", "third|",
+                        "### scrap 6 Closing words", "sixth|"}));
   ASSERT_EQ(Convert(album("2.1", names), true), kExitDone) << out;
-  EXPECT_EQ(out, Lines({"### Text Album V2.1: TEST", "### scrap 1 Greeting", "first|", "### scrap 3", "third|",
-                        "### scrap 6 Closing words", "sixth|", "### End of Text Album"}));
+  EXPECT_EQ(out,
+            Lines({"### Text Album V2.1: TEST", "### scrap 1 Greeting", "first|", "### scrap 3",
+                   "third|", "### scrap 6 Closing words", "sixth|", "### End of Text Album"}));
 
   // A names chain whose length does not fit its count is a scrap; so is
   // one in a 2.0 album.
   Bytes lying = names;
   lying[0] = 3;
-  for (const auto& [version, last] : {std::pair<std::string_view, Bytes>{"2.1", lying}, {"2.0", names}}) {
+  for (const auto& [version, last] :
+       {std::pair<std::string_view, Bytes>{"2.1", lying}, {"2.0", names}}) {
     ASSERT_EQ(Convert(album(version, last), false), kExitDone) << out;
     EXPECT_TRUE(HasLine("### scrap 1")) << version << "\n" << out;
     EXPECT_TRUE(HasLine("### scrap 6")) << version;
@@ -542,7 +558,8 @@ TEST_F(DocumentTest, CutEscapesAndShortChainsAreFatal) {
        Lines({"### Write Image V1.0: TEST", "### page 1"})},
       {test::WriteImageFile("2.0").Chain(0, PageBuilder().Text("ab").Raw({16, 1, 2, 3}).Build()),
        "bad graphic escape", v2Start},
-      {test::WriteImageFile("2.0").Chain(0, PageBuilder().Text("ab").Byte(17).Raw(Bytes(25, 0)).Build()),
+      {test::WriteImageFile("2.0").Chain(
+           0, PageBuilder().Text("ab").Byte(17).Raw(Bytes(25, 0)).Build()),
        "bad ruler escape", v2Start},
       {test::WriteImageFile("2.0").Chain(0, PageBuilder().Text("ab").Raw({23, 0x89, 0}).Build()),
        "bad NEWCARDSET", v2Start},
@@ -565,7 +582,9 @@ TEST_F(DocumentTest, HeaderNamesTheGeosFile) {
   SetLanguage(kGerman);
   CvtBuilder doc = test::WriteImageFile("2.0").Name("Br[cke");
   ASSERT_EQ(Convert(doc, true), kExitDone) << out;
-  EXPECT_EQ(out, Lines({"### Write Image V2.0: Br\x8E" "cke", "### End of Write Image"}));
+  EXPECT_EQ(out, Lines({"### Write Image V2.0: Br\x8E"
+                        "cke",
+                        "### End of Write Image"}));
 }
 
 TEST_F(DocumentTest, MapsFourHundredEightyPixelsOntoSeventyEightColumns) {

@@ -176,7 +176,8 @@ void HtmlWriter::Begin(const DocumentInfo& info) {
 // Each paragraph and run style once in the style sheet, as a class the
 // elements name: documents repeat a few styles thousands of times.
 std::string HtmlWriter::ClassOf(char kind, const std::string& css) {
-  auto [at, added] = classes_.try_emplace(css, kind + FormatDecimal(static_cast<int32_t>(classes_.size() + 1), 0));
+  auto [at, added] =
+      classes_.try_emplace(css, kind + FormatDecimal(static_cast<int32_t>(classes_.size() + 1), 0));
   if (added) head_ += "." + at->second + "{" + css + "}\n";
   return at->second;
 }

@@ -29,7 +29,7 @@ class HtmlWriter final : public RichWriter {
  private:
   std::string ClassOf(char kind, const std::string& css);
   void WriteHead();
-  std::string head_;  // up to the style sheet's last class
+  std::string head_;                                      // up to the style sheet's last class
   std::unordered_map<std::string, std::string> classes_;  // CSS to its class name
   // The openings made so far, by the style's fields: a style seen before
   // costs a look-up, not its CSS again.

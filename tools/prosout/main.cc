@@ -37,10 +37,14 @@ void Run(const std::vector<std::string>& args) {
     if (letter == 'G' || letter == 'E') {
       SetLanguage(letter == 'G' ? kGerman : kEnglish);
       languageGiven = true;
-    } else if (letter == 'V') verbose = true;
-    else if (letter == 'F') create = true;
-    else if (letter == 'W') html = true;
-    else return false;
+    } else if (letter == 'V')
+      verbose = true;
+    else if (letter == 'F')
+      create = true;
+    else if (letter == 'W')
+      html = true;
+    else
+      return false;
     return true;
   };
   std::vector<std::string> names = ReadCommandLine(form, args);

@@ -56,9 +56,9 @@ class RichOutput {
 
  private:
   void Send(std::string_view bytes);  // to the file or standard output
-  void Flush();           // the held buffers and the pending bytes
-  std::string& Target();  // where bytes go now
-  void Written();         // hands a full buffer to the file
+  void Flush();                       // the held buffers and the pending bytes
+  std::string& Target();              // where bytes go now
+  void Written();                     // hands a full buffer to the file
   std::unique_ptr<OutputFile> file_;
   bool open_ = false;
   std::string pending_;

@@ -55,7 +55,8 @@ std::string Inlined(std::string html) {
   }
   for (const auto& [name, css] : rules) {
     const std::string from = "class=\"" + name + "\"", to = "style=\"" + css + "\"";
-    for (std::size_t at; (at = html.find(from)) != std::string::npos;) html.replace(at, from.size(), to);
+    for (std::size_t at; (at = html.find(from)) != std::string::npos;)
+      html.replace(at, from.size(), to);
   }
   return html;
 }

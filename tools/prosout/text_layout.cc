@@ -25,7 +25,7 @@ constexpr std::size_t kFileBuffer = 1 << 16;
 struct TextLayout {
   bool open = false;
   std::unique_ptr<OutputFile> file;  // null: standard output
-  std::string pending;             // bytes not yet handed to the file
+  std::string pending;               // bytes not yet handed to the file
   uint16_t indent = 0;
   uint16_t paragraphIndent = 0;
   uint16_t width = kPageColumns;
@@ -121,7 +121,8 @@ void JustifyInPlace(std::string& line, std::size_t width) {
       text[--to] = text[from];
       continue;
     }
-    const std::size_t share = static_cast<std::size_t>(gap * extra / gaps - (gap - 1) * extra / gaps);
+    const std::size_t share =
+        static_cast<std::size_t>(gap * extra / gaps - (gap - 1) * extra / gaps);
     to -= share;
     std::memset(text + to, ' ', share);
     --gap;
@@ -268,7 +269,9 @@ void SetLayout(uint8_t left, uint8_t paragraph, uint8_t right, uint8_t alignment
   layout.hanging = 0;
 }
 
-void SetHangingIndent(uint8_t columns) { layout.hanging = std::min<uint16_t>(columns, layout.indent); }
+void SetHangingIndent(uint8_t columns) {
+  layout.hanging = std::min<uint16_t>(columns, layout.indent);
+}
 
 void AddTabStop(uint16_t column) {
   if (layout.tabCount >= kMaxTabStops || column <= layout.indent ||

@@ -200,7 +200,7 @@ TEST_F(TextLayoutTest, TabStopsAreKeptAscendingWithinTheLine) {
   };
   const Case cases[] = {
       {0, 78, {30, 10, 20}, {10, 20, 30}},
-      {0, 78, {20, 10, 20}, {10, 20, 20}},                            // duplicates stay
+      {0, 78, {20, 10, 20}, {10, 20, 20}},                             // duplicates stay
       {0, 78, {1, 2, 3, 4, 5, 6, 7, 8, 9}, {1, 2, 3, 4, 5, 6, 7, 8}},  // a ninth is ignored
       {10, 50, {10, 5, 11, 49, 50, 60}, {1, 39}},  // at or left of the indent, or past the width
       {0, 78, {0, 77, 78}, {77}},
@@ -220,11 +220,11 @@ TEST_F(TextLayoutTest, SetLayoutMargins) {
   };
   const Case cases[] = {
       {10, 5, 60, 2, 10, 50, 5, kFlushRight},
-      {60, 0, 10, 0, 0, 78, 0, kFlushLeft},    // crossed margins: full page
-      {0, 0, 0, 0, 0, 78, 0, kFlushLeft},      // none at all
-      {20, 20, 20, 1, 0, 78, 20, kCenter},     // equal margins count as crossed
-      {0, 40, 30, 3, 0, 30, 0, kBlock},        // indent not below the width: dropped
-      {0, 29, 30, 7, 0, 30, 29, kFlushLeft},   // alignment out of range
+      {60, 0, 10, 0, 0, 78, 0, kFlushLeft},   // crossed margins: full page
+      {0, 0, 0, 0, 0, 78, 0, kFlushLeft},     // none at all
+      {20, 20, 20, 1, 0, 78, 20, kCenter},    // equal margins count as crossed
+      {0, 40, 30, 3, 0, 30, 0, kBlock},       // indent not below the width: dropped
+      {0, 29, 30, 7, 0, 30, 29, kFlushLeft},  // alignment out of range
       {0, 0, 255, 0, 0, 255, 0, kFlushLeft},
   };
   for (const Case& c : cases) {
@@ -232,8 +232,8 @@ TEST_F(TextLayoutTest, SetLayoutMargins) {
     AddTabStop(5);
     SetLayout(c.left, c.paragraph, c.right, c.alignment);
     LayoutView v = CurrentLayout();
-    SCOPED_TRACE(testing::Message() << int(c.left) << "," << int(c.paragraph) << ","
-                                    << int(c.right) << "," << int(c.alignment));
+    SCOPED_TRACE(testing::Message() << int(c.left) << "," << int(c.paragraph) << "," << int(c.right)
+                                    << "," << int(c.alignment));
     EXPECT_EQ(v.indent, c.indent);
     EXPECT_EQ(v.width, c.width);
     EXPECT_EQ(v.paragraphIndent, c.paragraphIndent);
@@ -262,7 +262,7 @@ TEST_F(TextLayoutTest, AlignmentOfShortAndEmptyLines) {
   };
   const Case cases[] = {
       {kFlushLeft, "abc", "abc"},
-      {kCenter, "abc", "   abc"},       // (10 - 3) div 2
+      {kCenter, "abc", "   abc"},  // (10 - 3) div 2
       {kFlushRight, "abc", "       abc"},
       {kBlock, "a b c", "a b c"},  // a paragraph's last line is not stretched
       {kBlock, "abc", "abc"},
@@ -288,7 +288,7 @@ TEST_F(TextLayoutTest, JustifyLine) {
   };
   const Case cases[] = {
       {"a b c", 10, "a   b    c"},
-      {"  a   b  ", 10, "a        b"},           // runs of blanks and the ends go first
+      {"  a   b  ", 10, "a        b"},  // runs of blanks and the ends go first
       {"one two three", 13, "one two three"},
       {"one two three", 15, "one  two  three"},
       {"one two three", 16, "one  two   three"},

@@ -34,8 +34,7 @@ void WritePageRulerMarkup(const RulerSettings& r) {
 }
 
 void WriteRulerMarkup(const RulerSettings& r) {
-  std::string s =
-      "###RULER [ " + Decimal(r.left) + " " + Decimal(r.paragraphIndent) + " | ";
+  std::string s = "###RULER [ " + Decimal(r.left) + " " + Decimal(r.paragraphIndent) + " | ";
   for (uint16_t tab : r.tabs) {
     s += Decimal(tab & ~kRulerDecimalTab) + ((tab & kRulerDecimalTab) ? "d " : " ");
   }

@@ -5,7 +5,6 @@
 
 #include "tools/stash/host_input.h"
 
-
 namespace geos {
 namespace {
 

@@ -10,9 +10,15 @@ TEST(cbm_name, PetsciiOfHostText) {
     std::string host;
     std::optional<std::string> petscii;
   } cases[] = {
-      {"GAME", "GAME"},       {"game", "GAME"},           {"Game 2", "GAME 2"},
-      {"MY_GAME", "MY GAME"}, {"a-b+c=1!", "A-B+C=1!"},   {"{}~@[", "{}~@["},
-      {"caf\xc3\xa9", std::nullopt}, {"tab\there", std::nullopt}, {"", ""},
+      {"GAME", "GAME"},
+      {"game", "GAME"},
+      {"Game 2", "GAME 2"},
+      {"MY_GAME", "MY GAME"},
+      {"a-b+c=1!", "A-B+C=1!"},
+      {"{}~@[", "{}~@["},
+      {"caf\xc3\xa9", std::nullopt},
+      {"tab\there", std::nullopt},
+      {"", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(PetsciiOf(c.host), c.petscii) << c.host;
 }

@@ -27,8 +27,7 @@ const UsageScreen kUsage{
     .usageLine = "STASH [/?] image [file...] [options]",
     .lines = {"  image       disk image (.D64, .D71, .D81), made when it does not exist",
               "  file        converted file or plain file; * and ? allowed",
-              "    /O          replace files of the same name",
-              "    /C          check the image",
+              "    /O          replace files of the same name", "    /C          check the image",
               "    /P          a new image as a plain DOS disk, not a GEOS disk",
               "    -N:name,id  disk name and ID of a new image"},
 };
@@ -80,7 +79,8 @@ OpenedImage OpenExistingImage(const StashCommandLine& cl, const std::string& fou
   }
   std::optional<WritableImage> image = TakeImage(cl.imageName, std::move(bytes));
   FatalIfError();
-  if (image->Format().kind == DiskKind::k1541Forty) Fatal("40-track image not supported [tracks 36-40 have several BAM layouts]");
+  if (image->Format().kind == DiskKind::k1541Forty)
+    Fatal("40-track image not supported [tracks 36-40 have several BAM layouts]");
   if (!cl.check && !MayBeWritten(found)) Fatal("image is read only");
   OpenedImage opened;
   opened.image = std::make_unique<WritableImage>(std::move(*image));
@@ -137,7 +137,8 @@ void CheckImage(const WritableImage& image) {
   Message(BlocksFreeLine(BamView(image).BlocksFree()));
   if (!survey.findings.empty()) {
     std::size_t n = survey.findings.size();
-    Fatal("damaged image [" + FormatDecimal(static_cast<int32_t>(n), 0) + (n == 1 ? " finding]" : " findings]"));
+    Fatal("damaged image [" + FormatDecimal(static_cast<int32_t>(n), 0) +
+          (n == 1 ? " finding]" : " findings]"));
   }
 }
 
@@ -147,10 +148,17 @@ StashCommandLine ReadStashCommandLine(const std::vector<std::string>& args) {
   StashCommandLine cl;
   auto option = [&cl](char letter) {
     switch (letter) {
-      case 'O': cl.overwrite = true; return true;
-      case 'C': cl.check = true; return true;
-      case 'P': cl.plainDisk = true; return true;
-      default: return false;
+      case 'O':
+        cl.overwrite = true;
+        return true;
+      case 'C':
+        cl.check = true;
+        return true;
+      case 'P':
+        cl.plainDisk = true;
+        return true;
+      default:
+        return false;
     }
   };
   auto valueOption = [&cl](char letter, std::string_view value) {
@@ -162,17 +170,19 @@ StashCommandLine ReadStashCommandLine(const std::vector<std::string>& args) {
     cl.diskName = *name;
     if (comma != std::string_view::npos) {
       std::optional<std::string> id = PetsciiOf(value.substr(comma + 1));
-      if (!id || id->empty() || id->size() > kDiskIdLength) Fatal("disk ID must be one or two characters");
+      if (!id || id->empty() || id->size() > kDiskIdLength)
+        Fatal("disk ID must be one or two characters");
       cl.diskId = *id;
     }
     return true;
   };
-  std::vector<std::string> positional = ReadCommandLine({.usage = &kUsage,
-                                                         .languageOptions = true,
-                                                         .maxPositional = std::numeric_limits<std::size_t>::max(),
-                                                         .option = option,
-                                                         .valueOption = valueOption},
-                                                        args);
+  std::vector<std::string> positional =
+      ReadCommandLine({.usage = &kUsage,
+                       .languageOptions = true,
+                       .maxPositional = std::numeric_limits<std::size_t>::max(),
+                       .option = option,
+                       .valueOption = valueOption},
+                      args);
   cl.imageName = DefaultExtension(positional[0], ".D64");
   cl.files.assign(positional.begin() + 1, positional.end());
   if (cl.check && !cl.files.empty()) Fatal("too many arguments");

@@ -12,11 +12,11 @@
 namespace geos {
 
 struct StashCommandLine {
-  std::string imageName;           // as typed, ".D64" added when it has none
-  std::vector<std::string> files;  // as typed
-  bool overwrite = false;          // /O
-  bool check = false;              // /C
-  bool plainDisk = false;          // /P
+  std::string imageName;                // as typed, ".D64" added when it has none
+  std::vector<std::string> files;       // as typed
+  bool overwrite = false;               // /O
+  bool check = false;                   // /C
+  bool plainDisk = false;               // /P
   std::optional<std::string> diskName;  // /N:NAME,ID
   std::optional<std::string> diskId;
 };

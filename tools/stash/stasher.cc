@@ -24,7 +24,7 @@ struct Prepared {
   FileToPut file;
   std::vector<uint8_t> bytes;  // the host file, which the chains point into
   std::string error;
-  bool named = false;          // the error came after the entry's name was known
+  bool named = false;  // the error came after the entry's name was known
 };
 
 void PrepareConverted(Prepared& p) {
@@ -63,7 +63,8 @@ void PreparePlain(Prepared& p, const std::string& hostName) {
   FileToPut& f = p.file;
   f.entry.fill(0);
   f.entry[dir::kCbmType] = name.cbmType;
-  std::fill(f.entry.begin() + dir::kName, f.entry.begin() + dir::kName + dir::kNameLength, dir::kNameFill);
+  std::fill(f.entry.begin() + dir::kName, f.entry.begin() + dir::kName + dir::kNameLength,
+            dir::kNameFill);
   std::copy(name.name.begin(), name.name.end(), f.entry.begin() + dir::kName);
   f.chains = {std::span<const uint8_t>(p.bytes)};
   p.named = true;
@@ -101,7 +102,8 @@ void CheckResult(const WritableImage& image, const std::vector<Finding>& before)
 
 }  // namespace
 
-Stasher::Stasher(WritableImage& image, bool overwrite) : image_(image), writer_(image), overwrite_(overwrite) {
+Stasher::Stasher(WritableImage& image, bool overwrite)
+    : image_(image), writer_(image), overwrite_(overwrite) {
   before_ = writer_.Survey().findings;
   if (writer_.Survey().ChainsDamaged()) {
     PrintFindings(before_, true);

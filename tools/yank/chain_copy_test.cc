@@ -40,8 +40,12 @@ TEST_F(ChainCopyTest, SoundChainsGiveTheirPairAndTheUnusedTail) {
     std::size_t unused;
   };
   const Case cases[] = {
-      {1, 1, 2, 253},          {253, 1, 254, 1},          {254, 1, 255, 0},
-      {300, 2, 47, 208},       {255 * 254, 255, 255, 0},  {256 * 254, 256, 255, 0},
+      {1, 1, 2, 253},
+      {253, 1, 254, 1},
+      {254, 1, 255, 0},
+      {300, 2, 47, 208},
+      {255 * 254, 255, 255, 0},
+      {256 * 254, 256, 255, 0},
       // A 394-block program: a chain has no limit but the disk's size.
       {393 * 254 + 7, 394, 8, 247},
   };
@@ -85,12 +89,16 @@ TEST_F(ChainCopyTest, FaultsArePendingErrors) {
       // A loop ends the copy as soon as a block comes round again.
       {"a loop", 600, [](DiskBuilder& b, const std::vector<Ts>& c) { b.SetLink(c[2], c[0]); },
        "ERROR: chain/file too large", 3, 0, 0, false},
-      {"a loop onto itself", 600, [](DiskBuilder& b, const std::vector<Ts>& c) { b.SetLink(c[1], c[1]); },
+      {"a loop onto itself", 600,
+       [](DiskBuilder& b, const std::vector<Ts>& c) { b.SetLink(c[1], c[1]); },
        "ERROR: chain/file too large", 2, 0, 0, false},
       {"a loop after 300 blocks", 400 * 254,
        [](DiskBuilder& b, const std::vector<Ts>& c) { b.SetLink(c[299], c[100]); },
        "ERROR: chain/file too large", 300, 0, 0, false},
-      {"a link to no block", 600, [](DiskBuilder& b, const std::vector<Ts>& c) { b.SetLink(c[1], {18, 25}); },
+      {"a link to no block", 600,
+       [](DiskBuilder& b, const std::vector<Ts>& c) {
+         b.SetLink(c[1], {18, 25});
+       },
        "ERROR: illegal track and sector 18 25", 2, 0, 0, false},
       {"last byte 1", 300, [](DiskBuilder& b, const std::vector<Ts>& c) { b.Block(c[1])[1] = 1; },
        "ERROR: sector used byte counter wrong", 2, 2, 255, true},

@@ -36,7 +36,8 @@ DirEntry PlainEntry(std::span<const uint8_t> name, uint8_t cbmType, std::size_t 
   entry[dir::kSizeBlocks] = static_cast<uint8_t>(blocks & 0xFF);
   entry[dir::kSizeBlocks + 1] = static_cast<uint8_t>(blocks >> 8);
   std::fill_n(entry.begin() + dir::kName, dir::kNameLength, dir::kNameFill);
-  std::copy_n(name.begin(), std::min<std::size_t>(name.size(), dir::kNameLength), entry.begin() + dir::kName);
+  std::copy_n(name.begin(), std::min<std::size_t>(name.size(), dir::kNameLength),
+              entry.begin() + dir::kName);
   return entry;
 }
 
@@ -83,14 +84,17 @@ bool TakeLynxFiles(const YankCommandLine& cl, std::span<const uint8_t> bytes) {
   return found;
 }
 
-bool TakePc64File(const YankCommandLine& cl, std::span<const uint8_t> bytes, const std::string& fileName) {
+bool TakePc64File(const YankCommandLine& cl, std::span<const uint8_t> bytes,
+                  const std::string& fileName) {
   std::optional<Pc64File> file = ReadPc64(bytes);
   if (!file) return false;
-  return TakeFile(cl, PlainEntry(file->name, Pc64CbmType(fileName), file->data.size()), file->data, false);
+  return TakeFile(cl, PlainEntry(file->name, Pc64CbmType(fileName), file->data.size()), file->data,
+                  false);
 }
 
 // One image of an archive, taken as if it were named on its own.
-void TakeImage(const YankCommandLine& cl, const std::string& memberName, std::vector<uint8_t> bytes) {
+void TakeImage(const YankCommandLine& cl, const std::string& memberName,
+               std::vector<uint8_t> bytes) {
   OpenDiskImageBytes(memberName, std::move(bytes), true);
   if (ErrorRaised()) {
     PrintError();
@@ -202,7 +206,8 @@ bool YankCollection(const YankCommandLine& cl) {
 
 void YankArchiveBytes(const YankCommandLine& cl, std::span<const uint8_t> bytes) {
   std::string fault;
-  std::unique_ptr<ArchiveReader> reader = ArchiveReader::Open(HostFile::InMemoryView("INPUT", bytes), fault);
+  std::unique_ptr<ArchiveReader> reader =
+      ArchiveReader::Open(HostFile::InMemoryView("INPUT", bytes), fault);
   if (!reader) {
     if (!fault.empty()) Fatal(fault);
     return;

@@ -18,13 +18,14 @@ const UsageScreen kUsage{
     .description = "  Get files from a GEOS disk image",
     .languageMark = true,
     .usageLine = "YANK [/?] image filename [options]",
-    .lines = {"  image       disk image", "  filename    file name selector",
-              "    /1 .. /9    directory page 1 .. 9", "    /B          border directory",
-              "    /I          ask for each file",
-              "    /O          overwrite existed files",  // spelt as the scripts of users match it: keep the spelling
-              "    /N          do not create GEOS converted files",
-              "    /S          create SEQ formatted GEOS files",
-              "    /L          list the directory, write nothing"},
+    .lines =
+        {"  image       disk image", "  filename    file name selector",
+         "    /1 .. /9    directory page 1 .. 9", "    /B          border directory",
+         "    /I          ask for each file",
+         "    /O          overwrite existed files",  // spelt as the scripts of users match it: keep the spelling
+         "    /N          do not create GEOS converted files",
+         "    /S          create SEQ formatted GEOS files",
+         "    /L          list the directory, write nothing"},
 };
 
 }  // namespace
@@ -101,7 +102,8 @@ void YankImage(const YankCommandLine& cl, const std::function<void()>& openImage
 void RunYank(const std::vector<std::string>& args) {
   StartCleanSlate();
   YankCommandLine cl = ReadYankCommandLine(args);
-  YankImage(cl, [&] { OpenDiskImage(cl.imageName); }, [&] { return YankCollection(cl); });
+  YankImage(
+      cl, [&] { OpenDiskImage(cl.imageName); }, [&] { return YankCollection(cl); });
 }
 
 }  // namespace geos

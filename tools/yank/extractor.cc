@@ -114,7 +114,8 @@ void WriteOutput(OverwriteAnswer answer, const std::string& extension,
       written.insert(answer.target);
       return;
     }
-    std::optional<OverwriteAnswer> asked = AskOverwrite(answer.target, extension, options.overwrite);
+    std::optional<OverwriteAnswer> asked =
+        AskOverwrite(answer.target, extension, options.overwrite);
     if (!asked) return;
     answer = *asked;
   }
@@ -301,7 +302,8 @@ void ExtractData(const DirEntry& entry, const GeosName& name, std::span<const ui
   entryLine.clear();
   Report("\"" + name.text + "\"");
   std::string extension = kCbmTypeExtensions[entry[dir::kCbmType] & kCbmKindMask];
-  if (converted || (!options.plainOnly && HasCvtSignature(data.first(std::min(data.size(), std::size_t{kCvtBlock}))))) {
+  if (converted || (!options.plainOnly &&
+                    HasCvtSignature(data.first(std::min(data.size(), std::size_t{kCvtBlock}))))) {
     extension = ".CVT";
   }
   std::optional<OverwriteAnswer> target = ChooseTarget(name, extension);

@@ -50,7 +50,8 @@ TEST_F(ExtractorTest, ShortWriteOfTheOutputIsUnableToWrite) {
   b.Write("w.d64");
   InjectFileFault(FileOp::kWrite, ENOSPC);
   EXPECT_EQ(Run({"w.d64"}), 2);
-  EXPECT_EQ(out, "Disk \"TEST DISK\", 01, 2A <w.d64>\n\"DATA\" -> DATA.SEQ\nFATAL: unable to write\n");
+  EXPECT_EQ(out,
+            "Disk \"TEST DISK\", 01, 2A <w.d64>\n\"DATA\" -> DATA.SEQ\nFATAL: unable to write\n");
 }
 
 TEST_F(ExtractorTest, ScriptedAnswersEndAsNo) {

@@ -14,8 +14,8 @@ constexpr std::size_t kMaxDosName = 8;
 
 bool InDosNameCharacters(unsigned char c) {
   if (std::isalnum(c) && c < 0x80) return true;
-  return c == '@' || std::string_view("!#$%&'()-^_`{}~").find(static_cast<char>(c)) !=
-                         std::string_view::npos;
+  return c == '@' ||
+         std::string_view("!#$%&'()-^_`{}~").find(static_cast<char>(c)) != std::string_view::npos;
 }
 
 }  // namespace

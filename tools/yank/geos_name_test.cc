@@ -45,15 +45,22 @@ TEST(GeosNameTest, DecodedOnceWithItsHostForms) {
   const Case cases[] = {
       {test::BytesOf("Paint Drivers"), kEnglish, "Paint Drivers", "Paint Drivers", "PAINT_DR"},
       {{0xD0, 'A', 'I', 'N', 'T'}, kEnglish, "pAINT", "pAINT", "PAINT"},
-      {test::BytesOf("a\x01" "b"), kEnglish, "a\x01" "b", "a^^Ab", "AXB"},
+      {test::BytesOf("a\x01"
+                     "b"),
+       kEnglish,
+       "a\x01"
+       "b",
+       "a^^Ab", "AXB"},
       {test::BytesOf("x[y"), kEnglish, "x[y", "x[y", "XXY"},
       {test::BytesOf("x[y"), kGerman, "x[y", "x\x8Ey", "XXY"},
-      {test::BytesOf("ABCDEFGHIJKLMNOP"), kEnglish, "ABCDEFGHIJKLMNOP", "ABCDEFGHIJKLMNOP", "ABCDEFGH"},
+      {test::BytesOf("ABCDEFGHIJKLMNOP"), kEnglish, "ABCDEFGHIJKLMNOP", "ABCDEFGHIJKLMNOP",
+       "ABCDEFGH"},
       {{}, kEnglish, "", "", "_"},
   };
   for (const Case& c : cases) {
     DirEntry entry{};
-    std::fill(entry.begin() + dir::kName, entry.begin() + dir::kName + dir::kNameLength, dir::kNameFill);
+    std::fill(entry.begin() + dir::kName, entry.begin() + dir::kName + dir::kNameLength,
+              dir::kNameFill);
     std::copy(c.field.begin(), c.field.end(), entry.begin() + dir::kName);
     SetLanguage(c.language);
     GeosName name = DecodeGeosName(entry);
@@ -71,8 +78,12 @@ TEST(GeosNameTest, NumberedNamesKeepTheirLength) {
     std::string expected;
   };
   const Case cases[] = {
-      {"PAINT_DR", 1, "PAINT_D1"}, {"PAINT_DR", 9, "PAINT_D9"}, {"PAINT_DR", 10, "PAINT_10"},
-      {"AB", 3, "A3"},             {"A", 12, "12"},             {"", 1, "1"},
+      {"PAINT_DR", 1, "PAINT_D1"},
+      {"PAINT_DR", 9, "PAINT_D9"},
+      {"PAINT_DR", 10, "PAINT_10"},
+      {"AB", 3, "A3"},
+      {"A", 12, "12"},
+      {"", 1, "1"},
   };
   for (const Case& c : cases) EXPECT_EQ(NumberedHostBase(c.base, c.number), c.expected) << c.base;
 }

@@ -64,11 +64,14 @@ std::string ClassOf(const DirEntry& entry) {
 }  // namespace
 
 std::string ListingLine(const DirEntry& entry, const GeosName& name) {
-  std::string line = PadTo("\"" + name.text + "\"", kNameColumn) + " " + CbmTypeColumn(entry[dir::kCbmType]) +
+  std::string line = PadTo("\"" + name.text + "\"", kNameColumn) + " " +
+                     CbmTypeColumn(entry[dir::kCbmType]) +
                      FormatDecimal(ReadWord(entry, dir::kSizeBlocks), kBlocksColumn);
   if (HasGeosType(entry) && HasInfoBlock(entry)) {
     uint8_t structure = entry[dir::kStructure];
-    std::string structureName = structure == 0 ? "SEQ" : structure == 1 ? "VLIR" : FormatDecimal(structure, 0);
+    std::string structureName = structure == 0   ? "SEQ"
+                                : structure == 1 ? "VLIR"
+                                                 : FormatDecimal(structure, 0);
     line += "  " + PadTo(structureName, kStructureColumn) + "  " +
             PadTo(GeosTypeName(entry[dir::kGeosType]), kGeosTypeColumn) + "  " +
             PadTo(ClassOf(entry), kClassColumn);

@@ -16,11 +16,11 @@ TEST(SelectorTest, CutAndMatch) {
     bool matches;
   };
   const Case cases[] = {
-      {"Paint", "Pa*", true},      {"Pa", "Pa*", true},      {"P", "Pa*", false},
-      {"Paint", "paint", false},   {"Paint", "Paint", true}, {"Paints", "Paint", false},
-      {"abcd", "????", true},      {"abc", "????", false},   {"abcde", "????", false},
-      {"", "*", true},             {"anything", "*", true},  {"a?c", "a?c", true},
-      {"abc", "a?c", true},        {"", "", true},           {"x", "", false},
+      {"Paint", "Pa*", true},    {"Pa", "Pa*", true},      {"P", "Pa*", false},
+      {"Paint", "paint", false}, {"Paint", "Paint", true}, {"Paints", "Paint", false},
+      {"abcd", "????", true},    {"abc", "????", false},   {"abcde", "????", false},
+      {"", "*", true},           {"anything", "*", true},  {"a?c", "a?c", true},
+      {"abc", "a?c", true},      {"", "", true},           {"x", "", false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(SelectorMatches(c.name, c.selector), c.matches) << c.name << " / " << c.selector;
