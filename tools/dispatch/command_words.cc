@@ -4,6 +4,7 @@
 #include <iterator>
 #include <cstdlib>
 
+#include "frame/text.h"
 #include "tools/dispatch/quote.h"
 
 namespace geos {
@@ -29,8 +30,6 @@ constexpr std::string_view kShellNames[] = {
 bool IsShellName(std::string_view name) {
   return std::ranges::find(kShellNames, name) != std::end(kShellNames);
 }
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // Outside quotes: the characters of a plain file name, and a few that
 // options use; the shell gives none of them a meaning in these places.
