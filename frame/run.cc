@@ -149,6 +149,15 @@ std::vector<std::string> ReadCommandLine(const CommandLineForm& form,
           Fatal("unknown option " + arg);
         break;
       }
+      if (form.countOption) {
+        std::size_t digitsEnd = i + 1;
+        while (digitsEnd < arg.size() && arg[digitsEnd] >= '0' && arg[digitsEnd] <= '9')
+          ++digitsEnd;
+        if (form.countOption(letter, std::string_view(arg).substr(i + 1, digitsEnd - i - 1))) {
+          i = digitsEnd - 1;
+          continue;
+        }
+      }
       if (form.languageOptions && (letter == 'E' || letter == 'G')) {
         SetLanguage(letter == 'G' ? kGerman : kEnglish);
       } else if (!form.option || !form.option(letter)) {

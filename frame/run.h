@@ -65,6 +65,12 @@ struct CommandLineForm {
   // A letter followed by ":" takes the rest of its argument as its value
   // (STASH's -N:NAME,ID); false when the tool has no such letter.
   std::function<bool(char, std::string_view)> valueOption;
+  // A letter that may be followed by a decimal count (DISPATCH's /J8):
+  // called with each letter and the digits right after it (empty when
+  // none); true when the letter and its count are taken. False for every
+  // other letter, which then goes to `option`, and for a count the tool
+  // refuses ("unknown option" unless `option` takes the letter alone).
+  std::function<bool(char, std::string_view)> countOption;
   // Called with each accepted positional argument (0 the first) when it is
   // read, so that a refused operand ends the tool before the arguments after it.
   std::function<void(std::size_t, const std::string&)> operand;
