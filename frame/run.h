@@ -30,7 +30,6 @@ void Message(std::string_view text);
 
 void SetUsageLine(std::string_view line);
 void ClearUsageLine();
-const std::string& UsageLine();
 
 // ---- usage screen --------------------------------------------------------
 struct UsageScreen {
@@ -88,9 +87,6 @@ std::vector<std::string> ReadCommandLine(const CommandLineForm& form,
 
 // ---- start and end --------------------------------------------------------
 void StartFrame();  // empties usage line and pending error, restores the exit handler
-
-// Runs before any text of an early end is printed (GRAFOUT leaves its screen).
-void SetLeaveHook(std::function<void()> hook);
 
 // Runs the tool's body and turns every way out into an exit code; prints the
 // texts of Fatal, the usage screen, internal failures and exhausted memory.

@@ -269,21 +269,6 @@ TEST(RunTest, FailedWriteToStandardOutputIsInternal) {
   EXPECT_EQ(code, kExitInternal);
 }
 
-TEST(RunTest, LeaveHookRunsBeforeTheLastWords) {
-  std::string out;
-  test::CaptureOutput(out);
-  StartFrame();
-  std::string seenAtLeave = "unset";
-  int code = RunTool([&] {
-    SetLeaveHook([&] { seenAtLeave = out; });
-    Fatal("window closed");
-  });
-  SetOutputSink({});
-  EXPECT_EQ(code, kExitFatal);
-  EXPECT_EQ(seenAtLeave, "");
-  EXPECT_EQ(out, "FATAL: window closed\n");
-}
-
 // A letter followed by ":" takes the rest of its argument as its value;
 // letters before it in the group are read as usual, a ":" after a letter
 // without a value is an unknown option.

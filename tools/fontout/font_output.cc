@@ -91,6 +91,4 @@ void CloseFontOutputAfterFault() {
   }
 }
 
-bool FontOutputOpen() { return output.open; }
-
 }  // namespace geos
