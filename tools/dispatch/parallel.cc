@@ -1,7 +1,9 @@
 #include "tools/dispatch/parallel.h"
 
 #include <algorithm>
+#include <span>
 #include <string_view>
+#include <vector>
 
 #include "frame/run.h"
 #include "frame/text.h"
