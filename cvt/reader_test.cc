@@ -329,7 +329,7 @@ TEST_F(ReaderTest, ConverterOutputNeverReplacesAConvertedFile) {
     std::unique_ptr<OutputFile> file = CreateConverterOutput(here / c.output);
     ASSERT_EQ(file != nullptr, c.created);
     if (file) {
-      file->File().Write(std::span(reinterpret_cast<const uint8_t*>("new"), 3));
+      file->File().Write("new");
       ASSERT_TRUE(file->Commit());
       EXPECT_EQ(test::ReadFile(here / c.output), "new");
     }

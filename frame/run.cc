@@ -15,14 +15,6 @@ std::string usageLine;
 std::string pendingError;
 bool errorPending = false;
 const UsageScreen* usageScreen = nullptr;
-std::function<void()> leaveHook;
-
-void Leave() {
-  if (!leaveHook) return;
-  auto hook = std::move(leaveHook);
-  leaveHook = nullptr;
-  hook();
-}
 
 }  // namespace
 
@@ -64,7 +56,6 @@ void Message(std::string_view text) { WriteLine(text); }
 
 void SetUsageLine(std::string_view line) { usageLine = CutText(std::string(line)); }
 void ClearUsageLine() { usageLine.clear(); }
-const std::string& UsageLine() { return usageLine; }
 
 std::string SecondUsageLine() { return "  GEOS files on the PC: converted files and disk images"; }
 
@@ -149,6 +140,15 @@ std::vector<std::string> ReadCommandLine(const CommandLineForm& form,
           Fatal("unknown option " + arg);
         break;
       }
+      if (form.countOption) {
+        std::size_t digitsEnd = i + 1;
+        while (digitsEnd < arg.size() && arg[digitsEnd] >= '0' && arg[digitsEnd] <= '9')
+          ++digitsEnd;
+        if (form.countOption(letter, std::string_view(arg).substr(i + 1, digitsEnd - i - 1))) {
+          i = digitsEnd - 1;
+          continue;
+        }
+      }
       if (form.languageOptions && (letter == 'E' || letter == 'G')) {
         SetLanguage(letter == 'G' ? kGerman : kEnglish);
       } else if (!form.option || !form.option(letter)) {
@@ -165,10 +165,7 @@ void StartFrame() {
   pendingError.clear();
   errorPending = false;
   usageScreen = nullptr;
-  leaveHook = nullptr;
 }
-
-void SetLeaveHook(std::function<void()> hook) { leaveHook = std::move(hook); }
 
 std::string InternalFailureText(const InternalFailure& f) {
   return "FATAL: INTERN [Run-time error " + std::to_string(f.number) + " at " +
@@ -210,15 +207,9 @@ int ReportInternal(const InternalFailure& failure) {
 
 int RunTool(const std::function<void()>& body) {
   try {
-    try {
-      body();
-      Leave();
-      FlushOutput();
-      return kExitDone;
-    } catch (...) {
-      Leave();
-      throw;
-    }
+    body();
+    FlushOutput();
+    return kExitDone;
   } catch (const ToolExit& exit) {
     return EndWith(exit.code, exit.lines);
   } catch (const InternalFailure& failure) {

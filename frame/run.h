@@ -30,7 +30,6 @@ void Message(std::string_view text);
 
 void SetUsageLine(std::string_view line);
 void ClearUsageLine();
-const std::string& UsageLine();
 
 // ---- usage screen --------------------------------------------------------
 struct UsageScreen {
@@ -65,6 +64,12 @@ struct CommandLineForm {
   // A letter followed by ":" takes the rest of its argument as its value
   // (STASH's -N:NAME,ID); false when the tool has no such letter.
   std::function<bool(char, std::string_view)> valueOption;
+  // A letter that may be followed by a decimal count (DISPATCH's /J8):
+  // called with each letter and the digits right after it (empty when
+  // none); true when the letter and its count are taken. False for every
+  // other letter, which then goes to `option`, and for a count the tool
+  // refuses ("unknown option" unless `option` takes the letter alone).
+  std::function<bool(char, std::string_view)> countOption;
   // Called with each accepted positional argument (0 the first) when it is
   // read, so that a refused operand ends the tool before the arguments after it.
   std::function<void(std::size_t, const std::string&)> operand;
@@ -82,9 +87,6 @@ std::vector<std::string> ReadCommandLine(const CommandLineForm& form,
 
 // ---- start and end --------------------------------------------------------
 void StartFrame();  // empties usage line and pending error, restores the exit handler
-
-// Runs before any text of an early end is printed (GRAFOUT leaves its screen).
-void SetLeaveHook(std::function<void()> hook);
 
 // Runs the tool's body and turns every way out into an exit code; prints the
 // texts of Fatal, the usage screen, internal failures and exhausted memory.

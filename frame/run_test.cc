@@ -269,21 +269,6 @@ TEST(RunTest, FailedWriteToStandardOutputIsInternal) {
   EXPECT_EQ(code, kExitInternal);
 }
 
-TEST(RunTest, LeaveHookRunsBeforeTheLastWords) {
-  std::string out;
-  test::CaptureOutput(out);
-  StartFrame();
-  std::string seenAtLeave = "unset";
-  int code = RunTool([&] {
-    SetLeaveHook([&] { seenAtLeave = out; });
-    Fatal("window closed");
-  });
-  SetOutputSink({});
-  EXPECT_EQ(code, kExitFatal);
-  EXPECT_EQ(seenAtLeave, "");
-  EXPECT_EQ(out, "FATAL: window closed\n");
-}
-
 // A letter followed by ":" takes the rest of its argument as its value;
 // letters before it in the group are read as usual, a ":" after a letter
 // without a value is an unknown option.
@@ -325,6 +310,54 @@ TEST(RunTest, ValueOptionTakesTheRestOfItsArgument) {
     SetOutputSink({});
     EXPECT_EQ(o.code, c.code) << ::testing::PrintToString(c.args);
     EXPECT_EQ(values, c.values) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(o.out, c.out) << ::testing::PrintToString(c.args);
+  }
+}
+
+// A count letter takes the digits right after it; digits anywhere else and
+// a count the tool refuses are unknown options, read in their turn like any
+// other letter (so before a later /?).
+TEST(RunTest, CountOptionTakesTheDigitsAfterItsLetter) {
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    std::string counts;  // what the tool's count option took
+    std::string out;
+  };
+  const std::string usage = "PEEKHEAD [/?] filename [options]\n";
+  const Case cases[] = {
+      {{"a", "/J"}, kExitDone, "J=;", ""},
+      {{"a", "-j8"}, kExitDone, "J=8;", ""},
+      {{"/DJ12D", "a"}, kExitDone, "J=12;", ""},
+      {{"a", "/J2", "/J"}, kExitDone, "J=2;J=;", ""},
+      {{"a", "/J0"}, kExitFatal, "", "FATAL: unknown option /J0\n" + usage},
+      {{"a", "/8"}, kExitFatal, "", "FATAL: unknown option /8\n" + usage},
+      {{"a", "/D8"}, kExitFatal, "", "FATAL: unknown option /D8\n" + usage},
+      {{"a", "/J0", "/?"}, kExitFatal, "", "FATAL: unknown option /J0\n" + usage},
+      {{"a", "--", "/J5"}, kExitDone, "", ""},
+  };
+  for (const Case& c : cases) {
+    Outcome o{};
+    std::string counts;
+    test::CaptureOutput(o.out);
+    StartFrame();
+    StartLanguage();
+    o.code = RunTool([&] {
+      ReadCommandLine({.usage = &kLanguageUsage,
+                       .maxPositional = 2,
+                       .option = [](char letter) { return letter == 'D'; },
+                       .countOption =
+                           [&](char letter, std::string_view digits) {
+                             if (letter != 'J' || digits == "0") return false;
+                             counts += "J=" + std::string(digits) + ";";
+                             return true;
+                           }},
+                      c.args);
+    });
+    FlushOutput();
+    SetOutputSink({});
+    EXPECT_EQ(o.code, c.code) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(counts, c.counts) << ::testing::PrintToString(c.args);
     EXPECT_EQ(o.out, c.out) << ::testing::PrintToString(c.args);
   }
 }

@@ -147,6 +147,26 @@ std::string DefaultExtension(std::string_view name, std::string_view extension) 
 
 std::string BaseName(std::string_view name) { return std::string(SplitFileName(name).name); }
 
+std::string UpperExtension(std::string_view name) {
+  return AsciiUpper(SplitFileName(name).extension);
+}
+
+char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::string AsciiUpper(std::string_view s) {
+  std::string upper(s);
+  for (char& c : upper) c = AsciiUpper(c);
+  return upper;
+}
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return AsciiUpper(x) == AsciiUpper(y);
+         });
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
 std::string ShownName(std::string_view name) {
   constexpr unsigned char kDelete = 0x7F;
   constexpr unsigned char kFirstNonAscii = 0x80;

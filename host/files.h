@@ -43,6 +43,8 @@ class HostFile {
   std::size_t Read(std::span<uint8_t> bytes);
   // Writes all bytes or raises an internal failure (a full disk included).
   void Write(std::span<const uint8_t> bytes);
+  // The bytes of a text, as they are (no character set is applied).
+  void Write(std::string_view text);
   bool Seek(int64_t position);  // false when the position cannot be set
   // Reads up to bytes.size() bytes at position, in one step, leaving the
   // position of Read where it was; nothing when the position cannot be set.

@@ -5,13 +5,13 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cctype>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 
 #include "frame/failure.h"
+#include "frame/text.h"
 #include "host/files.h"
 
 namespace geos {
@@ -43,13 +43,6 @@ bool Injected(FileOp op) {
 
 [[noreturn]] void Fail(int number) {
   RaiseInternal(number, kUnitFiles, static_cast<uint16_t>(errno));
-}
-
-bool EqualIgnoringCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
-         });
 }
 
 bool Exists(const std::string& name) {
@@ -207,6 +200,10 @@ std::size_t HostFile::ReadFrom(std::optional<int64_t> position, std::span<uint8_
     done += static_cast<std::size_t>(n);
   }
   return done;
+}
+
+void HostFile::Write(std::string_view text) {
+  Write(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }
 
 std::size_t HostFile::Read(std::span<uint8_t> bytes) {

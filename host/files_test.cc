@@ -198,9 +198,7 @@ TEST(FilesTest, ReadAtLeavesThePositionOfRead) {
 
 // ---- output files ---------------------------------------------------------
 
-void WriteText(HostFile& file, std::string_view text) {
-  file.Write(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
-}
+void WriteText(HostFile& file, std::string_view text) { file.Write(text); }
 
 // The kinds of temporary file: the file system's file without a name,
 // linked by its descriptor or, where the kernel refuses that, through

@@ -1,7 +1,7 @@
 #include "picture/paint.h"
 
 #include "tests/support/paint_builder.h"
-#include "picture/test_fixture.h"
+#include "tests/support/picture_fixture.h"
 
 namespace geos {
 namespace {

@@ -10,7 +10,7 @@
 #include "picture/palette.h"
 #include "picture/pcx_writer.h"
 #include "picture/png_writer.h"
-#include "picture/test_fixture.h"
+#include "tests/support/picture_fixture.h"
 #include "tests/support/pcx_check.h"
 #include "tests/support/runner.h"
 

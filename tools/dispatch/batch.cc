@@ -29,7 +29,7 @@ void WriteBatchLine(const std::string& text) {
   std::string line;
   AppendInCharset(line, text, Charset::kCp437);
   line += batch.kind == BatchKind::kShell ? "\n" : "\r\n";
-  batch.file->File().Write(std::span(reinterpret_cast<const uint8_t*>(line.data()), line.size()));
+  batch.file->File().Write(line);
 }
 
 // The commands of one file's section, entry by entry, in the order the

@@ -92,20 +92,25 @@ void Run(const std::string& argv0, const std::vector<std::string>& args) {
   StartCleanSlate();
   StartConfiguration();
   bool verbose = false;
+  std::optional<std::size_t> jobs;  // the last /J counts
   std::vector<std::string> positional =
       ReadCommandLine({.usage = &kUsage,
                        .languageOptions = true,
                        .maxPositional = 2,
                        .option =
                            [&](char letter) {
-                             // J and its count: JobCountOption below.
-                             if (letter == 'J' || (letter >= '0' && letter <= '9')) return true;
                              if (letter != 'V') return false;
                              verbose = true;
                              return true;
+                           },
+                       .countOption =
+                           [&](char letter, std::string_view digits) {
+                             std::optional<std::size_t> count = JobCount(digits);
+                             if (letter != 'J' || !count) return false;
+                             jobs = count;
+                             return true;
                            }},
                       args);
-  std::optional<std::size_t> jobs = JobCountOption(args);
   std::string pattern = DefaultExtension(positional[0], ".CVT");
   bool batchMode = positional.size() > 1;
   ReadConfiguration(argv0, ProgramDirectory(argv0));

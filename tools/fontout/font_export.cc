@@ -1,6 +1,5 @@
 #include "tools/fontout/font_export.h"
 
-#include <cctype>
 #include <cstdio>
 #include <memory>
 #include <span>
@@ -23,17 +22,6 @@
 namespace geos {
 namespace {
 
-bool SameLetters(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
-}
-
 std::string RawGeosName() {
   DirEntry entry = GetDirEntry();
   return BytesToString(std::span(entry).subspan(dir::kName, dir::kNameLength));
@@ -50,7 +38,7 @@ int FontLanguage() {
 void WriteWhole(const std::string& name, std::string_view text) {
   std::unique_ptr<OutputFile> file = CreateConverterOutput(name);
   if (!file) Fatal("unable to open output");
-  file->File().Write(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+  file->File().Write(text);
   file->Commit();
 }
 
@@ -58,8 +46,8 @@ void WriteWhole(const std::string& name, std::string_view text) {
 
 std::optional<ExportKind> ExportKindOf(std::string_view outputName) {
   std::string_view extension = SplitFileName(outputName).extension;
-  if (SameLetters(extension, ".bdf")) return ExportKind::kBdf;
-  if (SameLetters(extension, ".png")) return ExportKind::kPng;
+  if (EqualIgnoringCase(extension, ".bdf")) return ExportKind::kBdf;
+  if (EqualIgnoringCase(extension, ".png")) return ExportKind::kPng;
   return std::nullopt;
 }
 

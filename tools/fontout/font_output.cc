@@ -29,7 +29,7 @@ void WritePending() {
   if (!output.file || output.pending.empty()) return;
   std::string text;
   AppendInCharset(text, output.pending, TextFileCharset());
-  output.file->File().Write(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+  output.file->File().Write(text);
   output.pending.clear();
 }
 
@@ -90,7 +90,5 @@ void CloseFontOutputAfterFault() {
     DiscardFontOutput();
   }
 }
-
-bool FontOutputOpen() { return output.open; }
 
 }  // namespace geos

@@ -24,6 +24,5 @@ void DiscardFontOutput();
 // above); when there are none, no file is left, for an empty one would pass
 // for the pictures of a font without sizes.
 void CloseFontOutputAfterFault();
-bool FontOutputOpen();
 
 }  // namespace geos

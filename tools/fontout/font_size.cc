@@ -135,13 +135,6 @@ std::optional<Glyph> GlyphMetrics(int c) {
   return Glyph{start, width, loaded.header.baseline};
 }
 
-bool PixelSet(const Glyph& glyph, int x, int y) {
-  if (x < 0 || x >= glyph.width) return false;
-  uint8_t pixel = 0;
-  GlyphRow(glyph, y, x, 1, &pixel);
-  return pixel != 0;
-}
-
 void GlyphRow(const Glyph& glyph, int y, int first, int count, uint8_t* out) {
   std::fill(out, out + count, uint8_t{0});
   if (y < 0 || y >= loaded.header.height || loaded.size < 0) return;

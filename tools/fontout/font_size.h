@@ -89,9 +89,8 @@ void ForgetSize();  // loaded size back to -1 after a size is written
 // Nothing for characters outside 32..127 or of width 0.
 std::optional<Glyph> GlyphMetrics(int c);
 
-// Pixel (x, y) of the glyph; bits past the chain's stored bytes read as unset.
-bool PixelSet(const Glyph& glyph, int x, int y);
-// Pixels first to first + count - 1 of row y as 1 (set) or 0, into out.
+// Pixels first to first + count - 1 of row y as 1 (set) or 0, into out;
+// bits past the chain's stored bytes read as unset.
 void GlyphRow(const Glyph& glyph, int y, int first, int count, uint8_t* out);
 
 }  // namespace geos

@@ -3,7 +3,7 @@
 #include <array>
 #include <cctype>
 
-#include "tools/stash/host_input.h"
+#include "frame/text.h"
 
 namespace geos {
 namespace {
@@ -58,7 +58,7 @@ std::optional<std::string> PetsciiOf(std::string_view host) {
 
 PlainFileName PlainFileNameOf(std::string_view hostName) {
   NameAndExtension parts = SplitHostName(hostName);
-  std::string extension = Upper(parts.extension);
+  std::string extension = AsciiUpper(parts.extension);
   PlainFileName result;
   result.cbmType = kPrgClosed;
   std::string_view name = parts.name;
@@ -99,7 +99,7 @@ std::string DefaultDiskName(std::string_view imageName) {
 std::string DefaultDiskId(std::string_view imageName) {
   // FNV-1a over the name part, folded onto two digits or letters.
   uint32_t hash = 2166136261u;
-  for (char ch : Upper(NamePart(imageName))) {
+  for (char ch : AsciiUpper(NamePart(imageName))) {
     hash ^= static_cast<unsigned char>(ch);
     hash *= 16777619u;
   }

@@ -91,7 +91,7 @@ OpenedImage OpenExistingImage(const StashCommandLine& cl, const std::string& fou
 
 OpenedImage MakeNewImage(const StashCommandLine& cl) {
   if (cl.check) Fatal("open file");
-  std::string extension = ExtensionOf(cl.imageName);
+  std::string extension = UpperExtension(cl.imageName);
   const NewImageKind* kind = nullptr;
   for (const NewImageKind& k : kNewImageKinds) {
     if (k.extension == extension) kind = &k;

@@ -79,7 +79,7 @@ Prepared Prepare(const std::string& hostName, std::vector<uint8_t> bytes) {
   if (!p.error.empty()) return p;
   // A converted file is known by its signature; a file named .CVT without
   // it is refused as the reader refuses it.
-  if (ExtensionOf(name) == ".CVT" || HasCvtSignature(p.bytes)) {
+  if (UpperExtension(name) == ".CVT" || HasCvtSignature(p.bytes)) {
     PrepareConverted(p);
   } else {
     PreparePlain(p, name);
