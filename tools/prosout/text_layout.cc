@@ -37,6 +37,10 @@ struct TextLayout {
   // left of the indent, and is that much wider.
   uint16_t hanging = 0;
   bool firstLine = false;  // the line being assembled begins a paragraph
+  // A paragraph begins with the next text: its indent is put in front of
+  // it then, from the ruler in force by that time, which a ruler escape
+  // right after a paragraph end or at the top of a page has set.
+  bool paragraphStarts = false;
   bool wrapped = false;
   // The line being assembled, without the indent. It is not cut at 255
   // characters: the margins a damaged ruler gives can make a line that
@@ -129,6 +133,15 @@ void JustifyInPlace(std::string& line, std::size_t width) {
   }
 }
 
+// The paragraph that begins here gets its indent (or its hanging first
+// line) in front of its first text.
+void BeginPendingParagraph() {
+  if (!layout.paragraphStarts) return;
+  layout.paragraphStarts = false;
+  layout.line.append(layout.paragraphIndent, ' ');
+  layout.firstLine = true;
+}
+
 // The columns of the line being assembled: a hanging first line is wider.
 std::size_t LineWidth() { return layout.width + (layout.firstLine ? layout.hanging : 0); }
 
@@ -218,6 +231,7 @@ void CreateTextOutput(const std::string& name) {
   SetLayout(0, 0, kPageColumns, kFlushLeft);
   layout.line.clear();
   layout.wrapped = false;
+  layout.paragraphStarts = false;
 }
 
 void CloseTextOutput() {
@@ -290,6 +304,7 @@ void AddTabStop(uint16_t column) {
 void SetLineSpacing(uint8_t n) { layout.lineSpacing = n == 0 ? 1 : n; }
 
 void AppendText(std::string_view s) {
+  BeginPendingParagraph();
   layout.line.append(s);
   if (layout.line.size() > LineWidth()) WrapLine();
 }
@@ -297,6 +312,7 @@ void AppendText(std::string_view s) {
 void AppendCharacters(std::string_view run) {
   // As many at a time as fit before the line passes its width, where the
   // one-character appends would wrap it.
+  if (!run.empty()) BeginPendingParagraph();
   while (!run.empty()) {
     const std::size_t width = LineWidth();
     const std::size_t room = layout.line.size() <= width ? width + 1 - layout.line.size() : 1;
@@ -308,6 +324,7 @@ void AppendCharacters(std::string_view run) {
 }
 
 void AdvanceToTab() {
+  BeginPendingParagraph();
   if (layout.tabCount == 0) {
     AppendText(" ");
     return;
@@ -326,16 +343,15 @@ void AdvanceToTab() {
 }
 
 void EndParagraph() {
+  // An empty paragraph is a line of its indent, as one with text would be.
+  BeginPendingParagraph();
   // The paragraph ended exactly where wrapping cut the line before.
   if (layout.line.empty() && layout.wrapped) return;
   WritePendingLine({}, true);
   layout.wrapped = false;
 }
 
-void IndentParagraph() {
-  layout.line.append(layout.paragraphIndent, ' ');
-  layout.firstLine = true;
-}
+void IndentParagraph() { layout.paragraphStarts = true; }
 
 void WriteMarkupLine(std::string_view s) {
   if (!layout.line.empty()) {

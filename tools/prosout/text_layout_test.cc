@@ -352,6 +352,26 @@ TEST_F(TextLayoutTest, ParagraphIndentStartsTheNextParagraph) {
   EXPECT_EQ(Written(), Lines({"one", "    two"}));
 }
 
+// The indent is the paragraph's own: that of the ruler in force when its
+// text comes. A markup line, or the end, between a paragraph end and the
+// next text writes no line of blanks; an empty paragraph is a line of its
+// indent.
+TEST_F(TextLayoutTest, ParagraphIndentComesWithTheParagraphsText) {
+  SetLayout(0, 4, 78, kFlushLeft);
+  Type("one");
+  EndParagraph();
+  IndentParagraph();
+  WriteMarkupLine("### mark");
+  SetLayout(0, 8, 78, kFlushLeft);
+  Type("two");
+  EndParagraph();
+  IndentParagraph();
+  EndParagraph();
+  IndentParagraph();
+  WriteMarkupLine({});
+  EXPECT_EQ(Written(), Lines({"one", "### mark", "        two", "        "}));
+}
+
 // A damaged ruler can give a width of 255 columns; text beyond 255
 // characters is wrapped like any other, not dropped.
 TEST_F(TextLayoutTest, WidestLineLosesNoText) {
