@@ -164,10 +164,10 @@ TEST_F(DocumentTest, ParagraphMarginIsAPagePosition) {
       {48, {margin + "x", margin + "aaaa bbbb cccc dddd", margin + "eeee ffff gggg"}},
       // column 15: eight columns in
       {96,
-       {std::string(15, ' ') + "x", std::string(15, ' ') + "aaaa bbbb",
-        margin + "cccc dddd eeee ffff", margin + "gggg"}},
+       {std::string(15, ' ') + "x", std::string(15, ' ') + "aaaa bbbb cccc",
+        margin + "dddd eeee ffff gggg"}},
       // column 0: the first line starts 7 columns left and is 29 wide
-      {0, {"x", "aaaa bbbb cccc dddd eeee", margin + "ffff gggg"}},
+      {0, {"x", "aaaa bbbb cccc dddd eeee ffff", margin + "gggg"}},
   };
   for (const Case& c : cases) {
     Ruler ruler;

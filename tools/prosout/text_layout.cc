@@ -179,8 +179,6 @@ void WritePendingLine(std::string_view closing, bool lastOfParagraph = false) {
   EmitSpacing();
 }
 
-// The line has grown past the width: break it at the rightmost blank in its
-// right half, or, when there is none, write it whole as a cut line.
 // A line ended inside its paragraph (by wrapping, or by a tab beyond the
 // last stop): aligned as every line but the last.
 void BreakLine() {
@@ -189,20 +187,23 @@ void BreakLine() {
   layout.wrapped = false;
 }
 
+// The line has grown past the width: break it at its last blank, wherever
+// that is, so that a word goes whole onto the next line. A blank right after
+// the width ends a line that fills it exactly. Only a line without a blank
+// there, a word longer than the line, is written whole as a cut line.
 void WrapLine() {
   const std::size_t width = LineWidth();
-  const std::size_t lowest = std::max<std::size_t>(width / 2, 1);
-  for (std::size_t p = width; p >= lowest; --p) {  // p counts from 1
-    if (layout.line[p - 1] != ' ') continue;
-    layout.carried.assign(layout.line, p);
-    layout.line.resize(p - 1);
-    BreakLine();
-    layout.wrapped = true;
-    layout.line.swap(layout.carried);
-    layout.carried.clear();
+  const std::size_t blank = layout.line.rfind(' ', width);
+  if (blank == std::string::npos) {
+    WriteMarkupLine({});
     return;
   }
-  WriteMarkupLine({});
+  layout.carried.assign(layout.line, blank + 1);
+  layout.line.resize(blank);
+  BreakLine();
+  layout.wrapped = true;
+  layout.line.swap(layout.carried);
+  layout.carried.clear();
 }
 
 }  // namespace
