@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdio>
 
 #include "frame/ascii_scan.h"
@@ -146,6 +147,21 @@ std::string DefaultExtension(std::string_view name, std::string_view extension) 
 }
 
 std::string BaseName(std::string_view name) { return std::string(SplitFileName(name).name); }
+
+std::string InputBaseName(std::string_view input) {
+  constexpr std::string_view kGzip = ".gz";
+  const FileNameParts parts = SplitFileName(input);
+  std::string_view whole = input.substr(parts.directory.size());
+  // A name that is only ".gz" keeps it: nothing would be left to name.
+  if (whole.size() > kGzip.size()) {
+    std::string_view tail = whole.substr(whole.size() - kGzip.size());
+    bool gzip = true;
+    for (std::size_t i = 0; i < kGzip.size(); ++i)
+      gzip = gzip && std::tolower(static_cast<unsigned char>(tail[i])) == kGzip[i];
+    if (gzip) whole.remove_suffix(kGzip.size());
+  }
+  return BaseName(whole);
+}
 
 std::string ShownName(std::string_view name) {
   constexpr unsigned char kDelete = 0x7F;

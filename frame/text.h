@@ -48,6 +48,10 @@ struct FileNameParts {
 FileNameParts SplitFileName(std::string_view full);
 std::string DefaultExtension(std::string_view name, std::string_view extension);
 std::string BaseName(std::string_view name);
+// The name an output made with /F takes from its input: BaseName of the
+// input with a final ".gz" (any case) set aside first, as the gzip layer
+// is no part of what the file holds: Cal2.CVT.gz gives Cal2, as Cal2.CVT.
+std::string InputBaseName(std::string_view input);
 // A host file name as reports and batch files show it: each control
 // character (which would end the line, move the cursor or begin an escape
 // sequence of the terminal) and DEL as "?"; every other byte as it is,

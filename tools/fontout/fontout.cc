@@ -47,7 +47,7 @@ Names ReadFontCommandLine(const std::vector<std::string>& args) {
     names.output = DefaultExtension(positional[1], kFontExtension);
   } else if (create) {
     // Named after the input, in the current directory.
-    names.output = BaseName(positional[0]) + std::string(kFontExtension);
+    names.output = InputBaseName(positional[0]) + std::string(kFontExtension);
   }
   return names;
 }
