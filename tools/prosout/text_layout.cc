@@ -21,6 +21,9 @@ namespace {
 // line feed, also on standard output.
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::size_t kFileBuffer = 1 << 16;
+// Room beyond a full buffer for the piece that fills it, so that the buffer
+// is made once and never moved while it grows.
+constexpr std::size_t kPieceRoom = 1 << 12;
 
 struct TextLayout {
   bool open = false;
@@ -49,14 +52,22 @@ struct TextLayout {
   // What wrapping carries over to the next line while this one is written;
   // kept with its capacity, as the line is, so that lines cost no allocation.
   std::string carried;
+  // The pending bytes in the file's character set, when they need a change.
+  std::string converted;
 };
 
 TextLayout layout;
 
 void FlushFile() {
   if (!layout.file || layout.pending.empty()) return;
-  std::string text;
-  AppendInCharset(text, layout.pending, TextFileCharset());
+  std::string_view text = layout.pending;
+  // Code page 437 without marked host bytes goes to the file as it is.
+  const Charset charset = TextFileCharset();
+  if (charset != Charset::kCp437 || text.find(kHostBytesBegin) != std::string_view::npos) {
+    layout.converted.clear();
+    AppendInCharset(layout.converted, text, charset);
+    text = layout.converted;
+  }
   std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
   layout.file->Write(bytes);  // a failed write is an internal failure
   layout.pending.clear();
@@ -223,6 +234,7 @@ void ResetLayout() {
 void CreateTextOutput(const std::string& name) {
   layout.file.reset();
   layout.pending.clear();
+  layout.pending.reserve(kFileBuffer + kPieceRoom);
   if (!name.empty()) {
     // The same document converted again leaves its text file as it was.
     layout.file = CreateConverterOutput(name, OutputFile::Mode::kKeepSame);
