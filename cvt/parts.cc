@@ -18,8 +18,9 @@ VlirChainTable ChainTableOf(const VlirIndex& index, int64_t fileSize) {
     if (count == 0) continue;
     // The last block holds lastByte - 1 data bytes. A single block with
     // lastByte 0 has size -1 and counts as absent; over more blocks it would
-    // take a byte from the block before: no converter writes that.
+    // take a byte from the block before: no converter writes either.
     if (lastByte == 0 && count > 1) table.damaged = true;
+    if (lastByte == 0 && count == 1) table.blockWithoutData = true;
     table.chains[k] = {block * kCvtBlock, (count - 1) * kCvtBlock + (lastByte - 1)};
     block += count;
     last = lastByte;

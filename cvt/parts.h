@@ -27,12 +27,16 @@ struct VlirChainTable {
   // A chain of several blocks whose last block would hold -1 bytes (a
   // last-byte index of 0): no converter writes it, so the index is damaged.
   bool damaged = false;
+  // A chain of one block with a last-byte index of 0, size -1: a damaged
+  // index too, for the reader, which would otherwise lose the chain without
+  // a word; STASH carries it over as the empty record it stands for.
+  bool blockWithoutData = false;
 };
 // Chains follow block 2 in the order of their numbers, each in whole
 // 254-byte blocks; chain k holds (count - 1) * 254 + (last-byte index - 1)
 // bytes, and a count of 0 is no chain (nor is a count of 1 with a last-byte
-// index of 0, size -1); a last-byte index of 0 under a larger count is a
-// damaged index. The last chain runs on over the
+// index of 0, size -1, which blockWithoutData marks); a last-byte index of 0
+// under a larger count is a damaged index. The last chain runs on over the
 // blocks of the file beyond its count by whole multiples of 256 blocks.
 VlirChainTable ChainTableOf(const VlirIndex& index, int64_t fileSize);
 

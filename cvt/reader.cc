@@ -72,7 +72,7 @@ bool BuildVlirTable(const VlirIndex& index, int64_t fileSize) {
   VlirChainTable table = ChainTableOf(index, fileSize);
   for (int k = 0; k < cvt::kChains; ++k)
     reader.chains[k] = {table.chains[k].offset, table.chains[k].size};
-  return !table.damaged && fileSize >= table.requiredSize;
+  return !table.damaged && !table.blockWithoutData && fileSize >= table.requiredSize;
 }
 
 // What the chain table cannot be built from (an incomplete VLIR index, a

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdio>
 
 #include "frame/ascii_scan.h"
@@ -166,6 +167,18 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string InputBaseName(std::string_view input) {
+  constexpr std::string_view kGzip = ".gz";
+  const FileNameParts parts = SplitFileName(input);
+  std::string_view whole = input.substr(parts.directory.size());
+  // A name that is only ".gz" keeps it: nothing would be left to name.
+  if (whole.size() > kGzip.size()) {
+    std::string_view tail = whole.substr(whole.size() - kGzip.size());
+    if (EqualIgnoringCase(tail, kGzip)) whole.remove_suffix(kGzip.size());
+  }
+  return BaseName(whole);
+}
 
 std::string ShownName(std::string_view name) {
   constexpr unsigned char kDelete = 0x7F;

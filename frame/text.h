@@ -51,6 +51,10 @@ std::string BaseName(std::string_view name);
 // The extension of the name part (SplitFileName) in upper case, with its
 // dot; empty when there is none. The suite's extensions are compared so.
 std::string UpperExtension(std::string_view name);
+// The name an output made with /F takes from its input: BaseName of the
+// input with a final ".gz" (any case) set aside first, as the gzip layer
+// is no part of what the file holds: Cal2.CVT.gz gives Cal2, as Cal2.CVT.
+std::string InputBaseName(std::string_view input);
 // A host file name as reports and batch files show it: each control
 // character (which would end the line, move the cursor or begin an escape
 // sequence of the terminal) and DEL as "?"; every other byte as it is,

@@ -136,6 +136,18 @@ TEST(TextTest, BlanksAreSpaceAndTab) {
   }
 }
 
+// /F names its output after the input as it holds it: a gzip layer's
+// ".gz" is no part of that name.
+TEST(TextTest, InputBaseNameSetsGzipAside) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"Cal2.CVT.gz", "Cal2"}, {"dir/DOC.CVT.GZ", "DOC"}, {"ALB.cvt.Gz", "ALB"},
+      {"photo.gz", "photo"},   {"a.gz/b.CVT", "b"},       {"x.tgz", "x"},
+      {"Cal2.CVT", "Cal2"},    {"dir/.gz", ""},           {"two.gz.gz", "two"},
+      {"plain", "plain"},
+  };
+  for (const auto& [input, base] : cases) EXPECT_EQ(InputBaseName(input), base) << input;
+}
+
 TEST(TextTest, NumberFormats) {
   EXPECT_EQ(FormatHex(0, 2), "00");
   EXPECT_EQ(FormatHex(0x1A3, 2), "1A3");

@@ -5,13 +5,17 @@
 // cbmconvert for Lynx archives and PC64 files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <map>
 
 #include "tests/support/cvt_builder.h"
+#include "tests/support/bitmap_builder.h"
 #include "tests/support/disk_builder.h"
+#include "tests/support/font_builder.h"
+#include "tests/support/geowrite_builder.h"
 #include "tests/support/archive_maker.h"
 #include "tests/support/gzip_builder.h"
 #include "tests/support/lynx_builder.h"
@@ -158,6 +162,43 @@ TEST_F(ContainersTest, GzippedConvertedFilesReadAsTheBareOnes) {
       EXPECT_EQ(packed.exitCode, 0) << tool << " " << name;
       EXPECT_EQ(packed.out, Replaced(bare.out, "LETTER", name)) << tool << " " << name;
     }
+  }
+}
+
+// /F names the output after the input as the gzip layer holds it: the
+// name without ".gz", in any case.
+TEST_F(ContainersTest, CreatedOutputsAreNamedWithoutTheGzipExtension) {
+  const Bytes album = CvtBuilder()
+                          .Class("photo album V1.0")
+                          .Chain(0, BitmapBuilder(2, 8).Encode(ScrapStream(2, 8)).Build())
+                          .Build();
+  const Bytes document =
+      WriteImageFile("2.0").Chain(0, PageBuilder().Text("text").EndOfPage().Build()).Build();
+  struct Case {
+    std::string tool;
+    std::string input;
+    Bytes cvt;
+    std::vector<std::string> options;
+    std::string output;
+  };
+  const Case cases[] = {
+      {"fontout", "Cal2.CVT.gz", FontBuilder().Size(9, 6).Build(), {"/F"}, "Cal2.FNT"},
+      {"prosout", "DOC.CVT.gz", document, {"/F"}, "DOC.TXT"},
+      {"prosout", "DOC.cvt.GZ", document, {"/F", "/W"}, "DOC.HTM"},
+      {"grafout", "ALB.CVT.gz", album, {"/Q", "/F"}, "ALB.P00"},
+      {"grafout", "ALB.CVT.gz", album, {"/Q", "/P", "/F"}, "ALB.00.PNG"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tool + " " + c.output);
+    TempDir dir;
+    WriteBytes(dir / c.input, GzipMember(c.cvt));
+    std::vector<std::string> args{c.input};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    RunResult r = RunTool(c.tool, args, {.cwd = dir.path()});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    std::vector<std::string> files{c.input, c.output};
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(dir.Files(), files);
   }
 }
 

@@ -570,7 +570,7 @@ TEST_F(GrafoutScreenTest, WindowShowsThePaintingAsItIsWrittenAtEveryLevel) {
       {"/1", {{"ERROR: #1 has wrong size", "Return"}}, 2, 48},
       // Only the strip's own 16 lines, as decoded.
       {"/2", {{prompt, "Return"}}, 0, 32},
-      // Black and white: the bitmap as decoded, dark grey on light grey.
+      // As complete, with the colours decoded and grey for the others.
       {"/3", {{prompt, "Return"}}, 0, 32},
       {"/4",
        {{error, "l"},
@@ -599,13 +599,14 @@ TEST_F(GrafoutScreenTest, WindowShowsThePaintingAsItIsWrittenAtEveryLevel) {
     // Nothing more than the file above the status line.
     for (int y = c.lines; y < 471; ++y)
       for (int x = 0; x < 640; ++x) ASSERT_EQ(shot.At(x, y), ShownColour(0)) << x << "," << y;
-    if (std::string(c.level) == "/3") {
-      // No colour of the damaged strip survives.
-      for (int y = 16; y < 32; ++y)
-        for (int x = 0; x < 640; ++x) {
-          const int colour = ColourNumberOf(shot.At(x, y));
-          ASSERT_TRUE(colour == 11 || colour == 15) << x << "," << y << ": " << colour;
-        }
+    if (std::string(c.level) == "/3" || std::string(c.level) == "/4") {
+      // Level 3: the damaged strip as complete with the colours it decoded,
+      // its first card row's; grey where decoding never reached.
+      Bytes complete = PaintStripBytes(7);
+      std::fill(complete.begin() + 1288 + 80, complete.end(), uint8_t{0xBF});
+      const std::vector<uint8_t> want = PaintPixels(complete);
+      ASSERT_EQ(shown.size(), 640u * 32);
+      EXPECT_TRUE(std::equal(want.begin(), want.end(), shown.begin() + 640 * 16));
     }
   }
 }

@@ -308,22 +308,41 @@ TEST_F(GrafoutTest, FaultyStripByLevel) {
   EXPECT_EQ(PilCheck("bad.PCX", 640, 48, level3), "ok\n");
 }
 
-TEST_F(GrafoutTest, HarmlessRepeatZeroInAStripByLevel) {
-  // A repeat code 128 in front of an otherwise correct strip: the strip is
-  // complete and carries its own colours; only its message is set.
+TEST_F(GrafoutTest, HarmlessCodesInAStripByLevel) {
+  // A repeat code 128 in front of an otherwise correct strip, or an empty
+  // literal run inside one: the strip is decoded whole and carries its own
+  // colours; only its message is set. Levels 2 and 3 (the quiet default)
+  // write it as the painting has it.
   Bytes strip = PaintStripBytes(9);
-  Painting({{0, PaintBuilder().Raw({128, 0x55}).Encode(strip).Build()}}).Write(dir / "rep.cvt");
+  Bytes inside = PaintBuilder().Encode(Bytes(strip.begin(), strip.begin() + 356)).Build();
+  const std::string emptyRun = "ind[0] at " + std::to_string(inside.size()) + " in #0";
+  inside.push_back(0);
+  const Bytes rest = PaintBuilder().Encode(Bytes(strip.begin() + 356, strip.end())).Build();
+  inside.insert(inside.end(), rest.begin(), rest.end());
+  struct Case {
+    Bytes chain;
+    std::string message;
+  };
+  const Case cases[] = {
+      {PaintBuilder().Raw({128, 0x55}).Encode(strip).Build(), "rep[0] at 0 in #0"},
+      {inside, emptyRun},
+  };
   std::vector<uint8_t> pixels = PaintPixels(strip);
-
-  RunResult r = Run({"rep", "/Q2", "/F"});
-  EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.out, "MONA .\n");
-  EXPECT_EQ(PilCheck("rep.PCX", 640, 16, pixels), "ok\n");
-
-  r = Run({"rep", "/Q1", "/F"});
-  EXPECT_EQ(r.exitCode, 2);
-  EXPECT_EQ(r.out, "MONA .\nFATAL: rep[0] at 0 in #0\n");
-  EXPECT_EQ(PilCheck("rep.PCX", 640, 16, pixels), "ok\n") << "the faulty strip ends the file";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    Painting({{0, c.chain}}).Write(dir / "rep.cvt");
+    for (const char* level : {"/Q", "/Q2", "/Q3"}) {
+      SCOPED_TRACE(level);
+      RunResult r = Run({"rep", level, "/F"});
+      EXPECT_EQ(r.exitCode, 0);
+      EXPECT_EQ(r.out, "MONA .\n");
+      EXPECT_EQ(PilCheck("rep.PCX", 640, 16, pixels), "ok\n");
+    }
+    RunResult r = Run({"rep", "/Q1", "/F"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.out, "MONA .\nFATAL: " + c.message + "\n");
+    EXPECT_EQ(PilCheck("rep.PCX", 640, 16, pixels), "ok\n") << "the faulty strip ends the file";
+  }
 }
 
 TEST_F(GrafoutTest, PaintingFaults) {

@@ -27,12 +27,14 @@ std::string RawGeosName() {
   return BytesToString(std::span(entry).subspan(dir::kName, dir::kNameLength));
 }
 
-// The character table the font's pixels were drawn for: the one the font id
-// table gives the font; for an id it does not know, the one chosen with /G
-// or /E (English unless told).
-int FontLanguage() {
+// The character table the font's pixels were drawn for: the one chosen with
+// /G or /E, which knows better than an id (a German font may carry the id of
+// an English one, Telegraph's 16 say); else the one the font id table gives
+// the font, and for an id it does not know the built-in default (English).
+int FontLanguage(std::optional<int> table) {
+  if (table) return *table;
   FontFace face = FaceOfFont(ReadWord(GetInfoBlock(), info::kFontId));
-  return face.language >= 0 ? face.language : CurrentLanguage();
+  return face.language >= 0 ? face.language : DefaultLanguage();
 }
 
 void WriteWhole(const std::string& name, std::string_view text) {
@@ -59,15 +61,15 @@ std::string SizeFileName(std::string_view outputName, int size) {
          std::string(parts.extension);
 }
 
-void ExportFont(ExportKind kind, const std::string& outputName) {
-  BdfFace face{BdfFamily(RawGeosName()), FontLanguage()};
+void ExportFont(ExportKind kind, const std::string& outputName, std::optional<int> table) {
+  BdfFace face{BdfFamily(RawGeosName()), FontLanguage(table)};
   std::string name = ReadGeosFileName();
   std::vector<FontStrike> sizes;
   bool damaged = false;
   uint8_t n = 0;
   while (n <= font::kLastSizeChain) {
     FontStrike strike;
-    if (LoadNextStrike(n, strike)) {
+    if (LoadNextStrike(n, strike, WidthZero::kEmptyGlyph)) {
       if (kind == ExportKind::kBdf) {
         WriteWhole(SizeFileName(outputName, strike.size), BdfText(strike, face));
       } else {

@@ -39,15 +39,16 @@ std::optional<std::string> HeaderFault(const FontHeader& h, int height, int32_t 
 }
 
 // The first index fault: a picture that begins past the end of a row, or a
-// character whose next word does not lie beyond its own.
-std::optional<std::string> IndexFault(const LoadedSize& s) {
+// character whose next word lies before its own (or on it, where a width of
+// 0 counts as a fault).
+std::optional<std::string> IndexFault(const LoadedSize& s, WidthZero widthZero) {
   for (int c = font::kFirstChar; c <= font::kLastChar; ++c) {
     int word = s.index[c - font::kFirstChar];
     int next = s.index[c + 1 - font::kFirstChar];
     const char* reason = nullptr;
     if (word / 8 > s.header.bytesPerLine) {
       reason = " index out of range";
-    } else if (next <= word) {
+    } else if (next < word || (next == word && widthZero == WidthZero::kFault)) {
       reason = " negativ width";  // spelt as the scripts of users match it: keep the spelling
     }
     if (reason != nullptr) {
@@ -58,7 +59,7 @@ std::optional<std::string> IndexFault(const LoadedSize& s) {
 }
 
 // Loads chain n and checks it as a size of `height` rows.
-bool LoadSizeChain(int n, int height) {
+bool LoadSizeChain(int n, int height, WidthZero widthZero) {
   loaded.size = -1;
   LoadChain(n);
   std::array<uint8_t, font::kHeaderSize> raw{};
@@ -80,7 +81,7 @@ bool LoadSizeChain(int n, int height) {
   LoadedSize next;
   next.header = header;
   for (int i = 0; i < font::kIndexWords; ++i) next.index[i] = ReadWord(rawIndex, 2 * i);
-  if (auto fault = IndexFault(next)) {
+  if (auto fault = IndexFault(next, widthZero)) {
     ReportError(SizePrefix(n) + *fault);
     return false;
   }
@@ -103,13 +104,13 @@ void StartFontSize() { loaded = LoadedSize{}; }
 const LoadedSize& CurrentSize() { return loaded; }
 void ForgetSize() { loaded.size = -1; }
 
-bool LoadNextSize(uint8_t& n) {
+bool LoadNextSize(uint8_t& n, WidthZero widthZero) {
   loaded.size = -1;
   while (ChainSize(n) < 0) {
     if (n >= font::kLastSizeChain) return false;  // no more sizes, and no error
     ++n;
   }
-  return LoadSizeChain(n, n);
+  return LoadSizeChain(n, n, widthZero);
 }
 
 std::optional<int> MegaFontHeight() {
@@ -124,7 +125,9 @@ std::optional<int> MegaFontHeight() {
   return *first;
 }
 
-bool LoadMegaRecord(int chain, int height) { return LoadSizeChain(chain, height); }
+bool LoadMegaRecord(int chain, int height, WidthZero widthZero) {
+  return LoadSizeChain(chain, height, widthZero);
+}
 
 std::optional<Glyph> GlyphMetrics(int c) {
   // Character 127 has no word after its own, so no width: it is never drawn.
@@ -133,6 +136,11 @@ std::optional<Glyph> GlyphMetrics(int c) {
   int width = loaded.index[c + 1 - font::kFirstChar] - start;
   if (width <= 0) return std::nullopt;
   return Glyph{start, width, loaded.header.baseline};
+}
+
+bool EmptyGlyph(int c) {
+  if (c < font::kFirstChar || c > font::kLastChar || loaded.size < 0) return false;
+  return loaded.index[c - font::kFirstChar] == loaded.index[c + 1 - font::kFirstChar];
 }
 
 void GlyphRow(const Glyph& glyph, int y, int first, int count, uint8_t* out) {

@@ -69,10 +69,16 @@ struct Glyph {
 
 void StartFontSize();  // no size loaded
 
+// What a character of width 0 (its index word equal to the next one) is.
+// The text picture takes it for a damaged index ("negativ width"), as it
+// always did; the BDF fonts and the specimen take it for an empty glyph, a
+// character the font draws as nothing, so that the size is still written.
+enum class WidthZero { kFault, kEmptyGlyph };
+
 // Finds the next size chain at or after n (n is advanced to it), loads and
 // checks it. False at the end of the sizes, or after a faulty size, whose
 // message is then the pending error (ReportError).
-bool LoadNextSize(uint8_t& n);
+bool LoadNextSize(uint8_t& n, WidthZero widthZero = WidthZero::kFault);
 
 // Chains 48 to 53 are there, and chain 49 begins as a size of chain 48's
 // height: the records of one mega font, not sizes of their own. The height
@@ -81,13 +87,15 @@ std::optional<int> MegaFontHeight();
 // Loads and checks record `chain` of a mega font as LoadNextSize checks a
 // size, but for `height` rows; false after a fault, whose message is then
 // pending. The record's glyphs are then those of CurrentSize.
-bool LoadMegaRecord(int chain, int height);
+bool LoadMegaRecord(int chain, int height, WidthZero widthZero = WidthZero::kFault);
 
 const LoadedSize& CurrentSize();
 void ForgetSize();  // loaded size back to -1 after a size is written
 
 // Nothing for characters outside 32..127 or of width 0.
 std::optional<Glyph> GlyphMetrics(int c);
+// A character 32..126 of the loaded size whose width is 0: an empty glyph.
+bool EmptyGlyph(int c);
 
 // Pixels first to first + count - 1 of row y as 1 (set) or 0, into out;
 // bits past the chain's stored bytes read as unset.

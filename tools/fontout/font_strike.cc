@@ -12,7 +12,10 @@ namespace {
 void AddGlyphs(FontStrike& strike, int first, int last) {
   for (int c = first; c <= last; ++c) {
     std::optional<Glyph> glyph = GlyphMetrics(c);
-    if (!glyph) continue;
+    if (!glyph) {
+      if (EmptyGlyph(c)) strike.glyphs.push_back({static_cast<uint8_t>(c), 0, {}});
+      continue;
+    }
     StrikeGlyph g;
     g.code = static_cast<uint8_t>(c);
     g.width = glyph->width;
@@ -35,10 +38,10 @@ FontStrike EmptyStrikeOfLoaded() {
 
 // Records 48 to 53, each checked for the font's height; the base line is
 // record 48's.
-bool LoadMegaStrike(int height, FontStrike& strike) {
+bool LoadMegaStrike(int height, FontStrike& strike, WidthZero widthZero) {
   FontStrike merged;
   for (int chain = font::kMegaFirst; chain <= font::kMegaLast; ++chain) {
-    if (!LoadMegaRecord(chain, height)) return false;
+    if (!LoadMegaRecord(chain, height, widthZero)) return false;
     if (chain == font::kMegaFirst) merged = EmptyStrikeOfLoaded();
     int first = font::kFirstChar + (chain - font::kMegaFirst) * font::kMegaCharsPerRecord;
     int last = std::min(first + font::kMegaCharsPerRecord - 1, font::kLastChar);
@@ -65,18 +68,18 @@ FontStrike StrikeOfLoadedSize() {
   return strike;
 }
 
-bool LoadNextStrike(uint8_t& n, FontStrike& strike) {
+bool LoadNextStrike(uint8_t& n, FontStrike& strike, WidthZero widthZero) {
   while (ChainSize(n) < 0) {
     if (n >= font::kLastSizeChain) return false;
     ++n;
   }
   if (std::optional<int> height = n == font::kMegaFirst ? MegaFontHeight() : std::nullopt) {
-    bool sound = LoadMegaStrike(*height, strike);
+    bool sound = LoadMegaStrike(*height, strike, widthZero);
     // The records after the first, and the index record, are no sizes.
     n = ChainSize(font::kMegaIndex) >= 0 ? font::kMegaIndex : font::kMegaLast;
     return sound;
   }
-  if (!LoadNextSize(n)) return false;
+  if (!LoadNextSize(n, widthZero)) return false;
   strike = StrikeOfLoadedSize();
   ForgetSize();
   return true;

@@ -152,7 +152,7 @@ GraphicsOptions ReadGraphicsOptions(std::span<const std::string> args) {
   if (names.size() > 1) options.output = DefaultExtension(names[1], extension);
   if (options.createOutput) {
     if (!options.output.empty()) Fatal("too many arguments");
-    options.output = BaseName(options.input) + extension;
+    options.output = InputBaseName(options.input) + extension;
   }
   if (EndsInPng(options.output)) options.format = PictureFormat::kPng;
   return options;

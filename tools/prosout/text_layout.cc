@@ -21,6 +21,9 @@ namespace {
 // line feed, also on standard output.
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::size_t kFileBuffer = 1 << 16;
+// Room beyond a full buffer for the piece that fills it, so that the buffer
+// is made once and never moved while it grows.
+constexpr std::size_t kPieceRoom = 1 << 12;
 
 struct TextLayout {
   bool open = false;
@@ -37,6 +40,10 @@ struct TextLayout {
   // left of the indent, and is that much wider.
   uint16_t hanging = 0;
   bool firstLine = false;  // the line being assembled begins a paragraph
+  // A paragraph begins with the next text: its indent is put in front of
+  // it then, from the ruler in force by that time, which a ruler escape
+  // right after a paragraph end or at the top of a page has set.
+  bool paragraphStarts = false;
   bool wrapped = false;
   // The line being assembled, without the indent. It is not cut at 255
   // characters: the margins a damaged ruler gives can make a line that
@@ -45,14 +52,22 @@ struct TextLayout {
   // What wrapping carries over to the next line while this one is written;
   // kept with its capacity, as the line is, so that lines cost no allocation.
   std::string carried;
+  // The pending bytes in the file's character set, when they need a change.
+  std::string converted;
 };
 
 TextLayout layout;
 
 void FlushFile() {
   if (!layout.file || layout.pending.empty()) return;
-  std::string text;
-  AppendInCharset(text, layout.pending, TextFileCharset());
+  std::string_view text = layout.pending;
+  // Code page 437 without marked host bytes goes to the file as it is.
+  const Charset charset = TextFileCharset();
+  if (charset != Charset::kCp437 || text.find(kHostBytesBegin) != std::string_view::npos) {
+    layout.converted.clear();
+    AppendInCharset(layout.converted, text, charset);
+    text = layout.converted;
+  }
   std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
   layout.file->Write(bytes);  // a failed write is an internal failure
   layout.pending.clear();
@@ -129,6 +144,15 @@ void JustifyInPlace(std::string& line, std::size_t width) {
   }
 }
 
+// The paragraph that begins here gets its indent (or its hanging first
+// line) in front of its first text.
+void BeginPendingParagraph() {
+  if (!layout.paragraphStarts) return;
+  layout.paragraphStarts = false;
+  layout.line.append(layout.paragraphIndent, ' ');
+  layout.firstLine = true;
+}
+
 // The columns of the line being assembled: a hanging first line is wider.
 std::size_t LineWidth() { return layout.width + (layout.firstLine ? layout.hanging : 0); }
 
@@ -166,8 +190,6 @@ void WritePendingLine(std::string_view closing, bool lastOfParagraph = false) {
   EmitSpacing();
 }
 
-// The line has grown past the width: break it at the rightmost blank in its
-// right half, or, when there is none, write it whole as a cut line.
 // A line ended inside its paragraph (by wrapping, or by a tab beyond the
 // last stop): aligned as every line but the last.
 void BreakLine() {
@@ -176,20 +198,23 @@ void BreakLine() {
   layout.wrapped = false;
 }
 
+// The line has grown past the width: break it at its last blank, wherever
+// that is, so that a word goes whole onto the next line. A blank right after
+// the width ends a line that fills it exactly. Only a line without a blank
+// there, a word longer than the line, is written whole as a cut line.
 void WrapLine() {
   const std::size_t width = LineWidth();
-  const std::size_t lowest = std::max<std::size_t>(width / 2, 1);
-  for (std::size_t p = width; p >= lowest; --p) {  // p counts from 1
-    if (layout.line[p - 1] != ' ') continue;
-    layout.carried.assign(layout.line, p);
-    layout.line.resize(p - 1);
-    BreakLine();
-    layout.wrapped = true;
-    layout.line.swap(layout.carried);
-    layout.carried.clear();
+  const std::size_t blank = layout.line.rfind(' ', width);
+  if (blank == std::string::npos) {
+    WriteMarkupLine({});
     return;
   }
-  WriteMarkupLine({});
+  layout.carried.assign(layout.line, blank + 1);
+  layout.line.resize(blank);
+  BreakLine();
+  layout.wrapped = true;
+  layout.line.swap(layout.carried);
+  layout.carried.clear();
 }
 
 }  // namespace
@@ -209,6 +234,7 @@ void ResetLayout() {
 void CreateTextOutput(const std::string& name) {
   layout.file.reset();
   layout.pending.clear();
+  layout.pending.reserve(kFileBuffer + kPieceRoom);
   if (!name.empty()) {
     // The same document converted again leaves its text file as it was.
     layout.file = CreateConverterOutput(name, OutputFile::Mode::kKeepSame);
@@ -218,6 +244,7 @@ void CreateTextOutput(const std::string& name) {
   SetLayout(0, 0, kPageColumns, kFlushLeft);
   layout.line.clear();
   layout.wrapped = false;
+  layout.paragraphStarts = false;
 }
 
 void CloseTextOutput() {
@@ -290,6 +317,7 @@ void AddTabStop(uint16_t column) {
 void SetLineSpacing(uint8_t n) { layout.lineSpacing = n == 0 ? 1 : n; }
 
 void AppendText(std::string_view s) {
+  BeginPendingParagraph();
   layout.line.append(s);
   if (layout.line.size() > LineWidth()) WrapLine();
 }
@@ -297,6 +325,7 @@ void AppendText(std::string_view s) {
 void AppendCharacters(std::string_view run) {
   // As many at a time as fit before the line passes its width, where the
   // one-character appends would wrap it.
+  if (!run.empty()) BeginPendingParagraph();
   while (!run.empty()) {
     const std::size_t width = LineWidth();
     const std::size_t room = layout.line.size() <= width ? width + 1 - layout.line.size() : 1;
@@ -308,6 +337,7 @@ void AppendCharacters(std::string_view run) {
 }
 
 void AdvanceToTab() {
+  BeginPendingParagraph();
   if (layout.tabCount == 0) {
     AppendText(" ");
     return;
@@ -326,16 +356,15 @@ void AdvanceToTab() {
 }
 
 void EndParagraph() {
+  // An empty paragraph is a line of its indent, as one with text would be.
+  BeginPendingParagraph();
   // The paragraph ended exactly where wrapping cut the line before.
   if (layout.line.empty() && layout.wrapped) return;
   WritePendingLine({}, true);
   layout.wrapped = false;
 }
 
-void IndentParagraph() {
-  layout.line.append(layout.paragraphIndent, ' ');
-  layout.firstLine = true;
-}
+void IndentParagraph() { layout.paragraphStarts = true; }
 
 void WriteMarkupLine(std::string_view s) {
   if (!layout.line.empty()) {

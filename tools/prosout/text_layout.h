@@ -44,6 +44,10 @@ void AdvanceToTab();
 // The pending line as the last line of its paragraph (never stretched by
 // block alignment).
 void EndParagraph();
+// A paragraph begins: at the top of a page and after each paragraph end.
+// Its first text (or tab, or its end when it is empty) gets the paragraph
+// indent, or starts the hanging first line, of the ruler in force then; a
+// markup line before it writes no line of blanks.
 void IndentParagraph();
 void WriteMarkupLine(std::string_view s);
 

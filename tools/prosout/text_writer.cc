@@ -80,15 +80,19 @@ void PlainTextWriter::Begin(const DocumentInfo& info) {
 void PlainTextWriter::BeginSection(Section section, uint8_t chain, std::string_view name) {
   section_ = section;
   switch (section) {
+    // A page's text begins a paragraph, as the text after a paragraph end does.
     case Section::kPage:
       if (verbose_) WriteMarkupLine("### page " + Decimal(chain + 1));
+      IndentParagraph();
       break;
     // After the pages, so marked always: their text is no page's.
     case Section::kHeader:
       WriteMarkupLine("### header");
+      IndentParagraph();
       break;
     case Section::kFooter:
       WriteMarkupLine("### footer");
+      IndentParagraph();
       break;
     case Section::kScrap:
       if (info_.textClass == kTextAlbum) {
