@@ -91,7 +91,7 @@ void ExportFont(ExportKind kind, const std::string& outputName) {
       }
     } else if (ErrorRaised()) {
       // The text picture's message for the size, and on to the next one.
-      WriteLine(TakeErrorText());
+      PrintError();
       damaged = true;
     } else {
       break;  // no more sizes
