@@ -84,7 +84,7 @@ RunResult RunProgram(const std::string& programPath, const std::vector<std::stri
     } else {
       dup2(outPipe[1], 1);
     }
-    dup2(errPipe[1], 2);
+    dup2(options.stderrToStdout ? 1 : errPipe[1], 2);
     if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
     for (const auto& [k, v] : options.env) setenv(k.c_str(), v.c_str(), 1);
     signal(SIGPIPE, SIG_DFL);

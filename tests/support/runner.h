@@ -17,6 +17,9 @@ struct RunOptions {
   std::string input;                // fed to standard input, which then ends
   std::string stdoutPath;           // when set, standard output goes to this file (/dev/full)
   bool stdoutToClosedPipe = false;  // standard output a pipe whose reader has gone
+  // Standard error goes where standard output goes ("2>&1"), so that the
+  // test reads both in the order they were written; err stays empty.
+  bool stderrToStdout = false;
   std::vector<std::pair<std::string, std::string>> env;  // added to the environment
   bool newSession = true;                                // no controlling terminal, as in CI
   bool asNobody = false;  // when run by root: the child runs as user nobody,
