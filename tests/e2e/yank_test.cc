@@ -666,7 +666,7 @@ TEST_F(YankTest, FilesOfAnyLengthComeOutWholeAsCbmconvertTakesThem) {
       TempDir ours;
       RunResult r = Yank({image}, {.cwd = ours.path()});
       ASSERT_EQ(r.exitCode, 0) << r.out;
-      EXPECT_EQ(r.out.find("ERROR"), std::string::npos) << c.image << "\n" << r.out;
+      EXPECT_EQ(r.err, "") << c.image;
       const char* host[] = {"BIG.PRG", "LONGSEQ.CVT", "INSTALLE.CVT"};
       EXPECT_EQ(ours.Files(), std::vector<std::string>{host[file]}) << c.image;
       Bytes got = ReadBytes(ours / host[file]);
