@@ -170,4 +170,6 @@ void DiscardPendingOutput() { pending.clear(); }
 
 bool OutputLineOpen() { return lineOpen; }
 
+void NoteLineEnded() { lineOpen = false; }
+
 }  // namespace geos

@@ -72,5 +72,8 @@ void DiscardPendingOutput();  // after a failed write, before the last words
 // True when what was written last did not end its line (a progress line, a
 // prompt).
 bool OutputLineOpen();
+// The line was ended where the frame does not see it: on the terminal, the
+// echo of a line typed at a prompt.
+void NoteLineEnded();
 
 }  // namespace geos
