@@ -491,7 +491,8 @@ TEST_F(StashTest, GzippedFilesAndImages) {
               "655 blocks free\n");
     RunResult write = Stash({name, "game.prg.gz", "/O"});
     EXPECT_EQ(write.exitCode, 2);
-    EXPECT_EQ(write.out, "FATAL: gzipped image [unpack it first]\n" + kUsageLine);
+    EXPECT_EQ(write.err, "FATAL: gzipped image [unpack it first]\n" + kUsageLine);
+    EXPECT_EQ(write.out, "");
   }
   EXPECT_FALSE(std::filesystem::exists(work / "packed.d64"));
 }

@@ -1072,7 +1072,8 @@ TEST_F(YankTest, AnImageNamedD81IsFoundAsUsual) {
   EXPECT_EQ(r.out, "Disk \"WORK\", 01, 3D <work.d81>\nno file\n");
   r = Yank({"Work"});  // the default extension stays .D64
   EXPECT_EQ(r.exitCode, 2);
-  EXPECT_EQ(r.out, "FATAL: open file\n" + kUsageLine);
+  EXPECT_EQ(r.err, "FATAL: open file\n" + kUsageLine);
+  EXPECT_EQ(r.out, "");
 }
 
 // A block that the copying program could not read is reported with its
@@ -1126,7 +1127,8 @@ TEST_F(YankTest, ErrorBytesOnAFileTheDirectoryAndTheHeader) {
   header.ErrorByte({40, 0}, 21);
   r = Yank({Image(header, "header.d81")});
   EXPECT_EQ(r.exitCode, 2);
-  EXPECT_EQ(r.out, "FATAL: bad block 40 0 [21]\n" + kUsageLine);
+  EXPECT_EQ(r.err, "FATAL: bad block 40 0 [21]\n" + kUsageLine);
+  EXPECT_EQ(r.out, "");
 }
 
 // ---- the questions on a terminal ---------------------------------------------
