@@ -18,18 +18,6 @@ namespace {
 const std::string kUsageLine = "IMGVIEW [/?] image\n";
 const std::string kPrompt = " TR SK :";
 
-// The lines of a transcript that are diagnostics, or all the others.
-std::string LinesOf(const std::string& transcript, bool diagnostics) {
-  std::string kept;
-  for (std::size_t at = 0; at < transcript.size();) {
-    std::size_t end = std::min(transcript.find('\n', at), transcript.size() - 1) + 1;
-    std::string_view line(transcript.data() + at, end - at);
-    if ((line.starts_with("ERROR: ") || line.starts_with("FATAL: ")) == diagnostics) kept += line;
-    at = end;
-  }
-  return kept;
-}
-
 // The dialogue as a person reads it: its out is the transcript of both
 // streams in one place, in the order they came. Run again with the streams
 // apart, the report holds all but the ERROR lines, which come on standard
@@ -41,8 +29,8 @@ RunResult Dialogue(const std::vector<std::string>& args, const std::string& answ
   options.stderrToStdout = true;
   RunResult together = RunTool("imgview", args, options);
   EXPECT_EQ(apart.exitCode, together.exitCode);
-  EXPECT_EQ(apart.out, LinesOf(together.out, false));
-  EXPECT_EQ(apart.err, LinesOf(together.out, true));
+  EXPECT_EQ(apart.out, ReportLines(together.out));
+  EXPECT_EQ(apart.err, DiagnosticLines(together.out));
   return together;
 }
 

@@ -30,6 +30,26 @@ std::string ToolPath(const std::string& name) { return std::string(GEOS_TOOL_DIR
 
 namespace {
 
+std::string LinesOf(std::string_view transcript, bool diagnostics) {
+  std::string kept;
+  while (!transcript.empty()) {
+    std::size_t end = std::min(transcript.find('\n'), transcript.size() - 1) + 1;
+    std::string_view line = transcript.substr(0, end);
+    bool diagnostic =
+        line.starts_with("FATAL: ") || line.starts_with("ERROR: ") || line.starts_with("WARNING: ");
+    if (diagnostic == diagnostics) kept += line;
+    transcript.remove_prefix(end);
+  }
+  return kept;
+}
+
+}  // namespace
+
+std::string ReportLines(std::string_view transcript) { return LinesOf(transcript, false); }
+std::string DiagnosticLines(std::string_view transcript) { return LinesOf(transcript, true); }
+
+namespace {
+
 // Another user cannot reach a program inside a checkout whose folders only
 // their owner may enter, so a run as nobody starts a copy in an open folder.
 struct ProgramFor {

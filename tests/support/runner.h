@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -37,6 +38,13 @@ struct RunResult {
   std::string out;
   std::string err;
 };
+
+// A transcript as a terminal shows both streams, split into what each
+// stream carries: the diagnostics (lines that begin "FATAL: ", "ERROR: " or
+// "WARNING: ") go to standard error, every other line to standard output,
+// each in the transcript's order.
+std::string ReportLines(std::string_view transcript);
+std::string DiagnosticLines(std::string_view transcript);
 
 std::string ToolPath(const std::string& name);  // the built program
 RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
