@@ -32,11 +32,12 @@ namespace {
 
 std::string LinesOf(std::string_view transcript, bool diagnostics) {
   std::string kept;
+  bool ended = false;  // a FATAL line ends the run: what follows is its usage line
   while (!transcript.empty()) {
     std::size_t end = std::min(transcript.find('\n'), transcript.size() - 1) + 1;
     std::string_view line = transcript.substr(0, end);
-    bool diagnostic =
-        line.starts_with("FATAL: ") || line.starts_with("ERROR: ") || line.starts_with("WARNING: ");
+    ended = ended || line.starts_with("FATAL: ");
+    bool diagnostic = ended || line.starts_with("ERROR: ") || line.starts_with("WARNING: ");
     if (diagnostic == diagnostics) kept += line;
     transcript.remove_prefix(end);
   }

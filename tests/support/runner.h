@@ -39,10 +39,11 @@ struct RunResult {
   std::string err;
 };
 
-// A transcript as a terminal shows both streams, split into what each
-// stream carries: the diagnostics (lines that begin "FATAL: ", "ERROR: " or
-// "WARNING: ") go to standard error, every other line to standard output,
-// each in the transcript's order.
+// A transcript of one tool's run as a terminal shows both streams, split
+// into what each stream carries: the diagnostics (lines that begin
+// "ERROR: " or "WARNING: ", and a "FATAL: " line with the usage line after
+// it, the run's last words) go to standard error, every other line to
+// standard output, each in the transcript's order.
 std::string ReportLines(std::string_view transcript);
 std::string DiagnosticLines(std::string_view transcript);
 
