@@ -105,7 +105,13 @@ RunResult RunProgram(const std::string& programPath, const std::vector<std::stri
     } else {
       dup2(outPipe[1], 1);
     }
-    dup2(options.stderrToStdout ? 1 : errPipe[1], 2);
+    if (!options.stderrPath.empty()) {
+      int fd = open(options.stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (fd < 0) _exit(126);
+      dup2(fd, 2);
+    } else {
+      dup2(options.stderrToStdout ? 1 : errPipe[1], 2);
+    }
     if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
     for (const auto& [k, v] : options.env) setenv(k.c_str(), v.c_str(), 1);
     signal(SIGPIPE, SIG_DFL);
