@@ -18,7 +18,8 @@ struct RunOptions {
   std::string input;                // fed to standard input, which then ends
   std::string stdoutPath;           // when set, standard output goes to this file (/dev/full)
   bool stdoutToClosedPipe = false;  // standard output a pipe whose reader has gone
-  std::string stderrPath;  // when set, standard error goes to this file (/dev/full); err stays empty
+  std::string
+      stderrPath;  // when set, standard error goes to this file (/dev/full); err stays empty
   // Standard error goes where standard output goes ("2>&1"), so that the
   // test reads both in the order they were written; err stays empty.
   bool stderrToStdout = false;
