@@ -1,6 +1,7 @@
 // What the host says about the person's screen: whether standard output
-// and standard error are a terminal, and whether the locale's character set is UTF-8. Which
-// character set text then gets is frame/charset.h's decision.
+// and standard error are a terminal, and whether the locale's character
+// set is UTF-8. Which character set text then gets is frame/charset.h's
+// decision.
 #pragma once
 
 namespace geos {
