@@ -394,12 +394,20 @@ Charset ChooseCharset(std::optional<Charset> choice, bool toTerminal, bool local
   return toTerminal && localeUtf8 ? Charset::kUtf8 : Charset::kCp437;
 }
 
-std::optional<Charset> StandardOutputChoice() {
+namespace {
+
+std::optional<Charset> ChoiceFor(const char* streamVariable) {
   if (std::optional<Charset> choice = CharsetChoice()) return choice;
-  const char* value = std::getenv(kStdoutCharsetVariable);
+  const char* value = std::getenv(streamVariable);
   if (value == nullptr) return std::nullopt;
   return CharsetNamed(value);
 }
+
+}  // namespace
+
+std::optional<Charset> StandardOutputChoice() { return ChoiceFor(kStdoutCharsetVariable); }
+
+std::optional<Charset> StandardErrorChoice() { return ChoiceFor(kStderrCharsetVariable); }
 
 Charset TextFileCharset() { return ChooseCharset(CharsetChoice(), false, false); }
 

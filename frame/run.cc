@@ -42,7 +42,7 @@ std::string TakeErrorText() {
   return text;
 }
 
-void PrintError() { WriteLine(TakeErrorText()); }
+void PrintError() { WriteDiagnostic(TakeErrorText()); }
 
 void FatalIfError() {
   if (!errorPending) return;
@@ -182,20 +182,32 @@ std::vector<std::string> ArgumentsOf(int argc, char** argv) {
 
 namespace {
 
-// Last words of a run: after a failed write to standard output the bytes
-// still waiting are dropped, and a second failure is not reported again.
-// The words of a failure begin a line of their own, also after a progress
-// line or a prompt that was left open.
-int EndWith(int code, const std::string& lines) {
+// Last words of a run. The usage screen and the answers to --help and
+// --version are what the run was asked for: its report, on standard output,
+// where a failed write makes it an internal failure after all. The words of
+// a failure are a diagnostic; what the report still holds goes out first,
+// and when that fails (a second failure, not reported again) the bytes
+// still waiting are dropped and the diagnostic still shows.
+int EndWith(int code, std::string_view lines) {
+  if (code == kExitDone || code == kExitUsage) {
+    try {
+      WriteText(lines);
+      FlushOutput();
+      return code;
+    } catch (const InternalFailure& failure) {
+      DiscardPendingOutput();
+      WriteDiagnostic(InternalFailureText(failure));
+      return kExitInternal;
+    }
+  }
   try {
-    if (code >= kExitFatal && OutputLineOpen()) WriteLine();
-    WriteText(lines);
     FlushOutput();
-    return code;
   } catch (const InternalFailure&) {
     DiscardPendingOutput();
-    return code == kExitDone || code == kExitUsage ? kExitInternal : code;
   }
+  if (lines.ends_with('\n')) lines.remove_suffix(1);
+  if (!lines.empty()) WriteDiagnostic(lines);
+  return code;
 }
 
 int ReportInternal(const InternalFailure& failure) {

@@ -105,7 +105,8 @@ TEST_F(ChainmapTest, FailedOpenPrintsOnlyTheMessageAndUsageLine) {
       EXPECT_EQ(r.exitCode, 2) << tool;
       std::string usage =
           std::string(tool) == "chainmap" ? "CHAINMAP [/?] filename" : "CHAINLEN [/?] filename";
-      EXPECT_EQ(r.out, "FATAL: " + c.message + "\n" + usage + "\n") << tool;
+      EXPECT_EQ(r.err, "FATAL: " + c.message + "\n" + usage + "\n") << tool;
+      EXPECT_EQ(r.out, "") << tool;
     }
   }
 }

@@ -227,14 +227,17 @@ TEST_F(ContainersTest, BadGzipDataEndsTheToolAndWritesNothing) {
     TempDir work;
     RunResult r = Yank({images / "BAD.D64"}, work);
     EXPECT_EQ(r.exitCode, 2) << c.what;
-    EXPECT_EQ(r.out, "FATAL: " + c.message + "\nYANK [/?] image filename [options]\n") << c.what;
+    EXPECT_EQ(r.err, "FATAL: " + c.message + "\nYANK [/?] image filename [options]\n") << c.what;
+    EXPECT_EQ(r.out, "") << c.what;
     EXPECT_TRUE(work.Files().empty()) << c.what;
     r = RunTool("imgview", {images / "BAD.D64"}, {.cwd = work.path()});
     EXPECT_EQ(r.exitCode, 2) << c.what;
-    EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "FATAL: " + c.message) << c.what;
+    EXPECT_EQ(r.err, "FATAL: " + c.message + "\nIMGVIEW [/?] image\n") << c.what;
+    EXPECT_EQ(r.out, "") << c.what;
     r = RunTool("grafout", {images / "BAD.CVT", "/F"}, {.cwd = work.path()});
     EXPECT_EQ(r.exitCode, 2) << c.what;
-    EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "FATAL: " + c.message) << c.what;
+    EXPECT_EQ(r.err, "FATAL: " + c.message + "\nGRAFOUT [/?] input [output] [options]\n") << c.what;
+    EXPECT_EQ(r.out, "") << c.what;
     EXPECT_TRUE(work.Files().empty()) << c.what;
   }
 }
@@ -252,7 +255,9 @@ TEST_F(ContainersTest, StashChecksAGzippedImageAndWritesNone) {
   Document("Extra", 9).Write(images / "EXTRA.CVT");
   RunResult write = RunTool("stash", {packed, "EXTRA.CVT"}, {.cwd = images.path()});
   EXPECT_EQ(write.exitCode, 2);
-  EXPECT_EQ(write.out.substr(0, write.out.find('\n')), "FATAL: gzipped image [unpack it first]");
+  EXPECT_EQ(write.err,
+            "FATAL: gzipped image [unpack it first]\nSTASH [/?] image [file...] [options]\n");
+  EXPECT_EQ(write.out, "");
   EXPECT_EQ(ReadBytes(packed), before);
 }
 
@@ -371,20 +376,25 @@ TEST_F(ContainersTest, BrokenArchivesEndWithTheirReasonAndKeepWholeFilesOnly) {
   TempDir work;
   RunResult r = Yank({images / "CUT.ZIP"}, work);
   EXPECT_EQ(r.exitCode, 2) << r.out;
-  EXPECT_NE(r.out.find("\nFATAL: broken archive ["), std::string::npos) << r.out;
+  // The member cut short is named, then the run ends.
+  EXPECT_EQ(r.err.rfind("ERROR: broken member [", 0), 0u) << r.err;
+  EXPECT_NE(r.err.find("\nFATAL: broken archive ["), std::string::npos) << r.err;
+  EXPECT_EQ(r.out.find("FATAL"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("ERROR"), std::string::npos) << r.out;
   EXPECT_EQ(work.Files(), (std::vector<std::string>{"BASIC_LO.PRG", "LETTER.CVT"}));
   // The start of a zip and nothing after it.
   WriteBytes(images / "HEAD.ZIP", Bytes(whole.begin(), whole.begin() + 30));
   TempDir none;
   r = Yank({images / "HEAD.ZIP"}, none);
   EXPECT_EQ(r.exitCode, 2);
-  EXPECT_EQ(r.out.rfind("FATAL: broken archive [", 0), 0u) << r.out;
+  EXPECT_EQ(r.err.rfind("FATAL: broken archive [", 0), 0u) << r.err;
   EXPECT_TRUE(none.Files().empty());
   // A file that is no archive and no image keeps the image's message.
   WriteBytes(images / "TEXT.D64", BytesOf("no image, no archive"));
   r = Yank({images / "TEXT.D64"}, none);
-  EXPECT_EQ(r.out,
+  EXPECT_EQ(r.err,
             "FATAL: neither c1541 nor c1571 image [size]\nYANK [/?] image filename [options]\n");
+  EXPECT_EQ(r.out, "");
 }
 
 // ---- Lynx archives and PC64 files -------------------------------------------
@@ -447,18 +457,24 @@ TEST_F(ContainersTest, DamagedLynxEntriesAreRefusedByName) {
   RunResult r = Yank({images / "DAMAGED.LNX"}, work);
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.out, "Lynx archive <" + images / "DAMAGED.LNX" +
+                       ">\n\"GOOD\" -> GOOD.PRG\n\"ODD\"\n\"LAST\"\n");
+  EXPECT_EQ(r.err, "ERROR: damaged Lynx entry [type]\nERROR: damaged Lynx entry [past the end]\n");
+  EXPECT_EQ(work.Files(), std::vector<std::string>{"GOOD.PRG"});
+  // In one stream, each entry's error follows its name.
+  TempDir again;
+  r = RunTool("yank", {images / "DAMAGED.LNX"}, {.cwd = again.path(), .stderrToStdout = true});
+  EXPECT_EQ(r.out, "Lynx archive <" + images / "DAMAGED.LNX" +
                        ">\n\"GOOD\" -> GOOD.PRG\n"
                        "\"ODD\"\nERROR: damaged Lynx entry [type]\n"
                        "\"LAST\"\nERROR: damaged Lynx entry [past the end]\n");
-  EXPECT_EQ(work.Files(), std::vector<std::string>{"GOOD.PRG"});
 
   WriteBytes(
       images / "PACKED.LNX",
       LynxBuilder().Add({"A", 'P', Pattern(300)}).Add({"B", 'P', Pattern(9)}).Packed().Build());
   r = Yank({images / "PACKED.LNX"}, work);
   EXPECT_EQ(r.exitCode, 2);
-  EXPECT_EQ(r.out, "Lynx archive <" + images / "PACKED.LNX" +
-                       ">\nFATAL: Lynx archive not aligned [blocks]\n");
+  EXPECT_EQ(r.out, "Lynx archive <" + images / "PACKED.LNX" + ">\n");
+  EXPECT_EQ(r.err, "FATAL: Lynx archive not aligned [blocks]\n");
   EXPECT_EQ(work.Files(), std::vector<std::string>{"GOOD.PRG"});
 }
 

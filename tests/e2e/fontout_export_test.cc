@@ -148,7 +148,8 @@ TEST(FontoutExportTest, DamagedSizesAreReportedAndEverySoundSizeWritten) {
   font.Write(dir / "PAT.CVT");
   RunResult r = RunTool("fontout", {dir / "PAT", dir / "pat.bdf"});
   EXPECT_EQ(r.exitCode, 2);
-  EXPECT_EQ(r.out, "ERROR: font 10 is in wrong chain\nERROR: font 14 at \"A\" negativ width\n");
+  EXPECT_EQ(r.err, "ERROR: font 10 is in wrong chain\nERROR: font 14 at \"A\" negativ width\n");
+  EXPECT_EQ(r.out, "");
   EXPECT_EQ(dir.Files(),
             (std::vector<std::string>{"PAT.CVT", "pat.07.bdf", "pat.09.bdf", "pat.12.bdf"}));
   ExpectGlyphs(ReadBdfWithPil(dir / "pat.12.bdf"), font, 12);
@@ -243,10 +244,12 @@ TEST(FontoutExportTest, DamagedMegaRecordDamagesTheWholeSize) {
   fonts.mega.Write(dir / "MEGA.CVT");
   RunResult text = RunTool("fontout", {dir / "MEGA"});
   EXPECT_EQ(text.exitCode, 2);
-  EXPECT_EQ(text.out.substr(text.out.find("FATAL")), "FATAL: font 50 at \"@\" negativ width\n");
+  EXPECT_EQ(text.err, "FATAL: font 50 at \"@\" negativ width\n");
+  EXPECT_EQ(text.out.find("FATAL"), std::string::npos) << "the sound size's picture only";
   RunResult bdf = RunTool("fontout", {dir / "MEGA", dir / "mega.bdf"});
   EXPECT_EQ(bdf.exitCode, 2);
-  EXPECT_EQ(bdf.out, "ERROR: font 50 at \"@\" negativ width\n");
+  EXPECT_EQ(bdf.err, "ERROR: font 50 at \"@\" negativ width\n");
+  EXPECT_EQ(bdf.out, "");
   EXPECT_EQ(dir.Files(), (std::vector<std::string>{"MEGA.CVT", "mega.09.bdf"}));
 }
 
@@ -375,7 +378,8 @@ TEST(FontoutExportTest, SpecimenShowsTheSoundSizesOfADamagedFont) {
   font.Write(dir / "PAT.CVT");
   RunResult png = RunTool("fontout", {dir / "PAT", dir / "pat.PNG"});
   EXPECT_EQ(png.exitCode, 2);
-  EXPECT_EQ(png.out, "ERROR: font 10 is in wrong chain\n");
+  EXPECT_EQ(png.err, "ERROR: font 10 is in wrong chain\n");
+  EXPECT_EQ(png.out, "");
   Patterns().Write(dir / "SOUND.CVT");
   RunResult text = RunTool("fontout", {dir / "SOUND"});
   ExpectSpecimen(InkOfPicture(dir / "pat.PNG"),
@@ -420,7 +424,8 @@ TEST(FontoutExportTest, CharacterOfWidthZeroIsAnEmptyGlyph) {
 
   RunResult text = RunTool("fontout", {dir / "PAT"});
   EXPECT_EQ(text.exitCode, 2);
-  EXPECT_EQ(text.out.substr(text.out.find("FATAL")), "FATAL: font 9 at \"A\" negativ width\n");
+  EXPECT_EQ(text.err, "FATAL: font 9 at \"A\" negativ width\n");
+  EXPECT_EQ(text.out.find("FATAL"), std::string::npos);
 }
 
 // A font whose characters all have one width is a monospaced X font, in its

@@ -58,7 +58,7 @@ TEST(PeekheadTest, DamagedFilesAfterTheInfoBlock) {
     const char* what;
     CvtBuilder file;
     int exitCode;
-    std::string after;  // what follows the page; the page itself when it is shown
+    std::string err;  // the diagnostic after the page; the page itself when it is shown
   };
   Case cases[] = {
       {"chains cut", base().Chain(0, Bytes(600, 1)).TruncateTo(900), 0, corrupted},
@@ -75,7 +75,8 @@ TEST(PeekheadTest, DamagedFilesAfterTheInfoBlock) {
     EXPECT_EQ(r.exitCode, c.exitCode) << c.what;
     std::string page = c.exitCode == 0 ? sound.out : "";
     if (std::string(c.what).starts_with("sequential")) page.replace(page.find("VLIR"), 4, "SEQ");
-    EXPECT_EQ(r.out, page + c.after) << c.what;
+    EXPECT_EQ(r.out, page) << c.what;
+    EXPECT_EQ(r.err, c.err) << c.what;
   }
 }
 
@@ -84,9 +85,11 @@ TEST(PeekheadTest, CommandLineErrors) {
   TempDir dir;
   RunResult r = RunTool("peekhead", {"a", "b"}, {.cwd = dir.path()});
   EXPECT_EQ(r.exitCode, 2);
-  EXPECT_EQ(r.out, "FATAL: too many arguments\nPEEKHEAD [/?] filename [options]\n");
+  EXPECT_EQ(r.err, "FATAL: too many arguments\nPEEKHEAD [/?] filename [options]\n");
+  EXPECT_EQ(r.out, "");
   r = RunTool("peekhead", {"nothing"}, {.cwd = dir.path()});
-  EXPECT_EQ(r.out, "FATAL: unable to open file\nPEEKHEAD [/?] filename [options]\n");
+  EXPECT_EQ(r.err, "FATAL: unable to open file\nPEEKHEAD [/?] filename [options]\n");
+  EXPECT_EQ(r.out, "");
 }
 
 }  // namespace

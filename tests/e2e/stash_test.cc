@@ -244,20 +244,34 @@ TEST_F(StashTest, RefusedFilesAreReportedAndTheRunGoesOn) {
   WriteFile(work / "ok.prg", "abc");
   // Larger than any disk holds: not even read.
   WriteBytes(work / "huge.prg", Pattern(1100000, 1));
-  RunResult r = Stash({"d.d64", "BROKEN.CVT", "SHORT.CVT", "records.rel", "a_name_of_17_char.prg",
-                       "none*.prg", "missing.prg", "huge.prg", "ok.prg"});
-  EXPECT_EQ(r.exitCode, 0);
-  std::string body = r.out.substr(r.out.find('\n') + 1);
-  EXPECT_EQ(body,
-            "BROKEN.CVT\nERROR: not a coverted file [magic]\n"
-            "SHORT.CVT\nERROR: corrupted converted file [size]\n"
-            "records.rel\nERROR: REL files are not supported\n"
-            "a_name_of_17_char.prg\nERROR: name longer than 16 characters\n"
-            "none*.prg\nERROR: no file found\n"
-            "missing.prg\nERROR: unable to open file\n"
-            "huge.prg\nERROR: disk full\n"
-            "ok.prg -> \"OK\"\n"
-            "662 blocks free\n");
+  const std::vector<std::string> files = {
+      "BROKEN.CVT", "SHORT.CVT",   "records.rel", "a_name_of_17_char.prg",
+      "none*.prg",  "missing.prg", "huge.prg",    "ok.prg"};
+  const std::string transcript =
+      "BROKEN.CVT\nERROR: not a coverted file [magic]\n"
+      "SHORT.CVT\nERROR: corrupted converted file [size]\n"
+      "records.rel\nERROR: REL files are not supported\n"
+      "a_name_of_17_char.prg\nERROR: name longer than 16 characters\n"
+      "none*.prg\nERROR: no file found\n"
+      "missing.prg\nERROR: unable to open file\n"
+      "huge.prg\nERROR: disk full\n"
+      "ok.prg -> \"OK\"\n"
+      "662 blocks free\n";
+  // Where both streams show in one place, each file's error follows its line.
+  for (const char* image : {"d.d64", "e.d64"}) {
+    std::vector<std::string> args = files;
+    args.insert(args.begin(), image);
+    bool together = std::string(image) == "e.d64";
+    RunResult r = Stash(args, {.stderrToStdout = together});
+    EXPECT_EQ(r.exitCode, 0);
+    std::string body = r.out.substr(r.out.find('\n') + 1);
+    if (together) {
+      EXPECT_EQ(body, transcript);
+    } else {
+      EXPECT_EQ(body, ReportLines(transcript));
+      EXPECT_EQ(r.err, DiagnosticLines(transcript));
+    }
+  }
 }
 
 TEST_F(StashTest, ANameOnTheDiskIsReplacedOnlyWithO) {
@@ -266,10 +280,9 @@ TEST_F(StashTest, ANameOnTheDiskIsReplacedOnlyWithO) {
   WriteFile(work / "data.seq", std::string(100, 'b'));
   RunResult again = Stash({"d.d64", "data.seq"});
   EXPECT_EQ(again.exitCode, 0);
-  EXPECT_NE(
-      again.out.find("data.seq -> \"DATA\"\nERROR: name already on the disk\n660 blocks free\n"),
-      std::string::npos)
+  EXPECT_NE(again.out.find("data.seq -> \"DATA\"\n660 blocks free\n"), std::string::npos)
       << again.out;
+  EXPECT_EQ(again.err, "ERROR: name already on the disk\n");
   RunResult replaced = Stash({"d.d64", "data.seq", "/O"});
   EXPECT_EQ(replaced.exitCode, 0);
   EXPECT_NE(replaced.out.find("data.seq -> \"DATA\"\n662 blocks free\n"), std::string::npos)
@@ -296,10 +309,11 @@ TEST_F(StashTest, AFileThatFillsTheDiskFitsOneBlockMoreDoesNot) {
   RunResult r = Stash({"d.d64", "huge.prg", "FILL.CVT", "more.prg"});
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.out.substr(r.out.find('\n') + 1),
-            "huge.prg -> \"HUGE\"\nERROR: disk full\n"
+            "huge.prg -> \"HUGE\"\n"
             "FILL.CVT -> \"Fill\"\n"
-            "more.prg -> \"MORE\"\nERROR: disk full\n"
+            "more.prg -> \"MORE\"\n"
             "0 blocks free\n");
+  EXPECT_EQ(r.err, "ERROR: disk full\nERROR: disk full\n");
   TempDir back;
   ASSERT_EQ(Yank({work / "d.d64"}, back.path()).exitCode, 0);
   EXPECT_EQ(back.Files(), std::vector<std::string>{"FILL.CVT"});
@@ -317,11 +331,10 @@ TEST_F(StashTest, AFullDirectoryRefusesTheNextFile) {
   }
   RunResult r = Stash(args);
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_NE(
-      r.out.find(
-          "f143.prg -> \"F143\"\nf144.prg -> \"F144\"\nERROR: directory full\n519 blocks free\n"),
-      std::string::npos)
+  EXPECT_NE(r.out.find("f143.prg -> \"F143\"\nf144.prg -> \"F144\"\n519 blocks free\n"),
+            std::string::npos)
       << r.out;
+  EXPECT_EQ(r.err, "ERROR: directory full\n");
   TempDir back;
   RunResult y = Yank({work / "d.d64"}, back.path());
   EXPECT_EQ(back.Files().size(), 144u) << y.out;
@@ -420,7 +433,9 @@ TEST_F(StashTest, ImagesThatAreNotWritten) {
   };
   if (geteuid() != 0) {
     // Root may write any file; for anyone else the permissions hold.
-    EXPECT_EQ(Stash({"ro.d64", "f.prg"}).out, "FATAL: image is read only\n" + kUsageLine);
+    RunResult r = Stash({"ro.d64", "f.prg"});
+    EXPECT_EQ(r.err, "FATAL: image is read only\n" + kUsageLine);
+    EXPECT_EQ(r.out, "");
   }
   std::vector<std::string> before = work.Files();
   std::map<std::string, Bytes> contents;
@@ -428,8 +443,8 @@ TEST_F(StashTest, ImagesThatAreNotWritten) {
   for (const Case& c : cases) {
     RunResult r = Stash(c.args);
     EXPECT_EQ(r.exitCode, 2) << ::testing::PrintToString(c.args);
-    EXPECT_EQ(r.out, c.message + kUsageLine) << ::testing::PrintToString(c.args);
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err, c.message + kUsageLine) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(r.out, "") << ::testing::PrintToString(c.args);
   }
   EXPECT_EQ(work.Files(), before);
   for (const auto& [f, bytes] : contents) EXPECT_EQ(ReadBytes(work / f), bytes) << f;
@@ -443,7 +458,9 @@ TEST_F(StashTest, AFailedWriteLeavesTheOldImage) {
   WriteBytes(work / "new.prg", Pattern(300, 2));
   RunResult r = Stash({"d.d64", "new.prg"}, {.fileSizeLimit = 100000});
   EXPECT_EQ(r.exitCode, 3) << r.out;
-  EXPECT_EQ(r.out.substr(r.out.rfind("FATAL")).substr(0, 30), "FATAL: INTERN [Run-time error ");
+  EXPECT_EQ(r.err.rfind("FATAL: INTERN [Run-time error ", 0), 0u) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  EXPECT_EQ(r.out.find("FATAL"), std::string::npos) << r.out;
   EXPECT_EQ(ReadBytes(work / "d.d64"), image);
   EXPECT_EQ(work.Files(), (std::vector<std::string>{"d.d64", "new.prg"}))
       << "no temporary file left";
@@ -473,10 +490,10 @@ TEST_F(StashTest, GzippedFilesAndImages) {
   WriteBytes(work / "bad.prg.gz", Bytes{0x1F, 0x8B, 8, 0, 1, 2, 3});
   RunResult r = Stash({"d.d64", "LETTER.CVT.gz", "game.prg.gz", "bad.prg.gz"});
   ASSERT_EQ(r.exitCode, 0) << r.out;
-  EXPECT_NE(r.out.find("\nLETTER.CVT.gz -> \"Letter\"\ngame.prg.gz -> \"GAME\"\nbad.prg.gz\nERROR: "
-                       "corrupt gzip data"),
+  EXPECT_NE(r.out.find("\nLETTER.CVT.gz -> \"Letter\"\ngame.prg.gz -> \"GAME\"\nbad.prg.gz\n"),
             std::string::npos)
       << r.out;
+  EXPECT_EQ(r.err.rfind("ERROR: corrupt gzip data", 0), 0u) << r.err;
   TempDir back;
   ASSERT_EQ(Yank({work / "d.d64"}, back.path()).exitCode, 0);
   EXPECT_EQ(WithoutPlace(ReadBytes(back / "LETTER.CVT")), WithoutPlace(letter));
@@ -491,7 +508,8 @@ TEST_F(StashTest, GzippedFilesAndImages) {
               "655 blocks free\n");
     RunResult write = Stash({name, "game.prg.gz", "/O"});
     EXPECT_EQ(write.exitCode, 2);
-    EXPECT_EQ(write.out, "FATAL: gzipped image [unpack it first]\n" + kUsageLine);
+    EXPECT_EQ(write.err, "FATAL: gzipped image [unpack it first]\n" + kUsageLine);
+    EXPECT_EQ(write.out, "");
   }
   EXPECT_FALSE(std::filesystem::exists(work / "packed.d64"));
 }
@@ -518,7 +536,8 @@ TEST_F(StashTest, ImgviewFollowsTheChainsWritten) {
   expected += "ERROR: illegal track and sector 0 41\n" + prompt + "\n";
   RunResult r = RunTool("imgview", {work / "d.d64"}, {.input = input});
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.out, expected);
+  EXPECT_EQ(r.out, ReportLines(expected));
+  EXPECT_EQ(r.err, DiagnosticLines(expected));
 }
 
 // ---- the check ---------------------------------------------------------------
@@ -624,7 +643,8 @@ TEST_F(StashTest, TheCheckTellsADamagedImageFromASoundOne) {
     } else {
       EXPECT_EQ(r.exitCode, 2) << r.out;
       EXPECT_NE(r.out.find(c.finding), std::string::npos) << r.out;
-      EXPECT_NE(r.out.find("FATAL: damaged image ["), std::string::npos) << r.out;
+      EXPECT_EQ(r.err.rfind("FATAL: damaged image [", 0), 0u) << r.err;
+      EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     }
     EXPECT_EQ(ReadBytes(work / "c.d64"), image) << "the check writes nothing";
   }
@@ -644,10 +664,10 @@ TEST_F(StashTest, DamagedChainsAreNotWrittenOnto) {
   RunResult r = Stash({"d.d64", "f.prg"});
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_NE(r.out.find("\"A\": chain loops at " + std::to_string(chain[0].track) + " " +
-                       std::to_string(chain[0].sector) +
-                       "\nFATAL: damaged image, nothing written [check it with /C]\n"),
+                       std::to_string(chain[0].sector) + "\n"),
             std::string::npos)
       << r.out;
+  EXPECT_EQ(r.err, "FATAL: damaged image, nothing written [check it with /C]\n");
   EXPECT_EQ(ReadBytes(work / "d.d64"), image);
 }
 

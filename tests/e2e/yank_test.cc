@@ -18,6 +18,7 @@
 #include "tests/support/disk_builder.h"
 #include "tests/support/pty.h"
 #include "tests/support/runner.h"
+#include "tests/support/transcript.h"
 
 namespace geos::test {
 namespace {
@@ -107,7 +108,7 @@ TEST_F(YankTest, CommandLineFaults) {
   for (const Case& c : cases) {
     RunResult r = Yank(c.args);
     EXPECT_EQ(r.exitCode, 2) << c.out;
-    EXPECT_EQ(r.out, c.out);
+    EXPECT_TRUE(SplitAs(r, c.out));
   }
 }
 
@@ -132,7 +133,7 @@ TEST_F(YankTest, ImageFaultsEndBeforeAnyFile) {
     WriteBytes(images / "bad.d64", c.bytes);
     RunResult r = Yank({images / "bad.d64"});
     EXPECT_EQ(r.exitCode, 2);
-    EXPECT_EQ(r.out, c.out);
+    EXPECT_TRUE(SplitAs(r, c.out));
     EXPECT_TRUE(work.Files().empty());
   }
 }
@@ -275,21 +276,22 @@ TEST_F(YankTest, BrokenChainsReportAndTheRunGoesOn) {
   }
   RunResult r = Yank({Image(b)});
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.out, "GEOS disk \"TEST DISK\", 01, 2A <" + (images / "disk.d64") +
-                       ">\n"
-                       "\"LONG\" -> LONG.SEQ\n"
-                       "\"EXACT\" -> EXACT.SEQ\n"
-                       "\"BADLAST\" -> BADLAST.SEQ\nERROR: sector used byte counter wrong\n"
-                       "\"BADLINK\" -> BADLINK.SEQ.PART\nERROR: illegal track and sector 18 25\n"
-                       "\"LOOP\" -> LOOP.SEQ.PART\nERROR: chain/file too large\n"
-                       "\"BADINFO\" -> BADINFO.USR\nERROR: no info block [40 " +
-                       std::to_string(b.Entry(badInfo)[20]) +
-                       "], saved as a plain file\n"
-                       "\"STRUCT\"\nERROR: neither SEQ nor VLIR\n"
-                       "\"BADCHAIN\" -> BADCHAIN.CVT\nERROR: sector used byte counter wrong\n"
-                       "\"BADSEQ\" -> BADSEQ.CVT\nERROR: illegal track and sector 18 25\n"
-                       "\"LOOPSEQ\" -> LOOPSEQ.CVT\nERROR: chain/file too large\n"
-                       "\"AFTER\" -> AFTER.SEQ\n");
+  EXPECT_TRUE(
+      SplitAs(r, "GEOS disk \"TEST DISK\", 01, 2A <" + (images / "disk.d64") +
+                     ">\n"
+                     "\"LONG\" -> LONG.SEQ\n"
+                     "\"EXACT\" -> EXACT.SEQ\n"
+                     "\"BADLAST\" -> BADLAST.SEQ\nERROR: sector used byte counter wrong\n"
+                     "\"BADLINK\" -> BADLINK.SEQ.PART\nERROR: illegal track and sector 18 25\n"
+                     "\"LOOP\" -> LOOP.SEQ.PART\nERROR: chain/file too large\n"
+                     "\"BADINFO\" -> BADINFO.USR\nERROR: no info block [40 " +
+                     std::to_string(b.Entry(badInfo)[20]) +
+                     "], saved as a plain file\n"
+                     "\"STRUCT\"\nERROR: neither SEQ nor VLIR\n"
+                     "\"BADCHAIN\" -> BADCHAIN.CVT\nERROR: sector used byte counter wrong\n"
+                     "\"BADSEQ\" -> BADSEQ.CVT\nERROR: illegal track and sector 18 25\n"
+                     "\"LOOPSEQ\" -> LOOPSEQ.CVT\nERROR: chain/file too large\n"
+                     "\"AFTER\" -> AFTER.SEQ\n"));
   EXPECT_EQ(ReadBytes(work / "LONG.SEQ"), Pattern(256 * 254));
   EXPECT_EQ(ReadBytes(work / "EXACT.SEQ"), Pattern(255 * 254, 1));
   EXPECT_EQ(ReadBytes(work / "BADLAST.SEQ").size(), 2u * 254);  // the whole last block stays
@@ -311,8 +313,9 @@ TEST_F(YankTest, BrokenChainsReportAndTheRunGoesOn) {
   for (const char* name : {"BADCHAIN", "BADSEQ", "LOOPSEQ"}) {
     RunResult peek = RunTool("peekhead", {name}, {.cwd = work.path()});
     EXPECT_EQ(peek.exitCode, 2) << name;
-    EXPECT_EQ(peek.out.substr(0, peek.out.find('\n') + 1), "FATAL: not a coverted file [magic]\n")
+    EXPECT_EQ(peek.err.substr(0, peek.err.find('\n') + 1), "FATAL: not a coverted file [magic]\n")
         << name;
+    EXPECT_EQ(peek.out, "") << name;
   }
 }
 
@@ -451,10 +454,10 @@ TEST_F(YankTest, NewNameWithADirectoryIsUsedAsTyped) {
   EXPECT_EQ(ReadBytes(work / "sub/new.SEQ"), Pattern(3));
   r = Yank({image}, {.input = "r\nnowhere/new\n"});
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.out, "Disk \"TEST DISK\", 01, 2A <" + image +
-                       ">\n\"ONE\" -> ONE.SEQ\n"
-                       "YANK: Warning! ONE.SEQ already exists. Overwrite (y/n/a/r)? R\n"
-                       "New name? nowhere/new\nERROR: unable to create file\n");
+  EXPECT_TRUE(SplitAs(r, "Disk \"TEST DISK\", 01, 2A <" + image +
+                             ">\n\"ONE\" -> ONE.SEQ\n"
+                             "YANK: Warning! ONE.SEQ already exists. Overwrite (y/n/a/r)? R\n"
+                             "New name? nowhere/new\nERROR: unable to create file\n"));
   EXPECT_EQ(ReadFile(work / "ONE.SEQ"), "old");
   EXPECT_EQ(work.Files(), (std::vector<std::string>{"ONE.SEQ", "sub"}));
 }
@@ -524,8 +527,8 @@ TEST_F(YankTest, UncreatableTargetIsReported) {
   ASSERT_EQ(mkdir((work / "DIR.SEQ").c_str(), 0755), 0);
   RunResult r = Yank({Image(b), "/O"});
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.out, "Disk \"TEST DISK\", 01, 2A <" + (images / "disk.d64") +
-                       ">\n\"DIR\" -> DIR.SEQ\nERROR: unable to create file\n");
+  EXPECT_TRUE(SplitAs(r, "Disk \"TEST DISK\", 01, 2A <" + (images / "disk.d64") +
+                             ">\n\"DIR\" -> DIR.SEQ\nERROR: unable to create file\n"));
 }
 
 TEST_F(YankTest, DirectoryFaultsAreFatal) {
@@ -534,24 +537,24 @@ TEST_F(YankTest, DirectoryFaultsAreFatal) {
   loop.SetLink(loop.DirectoryChain()[1], loop.DirectoryChain()[0]);
   RunResult r = Yank({Image(loop)});
   EXPECT_EQ(r.exitCode, 2);
-  EXPECT_EQ(r.out, "Disk \"TEST DISK\", 01, 2A <" + (images / "disk.d64") +
-                       ">\nFATAL: directory too big\n");
+  EXPECT_TRUE(SplitAs(
+      r, "Disk \"TEST DISK\", 01, 2A <" + (images / "disk.d64") + ">\nFATAL: directory too big\n"));
   // A block linking to itself, entries in it: no copy of any of them.
   DiskBuilder self;
   self.AddPlain("MID", 0x82, Pattern(300));
   self.SetLink(self.DirectoryChain()[0], self.DirectoryChain()[0]);
   r = Yank({Image(self)});
   EXPECT_EQ(r.exitCode, 2);
-  EXPECT_EQ(r.out, "Disk \"TEST DISK\", 01, 2A <" + (images / "disk.d64") +
-                       ">\nFATAL: directory too big\n");
+  EXPECT_TRUE(SplitAs(
+      r, "Disk \"TEST DISK\", 01, 2A <" + (images / "disk.d64") + ">\nFATAL: directory too big\n"));
   // More pages than a directory has: the first pages are not taken either.
   DiskBuilder tooLong;
   tooLong.AddPlain("FIRST", 0x82, Pattern(30));
   tooLong.DirectoryBlocks(41);
   r = Yank({Image(tooLong)});
   EXPECT_EQ(r.exitCode, 2);
-  EXPECT_EQ(r.out, "Disk \"TEST DISK\", 01, 2A <" + (images / "disk.d64") +
-                       ">\nFATAL: directory too big\n");
+  EXPECT_TRUE(SplitAs(
+      r, "Disk \"TEST DISK\", 01, 2A <" + (images / "disk.d64") + ">\nFATAL: directory too big\n"));
   EXPECT_TRUE(work.Files().empty());
 
   DiskBuilder bad;
@@ -559,8 +562,8 @@ TEST_F(YankTest, DirectoryFaultsAreFatal) {
   bad.SetLink({18, 1}, {36, 1});
   r = Yank({Image(bad)});
   EXPECT_EQ(r.exitCode, 2);
-  EXPECT_EQ(r.out, "Disk \"TEST DISK\", 01, 2A <" + (images / "disk.d64") +
-                       ">\nFATAL: illegal track and sector 36 1\n");
+  EXPECT_TRUE(SplitAs(r, "Disk \"TEST DISK\", 01, 2A <" + (images / "disk.d64") +
+                             ">\nFATAL: illegal track and sector 36 1\n"));
   EXPECT_TRUE(work.Files().empty());
 }
 
@@ -666,7 +669,7 @@ TEST_F(YankTest, FilesOfAnyLengthComeOutWholeAsCbmconvertTakesThem) {
       TempDir ours;
       RunResult r = Yank({image}, {.cwd = ours.path()});
       ASSERT_EQ(r.exitCode, 0) << r.out;
-      EXPECT_EQ(r.out.find("ERROR"), std::string::npos) << c.image << "\n" << r.out;
+      EXPECT_EQ(r.err, "") << c.image;
       const char* host[] = {"BIG.PRG", "LONGSEQ.CVT", "INSTALLE.CVT"};
       EXPECT_EQ(ours.Files(), std::vector<std::string>{host[file]}) << c.image;
       Bytes got = ReadBytes(ours / host[file]);
@@ -715,10 +718,10 @@ TEST_F(YankTest, LongRecordsNoReaderCanPlaceAreRefused) {
   setRecord(wrap, 0, b.WriteChain(Pattern(256 * 254, 3)));
   RunResult r = Yank({Image(b, "refused.d81")});
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.out, "GEOS disk \"TEST DISK\", 01, 3D <" + (images / "refused.d81") +
-                       ">\n"
-                       "\"NOTLAST\" -> NOTLAST.CVT\nERROR: chain/file too large\n"
-                       "\"WRAP\" -> WRAP.CVT\nERROR: chain/file too large\n");
+  EXPECT_TRUE(SplitAs(r, "GEOS disk \"TEST DISK\", 01, 3D <" + (images / "refused.d81") +
+                             ">\n"
+                             "\"NOTLAST\" -> NOTLAST.CVT\nERROR: chain/file too large\n"
+                             "\"WRAP\" -> WRAP.CVT\nERROR: chain/file too large\n"));
   for (const char* name : {"NOTLAST.CVT", "WRAP.CVT"}) {
     EXPECT_EQ(Range(ReadBytes(work / name), 30, 28), Bytes(28, 0)) << name;
   }
@@ -738,13 +741,13 @@ TEST_F(YankTest, StrayGeosTypeAndEmptyNames) {
   b.AddPlain("", 0x82, Pattern(11, 4));
   RunResult r = Yank({Image(b)});
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.out,
-            "Disk \"TEST DISK\", 01, 2A <" + (images / "disk.d64") +
-                ">\n"
-                "\"STRAY\" -> STRAY.PRG\nERROR: no info block [0 0], saved as a plain file\n"
-                "\"FARINFO\" -> FARINFO.USR\nERROR: no info block [18 19], saved as a plain file\n"
-                "\"\" -> _.PRG\n"
-                "\"\" -> 1.PRG\n");
+  EXPECT_TRUE(SplitAs(
+      r, "Disk \"TEST DISK\", 01, 2A <" + (images / "disk.d64") +
+             ">\n"
+             "\"STRAY\" -> STRAY.PRG\nERROR: no info block [0 0], saved as a plain file\n"
+             "\"FARINFO\" -> FARINFO.USR\nERROR: no info block [18 19], saved as a plain file\n"
+             "\"\" -> _.PRG\n"
+             "\"\" -> 1.PRG\n"));
   EXPECT_EQ(ReadBytes(work / "STRAY.PRG"), Pattern(3000, 1));
   EXPECT_EQ(ReadBytes(work / "FARINFO.USR"), Pattern(20, 2));
   EXPECT_EQ(ReadBytes(work / "_.PRG"), Pattern(10, 3));
@@ -1072,7 +1075,8 @@ TEST_F(YankTest, AnImageNamedD81IsFoundAsUsual) {
   EXPECT_EQ(r.out, "Disk \"WORK\", 01, 3D <work.d81>\nno file\n");
   r = Yank({"Work"});  // the default extension stays .D64
   EXPECT_EQ(r.exitCode, 2);
-  EXPECT_EQ(r.out, "FATAL: open file\n" + kUsageLine);
+  EXPECT_EQ(r.err, "FATAL: open file\n" + kUsageLine);
+  EXPECT_EQ(r.out, "");
 }
 
 // A block that the copying program could not read is reported with its
@@ -1095,18 +1099,18 @@ TEST_F(YankTest, ErrorBytesOnAFileTheDirectoryAndTheHeader) {
   auto ts = [](Ts t) { return std::to_string(t.track) + " " + std::to_string(t.sector); };
   RunResult r = Yank({Image(b, "bad.d81")});
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.out, "GEOS disk \"TEST DISK\", 01, 3D <" + (images / "bad.d81") +
-                       ">\n"
-                       "\"PLAIN\" -> PLAIN.SEQ.PART\nERROR: bad block " +
-                       ts(plainSecond) +
-                       " [5]\n"
-                       "\"INFO\" -> INFO.CVT\nERROR: bad block " +
-                       ts(infoBlock) +
-                       " [9]\n"
-                       "\"RECORD\" -> RECORD.CVT\nERROR: bad block " +
-                       ts(recordOne) +
-                       " [2]\n"
-                       "\"AFTER\" -> AFTER.SEQ\n");
+  EXPECT_TRUE(SplitAs(r, "GEOS disk \"TEST DISK\", 01, 3D <" + (images / "bad.d81") +
+                             ">\n"
+                             "\"PLAIN\" -> PLAIN.SEQ.PART\nERROR: bad block " +
+                             ts(plainSecond) +
+                             " [5]\n"
+                             "\"INFO\" -> INFO.CVT\nERROR: bad block " +
+                             ts(infoBlock) +
+                             " [9]\n"
+                             "\"RECORD\" -> RECORD.CVT\nERROR: bad block " +
+                             ts(recordOne) +
+                             " [2]\n"
+                             "\"AFTER\" -> AFTER.SEQ\n"));
   EXPECT_EQ(ReadBytes(work / "PLAIN.SEQ.PART"), Pattern(254, 1))
       << "what was read before the bad block";
   EXPECT_EQ(ReadBytes(work / "AFTER.SEQ"), Pattern(7, 2));
@@ -1117,16 +1121,17 @@ TEST_F(YankTest, ErrorBytesOnAFileTheDirectoryAndTheHeader) {
   TempDir dirWork;
   r = Yank({Image(dir, "dir.d81")}, {.cwd = dirWork.path()});
   EXPECT_EQ(r.exitCode, 2);
-  EXPECT_EQ(r.out, "Disk \"TEST DISK\", 01, 3D <" + (images / "dir.d81") +
-                       ">\n"
-                       "FATAL: bad block 40 4 [23]\n");
+  EXPECT_TRUE(SplitAs(r, "Disk \"TEST DISK\", 01, 3D <" + (images / "dir.d81") +
+                             ">\n"
+                             "FATAL: bad block 40 4 [23]\n"));
   EXPECT_TRUE(dirWork.Files().empty()) << "the directory is read whole before any file";
 
   DiskBuilder header(Drive::k1581);
   header.ErrorByte({40, 0}, 21);
   r = Yank({Image(header, "header.d81")});
   EXPECT_EQ(r.exitCode, 2);
-  EXPECT_EQ(r.out, "FATAL: bad block 40 0 [21]\n" + kUsageLine);
+  EXPECT_EQ(r.err, "FATAL: bad block 40 0 [21]\n" + kUsageLine);
+  EXPECT_EQ(r.out, "");
 }
 
 // ---- the questions on a terminal ---------------------------------------------

@@ -68,14 +68,18 @@ void DispatchInParallel(const std::string& directory, const std::vector<std::str
                         std::size_t jobs, bool verbose) {
   FlushOutput();
   // The commands write into pipes, where the tools would choose code page
-  // 437: they get the set of our own output, which shows theirs.
+  // 437: they get the sets of our own output and error, which show theirs.
   Charset charset = OutputCharset();
-  ::setenv(kStdoutCharsetVariable, charset == Charset::kUtf8 ? "utf-8" : "cp437", 1);
+  Charset errorCharset = ErrorCharset();
+  auto named = [](Charset set) { return set == Charset::kUtf8 ? "utf-8" : "cp437"; };
+  ::setenv(kStdoutCharsetVariable, named(charset), 1);
+  ::setenv(kStderrCharsetVariable, named(errorCharset), 1);
   OrderedOutcome outcome =
       RunOrdered({.items = found.size(),
                   .jobs = jobs == 0 ? UsableProcessorCount() : jobs,
                   .work = [&](std::size_t item) {
                     SetOutputCharset(charset);
+                    SetErrorCharset(errorCharset);
                     return RunTool([&] { DispatchFile(directory + found[item], false, verbose); });
                   }});
   if (outcome.writeError != 0) {

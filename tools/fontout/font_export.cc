@@ -81,7 +81,7 @@ void ExportFont(ExportKind kind, const std::string& outputName, std::optional<in
       }
     } else if (ErrorRaised()) {
       // The text picture's message for the size, and on to the next one.
-      WriteLine(TakeErrorText());
+      PrintError();
       damaged = true;
     } else {
       break;  // no more sizes

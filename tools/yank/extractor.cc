@@ -132,7 +132,7 @@ class HeldError {
   void Restore() const {
     if (text_.empty()) return;
     if (ErrorRaised()) {
-      WriteLine(std::string(kErrorPrefix) + text_);
+      WriteDiagnostic(std::string(kErrorPrefix) + text_);
     } else {
       ReportError(text_);
     }
@@ -163,7 +163,7 @@ void ExportPlain(const DirEntry& entry, const GeosName& name, const std::string&
   }
   if (ErrorRaised() && data.empty()) {  // not one block: no file
     WriteLine();
-    if (!note.empty()) WriteLine(note);
+    if (!note.empty()) WriteDiagnostic(note);
     return;
   }
   // A converted file kept on a Commodore disk is already what YANK makes.
@@ -176,7 +176,7 @@ void ExportPlain(const DirEntry& entry, const GeosName& name, const std::string&
   HeldError held;
   std::optional<OverwriteAnswer> target = ChooseTarget(name, extension);
   if (target) WriteOutput(*target, extension, data);
-  if (!note.empty()) WriteLine(note);
+  if (!note.empty()) WriteDiagnostic(note);
   held.Restore();
 }
 
