@@ -43,14 +43,15 @@ TEST_F(ChainoutTest, Records) {
   ASSERT_EQ(r.out.size(), 254u);
   EXPECT_EQ(Bytes(r.out.begin(), r.out.begin() + 8), (Bytes{3, 93, 0, 0, 0, 0, 1, 1}));
 
-  // A sequential file has no VLIR record, raw or dumped; its other parts
-  // are there.
+  // A sequential file has no VLIR record, raw or dumped, which is said on
+  // standard error; its other parts are there.
   CvtBuilder().Seq().Chain(0, Pattern(20)).Write(dir / "seq.cvt");
   for (std::vector<std::string> args :
        {std::vector<std::string>{"seq.cvt", "v"}, {"seq.cvt", "VLIR", "/D"}}) {
     r = Run(args);
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_EQ(r.out, "no VLIR record in a SEQ file\n");
+    EXPECT_EQ(r.out, "") << "the output may be data";
+    EXPECT_EQ(r.err, "no VLIR record in a SEQ file\n");
   }
   r = Run({"seq.cvt", "0"});
   EXPECT_EQ(Bytes(r.out.begin(), r.out.end()), Pattern(20));
