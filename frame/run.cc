@@ -50,7 +50,14 @@ std::string TakeErrorText() {
   return text;
 }
 
-void PrintError() { WriteLine(TakeErrorText()); }
+void PrintErrorLine(std::string_view text) { WriteLine("ERROR: " + CutText(std::string(text))); }
+
+void PrintError() {
+  std::string text = pendingError;
+  pendingError.clear();
+  errorPending = false;
+  PrintErrorLine(text);
+}
 
 void FatalIfError() {
   if (!errorPending) return;
