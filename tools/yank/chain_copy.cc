@@ -13,7 +13,9 @@ constexpr uint8_t kFullLastByte = 255;
 
 }  // namespace
 
-void ChainCopier::BlocksSeen::StartChain() {
+void ChainCopier::BlocksSeen::StartChain(int32_t blocks) {
+  if (stamps_.size() < static_cast<std::size_t>(blocks))
+    stamps_.resize(static_cast<std::size_t>(blocks), 0);
   if (++copy_ == 0) {  // the numbers ran round: start over
     stamps_.assign(stamps_.size(), 0);
     copy_ = 1;
@@ -30,7 +32,7 @@ bool ChainCopier::BlocksSeen::Pass(int32_t block) {
 
 CopiedChain ChainCopier::Copy(const DiskImage& image, uint8_t track, uint8_t sector,
                               const std::function<void(BlockData)>& take) {
-  seen_.StartChain();
+  seen_.StartChain(image.Format().blocks);
   std::size_t count = 0;
   std::array<uint8_t, kBlockSize> block;
   while (track != 0) {

@@ -50,7 +50,8 @@ class ChainCopier {
   // passed them last: a new copy needs no clearing.
   class BlocksSeen {
    public:
-    void StartChain();
+    // blocks: the image's, so that every block has its stamp from the start.
+    void StartChain(int32_t blocks);
     // False when the block was passed before in this chain.
     bool Pass(int32_t block);
 
