@@ -119,7 +119,10 @@ int32_t DiskImage::BlockNumber(uint8_t track, uint8_t sector) const {
 }
 
 std::optional<BlockError> DiskImage::CheckBlock(uint8_t track, uint8_t sector) const {
-  int32_t block = BlockNumber(track, sector);
+  return FaultOf(BlockNumber(track, sector), track, sector);
+}
+
+std::optional<BlockError> DiskImage::FaultOf(int32_t block, uint8_t track, uint8_t sector) const {
   if (block == kNoBlock) return BlockError{BlockError::Kind::kNoSuchBlock, track, sector};
   if (HasErrorBytes()) {
     uint8_t code = errorBytes_[static_cast<std::size_t>(block)];
@@ -131,8 +134,8 @@ std::optional<BlockError> DiskImage::CheckBlock(uint8_t track, uint8_t sector) c
 
 std::optional<BlockError> DiskImage::ReadBlock(uint8_t track, uint8_t sector,
                                                DiskBlock buffer) const {
-  if (std::optional<BlockError> error = CheckBlock(track, sector)) return error;
   const int32_t block = BlockNumber(track, sector);
+  if (std::optional<BlockError> error = FaultOf(block, track, sector)) return error;
   // The window that holds the block, else the one used longest ago, moves
   // to the front.
   auto held = std::find_if(windows_.begin(), windows_.end(),

@@ -83,6 +83,8 @@ class DiskImage {
   static std::optional<DiskImage> Checked(std::unique_ptr<HostFile> file, bool readOnly,
                                           std::string& fault);
   bool HeaderPasses(std::span<const uint8_t> block) const;
+  // CheckBlock for the block of that track and sector (kNoBlock: none).
+  std::optional<BlockError> FaultOf(int32_t block, uint8_t track, uint8_t sector) const;
   void ReadAt(int64_t offset, std::span<uint8_t> bytes) const;
 
   std::unique_ptr<HostFile> file_;
