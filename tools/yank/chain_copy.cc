@@ -14,19 +14,15 @@ constexpr uint8_t kFullLastByte = 255;
 }  // namespace
 
 void ChainCopier::BlocksSeen::StartChain(int32_t blocks) {
-  if (stamps_.size() < static_cast<std::size_t>(blocks))
-    stamps_.resize(static_cast<std::size_t>(blocks), 0);
-  if (++copy_ == 0) {  // the numbers ran round: start over
-    stamps_.assign(stamps_.size(), 0);
-    copy_ = 1;
-  }
+  bits_.assign((static_cast<std::size_t>(blocks) + 63) / 64, 0);
 }
 
 bool ChainCopier::BlocksSeen::Pass(int32_t block) {
   auto at = static_cast<std::size_t>(block);
-  if (at >= stamps_.size()) stamps_.resize(at + 1, 0);
-  if (stamps_[at] == copy_) return false;
-  stamps_[at] = copy_;
+  if (at / 64 >= bits_.size()) bits_.resize(at / 64 + 1, 0);
+  uint64_t bit = uint64_t{1} << (at % 64);
+  if (bits_[at / 64] & bit) return false;
+  bits_[at / 64] |= bit;
   return true;
 }
 

@@ -46,18 +46,17 @@ class ChainCopier {
                    const std::function<void(BlockData)>& take);
 
  private:
-  // The blocks the current chain has passed, as the number of the copy that
-  // passed them last: a new copy needs no clearing.
+  // The blocks the current chain has passed, one bit each: a chain is
+  // short next to the disk, and a 1581 has 3,200 blocks, 50 words to clear.
   class BlocksSeen {
    public:
-    // blocks: the image's, so that every block has its stamp from the start.
+    // blocks: the image's.
     void StartChain(int32_t blocks);
     // False when the block was passed before in this chain.
     bool Pass(int32_t block);
 
    private:
-    std::vector<uint32_t> stamps_;
-    uint32_t copy_ = 0;
+    std::vector<uint64_t> bits_;
   };
   BlocksSeen seen_;
 };
