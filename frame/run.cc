@@ -42,6 +42,10 @@ std::string TakeErrorText() {
   return text;
 }
 
+void PrintErrorLine(std::string_view text) {
+  WriteDiagnostic("ERROR: " + CutText(std::string(text)));
+}
+
 void PrintError() { WriteDiagnostic(TakeErrorText()); }
 
 void FatalIfError() {

@@ -26,6 +26,9 @@ bool ErrorRaised();
 std::string TakeErrorText();  // "ERROR: " + text; clears the pending error
 void PrintError();
 void FatalIfError();
+// An item's error line, "ERROR: " and the text, printed now: what PrintError
+// prints of a pending error, for a caller that holds the error as a value.
+void PrintErrorLine(std::string_view text);
 void Message(std::string_view text);
 
 void SetUsageLine(std::string_view line);

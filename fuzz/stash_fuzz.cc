@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "disk/formatting.h"
 #include "disk/survey.h"
 #include "disk/writable_image.h"
 #include "fuzz/disk_input.h"
@@ -93,7 +94,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
           geos::NewDiskImage({.kind = kNewKinds[(options >> 2) & 3], .name = "FUZZ", .id = "FZ"});
     } else {
       geos::fuzz::DiskImageFromInput(rest, imageBytes);
-      image = geos::TakeImage("FUZZ.D64", imageBytes);
+      std::string fault;
+      image = geos::TakeImage("FUZZ.D64", imageBytes, fault);
       // STASH refuses these before it looks further.
       if (!image || image->Format().kind == geos::DiskKind::k1541Forty) return;
     }

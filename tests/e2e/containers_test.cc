@@ -365,6 +365,31 @@ TEST_F(ContainersTest, AZipOfAFolderOfDownloads) {
   EXPECT_EQ(picked.Files(), (std::vector<std::string>{"LETTE1.CVT", "LETTER.CVT"})) << r.out;
 }
 
+// The listing of an archive names the files of its images with their GEOS
+// columns as for a disk; a converted file that lies on no disk is listed
+// with the columns its entry gives, and nothing is read from a disk for it.
+TEST_F(ContainersTest, TheListingOfAnArchiveNamesEveryFile) {
+  const test::Members members = {
+      {"LETTER.CVT", Document("Letter", 5).Build()},
+      {"WORK.D64", SampleDisk().Build()},
+  };
+  std::string zip = images / "LIST.ZIP";
+  ASSERT_TRUE(test::MakeArchive(ArchiveKind::kZip, zip, members));
+  TempDir work;
+  RunResult r = Yank({zip, "/L"}, work);
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_EQ(r.out, "Archive <" + zip +
+                       ">\n"
+                       "\"Letter\"            USR     0\n"
+                       "Member \"WORK.D64\"\n"
+                       "GEOS disk \"COLLECTION\", 01, 2A <WORK.D64>\n"
+                       "\"Letter\"            USR     6  VLIR  DOC   Write Image V2.1\n"
+                       "\"Paint Drivers\"     USR     4  SEQ   DOC   Write Image V2.1\n"
+                       "\"README\"            SEQ     2\n"
+                       "651 blocks free.\n");
+  EXPECT_TRUE(work.Files().empty());
+}
+
 TEST_F(ContainersTest, BrokenArchivesEndWithTheirReasonAndKeepWholeFilesOnly) {
   std::string zip = images / "A.ZIP";
   ASSERT_TRUE(test::MakeArchive(

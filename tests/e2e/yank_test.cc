@@ -521,6 +521,39 @@ TEST_F(YankTest, ExistingFilesAreKeptWithoutAnAnswer) {
   EXPECT_EQ(fresh.Files(), std::vector<std::string>{"ONE.SEQ"});
 }
 
+// An entry that could not be read whole and whose file cannot be created
+// either gets both error lines, the reading's first, after any note.
+TEST_F(YankTest, AReadFaultComesBeforeTheWriteFault) {
+  DiskBuilder b;
+  b.Geos();
+  Slot badLast = b.AddPlain("BADLAST", 0x81, Pattern(300, 2));
+  Slot badSeq = b.AddConverted(GeosDoc("BADSEQ").Seq().Chain(0, Pattern(600, 5)).Build());
+  Slot stray = b.AddPlain("STRAY", 0x82, Pattern(600, 1));
+  b.Entry(stray)[22] = 6;  // a GEOS type, the info pointer 0/0
+  auto chainOf = [&](Slot s) { return b.ChainOf({b.Entry(s)[1], b.Entry(s)[2]}); };
+  b.Block(chainOf(badLast).back())[1] = 1;
+  b.SetLink(chainOf(badSeq)[1], {18, 25});
+  b.SetLink(chainOf(stray)[0], {18, 25});
+  for (const char* dir : {"BADLAST.SEQ", "BADSEQ.CVT", "STRAY.PRG.PART"})
+    ASSERT_EQ(mkdir((work / dir).c_str(), 0755), 0);
+  const std::string transcript =
+      "GEOS disk \"TEST DISK\", 01, 2A <" + (images / "disk.d64") +
+      ">\n"
+      "\"BADLAST\" -> BADLAST.SEQ\n"
+      "ERROR: sector used byte counter wrong\nERROR: unable to create file\n"
+      "\"BADSEQ\" -> BADSEQ.CVT\n"
+      "ERROR: illegal track and sector 18 25\nERROR: unable to create file\n"
+      "\"STRAY\" -> STRAY.PRG.PART\n"
+      "ERROR: no info block [0 0], saved as a plain file\n"
+      "ERROR: illegal track and sector 18 25\nERROR: unable to create file\n";
+  RunResult r = Yank({Image(b), "/O"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_TRUE(SplitAs(r, transcript));
+  // Both streams in one place show the order.
+  RunResult merged = Yank({Image(b), "/O"}, {.stderrToStdout = true});
+  EXPECT_EQ(merged.out, transcript);
+}
+
 TEST_F(YankTest, UncreatableTargetIsReported) {
   DiskBuilder b;
   b.AddPlain("DIR", 0x81, Pattern(3));

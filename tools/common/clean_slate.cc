@@ -1,8 +1,6 @@
 #include "tools/common/clean_slate.h"
 
 #include "cvt/reader.h"
-#include "disk/directory.h"
-#include "disk/image.h"
 #include "frame/run.h"
 #include "frame/text.h"
 
@@ -12,8 +10,6 @@ void StartCleanSlate() {
   StartFrame();
   StartLanguage();
   StartReader();
-  InitDiskImage();
-  ResetDiskDirectory();
 }
 
 }  // namespace geos

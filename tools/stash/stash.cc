@@ -6,7 +6,7 @@
 
 #include "archive/gzip.h"
 #include "disk/directory.h"
-#include "disk/image.h"
+#include "disk/formatting.h"
 #include "disk/survey.h"
 #include "frame/run.h"
 #include "frame/text.h"
@@ -54,14 +54,11 @@ struct OpenedImage {
 };
 
 // The line before the files, made by the directory's own reading of the
-// header (the bytes must stay while the image is open there).
+// header.
 std::string DiskLineOf(const StashCommandLine& cl, const WritableImage& image) {
-  OpenDiskImageView(cl.imageName, image.Bytes(), false);
-  FatalIfError();
-  ReadDiskHeader();
-  std::string line = DiskLine(cl.imageName);
-  CloseDiskImage();
-  return line;
+  const HeaderLayout& h = image.Format().header;
+  return DiskLine(DiskHeaderOf(image.Format(), image.Block(image.BlockOf(h.track, h.sector))),
+                  cl.imageName);
 }
 
 OpenedImage OpenExistingImage(const StashCommandLine& cl, const std::string& found) {
@@ -77,8 +74,9 @@ OpenedImage OpenExistingImage(const StashCommandLine& cl, const std::string& fou
     bytes = UnpackedData(std::move(bytes), fault);
     if (!fault.empty()) Fatal(fault);
   }
-  std::optional<WritableImage> image = TakeImage(cl.imageName, std::move(bytes));
-  FatalIfError();
+  std::string fault;
+  std::optional<WritableImage> image = TakeImage(cl.imageName, std::move(bytes), fault);
+  if (!image) Fatal(fault);
   if (image->Format().kind == DiskKind::k1541Forty)
     Fatal("40-track image not supported [tracks 36-40 have several BAM layouts]");
   if (!cl.check && !MayBeWritten(found)) Fatal("image is read only");
@@ -210,8 +208,7 @@ void RunStash(const std::vector<std::string>& args) {
     std::vector<std::string> names = FilesOf(arg);
     if (names.empty()) {
       Message(ShownName(arg));
-      ReportError("no file found");
-      PrintError();
+      PrintErrorLine("no file found");
     }
     for (const std::string& name : names) stasher.StashHostFile(name);
   }

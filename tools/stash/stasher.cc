@@ -115,8 +115,7 @@ void Stasher::StashHostFile(const std::string& hostName) {
   WholeFile file = ReadWholeFile(hostName);
   if (!file.opened || file.tooLarge) {
     Message(ShownName(hostName));
-    ReportError(file.opened ? "disk full" : "unable to open file");
-    PrintError();
+    PrintErrorLine(file.opened ? "disk full" : "unable to open file");
     return;
   }
   StashBytes(hostName, std::move(file.bytes));
@@ -128,17 +127,16 @@ void Stasher::StashBytes(const std::string& hostName, std::vector<uint8_t> bytes
   if (p.named) line += " -> \"" + GeosStringToText(DirEntryName(p.file.entry)) + "\"";
   Message(line);
   if (p.error.empty()) p.error = Put(p.file);
-  if (!p.error.empty()) {
-    ReportError(p.error);
-    PrintError();
-  }
+  if (!p.error.empty()) PrintErrorLine(p.error);
 }
 
 std::string Stasher::Put(const FileToPut& file) {
   std::optional<std::size_t> existing =
       writer_.FindName(std::span(file.entry).subspan(dir::kName, dir::kNameLength));
   if (existing && !overwrite_) return "name already on the disk";
-  return writer_.Put(file, existing);
+  if (std::optional<PutError> error = writer_.Put(file, existing))
+    return std::string(PutErrorText(*error));
+  return "";
 }
 
 bool Stasher::Finish(bool newImage) {
