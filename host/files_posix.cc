@@ -1,5 +1,6 @@
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -664,6 +665,61 @@ bool OutputFile::Commit() {
   }
   committed_ = true;
   return true;
+}
+
+// ---- the lock of a read-modify-write run ------------------------------------
+
+namespace {
+
+// Waits for the exclusive lock of the descriptor (a signal that interrupts
+// the wait has its handler run, and the wait goes on).
+bool LockExclusive(int fd) {
+  while (::flock(fd, LOCK_EX) != 0) {
+    if (errno != EINTR) return false;
+  }
+  return true;
+}
+
+// True when the name still has the file of the descriptor: a run that
+// held the lock before may have renamed a new file onto it.
+bool NameHoldsFile(const std::string& name, int fd) {
+  struct stat held, named;
+  return ::fstat(fd, &held) == 0 && ::stat(name.c_str(), &named) == 0 &&
+         held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
+}  // namespace
+
+std::unique_ptr<UpdateLock> UpdateLock::Take(const std::string& name) {
+  for (;;) {
+    std::unique_ptr<UpdateLock> lock(new UpdateLock);
+    lock->found_ = FindFile(name);
+    if (lock->found_) {
+      // Only a regular file is read and replaced; anything else gets the
+      // caller's own message when it opens it.
+      do {
+        lock->fd_ = ::open(lock->found_->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+      } while (lock->fd_ < 0 && errno == EINTR);
+      struct stat st {};
+      if (lock->fd_ < 0 || ::fstat(lock->fd_, &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+      if (!LockExclusive(lock->fd_)) return nullptr;
+      if (NameHoldsFile(*lock->found_, lock->fd_)) return lock;
+      continue;  // replaced meanwhile: the new file is the one to lock
+    }
+    int fd;
+    do {
+      fd = ::open(DirectoryOf(WithoutFinalDot(name)).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return nullptr;
+    lock->fd_ = fd;
+    if (!LockExclusive(fd)) return nullptr;
+    // A run that held the lock made the file meanwhile: lock that one.
+    if (!FileExists(name)) return lock;
+  }
+}
+
+UpdateLock::~UpdateLock() {
+  if (fd_ >= 0) ::close(fd_);
 }
 
 void InjectFileFault(FileOp op, int errnum, int skip) { faults[op] = {errnum, skip}; }

@@ -234,6 +234,47 @@ TEST_F(StashTest, YankGivesBackTheHostNames) {
   }
 }
 
+// ---- runs at the same time --------------------------------------------------
+
+// Two loops of runs onto one image at once: each run reads the image,
+// writes a new one and renames it over the old; without a lock for the
+// whole of that, a run renames over a file it never read and files vanish.
+TEST_F(StashTest, TwoLoopsOfRunsOnOneImageLoseNoFile) {
+  constexpr int kRuns = 25;
+  for (int i = 1; i <= kRuns; ++i) {
+    for (const char* loop : {"A", "B"}) {
+      std::string name = loop + std::to_string(i);
+      WriteFile(work / (name + ".PRG"), name);
+    }
+  }
+  for (const char* image : {"new.d81", "old.d64"}) {
+    SCOPED_TRACE(image);
+    if (image == std::string("old.d64")) {
+      ASSERT_EQ(Stash({image}).exitCode, 0);
+    }
+    const std::string script = "loop() { i=1; while [ $i -le " + std::to_string(kRuns) +
+                               " ]; do \"$STASH\" " + image +
+                               " $1$i.PRG >/dev/null || echo \"$1$i failed\"; i=$((i+1)); done; }\n"
+                               "loop A & loop B & wait\n";
+    RunResult r = RunProgram("/bin/sh", {"-c", script},
+                             {.cwd = work.path(), .env = {{"STASH", ToolPath("stash")}}});
+    ASSERT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "") << "every run succeeded";
+    EXPECT_EQ(Stash({"/C", image}).exitCode, 0);
+    TempDir back;
+    ASSERT_EQ(Yank({work / image}, back.path()).exitCode, 0);
+    std::vector<std::string> expected;
+    for (int i = 1; i <= kRuns; ++i) {
+      for (const char* loop : {"A", "B"}) expected.push_back(loop + std::to_string(i) + ".PRG");
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(back.Files(), expected);
+    for (const std::string& name : back.Files()) {
+      EXPECT_EQ(ReadFile(back / name), name.substr(0, name.size() - 4));
+    }
+  }
+}
+
 // ---- what does not go on ----------------------------------------------------
 
 TEST_F(StashTest, RefusedFilesAreReportedAndTheRunGoesOn) {

@@ -192,7 +192,10 @@ StashCommandLine ReadStashCommandLine(const std::vector<std::string>& args) {
 void RunStash(const std::vector<std::string>& args) {
   StartCleanSlate();
   StashCommandLine cl = ReadStashCommandLine(args);
-  std::optional<std::string> found = FindFile(cl.imageName);
+  // The image is read, changed and renamed over by one run at a time: a
+  // second run on it waits here for the first and then reads its result.
+  std::unique_ptr<UpdateLock> lock = cl.check ? nullptr : UpdateLock::Take(cl.imageName);
+  std::optional<std::string> found = lock ? lock->Found() : FindFile(cl.imageName);
   // A name that is not there but whose gzipped file is: that image, not a new one.
   if (!found) {
     found = FindFile(cl.imageName + std::string(kGzipExtension));
