@@ -301,6 +301,36 @@ TEST_F(StashTest, RefusedFilesAreReportedAndTheRunGoesOn) {
             "662 blocks free\n");
 }
 
+// A converted file whose index accounts for fewer bytes than it holds
+// would go on with its records shifted onto other records' bytes: it is
+// refused with the count of bytes no record holds. The padding of the last
+// block and the 256-block wraps of a long last record are no such bytes.
+TEST_F(StashTest, BytesTheIndexDoesNotAccountForAreRefused) {
+  Bytes shrunk =
+      GeosDoc("Shrunk").Chain(0, Pattern(41 * 254)).Chain(1, Pattern(3 * 254, 2)).Build();
+  shrunk[cvt::kVlirOffset] = 10;  // record 0: 41 blocks said to be 10
+  WriteBytes(work / "SHRUNK.CVT", shrunk);
+  WriteBytes(work / "MORE.CVT",
+             GeosDoc("More").Chain(0, Pattern(300)).Append(Bytes(254 - 46 + 7, 1)).Build());
+  WriteBytes(work / "PADDED.CVT",
+             GeosDoc("Padded").Chain(0, Pattern(300)).Append(Bytes(254 - 46, 0)).Build());
+  WriteBytes(work / "LONG.CVT", GeosDoc("Long").Chain(2, Pattern(260 * 254 + 1)).Build());
+  RunResult r = Stash({"d.d81", "SHRUNK.CVT", "MORE.CVT", "PADDED.CVT", "LONG.CVT"});
+  EXPECT_EQ(r.exitCode, 0);
+  std::string body = r.out.substr(r.out.find('\n') + 1);
+  EXPECT_EQ(body,
+            "SHRUNK.CVT -> \"Shrunk\"\n"
+            "ERROR: corrupted converted file [7874 bytes after the last record]\n"
+            "MORE.CVT -> \"More\"\n"
+            "ERROR: corrupted converted file [7 bytes after the last record]\n"
+            "PADDED.CVT -> \"Padded\"\n"
+            "LONG.CVT -> \"Long\"\n"
+            "2892 blocks free\n");
+  TempDir back;
+  ASSERT_EQ(Yank({work / "d.d81"}, back.path()).exitCode, 0);
+  EXPECT_EQ(back.Files(), (std::vector<std::string>{"LONG.CVT", "PADDED.CVT"}));
+}
+
 TEST_F(StashTest, ANameOnTheDiskIsReplacedOnlyWithO) {
   WriteFile(work / "data.seq", std::string(600, 'a'));
   ASSERT_EQ(Stash({"d.d64", "data.seq"}).exitCode, 0);

@@ -37,6 +37,14 @@ void PrepareConverted(Prepared& p) {
   FileToPut& f = p.file;
   f.entry = parts->entry;
   p.named = true;
+  // Bytes the index does not account for (a record's count made smaller)
+  // would shift every later record onto another's bytes: the file is
+  // damaged, though the readers take what the index says.
+  if (parts->extraBytes > 0) {
+    p.error = "corrupted converted file [" + std::to_string(parts->extraBytes) +
+              " bytes after the last record]";
+    return;
+  }
   uint8_t kind = f.entry[dir::kCbmType] & kCbmKindMask;
   if (f.entry[dir::kCbmType] == 0 || kind > kKindUsr) {
     p.error = "unsupported CBM file type";
