@@ -204,6 +204,20 @@ TEST_F(StashTest, NewDisks) {
   }());
 }
 
+// A file of no bytes goes on as one block that holds none, and comes back
+// from YANK as a file of no bytes; cbmconvert reads it so too.
+TEST_F(StashTest, AnEmptyFileComesBackEmpty) {
+  WriteFile(work / "ZERO.PRG", "");
+  RunResult r = Stash({"d.d64", "ZERO.PRG"});
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  TempDir back;
+  RunResult y = Yank({work / "d.d64"}, back.path());
+  EXPECT_EQ(y.exitCode, 0);
+  EXPECT_EQ(y.out.substr(y.out.find('\n') + 1), "\"ZERO\" -> ZERO.PRG\n");
+  EXPECT_EQ(back.Files(), std::vector<std::string>{"ZERO.PRG"});
+  EXPECT_EQ(ReadBytes(back / "ZERO.PRG"), Bytes{});
+}
+
 // YANK gives back the host name a plain file went on under wherever its
 // names can hold it: at most eight characters of its set, in capitals.
 TEST_F(StashTest, YankGivesBackTheHostNames) {

@@ -13,6 +13,7 @@ namespace {
 // of its last used byte, 2 to 255.
 constexpr uint8_t kMinLastByte = 2;
 constexpr uint8_t kFullLastByte = 255;
+constexpr uint8_t kEmptyLastByte = 1;  // no data byte
 
 // The blocks the current chain has passed, as the number of the copy that
 // passed them last: a new copy needs no clearing.
@@ -59,6 +60,9 @@ CopiedChain CopyChain(uint8_t track, uint8_t sector, const std::function<void(Bl
     ++count;
   }
   if (count == 0) return {.whole = true};
+  // A file of no bytes is one block that holds none: its last-byte index
+  // is 1 (as a drive and STASH write it) or 0 (as cbmconvert does).
+  if (count == 1 && sector < kMinLastByte) return {1, kEmptyLastByte, true};
   if (sector < kMinLastByte) {
     ReportError("sector used byte counter wrong");
     sector = kFullLastByte;

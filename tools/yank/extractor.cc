@@ -144,8 +144,8 @@ class HeldError {
 };
 
 // A plain file is read whole before it is named: what could not be read
-// whole is kept under its name with ".PART" behind, so that nothing takes
-// it for the file. note is the entry's error line that comes first.
+// whole and sound is kept under its name with ".PART" behind, so that
+// nothing takes it for the file. note is the entry's error line that comes first.
 void ExportPlain(const DirEntry& entry, const GeosName& name, const std::string& note = "") {
   std::string extension = kCbmTypeExtensions[entry[dir::kCbmType] & kCbmKindMask];
   uint8_t track = entry[dir::kFirstTrack], sector = entry[dir::kFirstSector];
@@ -171,7 +171,9 @@ void ExportPlain(const DirEntry& entry, const GeosName& name, const std::string&
       HasCvtSignature(std::span(data).first<kCvtBlock>())) {
     extension = ".CVT";
   }
-  if (!chain.whole) extension += kPartExtension;
+  // A chain not read to its end, or whose last block's count is wrong (the
+  // whole block is kept), is damaged: never under the file's own name.
+  if (!chain.whole || ErrorRaised()) extension += kPartExtension;
   data.resize(data.size() - std::min(chain.unused(), data.size()));
   HeldError held;
   std::optional<OverwriteAnswer> target = ChooseTarget(name, extension);
