@@ -46,6 +46,9 @@ bool Injected(FileOp op) {
   RaiseInternal(number, kUnitFiles, static_cast<uint16_t>(errno));
 }
 
+// A write to the file, or the close that ends it, failed (errno says why).
+[[noreturn]] void FailWrite(const std::string& name) { RaiseWriteFailure(name, errno, kUnitFiles); }
+
 bool EqualIgnoringCase(const std::string& a, const std::string& b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return std::tolower(static_cast<unsigned char>(x)) ==
@@ -219,7 +222,7 @@ std::size_t HostFile::Read(std::span<uint8_t> bytes) {
 void HostFile::Write(std::span<const uint8_t> bytes) {
   if (inMemory_) {
     if (readOnly_) RaiseInternal(kFileNotOpen, kUnitFiles, 0);
-    if (Injected(FileOp::kWrite)) Fail(kWriteFault);
+    if (Injected(FileOp::kWrite)) FailWrite(name_);
     if (memory_.size() < memoryPosition_ + bytes.size())
       memory_.resize(memoryPosition_ + bytes.size());
     std::copy(bytes.begin(), bytes.end(),
@@ -230,12 +233,12 @@ void HostFile::Write(std::span<const uint8_t> bytes) {
   if (fd_ < 0) RaiseInternal(kFileNotOpen, kUnitFiles, 0);
   std::size_t done = 0;
   while (done < bytes.size()) {
-    if (Injected(FileOp::kWrite)) Fail(kWriteFault);
+    if (Injected(FileOp::kWrite)) FailWrite(name_);
     ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       if (n == 0) errno = ENOSPC;
-      Fail(kWriteFault);
+      FailWrite(name_);
     }
     done += static_cast<std::size_t>(n);
   }
@@ -273,14 +276,17 @@ int64_t HostFile::Size() {
 }
 
 void HostFile::TruncateHere() {
-  if (Injected(FileOp::kTruncate)) Fail(kWriteFault);
+  if (Injected(FileOp::kTruncate)) FailWrite(name_);
   if (inMemory_) {
-    if (isView_) Fail(kWriteFault);
+    if (isView_) {
+      errno = EROFS;  // the caller's bytes, read only
+      FailWrite(name_);
+    }
     memory_.resize(std::min(memoryPosition_, memory_.size()));
     return;
   }
   off_t at = ::lseek(fd_, 0, SEEK_CUR);
-  if (at < 0 || ::ftruncate(fd_, at) != 0) Fail(kWriteFault);
+  if (at < 0 || ::ftruncate(fd_, at) != 0) FailWrite(name_);
 }
 
 bool HostFile::MakeExecutable() {
@@ -301,13 +307,13 @@ bool HostFile::SetModifiedTime(int64_t secondsSinceEpoch) {
 void HostFile::Close() {
   Forget();
   if (inMemory_) {
-    if (Injected(FileOp::kClose)) Fail(kWriteFault);
+    if (Injected(FileOp::kClose)) FailWrite(name_);
     return;
   }
   if (fd_ < 0) return;
   int fd = fd_;
   fd_ = -1;
-  if (Injected(FileOp::kClose) || ::close(fd) != 0) Fail(kWriteFault);
+  if (Injected(FileOp::kClose) || ::close(fd) != 0) FailWrite(name_);
 }
 
 // ---- output files -------------------------------------------------------
@@ -608,9 +614,10 @@ void OutputFile::Discard() {
 }
 
 void OutputFile::Fault(int err) {
+  const std::string name = file_ ? file_->Name() : target_;
   Discard();
   errno = err;
-  Fail(kWriteFault);
+  FailWrite(name);
 }
 
 void OutputFile::CloseFile() {

@@ -347,7 +347,7 @@ TEST_F(GrafoutTest, FullDiskIsAnInternalFailure) {
   std::filesystem::create_symlink("/dev/full", dir / "full.PCX");
   RunResult r = Run({"p", "/Q", "full"});
   EXPECT_EQ(r.exitCode, 3);
-  EXPECT_NE(r.out.find("FATAL: INTERN [Run-time error 101"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out, "MONA .\nFATAL: unable to write full.PCX [No space left on device]\n");
 }
 
 TEST_F(GrafoutTest, CommandLine) {
@@ -547,7 +547,7 @@ TEST_F(GrafoutTest, UnwritablePng) {
   std::filesystem::create_symlink("/dev/full", dir / "full.PNG");
   r = Run({"p", "/Q", "/P", "full"});
   EXPECT_EQ(r.exitCode, 3);
-  EXPECT_NE(r.out.find("FATAL: INTERN [Run-time error 101"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out, "MONA .\nFATAL: unable to write full.PNG [No space left on device]\n");
   EXPECT_EQ(r.err, "");
 
   // A directory the user may not write to (the run as an ordinary user).

@@ -528,7 +528,7 @@ TEST_F(StashTest, AFailedWriteLeavesTheOldImage) {
   WriteBytes(work / "new.prg", Pattern(300, 2));
   RunResult r = Stash({"d.d64", "new.prg"}, {.fileSizeLimit = 100000});
   EXPECT_EQ(r.exitCode, 3) << r.out;
-  EXPECT_EQ(r.out.substr(r.out.rfind("FATAL")).substr(0, 30), "FATAL: INTERN [Run-time error ");
+  EXPECT_EQ(r.out.substr(r.out.rfind("FATAL")), "FATAL: unable to write d.d64 [File too large]\n");
   EXPECT_EQ(ReadBytes(work / "d.d64"), image);
   EXPECT_EQ(work.Files(), (std::vector<std::string>{"d.d64", "new.prg"}))
       << "no temporary file left";

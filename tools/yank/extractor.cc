@@ -103,8 +103,8 @@ void WriteOutput(OverwriteAnswer answer, const std::string& extension,
         // keeps none leaves the time of writing.
         if (modified) (void)file->File().SetModifiedTime(*modified);
         committed = file->Commit();
-      } catch (const InternalFailure&) {
-        Fatal("unable to write");
+      } catch (const InternalFailure& failure) {
+        Fatal(WriteFailureText(failure));
       }
     } else if (mode != OutputFile::Mode::kNew || errno != EEXIST) {
       ReportError("unable to create file");
