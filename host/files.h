@@ -219,5 +219,9 @@ enum class FileOp {
 };
 void InjectFileFault(FileOp op, int errnum, int skip = 0);
 void ClearFileFaults();
+// Test seam: called while an output that replaces a file has its hidden
+// name, just before the rename onto the target (where a signal must not
+// leave the hidden file behind). Null: none.
+void SetBeforeRenameHook(void (*hook)());
 
 }  // namespace geos

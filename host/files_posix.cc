@@ -1,5 +1,6 @@
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -441,7 +442,34 @@ int RenameNoReplace(const std::string& from, const std::string& to) {
   return 0;
 }
 
+void (*beforeRename)() = nullptr;
+
+// The signals that end a run from outside (Ctrl-C, a hang-up, kill), held
+// back while an output has a hidden name of its own that only the rename
+// takes away again: one that arrives meanwhile ends the run just after the
+// rename, and no hidden file is ever left behind by it.
+class StopSignalsHeld {
+ public:
+  StopSignalsHeld() {
+    sigset_t stops;
+    sigemptyset(&stops);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&stops, sig);
+    held_ = ::pthread_sigmask(SIG_BLOCK, &stops, &before_) == 0;
+  }
+  ~StopSignalsHeld() {
+    if (held_) ::pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+  }
+  StopSignalsHeld(const StopSignalsHeld&) = delete;
+  StopSignalsHeld& operator=(const StopSignalsHeld&) = delete;
+
+ private:
+  sigset_t before_;
+  bool held_ = false;
+};
+
 }  // namespace
+
+void SetBeforeRenameHook(void (*hook)()) { beforeRename = hook; }
 
 bool OutputFile::OpenTemporary(const std::string& target) {
   int fd = CreateUnnamed(destination_);
@@ -658,8 +686,10 @@ bool OutputFile::Commit() {
   } else {
     // A file replaces another by a rename, from a name of its own (also one
     // that appeared meanwhile where nothing was).
+    StopSignalsHeld held;
     if (unnamed_ && !LinkUnnamedHidden(file_->fd_, destination_, temporary_)) Fault(errno);
     CloseFile();
+    if (beforeRename != nullptr) beforeRename();
     int moved = noReplace_ ? RenameNoReplace(temporary_, destination_)
                            : ::rename(temporary_.c_str(), destination_.c_str());
     if (moved != 0) {
