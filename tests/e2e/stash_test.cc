@@ -289,6 +289,33 @@ TEST_F(StashTest, TwoLoopsOfRunsOnOneImageLoseNoFile) {
   }
 }
 
+// "*" and "?" make a pattern, except after "--": there a name is taken as
+// it stands, so a file whose name holds them can be given.
+TEST_F(StashTest, AfterDashDashANameIsTakenAsItStands) {
+  WriteFile(work / "a*b.prg", "1");
+  WriteFile(work / "aXb.prg", "2");
+  WriteFile(work / "q?.seq", "3");
+  struct Case {
+    std::vector<std::string> args;
+    std::string lines;  // after the disk line, before the blocks free
+  };
+  const Case cases[] = {
+      {{"d.d64", "a*b.prg"}, "a*b.prg -> \"A*B\"\naXb.prg -> \"AXB\"\n"},
+      {{"d.d64", "--", "a*b.prg", "q?.seq"}, "a*b.prg -> \"A*B\"\nq?.seq -> \"Q?\"\n"},
+      {{"--", "d.d64", "a*b.prg"}, "a*b.prg -> \"A*B\"\n"},
+      {{"d.d64", "aXb.prg", "--", "q*.seq"},
+       "aXb.prg -> \"AXB\"\nq*.seq\nERROR: unable to open file\n"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(work / "d.d64");
+    RunResult r = Stash(c.args);
+    EXPECT_EQ(r.exitCode, 0);
+    std::size_t first = r.out.find('\n') + 1;
+    std::size_t last = r.out.rfind('\n', r.out.size() - 2) + 1;
+    EXPECT_EQ(r.out.substr(first, last - first), c.lines) << r.out;
+  }
+}
+
 // ---- what does not go on ----------------------------------------------------
 
 TEST_F(StashTest, RefusedFilesAreReportedAndTheRunGoesOn) {

@@ -185,6 +185,14 @@ StashCommandLine ReadStashCommandLine(const std::vector<std::string>& args) {
                       args);
   cl.imageName = DefaultExtension(positional[0], ".D64");
   cl.files.assign(positional.begin() + 1, positional.end());
+  // Every argument after the first "--" is positional, so they are the
+  // last of them.
+  auto dashes = std::find(args.begin(), args.end(), "--");
+  if (dashes != args.end()) {
+    std::size_t after = static_cast<std::size_t>(args.end() - dashes - 1);
+    std::size_t firstPositional = positional.size() - std::min(after, positional.size());
+    cl.firstLiteral = firstPositional == 0 ? 0 : firstPositional - 1;
+  }
   if (cl.check && !cl.files.empty()) Fatal("too many arguments");
   return cl;
 }
@@ -209,8 +217,9 @@ void RunStash(const std::vector<std::string>& args) {
     return;
   }
   Stasher stasher(*opened.image, cl.overwrite);
-  for (const std::string& arg : cl.files) {
-    std::vector<std::string> names = FilesOf(arg);
+  for (std::size_t i = 0; i < cl.files.size(); ++i) {
+    const std::string& arg = cl.files[i];
+    std::vector<std::string> names = i >= cl.firstLiteral ? std::vector{arg} : FilesOf(arg);
     if (names.empty()) {
       Message(ShownName(arg));
       ReportError("no file found");
