@@ -73,6 +73,7 @@ const Tool kTools[] = {
      "    /O          overwrite existed files\n"
      "    /N          do not create GEOS converted files\n"
      "    /S          create SEQ formatted GEOS files\n"
+     "    /W          whole C64 names as file names\n"
      "    /L          list the directory, write nothing\n"
      "    /G          german\n"
      "    /E          english [default]\n"},
@@ -87,6 +88,7 @@ const Tool kTools[] = {
      "    /O          replace files of the same name\n"
      "    /C          check the image\n"
      "    /P          a new image as a plain DOS disk, not a GEOS disk\n"
+     "    /W          whole names as YANK /W writes them\n"
      "    -N:name,id  disk name and ID of a new image\n"
      "    /G          german\n"
      "    /E          english [default]\n"},

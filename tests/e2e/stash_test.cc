@@ -316,6 +316,59 @@ TEST_F(StashTest, AfterDashDashANameIsTakenAsItStands) {
   }
 }
 
+// YANK /W names a plain file by its whole Commodore name, case and all,
+// escaping what a Linux name cannot hold; STASH /W takes such a name back
+// to the same bytes, so a disk's names survive the round trip where eight
+// characters lose them.
+TEST_F(StashTest, WholeNamesGoBackAsTheyWere) {
+  struct Case {
+    std::string name;  // as the disk stores it
+    uint8_t cbmType;
+    std::string host;  // what YANK /W writes
+  };
+  const std::vector<Case> cases = {
+      {"\xC2LADE\x5E\xD2UNNER.SID", 0x82, "bLADE^rUNNER.SID.PRG"},
+      {"A/B C", 0x81, "A%2FB_C.SEQ"},
+      {"SIXTEEN CHARS 16", 0x83, "SIXTEEN_CHARS_16.USR"},
+      {"*?\x01\xFF", 0x82, "*?%01%FF.PRG"},
+      {".DOT", 0x82, "%2EDOT.PRG"},
+  };
+  DiskBuilder disk;
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    disk.AddPlain(cases[i].name, cases[i].cbmType, Pattern(10 + i, static_cast<uint8_t>(i)));
+  }
+  WriteBytes(work / "old.d64", disk.Build());
+  TempDir first;
+  ASSERT_EQ(Yank({work / "old.d64", "/W"}, first.path()).exitCode, 0);
+  std::vector<std::string> hosts;
+  for (const Case& c : cases) hosts.push_back(c.host);
+  std::sort(hosts.begin(), hosts.end());
+  ASSERT_EQ(first.Files(), hosts);
+
+  std::vector<std::string> args = {"new.d64", "/W", "--"};
+  for (const Case& c : cases) args.push_back(first / c.host);
+  RunResult r = Stash(args);
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  Bytes image = ReadBytes(work / "new.d64");
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    // The directory's first block, 18/1: eight entries of 32 bytes.
+    std::size_t entry = BlockAt(Drive::k1541, {18, 1}) + 2 + 32 * i;
+    std::string name(image.begin() + entry + 3, image.begin() + entry + 19);
+    EXPECT_EQ(name, cases[i].name + std::string(16 - cases[i].name.size(), '\xA0')) << i;
+    EXPECT_EQ(image[entry], cases[i].cbmType) << i;
+  }
+  TempDir second;
+  ASSERT_EQ(Yank({work / "new.d64", "/W"}, second.path()).exitCode, 0);
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    EXPECT_EQ(ReadBytes(second / cases[i].host), Pattern(10 + i, static_cast<uint8_t>(i)));
+  }
+  // Without /W the eight-character names stay as they were.
+  TempDir eight;
+  ASSERT_EQ(Yank({work / "new.d64"}, eight.path()).exitCode, 0);
+  EXPECT_EQ(eight.Files(), (std::vector<std::string>{"AXB_C.SEQ", "BLADE^RU.PRG", "SIXTEEN_.USR",
+                                                     "XDOT.PRG", "XXX~.PRG"}));
+}
+
 // ---- what does not go on ----------------------------------------------------
 
 TEST_F(StashTest, RefusedFilesAreReportedAndTheRunGoesOn) {

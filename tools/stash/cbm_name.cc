@@ -3,6 +3,7 @@
 #include <array>
 #include <cctype>
 
+#include "tools/common/whole_name.h"
 #include "tools/stash/host_input.h"
 
 namespace geos {
@@ -56,7 +57,7 @@ std::optional<std::string> PetsciiOf(std::string_view host) {
   return out;
 }
 
-PlainFileName PlainFileNameOf(std::string_view hostName) {
+PlainFileName PlainFileNameOf(std::string_view hostName, bool wholeName) {
   NameAndExtension parts = SplitHostName(hostName);
   std::string extension = Upper(parts.extension);
   PlainFileName result;
@@ -74,7 +75,9 @@ PlainFileName PlainFileNameOf(std::string_view hostName) {
     }
   }
   std::string whole = std::string(parts.name) + std::string(parts.extension);
-  std::optional<std::string> petscii = PetsciiOf(typed ? name : std::string_view(whole));
+  std::string_view named = typed ? name : std::string_view(whole);
+  std::optional<std::string> petscii =
+      wholeName ? NameOfWholeHostName(named, NameCharset::kPetscii) : PetsciiOf(named);
   if (!petscii) {
     result.error = "no Commodore name for this name";
     return result;

@@ -29,6 +29,7 @@ const UsageScreen kUsage{
               "  file        converted file or plain file; * and ? allowed",
               "    /O          replace files of the same name", "    /C          check the image",
               "    /P          a new image as a plain DOS disk, not a GEOS disk",
+              "    /W          whole names as YANK /W writes them",
               "    -N:name,id  disk name and ID of a new image"},
 };
 
@@ -157,6 +158,9 @@ StashCommandLine ReadStashCommandLine(const std::vector<std::string>& args) {
       case 'P':
         cl.plainDisk = true;
         return true;
+      case 'W':
+        cl.wholeNames = true;
+        return true;
       default:
         return false;
     }
@@ -216,7 +220,7 @@ void RunStash(const std::vector<std::string>& args) {
     CheckImage(*opened.image);
     return;
   }
-  Stasher stasher(*opened.image, cl.overwrite);
+  Stasher stasher(*opened.image, cl.overwrite, cl.wholeNames);
   for (std::size_t i = 0; i < cl.files.size(); ++i) {
     const std::string& arg = cl.files[i];
     std::vector<std::string> names = i >= cl.firstLiteral ? std::vector{arg} : FilesOf(arg);

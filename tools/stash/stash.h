@@ -21,6 +21,7 @@ struct StashCommandLine {
   bool overwrite = false;               // /O
   bool check = false;                   // /C
   bool plainDisk = false;               // /P
+  bool wholeNames = false;              // /W: host names as YANK /W writes them
   std::optional<std::string> diskName;  // /N:NAME,ID
   std::optional<std::string> diskId;
 };

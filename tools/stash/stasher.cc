@@ -62,8 +62,8 @@ void PrepareConverted(Prepared& p) {
   if (!f.vlir) f.chains.resize(1);
 }
 
-void PreparePlain(Prepared& p, const std::string& hostName) {
-  PlainFileName name = PlainFileNameOf(hostName);
+void PreparePlain(Prepared& p, const std::string& hostName, bool wholeName) {
+  PlainFileName name = PlainFileNameOf(hostName, wholeName);
   if (!name.error.empty()) {
     p.error = name.error;
     return;
@@ -78,7 +78,7 @@ void PreparePlain(Prepared& p, const std::string& hostName) {
   p.named = true;
 }
 
-Prepared Prepare(const std::string& hostName, std::vector<uint8_t> bytes) {
+Prepared Prepare(const std::string& hostName, std::vector<uint8_t> bytes, bool wholeName) {
   Prepared p;
   // A gzipped file goes on as the file it holds, named without ".gz".
   std::string name = hostName;
@@ -90,7 +90,7 @@ Prepared Prepare(const std::string& hostName, std::vector<uint8_t> bytes) {
   if (ExtensionOf(name) == ".CVT" || HasCvtSignature(p.bytes)) {
     PrepareConverted(p);
   } else {
-    PreparePlain(p, name);
+    PreparePlain(p, name, wholeName);
   }
   return p;
 }
@@ -110,8 +110,8 @@ void CheckResult(const WritableImage& image, const std::vector<Finding>& before)
 
 }  // namespace
 
-Stasher::Stasher(WritableImage& image, bool overwrite)
-    : image_(image), writer_(image), overwrite_(overwrite) {
+Stasher::Stasher(WritableImage& image, bool overwrite, bool wholeNames)
+    : image_(image), writer_(image), overwrite_(overwrite), wholeNames_(wholeNames) {
   before_ = writer_.Survey().findings;
   if (writer_.Survey().ChainsDamaged()) {
     PrintFindings(before_, true);
@@ -131,7 +131,7 @@ void Stasher::StashHostFile(const std::string& hostName) {
 }
 
 void Stasher::StashBytes(const std::string& hostName, std::vector<uint8_t> bytes) {
-  Prepared p = Prepare(hostName, std::move(bytes));
+  Prepared p = Prepare(hostName, std::move(bytes), wholeNames_);
   std::string line = ShownName(hostName);
   if (p.named) line += " -> \"" + GeosStringToText(DirEntryName(p.file.entry)) + "\"";
   Message(line);

@@ -21,7 +21,8 @@ class Stasher {
   // Surveys the image. One whose chains are damaged (blocks used twice,
   // loops, links out of the image) is not written onto: the damage is
   // listed, then Fatal.
-  Stasher(WritableImage& image, bool overwrite);
+  // wholeNames: plain files' host names are read as YANK /W writes them.
+  Stasher(WritableImage& image, bool overwrite, bool wholeNames = false);
 
   // Reads the host file and puts it on.
   void StashHostFile(const std::string& hostName);
@@ -40,6 +41,7 @@ class Stasher {
   WritableImage& image_;
   ImageWriter writer_;
   bool overwrite_;
+  bool wholeNames_;
   std::vector<Finding> before_;
 };
 

@@ -20,6 +20,7 @@
 #include "frame/run.h"
 #include "frame/text.h"
 #include "host/files.h"
+#include "tools/common/whole_name.h"
 #include "tools/yank/chain_copy.h"
 #include "tools/yank/questions.h"
 
@@ -57,11 +58,17 @@ void Report(const std::string& text) {
 // name (two GEOS names that make the same host name), the first numbered
 // one it did not write.
 std::string UnwrittenTarget(const GeosName& name, const std::string& extension) {
-  std::string first = name.hostBase + extension;
+  // A converted file's name is GEOS ASCII, a plain file's PETSCII.
+  const std::string base =
+      !options.wholeNames
+          ? name.hostBase
+          : WholeHostName(name.bytes, extension.rfind(".CVT", 0) == 0 ? NameCharset::kGeos
+                                                                      : NameCharset::kPetscii);
+  std::string first = base + extension;
   if (written.count(first) == 0) return first;
   int& n = firstNumberToTry[first];  // 0: the name itself
   for (;; ++n) {
-    std::string target = n == 0 ? first : NumberedHostBase(name.hostBase, n) + extension;
+    std::string target = n == 0 ? first : NumberedHostBase(base, n) + extension;
     if (written.count(target) == 0) return target;
   }
 }

@@ -18,6 +18,9 @@ struct ExtractOptions {
   bool overwrite = false;  // /O, also set by the answer A
   bool plainOnly = false;  // /N
   bool seqLabel = false;   // /S
+  // /W: host names of the whole Commodore name (tools/common/whole_name.h)
+  // instead of eight characters
+  bool wholeNames = false;
 };
 
 void StartExtractor(const ExtractOptions& options);
