@@ -98,7 +98,7 @@ Prepared Prepare(const std::string& hostName, std::vector<uint8_t> bytes, bool w
 // The written image must pass the check as far as the old one did: no
 // finding that the old image did not have, and none of the damage writing
 // could cause or the map STASH writes could show.
-void CheckResult(const WritableImage& image, const std::vector<Finding>& before) {
+DiskSurvey CheckResult(const WritableImage& image, const std::vector<Finding>& before) {
   DiskSurvey after = SurveyDisk(image);
   for (const Finding& f : after.findings) {
     bool old = std::find(before.begin(), before.end(), f) != before.end();
@@ -106,15 +106,16 @@ void CheckResult(const WritableImage& image, const std::vector<Finding>& before)
                    f.kind == FindingKind::kBadBlock || f.kind == FindingKind::kNotOneBlock;
     if (!old || !allowed) Fatal("the new image fails the check [" + f.text + "], nothing written");
   }
+  return after;
 }
 
 }  // namespace
 
 Stasher::Stasher(WritableImage& image, bool overwrite, bool wholeNames)
     : image_(image), writer_(image), overwrite_(overwrite), wholeNames_(wholeNames) {
-  before_ = writer_.Survey().findings;
+  before_ = writer_.Survey();
   if (writer_.Survey().ChainsDamaged()) {
-    PrintFindings(before_, true);
+    PrintFindings(before_.findings, true);
     Fatal("damaged image, nothing written [check it with /C]");
   }
 }
@@ -146,13 +147,20 @@ std::string Stasher::Put(const FileToPut& file) {
   std::optional<std::size_t> existing =
       writer_.FindName(std::span(file.entry).subspan(dir::kName, dir::kNameLength));
   if (existing && !overwrite_) return "name already on the disk";
-  return writer_.Put(file, existing);
+  std::optional<Slot> slot;
+  if (existing) {
+    const SurveyEntry& e = writer_.Survey().entries[*existing];
+    slot = Slot{e.slotBlock, e.slotOffset};
+  }
+  std::string error = writer_.Put(file, existing);
+  if (error.empty() && slot) replaced_.push_back(*slot);
+  return error;
 }
 
 bool Stasher::Finish(bool newImage) {
   if (!newImage && !writer_.Changed()) return false;
   writer_.SettleMap();
-  CheckResult(image_, before_);
+  after_ = CheckResult(image_, before_.findings);
   return true;
 }
 

@@ -34,6 +34,20 @@ class Stasher {
   // finding the image did not have before, or damage of any kind.
   bool Finish(bool newImage);
   int BlocksFree() const { return writer_.BlocksFree(); }
+  // The survey of the image as it was, and of the result once Finish has
+  // said it is to be written.
+  const DiskSurvey& SurveyBefore() const { return before_; }
+  const DiskSurvey& SurveyAfter() const { return after_; }
+
+  // Where the entries replaced under /O were (directory block and offset),
+  // in the order they were replaced: an entry STASH replaced may come out
+  // byte for byte as the old one, so only this tells it from one left alone.
+  struct Slot {
+    int32_t block;
+    int offset;
+    bool operator==(const Slot&) const = default;
+  };
+  const std::vector<Slot>& ReplacedSlots() const { return replaced_; }
 
  private:
   std::string Put(const FileToPut& file);
@@ -42,7 +56,9 @@ class Stasher {
   ImageWriter writer_;
   bool overwrite_;
   bool wholeNames_;
-  std::vector<Finding> before_;
+  DiskSurvey before_;
+  DiskSurvey after_;
+  std::vector<Slot> replaced_;
 };
 
 // Each finding a line; with damageOnly only the chain damage.
