@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -66,6 +67,15 @@ void ExpectOldFilesWhole(const geos::WritableImage& old, const geos::DiskSurvey&
   }
 }
 
+// A copy assigned onto the image kept, whose memory it takes over.
+void CopyInto(std::optional<geos::WritableImage>& kept, const geos::WritableImage& image) {
+  if (kept) {
+    *kept = image;
+  } else {
+    kept = image;
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -80,10 +90,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   rest = rest.subspan(rest.empty() ? 0 : 1);
 
   static std::vector<uint8_t> imageBytes;
-  std::optional<geos::WritableImage> image;
-  // The image as it was, kept from input to input so that its copy reuses
-  // the memory of the last (a 1581 image is 800 KB).
+  // The image, and the image as it was, kept from input to input so that
+  // their copies reuse the memory of the last (a 1581 image is 800 KB); a
+  // new image of each kind is made once and copied.
+  static std::optional<geos::WritableImage> image;
   static std::optional<geos::WritableImage> old;
+  static std::optional<geos::WritableImage> newImages[std::size(kNewKinds)];
   std::optional<geos::Stasher> stasher;
   bool finishing = false;
   bool commit = false;
@@ -97,19 +109,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   int code = geos::RunTool([&] {
     geos::StartCleanSlate();
     if (isNew) {
-      image =
-          geos::NewDiskImage({.kind = kNewKinds[(options >> 2) & 3], .name = "FUZZ", .id = "FZ"});
+      std::optional<geos::WritableImage>& made = newImages[(options >> 2) & 3];
+      if (!made) {
+        made =
+            geos::NewDiskImage({.kind = kNewKinds[(options >> 2) & 3], .name = "FUZZ", .id = "FZ"});
+      }
+      CopyInto(image, *made);
     } else {
       geos::fuzz::DiskImageFromInput(rest, imageBytes);
       image = geos::TakeImage("FUZZ.D64", imageBytes);
       // STASH refuses these before it looks further.
       if (!image || image->Format().kind == geos::DiskKind::k1541Forty) return;
     }
-    if (old) {
-      *old = *image;
-    } else {
-      old = *image;
-    }
+    CopyInto(old, *image);
     stasher.emplace(*image, (options & kOverwriteBit) != 0);
     stasher->StashBytes("FUZZ.CVT", cvt);
     stasher->StashBytes("FUZZ.CVT", cvt);
