@@ -40,6 +40,7 @@ VlirChainTable ChainTableOf(const VlirIndex& index, int64_t fileSize) {
     block = static_cast<int32_t>(block + wraps * kIndexCountWrap);
   }
   table.requiredSize = int64_t{block - 1} * kCvtBlock + (last - 1);
+  table.extraBytes = std::max<int64_t>(0, fileSize - int64_t{block} * kCvtBlock);
   return table;
 }
 
@@ -75,6 +76,7 @@ std::optional<ConvertedParts> TakeApartConverted(std::span<const uint8_t> bytes,
     error = "corrupted converted file [size]";
     return std::nullopt;
   }
+  parts.extraBytes = table.extraBytes;
   for (int k = 0; k < cvt::kChains; ++k) {
     const ChainPlace& c = table.chains[k];
     if (c.size < 0) continue;

@@ -48,7 +48,8 @@ struct Reader {
   DirEntry dirEntry{};
   InfoBlock infoBlock{};
   std::array<ChainEntry, cvt::kChains> chains{};
-  ChainBytes buffer;  // kChainBufferSize bytes from the first chain loaded on
+  ChainBytes buffer;       // kChainBufferSize bytes from the first chain loaded on
+  int64_t extraBytes = 0;  // after the last chain's last block
   int32_t chainSize = -1;
   int32_t chainEnd = -1;
   uint32_t cursor = 0;
@@ -70,6 +71,7 @@ constexpr const char* kCorrupted = "corrupted converted file [size]";
 // False when the index is damaged or the file too short for its chains.
 bool BuildVlirTable(const VlirIndex& index, int64_t fileSize) {
   VlirChainTable table = ChainTableOf(index, fileSize);
+  reader.extraBytes = table.extraBytes;
   for (int k = 0; k < cvt::kChains; ++k)
     reader.chains[k] = {table.chains[k].offset, table.chains[k].size};
   return !table.damaged && !table.blockWithoutData && fileSize >= table.requiredSize;
@@ -98,6 +100,7 @@ void ReadLayout(AfterInfo after = AfterInfo::kFatal) {
   if (!ReadBlock(reader.infoBlock)) Fatal(kCorrupted);
 
   reader.chains.fill({});
+  reader.extraBytes = 0;
   int64_t fileSize = reader.file->Size();
   if (reader.dirEntry[dir::kStructure] == 0) {
     int64_t size = fileSize - cvt::kSeqDataOffset;
@@ -264,6 +267,8 @@ std::string ReadGeosFileName() {
 
 InfoBlock GetInfoBlock() { return reader.infoBlock; }
 DirEntry GetDirEntry() { return reader.dirEntry; }
+
+int64_t BytesAfterLastChain() { return reader.extraBytes; }
 
 VlirIndex ReadVlirIndex() {
   VlirIndex index{};

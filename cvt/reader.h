@@ -72,5 +72,8 @@ std::string ReadGeosFileName();
 InfoBlock GetInfoBlock();
 DirEntry GetDirEntry();
 VlirIndex ReadVlirIndex();
+// Bytes of the open VLIR file after its last chain's last block, which no
+// chain holds (VlirChainTable::extraBytes); 0 for a sequential file.
+int64_t BytesAfterLastChain();
 
 }  // namespace geos

@@ -1,6 +1,7 @@
 #include "frame/run.h"
 
 #include <cctype>
+#include <cstring>
 #include <exception>
 #include <new>
 #include <stdexcept>
@@ -20,6 +21,10 @@ const UsageScreen* usageScreen = nullptr;
 
 void RaiseInternal(int number, uint16_t segment, uint16_t offset) {
   throw InternalFailure{number, segment, offset};
+}
+
+void RaiseWriteFailure(const std::string& file, int err, uint16_t segment) {
+  throw InternalFailure{kWriteFault, segment, static_cast<uint16_t>(err), file, std::strerror(err)};
 }
 
 void Fatal(std::string_view text) {
@@ -171,7 +176,13 @@ void StartFrame() {
   usageScreen = nullptr;
 }
 
+std::string WriteFailureText(const InternalFailure& f) {
+  if (f.file.empty()) return "unable to write";
+  return "unable to write " + ShownName(f.file) + " [" + f.reason + "]";
+}
+
 std::string InternalFailureText(const InternalFailure& f) {
+  if (!f.file.empty()) return "FATAL: " + WriteFailureText(f);
   return "FATAL: INTERN [Run-time error " + std::to_string(f.number) + " at " +
          FormatHex(f.segment, 4) + ":" + FormatHex(f.offset, 4) + "]";
 }

@@ -100,7 +100,11 @@ int RunTool(const std::function<void()>& body);
 std::vector<std::string> ArgumentsOf(int argc, char** argv);
 
 // Composes the INTERN and heap messages (also used by GRAFOUT's status line).
+// A failed write of a file is "unable to write NAME [reason]" instead.
 std::string InternalFailureText(const InternalFailure& failure);
+// "unable to write NAME [reason]" without "FATAL: "; "unable to write" when
+// the failure names no file.
+std::string WriteFailureText(const InternalFailure& failure);
 std::string HeapOverflowText();
 
 }  // namespace geos

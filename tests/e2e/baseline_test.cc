@@ -5,13 +5,16 @@
 // usage screen asked for go to standard output and nothing to standard error.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "tests/support/bitmap_builder.h"
 #include "tests/support/disk_builder.h"
 #include "tests/support/font_builder.h"
 #include "tests/support/geowrite_builder.h"
+#include "tests/support/paint_builder.h"
 #include "tests/support/runner.h"
 
 namespace geos::test {
@@ -72,6 +75,7 @@ const Tool kTools[] = {
      "    /O          overwrite existed files\n"
      "    /N          do not create GEOS converted files\n"
      "    /S          create SEQ formatted GEOS files\n"
+     "    /W          whole C64 names as file names\n"
      "    /L          list the directory, write nothing\n"
      "    /G          german\n"
      "    /E          english [default]\n"},
@@ -86,6 +90,7 @@ const Tool kTools[] = {
      "    /O          replace files of the same name\n"
      "    /C          check the image\n"
      "    /P          a new image as a plain DOS disk, not a GEOS disk\n"
+     "    /W          whole names as YANK /W writes them\n"
      "    -N:name,id  disk name and ID of a new image\n"
      "    /G          german\n"
      "    /E          english [default]\n"},
@@ -527,42 +532,46 @@ TEST(BaselineTest, FullDiskLeavesNoHalfWrittenOutput) {
   std::string text;
   for (int i = 0; i < 400; ++i) text += "A line of text that fills the page. ";
   const Case cases[] = {
-      {"yank", {"disk.d64", "/O"}, "DATA.SEQ", 2, "FATAL: unable to write\n"},
+      {"yank",
+       {"disk.d64", "/O"},
+       "DATA.SEQ",
+       2,
+       "FATAL: unable to write DATA.SEQ [File too large]\n"},
       {"prosout",
        {"text", "out"},
        "out.TXT",
        3,
-       "FATAL: INTERN [Run-time error 101 at 0002:001B]\n"},
+       "FATAL: unable to write out.TXT [File too large]\n"},
       {"prosout",
        {"text", "out.htm"},
        "out.htm",
        3,
-       "FATAL: INTERN [Run-time error 101 at 0002:001B]\n"},
+       "FATAL: unable to write out.htm [File too large]\n"},
       {"prosout",
        {"text", "out.rtf"},
        "out.rtf",
        3,
-       "FATAL: INTERN [Run-time error 101 at 0002:001B]\n"},
+       "FATAL: unable to write out.rtf [File too large]\n"},
       {"fontout",
        {"font", "out"},
        "out.FNT",
        3,
-       "FATAL: INTERN [Run-time error 101 at 0002:001B]\n"},
+       "FATAL: unable to write out.FNT [File too large]\n"},
       {"dispatch",
        {"*.cvt", "conv"},
        "conv.BAT",
        3,
-       "FATAL: INTERN [Run-time error 101 at 0002:001B]\n"},
+       "FATAL: unable to write conv.BAT [File too large]\n"},
       {"grafout",
        {"pic", "out", "/Q"},
        "out.PCX",
        3,
-       "FATAL: INTERN [Run-time error 101 at 0002:001B]\n"},
+       "FATAL: unable to write out.PCX [File too large]\n"},
       {"grafout",
        {"pic", "out", "/Q", "/P"},
        "out.PNG",
        3,
-       "FATAL: INTERN [Run-time error 101 at 0002:001B]\n"},
+       "FATAL: unable to write out.PNG [File too large]\n"},
   };
   for (const Case& c : cases) {
     for (bool oldOne : {false, true}) {
@@ -590,6 +599,54 @@ TEST(BaselineTest, FullDiskLeavesNoHalfWrittenOutput) {
         EXPECT_EQ(ReadFile(dir / c.output), "the old file");
       }
     }
+  }
+}
+
+// A disk that is really full (a small tmpfs, mounted where the tests run as
+// root): every tool that writes a file names it and the system's reason.
+TEST(BaselineTest, ARealFullDiskNamesTheFileAndTheReason) {
+  TempDir dir;
+  const std::string full = dir / "full";
+  std::filesystem::create_directory(full);
+  if (::geteuid() != 0 ||
+      std::system(("mount -t tmpfs -o size=16k tmpfs '" + full + "' 2>/dev/null").c_str()) != 0) {
+    GTEST_SKIP() << "no tmpfs can be mounted here";
+  }
+  struct Unmount {
+    std::string at;
+    ~Unmount() { (void)std::system(("umount '" + at + "'").c_str()); }
+  } unmount{full};
+  DiskBuilder disk;
+  disk.AddPlain("DATA", 0x81, Pattern(40000));
+  WriteBytes(dir / "disk.d64", disk.Build());
+  FontBuilder().Size(40, 30).Size(48, 40).Write(dir / "font.cvt");
+  CvtBuilder painting;
+  painting.Name("MONA").Class("Paint Image V1.1");
+  for (int k = 0; k < 25; ++k) {
+    painting.Chain(k, PaintBuilder().Encode(PaintStripBytes(static_cast<uint8_t>(k + 1))).Build());
+  }
+  painting.Write(dir / "pic.cvt");
+  WriteBytes(dir / "big.prg", Pattern(30000));
+  struct Case {
+    const char* program;
+    std::vector<std::string> args;
+    int exitCode;
+    std::string lastLine;
+  };
+  const std::string reason = " [No space left on device]\n";
+  const Case cases[] = {
+      {"yank", {dir / "disk.d64", "/O"}, 2, "FATAL: unable to write DATA.SEQ" + reason},
+      {"fontout", {dir / "font.cvt", "out"}, 3, "FATAL: unable to write out.FNT" + reason},
+      {"grafout", {dir / "pic.cvt", "out", "/Q"}, 3, "FATAL: unable to write out.PCX" + reason},
+      {"stash", {"new.d64", dir / "big.prg"}, 3, "FATAL: unable to write new.d64" + reason},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
+    RunResult r = RunTool(c.program, c.args, {.cwd = full});
+    EXPECT_EQ(r.exitCode, c.exitCode);
+    EXPECT_EQ(r.err, c.lastLine) << r.out;
+    EXPECT_EQ(r.out.find("FATAL"), std::string::npos) << r.out;
+    EXPECT_TRUE(std::filesystem::is_empty(full)) << "nothing left behind";
   }
 }
 

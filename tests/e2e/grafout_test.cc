@@ -374,7 +374,7 @@ TEST_F(GrafoutTest, FullDiskIsAnInternalFailure) {
   std::filesystem::create_symlink("/dev/full", dir / "full.PCX");
   RunResult r = Run({"p", "/Q", "full"});
   EXPECT_EQ(r.exitCode, 3);
-  EXPECT_EQ(r.err, "FATAL: INTERN [Run-time error 101 at 0002:001C]\n");
+  EXPECT_EQ(r.err, "FATAL: unable to write full.PCX [No space left on device]\n");
   EXPECT_EQ(r.out, "MONA .");
 }
 
@@ -574,7 +574,7 @@ TEST_F(GrafoutTest, UnwritablePng) {
   std::filesystem::create_symlink("/dev/full", dir / "full.PNG");
   r = Run({"p", "/Q", "/P", "full"});
   EXPECT_EQ(r.exitCode, 3);
-  EXPECT_EQ(r.err, "FATAL: INTERN [Run-time error 101 at 0002:001C]\n");
+  EXPECT_EQ(r.err, "FATAL: unable to write full.PNG [No space left on device]\n");
   EXPECT_EQ(r.out, "MONA .");
 
   // A directory the user may not write to (the run as an ordinary user).

@@ -32,6 +32,24 @@ TEST(PeekheadTest, ReportOfAnApplication) {
   EXPECT_EQ(r.out, expected);
 }
 
+// Bytes after the last record, which every reader ignores, are counted at
+// the end of the report: a record's count made smaller leaves them there.
+TEST(PeekheadTest, BytesAfterTheLastRecordAreCounted) {
+  TempDir dir;
+  Bytes shrunk = CvtBuilder().Chain(0, Pattern(3 * 254)).Chain(1, Pattern(254, 2)).Build();
+  shrunk[508] = 1;  // record 0's block count: 3 blocks said to be 1
+  WriteBytes(dir / "SHRUNK.CVT", shrunk);
+  CvtBuilder().Chain(0, Pattern(300)).Write(dir / "SOUND.CVT");
+  RunResult r = RunTool("peekhead", {"shrunk"}, {.cwd = dir.path()});
+  EXPECT_EQ(r.exitCode, 0);
+  const std::string last = "Info text: \n508 bytes after the last record\n";
+  ASSERT_GE(r.out.size(), last.size());
+  EXPECT_EQ(r.out.substr(r.out.size() - last.size()), last);
+  r = RunTool("peekhead", {"sound"}, {.cwd = dir.path()});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out.substr(r.out.size() - 12), "Info text: \n");
+}
+
 // A control character in the name typed (or found by DISPATCH) is shown as
 // "?": a line break or an escape sequence never reaches the terminal.
 TEST(PeekheadTest, ControlCharactersOfTheNameShowAsQuestionMarks) {

@@ -107,7 +107,7 @@ TEST(StreamsTest, AFailingStandardErrorCostsTheRunNothingElse) {
   RunResult read = RunTool("yank", {image}, {.cwd = seen.path()});
   ASSERT_EQ(read.exitCode, 0);
   ASSERT_EQ(read.err, "ERROR: sector used byte counter wrong\n");
-  ASSERT_EQ(seen.Files(), (std::vector<std::string>{"AFTER.SEQ", "BAD.SEQ"}));
+  ASSERT_EQ(seen.Files(), (std::vector<std::string>{"AFTER.SEQ", "BAD.SEQ.PART"}));
   for (bool closed : {false, true}) {
     SCOPED_TRACE(closed ? "2>&-" : "2>/dev/full");
     TempDir work;

@@ -244,6 +244,22 @@ TEST_F(YankTest, PlainOnlyWritesTheIndexBlockOfAVlirFile) {
   EXPECT_EQ(ReadBytes(work / "V.USR"), Bytes(index.begin() + 2, index.end()));
 }
 
+// A file of no bytes is one block holding none, its last-byte index 1 as a
+// drive writes it or 0 as cbmconvert does: an empty file, no error.
+TEST_F(YankTest, OneBlockOfNoDataIsAnEmptyFile) {
+  DiskBuilder b;
+  Slot one = b.AddPlain("ONE", 0x82, Pattern(10));
+  Slot zero = b.AddPlain("ZERO", 0x82, Pattern(10));
+  b.Block({b.Entry(one)[1], b.Entry(one)[2]})[1] = 1;
+  b.Block({b.Entry(zero)[1], b.Entry(zero)[2]})[1] = 0;
+  RunResult r = Yank({Image(b)});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, "Disk \"TEST DISK\", 01, 2A <" + (images / "disk.d64") +
+                       ">\n\"ONE\" -> ONE.PRG\n\"ZERO\" -> ZERO.PRG\n");
+  EXPECT_EQ(ReadBytes(work / "ONE.PRG"), Bytes{});
+  EXPECT_EQ(ReadBytes(work / "ZERO.PRG"), Bytes{});
+}
+
 // Each fault leaves what was read, never looking whole: a plain file under
 // its name with ".PART" behind, a converted file without its signature.
 TEST_F(YankTest, BrokenChainsReportAndTheRunGoesOn) {
@@ -272,7 +288,7 @@ TEST_F(YankTest, BrokenChainsReportAndTheRunGoesOn) {
   {
     auto index = b.Block({b.Entry(badChain)[1], b.Entry(badChain)[2]});
     Ts c0{index[2], index[3]};
-    b.SetLink(b.ChainOf(c0)[0], {0, 0});  // last block with byte 1 = 0
+    b.Block(b.ChainOf(c0).back())[1] = 0;  // the last of three blocks with byte 1 = 0
   }
   RunResult r = Yank({Image(b)});
   EXPECT_EQ(r.exitCode, 0);
@@ -281,7 +297,7 @@ TEST_F(YankTest, BrokenChainsReportAndTheRunGoesOn) {
                      ">\n"
                      "\"LONG\" -> LONG.SEQ\n"
                      "\"EXACT\" -> EXACT.SEQ\n"
-                     "\"BADLAST\" -> BADLAST.SEQ\nERROR: sector used byte counter wrong\n"
+                     "\"BADLAST\" -> BADLAST.SEQ.PART\nERROR: sector used byte counter wrong\n"
                      "\"BADLINK\" -> BADLINK.SEQ.PART\nERROR: illegal track and sector 18 25\n"
                      "\"LOOP\" -> LOOP.SEQ.PART\nERROR: chain/file too large\n"
                      "\"BADINFO\" -> BADINFO.USR\nERROR: no info block [40 " +
@@ -294,7 +310,7 @@ TEST_F(YankTest, BrokenChainsReportAndTheRunGoesOn) {
                      "\"AFTER\" -> AFTER.SEQ\n"));
   EXPECT_EQ(ReadBytes(work / "LONG.SEQ"), Pattern(256 * 254));
   EXPECT_EQ(ReadBytes(work / "EXACT.SEQ"), Pattern(255 * 254, 1));
-  EXPECT_EQ(ReadBytes(work / "BADLAST.SEQ").size(), 2u * 254);  // the whole last block stays
+  EXPECT_EQ(ReadBytes(work / "BADLAST.SEQ.PART").size(), 2u * 254);  // the whole last block stays
   EXPECT_EQ(ReadBytes(work / "BADLINK.SEQ.PART"), Pattern(2 * 254, 3));
   EXPECT_EQ(Range(ReadBytes(work / "LOOP.SEQ.PART"), 0, 600), Pattern(600, 4));
   EXPECT_EQ(ReadBytes(work / "LOOP.SEQ.PART").size(), 3u * 254) << "each block once";
@@ -306,9 +322,9 @@ TEST_F(YankTest, BrokenChainsReportAndTheRunGoesOn) {
   EXPECT_EQ(Range(ReadBytes(work / "BADSEQ.CVT"), 508, 508), Pattern(508, 5));
   EXPECT_EQ(ReadBytes(work / "AFTER.SEQ"), Pattern(7));
   EXPECT_EQ(work.Files(),
-            (std::vector<std::string>{"AFTER.SEQ", "BADCHAIN.CVT", "BADINFO.USR", "BADLAST.SEQ",
-                                      "BADLINK.SEQ.PART", "BADSEQ.CVT", "EXACT.SEQ", "LONG.SEQ",
-                                      "LOOP.SEQ.PART", "LOOPSEQ.CVT"}));
+            (std::vector<std::string>{"AFTER.SEQ", "BADCHAIN.CVT", "BADINFO.USR",
+                                      "BADLAST.SEQ.PART", "BADLINK.SEQ.PART", "BADSEQ.CVT",
+                                      "EXACT.SEQ", "LONG.SEQ", "LOOP.SEQ.PART", "LOOPSEQ.CVT"}));
   // None of them is taken for a converted file.
   for (const char* name : {"BADCHAIN", "BADSEQ", "LOOPSEQ"}) {
     RunResult peek = RunTool("peekhead", {name}, {.cwd = work.path()});
@@ -534,12 +550,12 @@ TEST_F(YankTest, AReadFaultComesBeforeTheWriteFault) {
   b.Block(chainOf(badLast).back())[1] = 1;
   b.SetLink(chainOf(badSeq)[1], {18, 25});
   b.SetLink(chainOf(stray)[0], {18, 25});
-  for (const char* dir : {"BADLAST.SEQ", "BADSEQ.CVT", "STRAY.PRG.PART"})
+  for (const char* dir : {"BADLAST.SEQ.PART", "BADSEQ.CVT", "STRAY.PRG.PART"})
     ASSERT_EQ(mkdir((work / dir).c_str(), 0755), 0);
   const std::string transcript =
       "GEOS disk \"TEST DISK\", 01, 2A <" + (images / "disk.d64") +
       ">\n"
-      "\"BADLAST\" -> BADLAST.SEQ\n"
+      "\"BADLAST\" -> BADLAST.SEQ.PART\n"
       "ERROR: sector used byte counter wrong\nERROR: unable to create file\n"
       "\"BADSEQ\" -> BADSEQ.CVT\n"
       "ERROR: illegal track and sector 18 25\nERROR: unable to create file\n"

@@ -28,8 +28,11 @@ void Run(const std::vector<std::string>& args) {
   ClearUsageLine();
   InfoBlock info = GetInfoBlock();
   std::string name = ReadGeosFileName();
+  int64_t extra = BytesAfterLastChain();
   CloseConverted();
   WriteText(InfoReport(info, name, positional[0]));
+  // The other tools ignore them; a repair may want to know they are there.
+  if (extra > 0) Message(std::to_string(extra) + " bytes after the last record");
   if (!fault.empty()) {
     ReportError(fault);
     PrintError();

@@ -433,7 +433,8 @@ TEST_F(TextLayoutTest, FileOutputAndItsFailures) {
               CloseTextOutput();
             }),
             kExitInternal);
-  EXPECT_EQ(Written(), "FATAL: INTERN [Run-time error 101 at 0002:001C]\n");
+  EXPECT_EQ(Written(),
+            "FATAL: unable to write " + (dir / "full.txt") + " [No space left on device]\n");
 }
 
 }  // namespace

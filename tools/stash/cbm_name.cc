@@ -4,6 +4,8 @@
 #include <cctype>
 
 #include "frame/text.h"
+#include "tools/common/whole_name.h"
+#include "tools/stash/host_input.h"
 
 namespace geos {
 namespace {
@@ -56,7 +58,7 @@ std::optional<std::string> PetsciiOf(std::string_view host) {
   return out;
 }
 
-PlainFileName PlainFileNameOf(std::string_view hostName) {
+PlainFileName PlainFileNameOf(std::string_view hostName, bool wholeName) {
   NameAndExtension parts = SplitHostName(hostName);
   std::string extension = AsciiUpper(parts.extension);
   PlainFileName result;
@@ -74,7 +76,9 @@ PlainFileName PlainFileNameOf(std::string_view hostName) {
     }
   }
   std::string whole = std::string(parts.name) + std::string(parts.extension);
-  std::optional<std::string> petscii = PetsciiOf(typed ? name : std::string_view(whole));
+  std::string_view named = typed ? name : std::string_view(whole);
+  std::optional<std::string> petscii =
+      wholeName ? NameOfWholeHostName(named, NameCharset::kPetscii) : PetsciiOf(named);
   if (!petscii) {
     result.error = "no Commodore name for this name";
     return result;

@@ -29,6 +29,7 @@ const UsageScreen kUsage{
               "  file        converted file or plain file; * and ? allowed",
               "    /O          replace files of the same name", "    /C          check the image",
               "    /P          a new image as a plain DOS disk, not a GEOS disk",
+              "    /W          whole names as YANK /W writes them",
               "    -N:name,id  disk name and ID of a new image"},
 };
 
@@ -155,6 +156,9 @@ StashCommandLine ReadStashCommandLine(const std::vector<std::string>& args) {
       case 'P':
         cl.plainDisk = true;
         return true;
+      case 'W':
+        cl.wholeNames = true;
+        return true;
       default:
         return false;
     }
@@ -183,6 +187,14 @@ StashCommandLine ReadStashCommandLine(const std::vector<std::string>& args) {
                       args);
   cl.imageName = DefaultExtension(positional[0], ".D64");
   cl.files.assign(positional.begin() + 1, positional.end());
+  // Every argument after the first "--" is positional, so they are the
+  // last of them.
+  auto dashes = std::find(args.begin(), args.end(), "--");
+  if (dashes != args.end()) {
+    std::size_t after = static_cast<std::size_t>(args.end() - dashes - 1);
+    std::size_t firstPositional = positional.size() - std::min(after, positional.size());
+    cl.firstLiteral = firstPositional == 0 ? 0 : firstPositional - 1;
+  }
   if (cl.check && !cl.files.empty()) Fatal("too many arguments");
   return cl;
 }
@@ -190,7 +202,10 @@ StashCommandLine ReadStashCommandLine(const std::vector<std::string>& args) {
 void RunStash(const std::vector<std::string>& args) {
   StartCleanSlate();
   StashCommandLine cl = ReadStashCommandLine(args);
-  std::optional<std::string> found = FindFile(cl.imageName);
+  // The image is read, changed and renamed over by one run at a time: a
+  // second run on it waits here for the first and then reads its result.
+  std::unique_ptr<UpdateLock> lock = cl.check ? nullptr : UpdateLock::Take(cl.imageName);
+  std::optional<std::string> found = lock ? lock->Found() : FindFile(cl.imageName);
   // A name that is not there but whose gzipped file is: that image, not a new one.
   if (!found) {
     found = FindFile(cl.imageName + std::string(kGzipExtension));
@@ -203,9 +218,10 @@ void RunStash(const std::vector<std::string>& args) {
     CheckImage(*opened.image);
     return;
   }
-  Stasher stasher(*opened.image, cl.overwrite);
-  for (const std::string& arg : cl.files) {
-    std::vector<std::string> names = FilesOf(arg);
+  Stasher stasher(*opened.image, cl.overwrite, cl.wholeNames);
+  for (std::size_t i = 0; i < cl.files.size(); ++i) {
+    const std::string& arg = cl.files[i];
+    std::vector<std::string> names = i >= cl.firstLiteral ? std::vector{arg} : FilesOf(arg);
     if (names.empty()) {
       Message(ShownName(arg));
       PrintErrorLine("no file found");

@@ -10,6 +10,7 @@ namespace {
 // of its last used byte, 2 to 255.
 constexpr uint8_t kMinLastByte = 2;
 constexpr uint8_t kFullLastByte = 255;
+constexpr uint8_t kEmptyLastByte = 1;  // no data byte
 
 }  // namespace
 
@@ -42,6 +43,9 @@ CopiedChain ChainCopier::Copy(const DiskImage& image, uint8_t track, uint8_t sec
     ++count;
   }
   if (count == 0) return {.whole = true};
+  // A file of no bytes is one block that holds none: its last-byte index
+  // is 1 (as a drive and STASH write it) or 0 (as cbmconvert does).
+  if (count == 1 && sector < kMinLastByte) return {1, kEmptyLastByte, true};
   if (sector < kMinLastByte) {
     return {count, kFullLastByte, true, "sector used byte counter wrong"};
   }

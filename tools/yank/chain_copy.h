@@ -41,7 +41,9 @@ class ChainCopier {
   // read, and a block reached a second time ("chain/file too large": the
   // links loop, so the chain never ends); every block before the fault has
   // been handed on. "sector used byte counter wrong" keeps the whole last
-  // block (last-byte index 255), and the chain counts as whole.
+  // block (last-byte index 255), and the chain counts as whole. A chain of
+  // one block whose last-byte index is 0 or 1 is an empty file (last-byte
+  // index 1).
   CopiedChain Copy(const DiskImage& image, uint8_t track, uint8_t sector,
                    const std::function<void(BlockData)>& take);
 

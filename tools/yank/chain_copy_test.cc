@@ -73,6 +73,22 @@ TEST_F(ChainCopyTest, NoFirstBlockIsAnEmptyChain) {
   EXPECT_TRUE(copied.empty());
 }
 
+// One block that holds no data byte is a file of no bytes, whether its
+// last-byte index is 1 (a drive, STASH) or 0 (cbmconvert).
+TEST_F(ChainCopyTest, OneBlockOfNoDataIsAnEmptyFile) {
+  for (uint8_t lastByte : {1, 0}) {
+    DiskBuilder b;
+    Ts first = b.WriteChain(Pattern(10));
+    b.Block(first)[1] = lastByte;
+    CopiedChain chain = Copy(b, first);
+    EXPECT_EQ(chain.fault, std::nullopt) << int{lastByte};
+    EXPECT_TRUE(chain.whole);
+    EXPECT_EQ(chain.blocks, 1u);
+    EXPECT_EQ(chain.lastByte, 1);
+    EXPECT_EQ(chain.unused(), 254u) << "nothing of the block is data";
+  }
+}
+
 TEST_F(ChainCopyTest, FaultsEndTheCopy) {
   struct Case {
     const char* what;

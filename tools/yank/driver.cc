@@ -24,6 +24,7 @@ const UsageScreen kUsage{
          "    /O          overwrite existed files",  // spelt as the scripts of users match it: keep the spelling
          "    /N          do not create GEOS converted files",
          "    /S          create SEQ formatted GEOS files",
+         "    /W          whole C64 names as file names",
          "    /L          list the directory, write nothing"},
 };
 
@@ -44,6 +45,8 @@ YankCommandLine ReadYankCommandLine(const std::vector<std::string>& args) {
       cl.options.plainOnly = true;
     } else if (letter == 'S') {
       cl.options.seqLabel = true;
+    } else if (letter == 'W') {
+      cl.options.wholeNames = true;
     } else if (letter == 'L') {
       cl.listOnly = true;
     } else {

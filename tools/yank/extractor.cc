@@ -17,6 +17,7 @@
 #include "frame/run.h"
 #include "frame/text.h"
 #include "host/files.h"
+#include "tools/common/whole_name.h"
 
 namespace geos {
 namespace {
@@ -41,11 +42,17 @@ void Extractor::Report(const std::string& text) {
 // name (two GEOS names that make the same host name), the first numbered
 // one it did not write.
 std::string Extractor::UnwrittenTarget(const GeosName& name, const std::string& extension) {
-  std::string first = name.hostBase + extension;
+  // A converted file's name is GEOS ASCII, a plain file's PETSCII.
+  const std::string base =
+      !options_.wholeNames
+          ? name.hostBase
+          : WholeHostName(name.bytes, extension.rfind(".CVT", 0) == 0 ? NameCharset::kGeos
+                                                                      : NameCharset::kPetscii);
+  std::string first = base + extension;
   if (written_.count(first) == 0) return first;
   int& n = firstNumberToTry_[first];  // 0: the name itself
   for (;; ++n) {
-    std::string target = n == 0 ? first : NumberedHostBase(name.hostBase, n) + extension;
+    std::string target = n == 0 ? first : NumberedHostBase(base, n) + extension;
     if (written_.count(target) == 0) return target;
   }
 }
@@ -90,8 +97,8 @@ std::optional<std::string> Extractor::WriteOutput(OverwriteAnswer answer,
         // keeps none leaves the time of writing.
         if (modified) (void)file->File().SetModifiedTime(*modified);
         committed = file->Commit();
-      } catch (const InternalFailure&) {
-        Fatal("unable to write");
+      } catch (const InternalFailure& failure) {
+        Fatal(WriteFailureText(failure));
       }
     } else if (mode != OutputFile::Mode::kNew || errno != EEXIST) {
       return "unable to create file";
@@ -149,7 +156,7 @@ std::string MissingInfoBlock(const DiskImage& image, const DirEntry& entry) {
 }  // namespace
 
 // A plain file is read whole before it is named: what could not be read
-// whole is kept under its name with ".PART" behind, so that nothing takes
+// whole and sound is kept under its name with ".PART" behind, so that nothing takes
 // it for the file. note is the entry's error line that comes first.
 void Extractor::ExportPlain(const DiskImage& image, const DirEntry& entry, const GeosName& name,
                             const std::string& note) {
@@ -176,7 +183,9 @@ void Extractor::ExportPlain(const DiskImage& image, const DirEntry& entry, const
       HasCvtSignature(std::span(data_).first<kCvtBlock>())) {
     extension = ".CVT";
   }
-  if (!chain.whole) extension += kPartExtension;
+  // A chain not read to its end, or whose last block's count is wrong (the
+  // whole block is kept), is damaged: never under the file's own name.
+  if (!chain.whole || chain.fault) extension += kPartExtension;
   data_.resize(data_.size() - std::min(chain.unused(), data_.size()));
   std::optional<OverwriteAnswer> target = ChooseTarget(name, extension);
   std::optional<std::string> writeFault;

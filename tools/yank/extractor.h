@@ -28,6 +28,9 @@ struct ExtractOptions {
   bool overwrite = false;  // /O, also set by the answer A
   bool plainOnly = false;  // /N
   bool seqLabel = false;   // /S
+  // /W: host names of the whole Commodore name (tools/common/whole_name.h)
+  // instead of eight characters
+  bool wholeNames = false;
 };
 
 // An entry with a GEOS file type that is no relative file: written as a
