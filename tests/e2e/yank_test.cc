@@ -292,22 +292,22 @@ TEST_F(YankTest, BrokenChainsReportAndTheRunGoesOn) {
   }
   RunResult r = Yank({Image(b)});
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_TRUE(
-      SplitAs(r, "GEOS disk \"TEST DISK\", 01, 2A <" + (images / "disk.d64") +
-                     ">\n"
-                     "\"LONG\" -> LONG.SEQ\n"
-                     "\"EXACT\" -> EXACT.SEQ\n"
-                     "\"BADLAST\" -> BADLAST.SEQ.PART\nERROR: sector used byte counter wrong\n"
-                     "\"BADLINK\" -> BADLINK.SEQ.PART\nERROR: illegal track and sector 18 25\n"
-                     "\"LOOP\" -> LOOP.SEQ.PART\nERROR: chain/file too large\n"
-                     "\"BADINFO\" -> BADINFO.USR\nERROR: no info block [40 " +
-                     std::to_string(b.Entry(badInfo)[20]) +
-                     "], saved as a plain file\n"
-                     "\"STRUCT\"\nERROR: neither SEQ nor VLIR\n"
-                     "\"BADCHAIN\" -> BADCHAIN.CVT\nERROR: sector used byte counter wrong\n"
-                     "\"BADSEQ\" -> BADSEQ.CVT\nERROR: illegal track and sector 18 25\n"
-                     "\"LOOPSEQ\" -> LOOPSEQ.CVT\nERROR: chain/file too large\n"
-                     "\"AFTER\" -> AFTER.SEQ\n"));
+  EXPECT_TRUE(SplitAs(
+      r, "GEOS disk \"TEST DISK\", 01, 2A <" + (images / "disk.d64") +
+             ">\n"
+             "\"LONG\" -> LONG.SEQ\n"
+             "\"EXACT\" -> EXACT.SEQ\n"
+             "\"BADLAST\" -> BADLAST.SEQ.PART\nERROR: sector used byte counter wrong\n"
+             "\"BADLINK\" -> BADLINK.SEQ.PART\nERROR: illegal track and sector 18 25\n"
+             "\"LOOP\" -> LOOP.SEQ.PART\nERROR: chain/file too large\n"
+             "\"BADINFO\" -> BADINFO.USR\nERROR: no info block [40 " +
+             std::to_string(b.Entry(badInfo)[20]) +
+             "], saved as a plain file\n"
+             "\"STRUCT\"\nERROR: neither SEQ nor VLIR\n"
+             "\"BADCHAIN\" -> BADCHAIN.CVT\nERROR: sector used byte counter wrong in record 0\n"
+             "\"BADSEQ\" -> BADSEQ.CVT\nERROR: illegal track and sector 18 25\n"
+             "\"LOOPSEQ\" -> LOOPSEQ.CVT\nERROR: chain/file too large\n"
+             "\"AFTER\" -> AFTER.SEQ\n"));
   EXPECT_EQ(ReadBytes(work / "LONG.SEQ"), Pattern(256 * 254));
   EXPECT_EQ(ReadBytes(work / "EXACT.SEQ"), Pattern(255 * 254, 1));
   EXPECT_EQ(ReadBytes(work / "BADLAST.SEQ.PART").size(), 2u * 254);  // the whole last block stays
@@ -748,6 +748,47 @@ TEST_F(YankTest, FilesOfAnyLengthComeOutWholeAsCbmconvertTakesThem) {
   }
 }
 
+// A damaged record of a VLIR file costs only itself: every other record is
+// kept whole where its pair says, the damaged one with the blocks read
+// before its fault (full blocks) or, when none was read, as absent; the
+// index holds the converted file's pairs, not the disk's links, and the
+// file has no signature. Each damaged record has an error line.
+TEST_F(YankTest, ADamagedRecordKeepsEveryOtherRecord) {
+  const Bytes r0 = Pattern(600, 1), r1 = Pattern(300, 2), r2 = Pattern(700, 3),
+              r3 = Pattern(100, 4), r4 = Pattern(40, 5);
+  DiskBuilder b;
+  b.Geos();
+  Slot doc = b.AddConverted(
+      GeosDoc("SALVAGE").Chain(0, r0).Chain(1, r1).Chain(2, r2).Chain(3, r3).Chain(4, r4).Build());
+  b.AddPlain("AFTER", 0x81, Pattern(7));
+  auto index = b.Block({b.Entry(doc)[1], b.Entry(doc)[2]});
+  Ts second = b.ChainOf({index[6], index[7]})[1];
+  index[4] = 40;  // record 1 starts on a track the disk lacks
+  index[5] = 1;
+  b.SetLink(second, {18, 25});  // record 2 breaks off after two blocks
+  RunResult r = Yank({Image(b)});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_TRUE(SplitAs(r, "GEOS disk \"TEST DISK\", 01, 2A <" + (images / "disk.d64") +
+                             ">\n"
+                             "\"SALVAGE\" -> SALVAGE.CVT\n"
+                             "ERROR: illegal track and sector 40 1 in record 1\n"
+                             "ERROR: illegal track and sector 18 25 in record 2\n"
+                             "\"AFTER\" -> AFTER.SEQ\n"));
+  Bytes kept = ReadBytes(work / "SALVAGE.CVT");
+  EXPECT_EQ(Range(kept, 30, 28), Bytes(28, 0)) << "a damaged file never looks whole";
+  // What a converted file of the records read holds, after its first block.
+  Bytes whole = GeosDoc("SALVAGE")
+                    .Chain(0, r0)
+                    .RawChain(2, 2, 255, Range(r2, 0, 2 * 254))
+                    .Chain(3, r3)
+                    .Chain(4, r4)
+                    .Build();
+  EXPECT_EQ(kept.size(), whole.size());
+  EXPECT_EQ(Range(kept, 508, 254), Range(whole, 508, 254)) << "the index holds the pairs";
+  EXPECT_EQ(Range(kept, 762, kept.size() - 762), Range(whole, 762, whole.size() - 762));
+  EXPECT_EQ(ReadBytes(work / "AFTER.SEQ"), Pattern(7));
+}
+
 // A record over 255 blocks that is not the last, or one of a multiple of
 // 256 blocks (its stored count would be 0, an absent record), cannot be
 // placed by any reader: refused, and the file has no signature.
@@ -769,8 +810,8 @@ TEST_F(YankTest, LongRecordsNoReaderCanPlaceAreRefused) {
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_TRUE(SplitAs(r, "GEOS disk \"TEST DISK\", 01, 3D <" + (images / "refused.d81") +
                              ">\n"
-                             "\"NOTLAST\" -> NOTLAST.CVT\nERROR: chain/file too large\n"
-                             "\"WRAP\" -> WRAP.CVT\nERROR: chain/file too large\n"));
+                             "\"NOTLAST\" -> NOTLAST.CVT\nERROR: chain/file too large in record 0\n"
+                             "\"WRAP\" -> WRAP.CVT\nERROR: chain/file too large in record 0\n"));
   for (const char* name : {"NOTLAST.CVT", "WRAP.CVT"}) {
     EXPECT_EQ(Range(ReadBytes(work / name), 30, 28), Bytes(28, 0)) << name;
   }
@@ -1158,7 +1199,7 @@ TEST_F(YankTest, ErrorBytesOnAFileTheDirectoryAndTheHeader) {
                              " [9]\n"
                              "\"RECORD\" -> RECORD.CVT\nERROR: bad block " +
                              ts(recordOne) +
-                             " [2]\n"
+                             " [2] in record 1\n"
                              "\"AFTER\" -> AFTER.SEQ\n"));
   EXPECT_EQ(ReadBytes(work / "PLAIN.SEQ.PART"), Pattern(254, 1))
       << "what was read before the bad block";

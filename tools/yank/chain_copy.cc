@@ -9,7 +9,6 @@ namespace {
 // A chain's last block holds (byte 1 - 1) data bytes; byte 1 is the index
 // of its last used byte, 2 to 255.
 constexpr uint8_t kMinLastByte = 2;
-constexpr uint8_t kFullLastByte = 255;
 constexpr uint8_t kEmptyLastByte = 1;  // no data byte
 
 }  // namespace
@@ -47,7 +46,7 @@ CopiedChain ChainCopier::Copy(const DiskImage& image, uint8_t track, uint8_t sec
   // is 1 (as a drive and STASH write it) or 0 (as cbmconvert does).
   if (count == 1 && sector < kMinLastByte) return {1, kEmptyLastByte, true};
   if (sector < kMinLastByte) {
-    return {count, kFullLastByte, true, "sector used byte counter wrong"};
+    return {count, kFullBlockLastByte, true, "sector used byte counter wrong"};
   }
   return {count, sector, true};
 }

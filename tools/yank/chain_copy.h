@@ -16,6 +16,9 @@
 
 namespace geos {
 
+// The last-byte index of a block whose data is used to its end.
+inline constexpr uint8_t kFullBlockLastByte = 255;
+
 // The two bytes of a block that link it to the next, and its data after them.
 inline constexpr int kLinkBytes = 2;
 using BlockData = std::span<const uint8_t, kBlockSize - kLinkBytes>;

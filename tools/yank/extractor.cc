@@ -196,14 +196,24 @@ void Extractor::ExportPlain(const DiskImage& image, const DirEntry& entry, const
 
 // Fills the converted file from the disk: info block, then the data chain
 // of a sequential file, or the index block and each record chain in turn.
-// False when a part cannot be read whole; the file is then unfinished. A
-// fault is set also when the file is whole (a wrong last-byte index).
+// False when a part cannot be read whole; the file is then kept without its
+// signature. faults gets one line for each fault met, also when the file is
+// whole (a wrong last-byte index of a sequential file).
+//
+// A damaged record of a VLIR file costs only itself: the records after it
+// are read as if it were sound, and it keeps the blocks read before its
+// fault, its pair counting them (full blocks), so that every other record
+// stays where its pair says and a repair tool finds them all.
 bool Extractor::CopyParts(const DiskImage& image, const DirEntry& entry, ConvertedWriter& writer,
-                          std::optional<std::string>& fault) {
-  auto take = [&writer](BlockData block) { writer.AddChainBlock(block); };
+                          std::vector<std::string>& faults) {
+  std::size_t taken = 0;
+  auto take = [&writer, &taken](BlockData block) {
+    writer.AddChainBlock(block);
+    ++taken;
+  };
   std::array<uint8_t, kCvtBlock> info;
   if (auto error = ReadBlockData(image, entry[dir::kInfoTrack], entry[dir::kInfoSector], info)) {
-    fault = error->Text();
+    faults.push_back(error->Text());
     return false;
   }
   writer.AddInfoBlock(info);
@@ -212,13 +222,13 @@ bool Extractor::CopyParts(const DiskImage& image, const DirEntry& entry, Convert
     CopiedChain chain =
         copier_.Copy(image, entry[dir::kFirstTrack], entry[dir::kFirstSector], take);
     writer.EndChain(0, chain.blocks, chain.lastByte);
-    fault = chain.fault;
+    if (chain.fault) faults.push_back(*chain.fault);
     // A wrong last-byte index leaves the data whole, with its last block.
     return chain.whole;
   }
   std::array<uint8_t, kCvtBlock> index;
   if (auto error = ReadBlockData(image, entry[dir::kFirstTrack], entry[dir::kFirstSector], index)) {
-    fault = error->Text();
+    faults.push_back(error->Text());
     return false;
   }
   writer.AddVlirIndex(index);
@@ -227,22 +237,37 @@ bool Extractor::CopyParts(const DiskImage& image, const DirEntry& entry, Convert
   for (int k = 0; k < cvt::kChains; ++k) {
     if (index[2 * k] != 0) lastRecord = k;
   }
+  bool whole = true;
   for (int k = 0; k <= lastRecord; ++k) {
     uint8_t track = index[2 * k], sector = index[2 * k + 1];
     if (track == 0) continue;
+    taken = 0;
     CopiedChain chain = copier_.Copy(image, track, sector, take);
-    // Within a VLIR file even a wrong last-byte index leaves it unfinished.
-    if (chain.fault) {
-      fault = chain.fault;
-      return false;
+    const std::string record = " in record " + FormatDecimal(k, 0);
+    if (chain.fault && !chain.whole) {
+      // What was read of the record stays, in full blocks; a record of
+      // which not one block was read is absent (0, 0).
+      faults.push_back(*chain.fault + record);
+      writer.EndChain(k, taken, taken == 0 ? 0 : kFullBlockLastByte);
+      whole = false;
+    } else if (!RecordFitsIndex(chain.blocks, k == lastRecord)) {
+      // Its pair cannot count it: the record is left out, and the records
+      // after it keep their places.
+      faults.push_back("chain/file too large" + record);
+      writer.DropChainBlocks(taken);
+      writer.EndChain(k, 0, 0);
+      whole = false;
+    } else {
+      writer.EndChain(k, chain.blocks, chain.lastByte);
+      // Within a VLIR file even a wrong last-byte index, which keeps the
+      // whole last block, leaves the file unfinished.
+      if (chain.fault) {
+        faults.push_back(*chain.fault + record);
+        whole = false;
+      }
     }
-    if (!RecordFitsIndex(chain.blocks, k == lastRecord)) {
-      fault = "chain/file too large";
-      return false;
-    }
-    writer.EndChain(k, chain.blocks, chain.lastByte);
   }
-  return true;
+  return whole;
 }
 
 void Extractor::WriteConverted(const DiskImage& image, const DirEntry& entry,
@@ -250,16 +275,19 @@ void Extractor::WriteConverted(const DiskImage& image, const DirEntry& entry,
   std::optional<OverwriteAnswer> target = ChooseTarget(name, ".CVT");
   if (!target) return;
   ConvertedWriter writer(entry);
-  std::optional<std::string> readFault;
-  if (CopyParts(image, entry, writer, readFault)) {
+  std::vector<std::string> readFaults;
+  if (CopyParts(image, entry, writer, readFaults)) {
     writer.Finish(options_.seqLabel ? CvtSignature::kSeq : CvtSignature::kPrg);
+  } else {
+    writer.FinishDamaged();
   }
   // A converted file is dated as GEOS dated the file, so that a listing
   // by time sorts a collection by when its files were made.
   std::optional<int64_t> modified;
   if (std::optional<GeosDate> date = ReadGeosDate(entry)) modified = GeosDateSeconds(*date);
   std::optional<std::string> writeFault = WriteOutput(*target, ".CVT", writer.Bytes(), modified);
-  PrintFaults(readFault, writeFault);
+  for (const std::string& fault : readFaults) PrintErrorLine(fault);
+  if (writeFault) PrintErrorLine(*writeFault);
 }
 
 bool HasGeosType(const DirEntry& entry) {

@@ -67,7 +67,7 @@ class Extractor {
   void ExportPlain(const DiskImage& image, const DirEntry& entry, const GeosName& name,
                    const std::string& note = "");
   bool CopyParts(const DiskImage& image, const DirEntry& entry, ConvertedWriter& writer,
-                 std::optional<std::string>& fault);
+                 std::vector<std::string>& faults);
   void WriteConverted(const DiskImage& image, const DirEntry& entry, const GeosName& name);
 
   ExtractOptions options_;  // overwrite is also set by the answer A
