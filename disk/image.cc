@@ -5,7 +5,6 @@
 #include <memory>
 #include <vector>
 
-#include "archive/gzip.h"
 #include "frame/failure.h"
 #include "frame/run.h"
 #include "frame/text.h"
@@ -38,6 +37,9 @@ struct Window {
 
 struct DiskImage {
   std::unique_ptr<HostFile> file;
+  // The host file the bytes were read from, kept open with them: an input
+  // is never replaced by an output.
+  std::unique_ptr<HostFile> origin;
   const DiskFormat* format = &kDiskFormats[0];
   std::vector<uint8_t> errorBytes;  // empty when the file has none
   int32_t position = 0;             // block chosen by the last SeekBlock
@@ -49,6 +51,8 @@ DiskImage image;
 void Forget() {
   if (image.file) image.file->Close();
   image.file.reset();
+  if (image.origin) image.origin->Close();
+  image.origin.reset();
   image.errorBytes.clear();
   image.position = 0;
   image.windows = {};
@@ -68,19 +72,6 @@ void ReadAt(int64_t offset, std::span<uint8_t> bytes) {
   }
   if (!got) Fatal("seek");
   if (*got != bytes.size()) Fatal("read");
-}
-
-// The header passes with its drive's marks, and also when it links to the
-// directory track at a sector the image has: protected disks and disks
-// written by other drives' tools carry other marks, but a real header
-// always points to its directory.
-bool HeaderPasses(std::span<const uint8_t> block) {
-  const HeaderLayout& h = image.format->header;
-  bool marks = block[kFormatMarkOffset] == static_cast<uint8_t>(h.formatMark) &&
-               std::equal(h.dosType.begin(), h.dosType.end(), block.begin() + h.dosTypeOffset);
-  bool linksToDirectory =
-      block[0] == h.track && BlockNumberOn(*image.format, block[0], block[1]) != kNoBlock;
-  return marks || linksToDirectory;
 }
 
 // Checks the size and the header of the image just opened.
@@ -105,7 +96,7 @@ void CheckOpenedImage(bool readOnly) {
   uint8_t block[kBlockSize];
   ReadBlock(image.format->header.track, image.format->header.sector, block);
   FatalIfError();
-  if (!HeaderPasses(block)) {
+  if (!HeaderPassesOn(*image.format, block)) {
     Forget();
     ReportError("neither c1541 nor c1571 image [BAM]");
   }
@@ -119,21 +110,10 @@ void InitDiskImage() {
   image.readOnly = true;
 }
 
-void OpenDiskImage(const std::string& name) {
+void OpenDiskImageBytes(const std::string& name, std::vector<uint8_t> bytes, bool readOnly,
+                        std::unique_ptr<HostFile> origin) {
   Forget();
-  // An image is only ever read; " RO" says what its permissions say (of
-  // the gzip file, for an image unpacked from one).
-  std::string fault;
-  image.file = OpenInput(DefaultExtension(name, ".d64"), fault);
-  if (!fault.empty()) {
-    ReportError(fault);
-    return;
-  }
-  CheckOpenedImage(image.file && !MayBeWritten(image.file->Name()));
-}
-
-void OpenDiskImageBytes(const std::string& name, std::vector<uint8_t> bytes, bool readOnly) {
-  Forget();
+  image.origin = std::move(origin);
   image.file = HostFile::InMemory(name, std::move(bytes), readOnly);
   CheckOpenedImage(readOnly);
 }

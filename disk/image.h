@@ -5,22 +5,26 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "disk/geometry.h"
+#include "host/files.h"
 
 namespace geos {
 
 using DiskBlock = std::span<uint8_t, kBlockSize>;
 
 void InitDiskImage();  // closed, not double-sided, read-only
-// Opens and checks the image; on failure the file stays closed and the reason
-// is the pending error ("open file", "neither c1541 nor c1571 image [...]").
-void OpenDiskImage(const std::string& name);
-// The same for the bytes of an image held in memory (tests, fuzz targets).
-void OpenDiskImageBytes(const std::string& name, std::vector<uint8_t> bytes, bool readOnly = false);
+// Opens and checks the bytes of an image held in memory; on failure the
+// image stays closed and the reason is the pending error ("neither c1541
+// nor c1571 image [...]"). A file is opened by name through the front door
+// (input/open_image.h), which hands its bytes here with the host file they
+// came from (origin), kept open with them.
+void OpenDiskImageBytes(const std::string& name, std::vector<uint8_t> bytes, bool readOnly = false,
+                        std::unique_ptr<HostFile> origin = nullptr);
 // The same for bytes that stay the caller's, which must outlive the open
 // image; readOnly is what the image reports (IsReadOnly).
 void OpenDiskImageView(const std::string& name, std::span<const uint8_t> bytes,

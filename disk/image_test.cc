@@ -30,12 +30,6 @@ class ImageTest : public test::DiskImageTest {
       FatalIfError();
     });
   }
-  int OpenPath(const std::string& path) {
-    return InFrame([&] {
-      OpenDiskImage(path);
-      FatalIfError();
-    });
-  }
   test::TempDir dir;
 };
 
@@ -188,44 +182,6 @@ TEST_F(ImageTest, ABadHeaderBlockIsFatal) {
   }
 }
 
-TEST_F(ImageTest, MissingFileIsOpenFile) {
-  EXPECT_EQ(OpenPath(dir / "nothing.d64"), 2);
-  EXPECT_EQ(out, "FATAL: open file\n");
-}
-
-TEST_F(ImageTest, NameWithoutExtensionGetsD64AndIsFoundIgnoringCase) {
-  test::WriteBytes(dir / "WORK.D64", DiskBuilder().Build());
-  EXPECT_EQ(OpenPath(dir / "work"), 0) << out;
-}
-
-TEST_F(ImageTest, ReadOnlyFlag) {
-  test::WriteBytes(dir / "w.d64", DiskBuilder().Build());
-  EXPECT_TRUE(IsReadOnly());  // before any open
-  ASSERT_EQ(OpenPath(dir / "w.d64"), 0) << out;
-  EXPECT_FALSE(IsReadOnly());
-  CloseDiskImage();
-  InjectFileFault(FileOp::kAccess, EACCES);  // its permissions refuse writing
-  ASSERT_EQ(OpenPath(dir / "w.d64"), 0) << out;
-  EXPECT_TRUE(IsReadOnly());
-  CloseDiskImage();
-  ASSERT_EQ(InFrame([] {
-              OpenDiskImageBytes("m.d64", DiskBuilder().Build(), true);
-              FatalIfError();
-            }),
-            0)
-      << out;
-  EXPECT_TRUE(IsReadOnly()) << "bytes in memory opened for reading only";
-  CloseDiskImage();
-  const Bytes kept = DiskBuilder().Build();
-  ASSERT_EQ(InFrame([&] {
-              OpenDiskImageView("v.d64", kept, false);
-              FatalIfError();
-            }),
-            0)
-      << out;
-  EXPECT_FALSE(IsReadOnly()) << "a view reports what it is told";
-}
-
 TEST_F(ImageTest, ReadFailureIsFatalRead) {
   InjectFileFault(FileOp::kRead, EIO);
   EXPECT_EQ(Open(DiskBuilder().Build()), 2);
@@ -267,6 +223,26 @@ TEST_F(ImageTest, SecondSideExistsOnlyOnA1571) {
   EXPECT_EQ(TakeErrorText(), "ERROR: illegal track and sector 0 7");
   ReadBlock(255, 255, buf);
   EXPECT_EQ(TakeErrorText(), "ERROR: illegal track and sector 255 255");
+}
+
+TEST_F(ImageTest, ReadOnlyFlag) {
+  EXPECT_TRUE(IsReadOnly());  // before any open
+  ASSERT_EQ(InFrame([] {
+              OpenDiskImageBytes("m.d64", DiskBuilder().Build(), true);
+              FatalIfError();
+            }),
+            0)
+      << out;
+  EXPECT_TRUE(IsReadOnly()) << "bytes in memory opened for reading only";
+  CloseDiskImage();
+  const Bytes kept = DiskBuilder().Build();
+  ASSERT_EQ(InFrame([&] {
+              OpenDiskImageView("v.d64", kept, false);
+              FatalIfError();
+            }),
+            0)
+      << out;
+  EXPECT_FALSE(IsReadOnly()) << "a view reports what it is told";
 }
 
 }  // namespace

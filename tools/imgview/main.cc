@@ -2,6 +2,7 @@
 #include "disk/image.h"
 #include "frame/run.h"
 #include "frame/text.h"
+#include "input/open_image.h"
 #include "host/terminal.h"
 #include "tools/common/clean_slate.h"
 #include "tools/common/tool_main.h"
@@ -21,7 +22,7 @@ void Run(const std::vector<std::string>& args) {
   std::vector<std::string> positional =
       ReadCommandLine({.usage = &kUsage, .maxPositional = 1, .ignoreExtraPositional = true}, args);
   std::string imageName = DefaultExtension(positional[0], ".D64");
-  OpenDiskImage(imageName);
+  OpenDiskImageInput(imageName);
   FatalIfError();
   Message(ViewerHeaderLine(imageName));
   ClearUsageLine();

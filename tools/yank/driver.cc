@@ -5,6 +5,8 @@
 #include "frame/run.h"
 #include "frame/text.h"
 #include "host/terminal.h"
+#include "input/archive_kind.h"
+#include "input/open_image.h"
 #include "tools/yank/collection.h"
 #include "tools/yank/listing.h"
 #include "tools/yank/selector.h"
@@ -82,16 +84,9 @@ void WalkAndExtract(const YankCommandLine& cl) {
   if (cl.listOnly) ListBlocksFree();
 }
 
-void YankImage(const YankCommandLine& cl, const std::function<void()>& openImage,
-               const std::function<bool()>& otherwise) {
+void YankImage(const YankCommandLine& cl, const std::function<void()>& openImage) {
   StartExtractor(cl.options);
   openImage();
-  if (ErrorRaised() && otherwise) {
-    // Why it is no image stays the message when it is nothing else either.
-    std::string refusal = TakeErrorText();
-    if (otherwise()) return;
-    ReportError(refusal.substr(std::string_view("ERROR: ").size()));
-  }
   FatalIfError();
   ClearUsageLine();
   ReadDiskHeader();
@@ -102,8 +97,11 @@ void YankImage(const YankCommandLine& cl, const std::function<void()>& openImage
 void RunYank(const std::vector<std::string>& args) {
   StartCleanSlate();
   YankCommandLine cl = ReadYankCommandLine(args);
-  YankImage(
-      cl, [&] { OpenDiskImage(cl.imageName); }, [&] { return YankCollection(cl); });
+  // Opened and told apart once: an image, or a collection of images and files.
+  Input input = OpenInput(cl.imageName, kCollectionKinds);
+  StartExtractor(cl.options);
+  if (YankCollection(cl, input)) return;
+  YankImage(cl, [&] { OpenDiskImageOf(input); });
 }
 
 }  // namespace geos

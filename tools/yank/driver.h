@@ -29,10 +29,7 @@ void WalkAndExtract(const YankCommandLine& cl);
 // The run after the command line: the extractor started, the image opened by
 // openImage (by its name, or bytes in memory), its entries extracted and
 // the image closed.
-// When the image does not open, otherwise (if given) may take the file
-// as something else; it says whether it did.
-void YankImage(const YankCommandLine& cl, const std::function<void()>& openImage,
-               const std::function<bool()>& otherwise = {});
+void YankImage(const YankCommandLine& cl, const std::function<void()>& openImage);
 
 // The whole run, from the frame's start to the closed image.
 void RunYank(const std::vector<std::string>& args);
