@@ -346,6 +346,75 @@ TEST_F(ContainersTest, BrokenArchivesEndWithTheirReasonAndKeepWholeFilesOnly) {
             "FATAL: neither c1541 nor c1571 image [size]\nYANK [/?] image filename [options]\n");
 }
 
+// The gzip layer of a .tar.gz is checked before anything taken from it is
+// written, in memory within the bound and, for a larger tarball, in a first
+// pass over the whole stream; libarchive's own gzip filter checks neither
+// CRC nor length and took a changed byte for data.
+TEST_F(ContainersTest, ACorruptTarGzWritesNothing) {
+  const Members small = {{"FIRST.D64", FirstDisk().Build()}};
+  const Members large = {{"FIRST.D64", FirstDisk().Build()},
+                         {"ZEROS", Bytes(std::size_t{17} << 20, 0)}};
+  for (const Members* members : {&small, &large}) {
+    std::string tar = images / "c.tar";
+    ASSERT_TRUE(test::MakeArchive(ArchiveKind::kTar, tar, *members));
+    const Bytes packed = GzipMember(ReadBytes(tar));
+    WriteBytes(images / "GOOD.TGZ", packed);
+    TempDir whole;
+    RunResult r = Yank({images / "GOOD.TGZ"}, whole);
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_EQ(whole.Files(), (std::vector<std::string>{"BASIC_LO.PRG", "LETTER.CVT"})) << r.out;
+    struct Case {
+      const char* what;
+      std::size_t at;
+      std::string message;
+    };
+    const Case cases[] = {
+        {"its CRC", packed.size() - 6, "corrupt gzip data [incorrect data check]"},
+        {"its length", packed.size() - 3, "corrupt gzip data [incorrect length check]"},
+    };
+    for (const Case& c : cases) {
+      Bytes bad = packed;
+      bad[c.at] ^= 0x01;
+      WriteBytes(images / "BAD.TGZ", bad);
+      TempDir work;
+      r = Yank({images / "BAD.TGZ", "*"}, work);
+      EXPECT_EQ(r.exitCode, 2) << c.what;
+      EXPECT_EQ(r.out + r.err, "FATAL: " + c.message + "\nYANK [/?] image filename [options]\n")
+          << c.what << ", " << members->size() << " members";
+      EXPECT_TRUE(work.Files().empty()) << c.what;
+    }
+  }
+}
+
+// A .tar.bz2 or .tar.xz cut short or with a byte changed is a broken
+// archive, with libarchive's reason, and no file of another kind.
+TEST_F(ContainersTest, ADamagedTarBz2OrTarXzIsABrokenArchive) {
+  const Members members = {{"FIRST.D64", FirstDisk().Build()},
+                           {"SECOND.D81", SecondDisk().Build()}};
+  for (ArchiveKind kind : {ArchiveKind::kTarBz2, ArchiveKind::kTarXz}) {
+    std::string archive = images / (std::string("C.") + test::ArchiveKindName(kind));
+    ASSERT_TRUE(test::MakeArchive(kind, archive, members));
+    const Bytes whole = ReadBytes(archive);
+    Bytes changed = whole;
+    changed[whole.size() / 2] ^= 0x10;
+    const std::pair<const char*, Bytes> cases[] = {
+        {"cut in its first block", Bytes(whole.begin(), whole.begin() + 60)},
+        {"cut in the middle", Bytes(whole.begin(), whole.begin() + whole.size() / 2)},
+        {"a byte changed", changed},
+    };
+    for (const auto& [what, bytes] : cases) {
+      WriteBytes(images / "BAD.ARC", bytes);
+      TempDir work;
+      RunResult r = Yank({images / "BAD.ARC"}, work);
+      EXPECT_EQ(r.exitCode, 2) << archive << ", " << what;
+      std::string all = r.out + r.err;
+      EXPECT_NE(all.find("FATAL: broken archive ["), std::string::npos)
+          << archive << ", " << what << ": " << all;
+      EXPECT_EQ(all.find("neither c1541 nor c1571 image"), std::string::npos) << all;
+    }
+  }
+}
+
 // ---- Lynx archives and PC64 files -------------------------------------------
 
 // Converted files and a plain file, written into a Lynx archive and PC64
