@@ -10,6 +10,7 @@
 #include <iostream>
 #include <map>
 
+#include "cvt/layout.h"
 #include "tests/support/cvt_builder.h"
 #include "tests/support/disk_builder.h"
 #include "tests/support/archive_maker.h"
@@ -460,6 +461,46 @@ TEST_F(ContainersTest, LynxArchivesAndPc64FilesFromCbmconvert) {
   RunResult wrapped = RunTool("peekhead", {"letter.p00"}, {.cwd = originals.path()});
   EXPECT_EQ(wrapped.exitCode, 0);
   EXPECT_EQ(wrapped.out, Replaced(bare.out, "<LETTER.CVT>", "<letter.p00>"));
+}
+
+// A converted file taken from an archive, a Lynx archive or a PC64 file is
+// listed and dated as one taken off a disk: its own entry's structure,
+// GEOS type and date, its info block's class; the file gets its GEOS date.
+TEST_F(ContainersTest, ConvertedFilesInContainersKeepTheirGeosEntry) {
+  // The size in its entry as a disk counts it (info block, index and four
+  // data blocks), as YANK writes it.
+  Bytes letter = Document("Letter", 3).Dir(dir::kDate, {89, 5, 12, 14, 30}).Build();
+  letter[dir::kSizeBlocks] = 6;
+  DiskBuilder disk;
+  disk.Name("DATED").Geos();
+  disk.AddConverted(letter);
+  const std::string image = disk.Write(images / "DATED.D64");
+  const std::string zip = images / "DATED.ZIP";
+  ASSERT_TRUE(test::MakeArchive(ArchiveKind::kZip, zip, {{"LETTER.CVT", letter}}));
+  WriteBytes(images / "DATED.LNX", LynxBuilder().Add({"Letter", 'P', letter}).Build());
+  WriteBytes(images / "LETTER.P00", test::Pc64File("Letter", letter));
+
+  auto listed = [&](const std::string& input) {
+    RunResult r = Yank({input, "/L"}, images);
+    EXPECT_EQ(r.exitCode, 0) << input << r.out;
+    std::size_t at = r.out.find("\"Letter\"");
+    return at == std::string::npos ? r.out : r.out.substr(at, r.out.find('\n', at) - at);
+  };
+  const std::string line = listed(image);
+  ASSERT_NE(line.find("VLIR"), std::string::npos) << line;
+  ASSERT_NE(line.find("Write Image V2.1"), std::string::npos) << line;
+  ASSERT_NE(line.find("1989-05-12 14:30"), std::string::npos) << line;
+  TempDir fromDisk;
+  ASSERT_EQ(Yank({image}, fromDisk).exitCode, 0);
+  const auto dated = std::filesystem::last_write_time(fromDisk / "LETTER.CVT");
+  for (const std::string& input : {zip, images / "DATED.LNX", images / "LETTER.P00"}) {
+    EXPECT_EQ(listed(input), line) << input;
+    TempDir work;
+    RunResult r = Yank({input}, work);
+    EXPECT_EQ(r.exitCode, 0) << input << r.out;
+    ASSERT_EQ(ReadBytes(work / "LETTER.CVT"), letter) << input;
+    EXPECT_EQ(std::filesystem::last_write_time(work / "LETTER.CVT"), dated) << input;
+  }
 }
 
 TEST_F(ContainersTest, DamagedLynxEntriesAreRefusedByName) {

@@ -37,13 +37,22 @@ DirEntry PlainEntry(std::span<const uint8_t> name, uint8_t cbmType, std::size_t 
   return entry;
 }
 
+bool HoldsConverted(std::span<const uint8_t> data) {
+  return HasCvtSignature(data.first(std::min(data.size(), std::size_t{kCvtBlock})));
+}
+
 // Takes one file if the selector picks its name; true when it did.
 bool TakeFile(const YankCommandLine& cl, const DirEntry& entry, std::span<const uint8_t> data,
               bool converted) {
   GeosName name = DecodeGeosName(entry);
   if (!SelectorMatches(name.text, cl.selector)) return false;
   if (cl.listOnly) {
-    ListEntry(entry, name);
+    // A converted file is listed as a GEOS file, whatever holds it.
+    if (converted || (!cl.options.plainOnly && HoldsConverted(data))) {
+      ListConverted(entry, name, data);
+    } else {
+      ListEntry(entry, name);
+    }
   } else {
     ExtractData(entry, name, data, converted);
   }

@@ -3,6 +3,9 @@
 // walk and the selection are driver.h's, the name geos_name.h's.
 #pragma once
 
+#include <span>
+#include <string>
+
 #include "cvt/layout.h"
 #include "tools/yank/geos_name.h"
 
@@ -12,6 +15,13 @@ namespace geos {
 // for a GEOS file its structure, GEOS type, class and date, in columns.
 std::string ListingLine(const DirEntry& entry, const GeosName& name);
 void ListEntry(const DirEntry& entry, const GeosName& name);
+// The line of a converted file held whole (taken from an archive, a Lynx
+// archive or a PC64 file): the size, structure, GEOS type and date of its
+// own entry and the class of its own info block, as the disk it came from
+// listed it, under the name entry gives it.
+std::string ConvertedListingLine(const DirEntry& entry, const GeosName& name,
+                                 std::span<const uint8_t> converted);
+void ListConverted(const DirEntry& entry, const GeosName& name, std::span<const uint8_t> converted);
 
 // "664 blocks free."
 void ListBlocksFree();
