@@ -47,8 +47,11 @@ bool InputSource::ReadWhole(Input& input) {
     input.bytes = std::move(bytes_);
     return true;
   }
+  // The start was read for the bids already: only the rest is read.
   input.bytes.resize(static_cast<std::size_t>(size_));
-  input.bytes.resize(ReadAt(0, input.bytes));
+  std::copy(start_.begin(), start_.end(), input.bytes.begin());
+  std::span<uint8_t> rest = std::span(input.bytes).subspan(start_.size());
+  input.bytes.resize(start_.size() + ReadAt(static_cast<int64_t>(start_.size()), rest));
   input.size = static_cast<int64_t>(input.bytes.size());
   return true;
 }

@@ -146,9 +146,15 @@ TEST(Inputs, AnInputBeyondTheBoundIsRefusedWithoutTakingTheMemory) {
       {"yank", {"BIG.P00"}, 2, fatal, ""},
       {"dispatch", {"BIG.P00"}, 0, "", "*** BIG.P00 ***\nfile too large [more than 16 MiB]\n"},
   };
+#if defined(__SANITIZE_ADDRESS__)
+  // AddressSanitizer reserves far more address space than the limit: the
+  // refusal is checked, the memory in the normal build.
+  const std::string limit = "true";
+#else
+  const std::string limit = "ulimit -v 300000";
+#endif
   for (const Case& c : cases) {
-    std::vector<std::string> args = {"-c", "ulimit -v 300000 && exec \"$@\"", "sh",
-                                     ToolPath(c.tool)};
+    std::vector<std::string> args = {"-c", limit + " && exec \"$@\"", "sh", ToolPath(c.tool)};
     args.insert(args.end(), c.args.begin(), c.args.end());
     RunResult r = RunProgram("/bin/sh", args, {.cwd = dir.path()});
     EXPECT_EQ(r.exitCode, c.exitCode) << c.tool << ": " << r.out << r.err;
