@@ -15,6 +15,7 @@ std::vector<std::vector<uint8_t>> FuzzSeeds() {
       GzipMember(Pc64File("PROGRAM", Pattern(600))),
       LynxBuilder().Add({"A", 'P', Pattern(300)}).Add({"B", 'S', Pattern(9)}).Build(),
       GzipMember(DiskBuilder().Build()),
+      ZipFile({{"LETTER.CVT", cvt}, {"B.P00", Pc64File("B", Pattern(9))}}),
   };
 }
 
