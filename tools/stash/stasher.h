@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "input/input.h"
 #include "disk/image_writer.h"
 #include "disk/survey.h"
 #include "disk/writable_image.h"
@@ -23,7 +24,8 @@ class Stasher {
   // listed, then Fatal.
   Stasher(WritableImage& image, bool overwrite);
 
-  // Reads the host file and puts it on.
+  // Reads the host file through the front door (input/: gzipped, in a PC64
+  // file) and puts it on.
   void StashHostFile(const std::string& hostName);
   // The same for the bytes of a host file in hand.
   void StashBytes(const std::string& hostName, std::vector<uint8_t> bytes);
@@ -35,6 +37,7 @@ class Stasher {
   int BlocksFree() const { return writer_.BlocksFree(); }
 
  private:
+  void StashInput(const std::string& hostName, Input input);
   std::string Put(const FileToPut& file);
 
   WritableImage& image_;
