@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cvt/reader.h"
+#include "input/open_converted.h"
 #include "frame/run.h"
 #include "frame/text.h"
 #include "host/screen_model.h"

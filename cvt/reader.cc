@@ -7,8 +7,6 @@
 #include <new>
 #include <vector>
 
-#include "archive/gzip.h"
-#include "archive/pc64.h"
 #include "cvt/parts.h"
 #include "frame/run.h"
 #include "frame/text.h"
@@ -44,6 +42,9 @@ class ChainBytes {
 
 struct Reader {
   std::unique_ptr<HostFile> file;
+  // The host file the bytes were read from, kept open with them: an input
+  // is never replaced by an output.
+  std::unique_ptr<HostFile> origin;
   std::string name;
   DirEntry dirEntry{};
   InfoBlock infoBlock{};
@@ -118,39 +119,28 @@ void ReadLayout(AfterInfo after = AfterInfo::kFatal) {
 
 void StartReader() {
   reader.file.reset();
+  reader.origin.reset();
   reader.name.clear();
   reader.chains.fill({});
   reader.buffer.Start();
   ForgetChain();
 }
 
-namespace {
-
-void OpenNamed(const std::string& given, AfterInfo after) {
-  std::string name = DefaultExtension(given, ".CVT");
-  std::string fault;
-  reader.file = OpenInput(name, fault);
-  if (!fault.empty()) Fatal(fault);
-  if (!reader.file) Fatal("unable to open file");
-  // A PC64 file holds the converted file after its header.
-  reader.file = Pc64Contents(std::move(reader.file));
-  reader.name = name;
-  ReadLayout(after);
-}
-
-}  // namespace
-
-void OpenConverted(const std::string& given) { OpenNamed(given, AfterInfo::kFatal); }
-
-std::string OpenConvertedHeader(const std::string& given) {
-  OpenNamed(given, AfterInfo::kTolerate);
-  return layoutFault;
-}
-
-void OpenConvertedBytes(const std::string& name, std::vector<uint8_t> bytes) {
-  reader.file = Pc64Contents(HostFile::InMemory(name, std::move(bytes), true));
+void OpenConvertedBytes(const std::string& name, std::vector<uint8_t> bytes,
+                        std::unique_ptr<HostFile> origin) {
+  reader.origin = std::move(origin);
+  reader.file = HostFile::InMemory(name, std::move(bytes), true);
   reader.name = name;
   ReadLayout();
+}
+
+std::string OpenConvertedHeaderBytes(const std::string& name, std::vector<uint8_t> bytes,
+                                     std::unique_ptr<HostFile> origin) {
+  reader.origin = std::move(origin);
+  reader.file = HostFile::InMemory(name, std::move(bytes), true);
+  reader.name = name;
+  ReadLayout(AfterInfo::kTolerate);
+  return layoutFault;
 }
 
 namespace {
@@ -186,6 +176,10 @@ void CloseConverted() {
   if (reader.file) {
     auto file = std::move(reader.file);
     file->Close();
+  }
+  if (reader.origin) {
+    auto origin = std::move(reader.origin);
+    origin->Close();
   }
 }
 

@@ -28,16 +28,19 @@ inline constexpr int kIndexCountWrap = 256;
 // Forgets any open file. The chain buffer is taken from the system at the
 // first chain loaded, and only the pages chains fill are ever touched.
 void StartReader();
-void OpenConverted(const std::string& name);  // DefaultExtension ".CVT" applied here
+// Checks the bytes of a converted file held in memory and builds its chain
+// table; the name is what ConvertedFileName gives. A file is opened by name
+// through the front door (input/open_converted.h), which hands its bytes
+// here with the host file they came from (origin), kept open with them.
+void OpenConvertedBytes(const std::string& name, std::vector<uint8_t> bytes,
+                        std::unique_ptr<HostFile> origin = nullptr);
 // For a tool that reads only the directory entry and the info block: the
 // same opening, but a fault found after those two blocks (the VLIR index
 // incomplete or damaged, chains cut off) is returned as the reader's
 // message instead of ending the tool, and the file has no chain. Empty
 // when the file is sound.
-std::string OpenConvertedHeader(const std::string& name);
-// The same checks and chain table for the bytes of a converted file held in
-// memory (tests, fuzz targets); the name is what ConvertedFileName gives.
-void OpenConvertedBytes(const std::string& name, std::vector<uint8_t> bytes);
+std::string OpenConvertedHeaderBytes(const std::string& name, std::vector<uint8_t> bytes,
+                                     std::unique_ptr<HostFile> origin = nullptr);
 void CloseConverted();
 bool ConvertedOpen();
 // The one way a converter makes an output (a picture, a text, a font

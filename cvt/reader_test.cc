@@ -24,10 +24,6 @@ class ReaderTest : public test::ConvertedFileTest {
     Bytes bytes = builder.Build();
     return InFrame([&] { OpenConvertedBytes("f.cvt", bytes); });
   }
-  // Opens the file of that name from the host file system.
-  int Open(const std::string& path) {
-    return InFrame([&] { OpenConverted(path); });
-  }
   test::TempDir dir;
 };
 
@@ -46,24 +42,6 @@ TEST_F(ReaderTest, VlirChainsLieWhereTheIndexSays) {
   LoadChain(1);
   EXPECT_EQ(LoadedChainSize(), -1);
   EXPECT_TRUE(AtChainEnd());
-}
-
-TEST_F(ReaderTest, AFileAndTheSameBytesInMemoryOpenAlike) {
-  CvtBuilder b;
-  b.Name("TWIN").Chain(0, Pattern(300, 3)).Chain(5, Pattern(7, 4));
-  b.Write(dir / "twin.cvt");
-  ASSERT_EQ(Open(dir / "twin"), 0) << out;
-  std::vector<int32_t> fromFile;
-  for (int k = 0; k < 127; ++k) fromFile.push_back(ChainSize(k));
-  VlirIndex indexFromFile = ReadVlirIndex();
-  CloseConverted();
-  ASSERT_EQ(Open(b), 0) << out;
-  for (int k = 0; k < 127; ++k) EXPECT_EQ(ChainSize(k), fromFile[k]) << k;
-  EXPECT_EQ(ReadVlirIndex(), indexFromFile);
-  EXPECT_EQ(ReadGeosFileName(), "TWIN");
-  EXPECT_EQ(ConvertedFileName(), "f.cvt");
-  LoadChain(5);
-  EXPECT_EQ(Bytes(ChainBuffer().begin(), ChainBuffer().begin() + 7), Pattern(7, 4));
 }
 
 TEST_F(ReaderTest, SeqFileOfExactly508BytesHasEmptyChainZero) {
@@ -99,8 +77,6 @@ TEST_F(ReaderTest, OpenMessages) {
     EXPECT_EQ(out, c.message) << c.what;
   }
   EXPECT_EQ(Open(CvtBuilder().Chain(0, Pattern(600))), 0) << "complete file opens";
-  EXPECT_EQ(Open(dir / "missing.cvt"), kExitFatal);
-  EXPECT_EQ(out, "FATAL: unable to open file\n");
 }
 
 TEST_F(ReaderTest, SignaturesAndStructures) {
@@ -206,13 +182,12 @@ TEST_F(ReaderTest, CopyChainLeavesTheLoadedChainAlone) {
   const Bytes page = Pattern(600, 1), picture = Pattern(300, 2);
   CvtBuilder b;
   b.Chain(0, page).Chain(3, picture);
-  b.Write(dir / "copy.cvt");
-  for (bool fromFile : {false, true}) {
-    ASSERT_EQ(fromFile ? Open(dir / "copy") : Open(b), 0) << out;
+  {
+    ASSERT_EQ(Open(b), 0) << out;
     LoadChain(0);
     SetChainCursor(17);
     SetChainLimit(500);
-    EXPECT_EQ(CopyChain(3), picture) << fromFile;
+    EXPECT_EQ(CopyChain(3), picture);
     EXPECT_TRUE(CopyChain(1).empty());
     EXPECT_TRUE(CopyChain(200).empty());
     EXPECT_EQ(LoadedChainSize(), 600);
@@ -274,22 +249,6 @@ TEST_F(ReaderTest, ClassNamesAndVersions) {
     EXPECT_EQ(cn.name, c.name) << c.cls;
     EXPECT_EQ(cn.version, c.version) << c.cls;
   }
-}
-
-TEST_F(ReaderTest, FileNamesAndDefaultExtension) {
-  CvtBuilder().Name("SIXTEEN CHARS!!!").Write(dir / "PHOTO.CVT");
-  ASSERT_EQ(Open(dir / "PHOTO"), 0) << out;
-  EXPECT_EQ(ReadGeosFileName(), "SIXTEEN CHARS!!!");
-  EXPECT_EQ(ConvertedFileName(), dir / "PHOTO.CVT");
-  ASSERT_EQ(Open(dir / "photo"), 0) << "found ignoring case";
-  // A name that ends in a single "." gets no extension and means the name
-  // without it, as on DOS.
-  CvtBuilder().Name("A@B").Write(dir / "point");
-  ASSERT_EQ(Open(dir / "point."), 0) << out;
-  SetLanguage(kGerman);
-  EXPECT_EQ(ReadGeosFileName(),
-            "A\x15"
-            "B");
 }
 
 TEST_F(ReaderTest, RecordsAsStored) {

@@ -1,6 +1,6 @@
 // Arbitrary bytes as a PC64 file: the header is read, the data lies within
-// the bytes, and the reader of converted files takes the file as a
-// converted file, every chain loaded.
+// the bytes, and the front door hands the reader of converted files what
+// the file holds, every chain loaded.
 #include <cstdint>
 #include <cstdlib>
 
@@ -9,6 +9,8 @@
 #include "frame/text.h"
 #include "fuzz/fuzz.h"
 #include "fuzz/reader_once.h"
+#include "input/kinds.h"
+#include "input/open_converted.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   std::span<const uint8_t> bytes(data, size);
@@ -19,7 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   geos::fuzz::StartReaderOnce();
   geos::fuzz::RunQuietly([&] {
     geos::StartLanguage();
-    geos::OpenConvertedBytes("INPUT.P00", {data, data + size});
+    geos::Input input =
+        geos::TellInputBytes("INPUT.P00", {data, data + size}, geos::kConvertedFileKinds);
+    if (!input.fault.empty()) return;
+    geos::OpenConvertedBytes("INPUT.P00", geos::ConvertedBytesOf(input));
     geos::ReadGeosFileName();
     for (int k = 0; k < 127; ++k) geos::LoadChain(k);
   });

@@ -4,6 +4,7 @@
 #include "cvt/reader.h"
 #include "frame/run.h"
 #include "frame/text.h"
+#include "input/open_converted.h"
 #include "tools/common/clean_slate.h"
 #include "tools/common/tool_main.h"
 #include "tools/prosout/document.h"

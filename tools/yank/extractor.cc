@@ -330,9 +330,16 @@ void Extractor::ExtractData(const DirEntry& entry, const GeosName& name,
                     HasCvtSignature(data.first(std::min(data.size(), std::size_t{kCvtBlock}))))) {
     extension = ".CVT";
   }
+  // A converted file keeps the date of its own entry, as one taken off a disk.
+  std::optional<int64_t> modified;
+  if (extension == ".CVT" && data.size() >= kCvtBlock) {
+    DirEntry own;
+    std::copy_n(data.begin(), own.size(), own.begin());
+    if (std::optional<GeosDate> date = ReadGeosDate(own)) modified = GeosDateSeconds(*date);
+  }
   std::optional<OverwriteAnswer> target = ChooseTarget(name, extension);
   if (!target) return;
-  if (std::optional<std::string> fault = WriteOutput(*target, extension, data))
+  if (std::optional<std::string> fault = WriteOutput(*target, extension, data, modified))
     PrintErrorLine(*fault);
 }
 
