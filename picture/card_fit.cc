@@ -105,15 +105,20 @@ CardPicture FitCards(const RgbPicture& picture, int cards, int lines, FitOptions
       }
       auto [a, b] =
           options.twoColours ? std::pair<int, int>{kBlack, kWhite} : BestPair(card, palette);
-      const auto [ink, paper] = Arrange(a, b, previous, palette);
-      previous = static_cast<uint8_t>(ink << 4 | paper);
-      out.colours[static_cast<std::size_t>(row) * cards + c] = previous;
+      auto [ink, paper] = Arrange(a, b, previous, palette);
+      uint8_t* colour = &out.colours[static_cast<std::size_t>(row) * cards + c];
+      *colour = previous = static_cast<uint8_t>(ink << 4 | paper);
       uint8_t* lines = &out.bitmap[static_cast<std::size_t>(top) * cards + c];
+      auto line = [&](int l) -> uint8_t& { return lines[static_cast<std::size_t>(l) * cards]; };
+      // The card to the left, whose bytes come right before this card's in
+      // a compacted bitmap's lines: equal bytes there make runs.
+      auto left = [&](int l) { return c > 0 ? lines[static_cast<std::size_t>(l) * cards - 1] : 0; };
       if (ink == paper || a == b) {
-        // One colour: every bit clear, or every bit set when it is the ink
-        // of a colour byte kept from the card before.
-        const uint8_t fill = a == ink && ink != paper ? 0xFF : 0x00;
-        for (int l = 0; l < height; ++l) lines[static_cast<std::size_t>(l) * cards] = fill;
+        // One colour: every bit set when it is the ink of a colour byte kept
+        // from the card before, clear when it is the paper; with a colour
+        // of its own for both, the bits do not count and go as the card to
+        // the left has them.
+        for (int l = 0; l < height; ++l) line(l) = ink == paper ? left(l) : a == ink ? 0xFF : 0x00;
         continue;
       }
       const Rgb& i = palette[ink];
@@ -135,7 +140,21 @@ CardPicture FitCards(const RgbPicture& picture, int cards, int lines, FitOptions
           }
           if (set) byte |= static_cast<uint8_t>(0x80 >> bit);
         }
-        lines[static_cast<std::size_t>(l) * cards] = byte;
+        line(l) = byte;
+      }
+      // Ink and paper change places, the bits turned over, when the bytes
+      // then match more of the card to the left: the same pixels.
+      if (c > 0) {
+        int same = 0, turned = 0;
+        for (int l = 0; l < height; ++l) {
+          same += line(l) == left(l);
+          turned += static_cast<uint8_t>(~line(l)) == left(l);
+        }
+        if (turned > same) {
+          for (int l = 0; l < height; ++l) line(l) = static_cast<uint8_t>(~line(l));
+          std::swap(ink, paper);
+          *colour = previous = static_cast<uint8_t>(ink << 4 | paper);
+        }
       }
     }
   }
