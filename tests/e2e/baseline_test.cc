@@ -1,4 +1,4 @@
-// What every one of the ten programs does alike: the usage screen, an
+// What every one of the programs does alike: the usage screen, an
 // unknown option, an output that cannot be written; nothing ever goes to
 // standard error.
 #include <gtest/gtest.h>
@@ -85,6 +85,24 @@ const Tool kTools[] = {
      "    /C          check the image\n"
      "    /P          a new image as a plain DOS disk, not a GEOS disk\n"
      "    -N:name,id  disk name and ID of a new image\n"
+     "    /G          german\n"
+     "    /E          english [default]\n"},
+    {"grafin", "GRAFIN [/?] picture... [output] [options]",
+     "GRAFIN  Version 0.3uk  Convert pictures to GEOS files\n"
+     "  GEOS files on the PC: converted files and disk images\n"
+     "\n"
+     "GRAFIN [/?] picture... [output] [options]\n"
+     "\n"
+     "  picture     PNG, PCX, PBM, PGM or PPM picture\n"
+     "  output      converted file (.CVT)\n"
+     "    /S          photo scrap\n"
+     "    /A          one photo album of all pictures\n"
+     "    /C          cut a larger picture to the page\n"
+     "    /Z          scale a larger picture down to the page\n"
+     "    /D          dither\n"
+     "    /M          two colours: black on white\n"
+     "    /O          replace converted files\n"
+     "    -N:name     GEOS file name\n"
      "    /G          german\n"
      "    /E          english [default]\n"},
     {"dispatch", "DISPATCH [/?] filename [batch] [options]",
