@@ -5,6 +5,7 @@
 // and leaves nothing behind.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -389,6 +390,38 @@ TEST_F(GrafinTest, BadInputWritesNothing) {
   EXPECT_EQ(many.out + many.err,
             "FATAL: too many album pages [128, at most 127]\nGRAFIN [/?] picture... [output] "
             "[options]\n");
+}
+
+// The done road: GRAFIN's document goes onto a new GEOS disk with STASH,
+// and cbmconvert, reading the disk on its own, gives the same file back,
+// which GRAFOUT shows as the picture was.
+TEST_F(GrafinTest, StashPutsItOnADiskThatCbmconvertReadsBack) {
+  if (std::system("command -v cbmconvert >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "cbmconvert is not installed";
+  std::map<int, Bytes> chains;
+  for (int k : {0, 1, 2})
+    chains[k] = PaintBuilder().Encode(PaintStripBytes(uint8_t(k + 5))).Build();
+  Painting(chains).Write(dir / "MONA.CVT");
+  ASSERT_EQ(Grafout({"MONA", "MONA.PCX", "/Q"}).exitCode, 0);
+  ASSERT_EQ(Grafin({"MONA.PCX", "LOGO.CVT"}).exitCode, 0);
+  RunResult stash = RunTool("stash", {"WORK.D64", "LOGO.CVT"}, {.cwd = dir.path()});
+  ASSERT_EQ(stash.exitCode, 0) << stash.out << stash.err;
+  TempDir back;
+  const std::string read = "cd " + back.path() + " && cbmconvert -v0 -N -d " + dir / "WORK.D64";
+  ASSERT_EQ(std::system((read + " >/dev/null 2>&1").c_str()), 0) << read;
+  ASSERT_EQ(back.Files().size(), 1u);
+  Bytes got = ReadBytes(back / back.Files()[0]);
+  Bytes want = ReadBytes(dir / "LOGO.CVT");
+  ASSERT_EQ(got.size(), want.size());
+  // Where the file lay on the disk, and cbmconvert's own creator tag, differ.
+  for (Bytes* b : {&got, &want}) {
+    for (std::size_t i : {1, 2, 19, 20, 28, 29}) (*b)[i] = 0;
+    std::fill(b->begin() + 58, b->begin() + 254, 0);
+  }
+  EXPECT_EQ(got, want);
+  WriteBytes(dir / "BACK.CVT", ReadBytes(back / back.Files()[0]));
+  ASSERT_EQ(Grafout({"BACK", "BACK.PCX", "/Q"}).exitCode, 0);
+  EXPECT_EQ(ReadBytes(dir / "BACK.PCX"), ReadBytes(dir / "MONA.PCX"));
 }
 
 }  // namespace
