@@ -306,9 +306,19 @@ r.save(d + "/aref.ppm")
     const char* png;
     const char* reference;
   };
-  const Case cases[] = {{"rgb.png", "ref.ppm"},  {"p.png", "ref.ppm"},     {"rgba.png", "ref.ppm"},
-                        {"l.png", "lref.ppm"},   {"l16.png", "lref.ppm"},  {"la.png", "lref.ppm"},
-                        {"bw.png", "bwref.ppm"}, {"alpha.png", "aref.ppm"}};
+  // ImageMagick writes the two kinds PIL does not: interlaced, and 16 bits
+  // a sample in colour.
+  for (auto [args, what] :
+       {std::pair{std::vector<std::string>{"ref.ppm", "-interlace", "PNG", "inter.png"}, "inter"},
+        {std::vector<std::string>{"ref.ppm", "-depth", "16", "rgb16.png"}, "rgb16"}}) {
+    RunResult convert = RunProgram("/usr/bin/convert", args, {.cwd = dir.path()});
+    ASSERT_EQ(convert.exitCode, 0) << what << convert.err;
+  }
+  const Case cases[] = {{"rgb.png", "ref.ppm"},   {"inter.png", "ref.ppm"},
+                        {"rgb16.png", "ref.ppm"}, {"p.png", "ref.ppm"},
+                        {"rgba.png", "ref.ppm"},  {"l.png", "lref.ppm"},
+                        {"l16.png", "lref.ppm"},  {"la.png", "lref.ppm"},
+                        {"bw.png", "bwref.ppm"},  {"alpha.png", "aref.ppm"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.png);
     RunResult a = Grafin({c.png, "a.cvt", "/S", "/O"});
@@ -390,6 +400,39 @@ TEST_F(GrafinTest, BadInputWritesNothing) {
   EXPECT_EQ(many.out + many.err,
             "FATAL: too many album pages [128, at most 127]\nGRAFIN [/?] picture... [output] "
             "[options]\n");
+}
+
+// The most pages a file holds: 127, with no room left for the names.
+TEST_F(GrafinTest, AlbumOfTheMostPages) {
+  std::vector<std::string> args{"/A"};
+  for (int i = 0; i < 127; ++i) {
+    const std::string name = "p" + std::to_string(i) + ".pgm";
+    WriteFile(dir / name, "P2 8 1 255 " + std::to_string(i) + " 0 0 0 0 0 0 0\n");
+    args.push_back(name);
+  }
+  args.push_back("MANY.CVT");
+  RunResult r = Grafin(args);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  ConvertedParts parts = Parts("MANY.CVT");
+  for (int k = 0; k < 127; ++k) {
+    ASSERT_TRUE(parts.chains[k]) << k;
+    EXPECT_EQ((*parts.chains[k])[0], 1) << "a picture of one card, not the names";
+  }
+  RunResult out = Grafout({"MANY", "M.PCX", "/Q"});
+  EXPECT_EQ(out.exitCode, 0);
+  EXPECT_EQ(out.out, "MANY " + std::string(127, '.') + "\n");
+}
+
+// A write that fails part of the way (a full disk) is an internal failure
+// and leaves no file: none of the run's, nor a temporary one.
+TEST_F(GrafinTest, FullDiskLeavesNothing) {
+  std::string ppm = "P6 640 720 255\n";
+  for (int i = 0; i < 640 * 720; ++i) ppm += {char(i * 7), char(i / 640), char(i * 13)};
+  WriteFile(dir / "big.ppm", ppm);
+  RunResult r = RunTool("grafin", {"big.ppm"}, {.cwd = dir.path(), .fileSizeLimit = 20000});
+  EXPECT_EQ(r.exitCode, 3);
+  EXPECT_EQ(r.out + r.err, "FATAL: INTERN [Run-time error 101 at 0002:001B]\n");
+  EXPECT_EQ(dir.Files(), std::vector<std::string>{"big.ppm"});
 }
 
 // The done road: GRAFIN's document goes onto a new GEOS disk with STASH,
