@@ -13,8 +13,9 @@
 namespace geos {
 
 struct PngDecoding {
-  std::string error;      // libpng's reason or why the library is missing; empty: decoded
-  bool tooLarge = false;  // more pixels than asked for: no pixels were taken
+  std::string error;       // libpng's reason or why the library is missing; empty: decoded
+  bool noLibrary = false;  // the library could not be loaded: error says why
+  bool tooLarge = false;   // more pixels than asked for: no pixels were taken
   uint32_t width = 0;
   uint32_t height = 0;
   std::vector<uint8_t> rgba;  // width * height * 4 bytes, line by line

@@ -86,6 +86,7 @@ PngDecoding DecodePng(std::span<const uint8_t> bytes, uint64_t mostPixels) {
   PngDecoding result;
   if (auto failure = LoadPng()) {
     result.error = *failure;
+    result.noLibrary = true;
     return result;
   }
   const PngApi& api = PngFunctions();

@@ -11,6 +11,7 @@
 
 namespace geos {
 
+// The header's fields by offset, and the values the reader looks for.
 namespace pcx {
 inline constexpr int kHeaderSize = 128;
 inline constexpr uint8_t kMaker = 0x0A;

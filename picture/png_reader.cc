@@ -26,9 +26,7 @@ PictureRead ReadPng(std::span<const uint8_t> bytes) {
   if (!png.error.empty()) {
     // A missing library is said as the loader says it; libpng's complaints
     // about the file as a damaged PNG.
-    read.error = png.error.rfind("unable to load", 0) == 0 || png.error.rfind("PNG library", 0) == 0
-                     ? png.error
-                     : "damaged PNG [" + png.error + "]";
+    read.error = png.noLibrary ? png.error : "damaged PNG [" + png.error + "]";
     return read;
   }
   if (std::string fault = PictureSizeFault(png.width, png.height); !fault.empty()) {

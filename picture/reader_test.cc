@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "picture/pcx_reader.h"
+#include "picture/png_reader.h"
 #include "picture/pnm_reader.h"
+#include "host/png_encoder.h"
 #include "picture/rgb_picture.h"
 
 namespace geos {
@@ -121,6 +123,25 @@ TEST(PcxReader, OtherLayoutsAndFaults) {
   Bytes noPalette = eight;
   noPalette[noPalette.size() - 769] = 0;
   EXPECT_EQ(ReadPcx(noPalette).error, "damaged PCX [no palette]");
+}
+
+// A PNG of the suite's own encoder reads as its colours; cut short, it is
+// damaged; without the library, the loader's reason is the message.
+TEST(PngReader, ColoursFaultsAndAMissingLibrary) {
+  const std::vector<PngColour> palette = {{0, 0, 0}, {255, 255, 255}, {255, 0, 0}, {0, 0, 255}};
+  const Bytes pixels = {0x01, 0x23};  // 2 x 2: black, white / red, blue
+  Bytes png;
+  ASSERT_EQ(EncodePng({2, 2, palette, pixels}, png), std::nullopt);
+  PictureRead r = ReadPng(png);
+  ASSERT_EQ(r.error, "");
+  EXPECT_EQ(Greys(r.picture), (std::vector<int>{0, 255, 255, 0}));
+  EXPECT_EQ(r.picture.pixels[3].blue, 255);
+  EXPECT_EQ(ReadPng(std::span(png).first(png.size() - 20)).error.rfind("damaged PNG [", 0), 0u);
+  UsePngLibrary("libgeos-no-such-png.so");
+  PictureRead missing = ReadPng(png);
+  UsePngLibrary("");
+  EXPECT_EQ(missing.error.rfind("unable to load the PNG library", 0), 0u) << missing.error;
+  EXPECT_TRUE(missing.picture.pixels.empty());
 }
 
 TEST(PcPicture, KindsByTheirFirstBytes) {
