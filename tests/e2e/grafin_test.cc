@@ -229,7 +229,9 @@ TEST_F(GrafinTest, LargerPicturesAreCutOrScaled) {
   RunResult cut = Grafin({"wide.ppm", "/C"});
   EXPECT_EQ(cut.out, "wide.ppm 1280 x 100 cut to 640 x 100 -> wide.CVT \"WIDE\"\n");
   RunResult scaled = Grafin({"wide.ppm", "small.cvt", "/Z", "/S"});
-  EXPECT_EQ(scaled.out, "wide.ppm 1280 x 100 scaled to 320 x 25 -> small.cvt \"WIDE\"\n");
+  EXPECT_EQ(scaled.out + scaled.err,
+            "wide.ppm 1280 x 100 scaled to 320 x 25 -> small.cvt \"WIDE\"\n"
+            "WARNING: colours of 35 cards lost [height 25 is no multiple of 8] in wide.ppm\n");
   ASSERT_EQ(Grafout({"small", "small.pcx", "/Q"}).exitCode, 0);
   PictureRead back = ReadPcx(ReadBytes(dir / "small.pcx"));
   EXPECT_EQ(back.picture.width, 320);
@@ -400,6 +402,29 @@ TEST_F(GrafinTest, BadInputWritesNothing) {
   EXPECT_EQ(many.out + many.err,
             "FATAL: too many album pages [128, at most 127]\nGRAFIN [/?] picture... [output] "
             "[options]\n");
+}
+
+// A scrap whose height is no multiple of 8 has no colours for the last
+// cards of its partial card row: said when they are not black anyway.
+TEST_F(GrafinTest, LostColoursOfAPartialCardRow) {
+  WriteFile(
+      dir / "red.ppm", "P3 16 3 255\n" + [] {
+        std::string s;
+        for (int i = 0; i < 48; ++i) s += "255 0 0\n";
+        return s;
+      }());
+  RunResult r = Grafin({"red.ppm", "/S"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out + r.err,
+            "red.ppm 16 x 3 -> red.CVT \"RED\"\n"
+            "WARNING: colours of 2 cards lost [height 3 is no multiple of 8] in red.ppm\n");
+  WriteFile(dir / "red.ppm", "P3 16 8 255\n" + std::string(16 * 8, ' ').replace(0, 0, [] {
+    std::string s;
+    for (int i = 0; i < 128; ++i) s += "255 0 0\n";
+    return s;
+  }()));
+  r = Grafin({"red.ppm", "/S", "/O"});
+  EXPECT_EQ(r.out + r.err, "red.ppm 16 x 8 -> red.CVT \"RED\"\n");
 }
 
 // The most pages a file holds: 127, with no room left for the names.

@@ -159,6 +159,30 @@ struct Made {
   std::vector<std::string> lines;
 };
 
+// A compacted bitmap holds width x height / 8 colours: with a height that
+// is no multiple of 8 the last cards of the partial card row have none and
+// show black. Said when that changes the picture.
+std::string LostColoursLine(const CardPicture& cards, const std::string& name) {
+  const std::size_t kept = cards.bitmap.size() / 8;
+  const int top = cards.lines / 8 * 8;
+  int lost = 0;
+  for (std::size_t i = kept; i < cards.colours.size(); ++i) {
+    // A card that shows black in both its colours loses nothing.
+    const int c = static_cast<int>(i % static_cast<std::size_t>(cards.cards));
+    const uint8_t colour = cards.colours[i];
+    bool black = true;
+    for (int y = top; y < cards.lines; ++y) {
+      const uint8_t bits = cards.bitmap[static_cast<std::size_t>(y) * cards.cards + c];
+      black =
+          black && (bits == 0x00 || (colour >> 4) == 0) && (bits == 0xFF || (colour & 0x0F) == 0);
+    }
+    lost += !black;
+  }
+  if (lost == 0) return "";
+  return "WARNING: colours of " + std::to_string(lost) + (lost == 1 ? " card" : " cards") +
+         " lost [height " + std::to_string(cards.lines) + " is no multiple of 8] in " + name;
+}
+
 Made MakeOutput(const GrafinCommandLine& cl, const Output& output,
                 const std::vector<PictureFile>& files) {
   const PageSize& page = cl.kind == GeosPicture::kPaint ? kPaintPage : kScrapPage;
@@ -188,8 +212,12 @@ Made MakeOutput(const GrafinCommandLine& cl, const Output& output,
     }
     case GeosPicture::kScrap: {
       const RgbPicture& p = pictures[0].picture;
-      made.bytes = PhotoScrapFile(Fitted(p, cl, (p.width + 7) / 8, p.height), label);
+      const CardPicture cards = Fitted(p, cl, (p.width + 7) / 8, p.height);
+      made.bytes = PhotoScrapFile(cards, label);
       made.lines.push_back(pictures[0].report + " -> " + ShownName(output.name) + " " + quoted);
+      if (std::string lost = LostColoursLine(cards, ShownName(files[output.pictures[0]].name));
+          !lost.empty())
+        made.lines.push_back(lost);
       break;
     }
     case GeosPicture::kAlbum: {
@@ -204,6 +232,10 @@ Made MakeOutput(const GrafinCommandLine& cl, const Output& output,
         names.push_back(PetsciiNameOf(SplitFileName(files[output.pictures[k]].name).name));
         made.lines.push_back("  " + std::to_string(k + 1) + ": " + pictures[k].report + " \"" +
                              names.back() + "\"");
+        if (std::string lost =
+                LostColoursLine(pages.back(), ShownName(files[output.pictures[k]].name));
+            !lost.empty())
+          made.lines.push_back(lost);
       }
       made.bytes = PhotoAlbumFile(pages, names, label);
       break;
