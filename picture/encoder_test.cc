@@ -184,6 +184,16 @@ TEST(PaintEncoder, CodesOfKnownStreams) {
   }
 }
 
+// A picture 40 cards wide filled with an 8-line pattern: each line one
+// byte across, the pattern's lines in turn; then its colours.
+Bytes FillPattern() {
+  const uint8_t lines[8] = {0x88, 0x00, 0x22, 0x00, 0x88, 0x00, 0x22, 0x00};
+  Bytes b;
+  for (int y = 0; y < 200; ++y) b.insert(b.end(), 40, lines[y % 8]);
+  b.insert(b.end(), 1000, 0x01);
+  return b;
+}
+
 std::vector<Bytes> Streams() {
   std::vector<Bytes> streams;
   for (auto [w, h] : {std::pair{40, 200}, {3, 16}, {9, 12}, {1, 1}, {5, 7}})
@@ -193,6 +203,7 @@ std::vector<Bytes> Streams() {
   Bytes dither(2000);
   for (std::size_t i = 0; i < dither.size(); ++i) dither[i] = i % 2 ? 0x55 : 0xAA;
   streams.push_back(dither);
+  streams.push_back(FillPattern());
   return streams;
 }
 
@@ -210,6 +221,9 @@ TEST(ScrapEncoder, PatternsTakeLongRunsAndRepeatedBytes) {
   Bytes dither(2000);
   for (std::size_t i = 0; i < dither.size(); ++i) dither[i] = i % 2 ? 0x55 : 0xAA;
   EXPECT_LE(CompactScrap(dither).size(), 15u);
+  // The fill: one pattern of eight repeats (18 bytes) for 25 passes, then
+  // the colours.
+  EXPECT_LE(CompactScrap(FillPattern()).size(), 18u + 8u + 4u);
 }
 
 TEST(ScrapEncoder, ChainReadByTheScrapDecoder) {

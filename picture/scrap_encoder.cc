@@ -15,7 +15,8 @@ constexpr int kMostPasses = 255;
 constexpr int kMostPatternCodes = 255 - kScrapPatternBase;  // 35 code bytes in a pattern
 constexpr int kMostPatternLiteral = kMostPatternCodes - 1;  // its literal run: 34 bytes
 
-enum class Code : uint8_t { kRepeat, kLiteral, kRepeatPattern, kLiteralPattern };
+enum class Code : uint8_t { kRepeat, kLiteral, kRepeatPattern, kLiteralPattern, kRunsPattern };
+constexpr int kMostPatternRuns = kMostPatternCodes / 2;  // 17 repeat codes in a pattern
 struct Step {
   Code code = Code::kLiteral;
   int length = 0;  // bytes decoded
@@ -72,6 +73,23 @@ std::vector<uint8_t> CompactScrap(std::span<const uint8_t> data) {
       const int passes = std::min(kMostPasses, (m + same[m][i]) / m);
       if (passes >= 2) consider(Code::kLiteralPattern, passes * m, 3 + m, m);
     }
+    // Where a run begins: a pattern of the next k runs (up to 17 repeat
+    // codes), as many passes as those bytes come again; the lines of a
+    // fill pattern in a picture are such runs.
+    if (i == 0 || data[i] != data[i - 1]) {
+      int period = 0;
+      for (int k = 1; k <= kMostPatternRuns; ++k) {
+        const int at = i + period;
+        if (at >= n || run[at] > kMostRepeat) break;
+        period += run[at];
+        int passes = 1;
+        while (passes < kMostPasses && i + (passes + 1) * period <= n &&
+               std::equal(data.begin() + i, data.begin() + i + period,
+                          data.begin() + i + passes * period))
+          ++passes;
+        if (passes >= 2) consider(Code::kRunsPattern, passes * period, 2 + 2 * k, period);
+      }
+    }
   }
   std::vector<uint8_t> out;
   out.reserve(static_cast<std::size_t>(cost[0]));
@@ -93,6 +111,18 @@ std::vector<uint8_t> CompactScrap(std::span<const uint8_t> data) {
         out.push_back(static_cast<uint8_t>(s.unit));
         out.push_back(data[i]);
         break;
+      case Code::kRunsPattern: {
+        // The runs of one period, as they were found: each a whole run.
+        std::vector<uint8_t> body;
+        for (int at = i; at < i + s.unit; at += run[at]) {
+          body.push_back(static_cast<uint8_t>(run[at]));
+          body.push_back(data[at]);
+        }
+        out.push_back(static_cast<uint8_t>(kScrapPatternBase + body.size()));
+        out.push_back(static_cast<uint8_t>(s.length / s.unit));
+        out.insert(out.end(), body.begin(), body.end());
+        break;
+      }
       case Code::kLiteralPattern:
         out.push_back(static_cast<uint8_t>(kScrapPatternBase + 1 + s.unit));
         out.push_back(static_cast<uint8_t>(s.length / s.unit));

@@ -19,7 +19,8 @@ std::vector<uint8_t> ScrapStreamOf(const CardPicture& picture);
 
 // Codes for the stream: repeats of a byte (1 to 127 times), literal runs
 // (1 to 91 bytes: code 220, which decoders read differently, is left out)
-// and patterns of one repeat or one literal run decoded 2 to 255 times.
+// and patterns decoded 2 to 255 times of one repeat, of one literal run or
+// of the runs that follow each other from where a run begins (up to 17).
 // The zero counts are never used.
 std::vector<uint8_t> CompactScrap(std::span<const uint8_t> stream);
 
