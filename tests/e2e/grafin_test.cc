@@ -427,6 +427,20 @@ TEST_F(GrafinTest, LostColoursOfAPartialCardRow) {
   EXPECT_EQ(r.out + r.err, "red.ppm 16 x 8 -> red.CVT \"RED\"\n");
 }
 
+// The GEOS name is kept as typed and shown in the table of /G or /E.
+TEST_F(GrafinTest, GeosNameShownInTheCharacterTable) {
+  WriteFile(dir / "x.pgm", "P2 1 1 1 1\n");
+  RunResult german = Grafin({"x.pgm", "-N:Gr[n", "/G"});
+  EXPECT_EQ(german.out, "x.pgm 1 x 1 -> x.CVT \"Gr\x8En\"\n");
+  EXPECT_EQ(Parts("x.CVT").entry[3 + 2], '[');
+  RunResult english = Grafin({"x.pgm", "-N:Gr[n", "/O"});
+  EXPECT_EQ(english.out, "x.pgm 1 x 1 -> x.CVT \"Gr[n\"\n");
+  for (const char* bad : {"-N:", "-N:ABCDEFGHIJKLMNOPQ", "-N:caf\xC3\xA9"}) {
+    RunResult r = Grafin({"x.pgm", bad, "/O"});
+    EXPECT_EQ(r.exitCode, 2) << bad;
+  }
+}
+
 // The most pages a file holds: 127, with no room left for the names.
 TEST_F(GrafinTest, AlbumOfTheMostPages) {
   std::vector<std::string> args{"/A"};

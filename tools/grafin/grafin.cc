@@ -200,7 +200,8 @@ Made MakeOutput(const GrafinCommandLine& cl, const Output& output,
   label.date = GeosDateOf(newest);
   label.description = from;
   label.icon = IconOf(pictures[0].picture);
-  const std::string quoted = "\"" + label.geosName + "\"";
+  // GEOS names are shown in the character table of /G or /E.
+  const std::string quoted = "\"" + GeosStringToText(label.geosName) + "\"";
   Made made;
   switch (cl.kind) {
     case GeosPicture::kPaint: {
@@ -231,7 +232,7 @@ Made MakeOutput(const GrafinCommandLine& cl, const Output& output,
         pages.push_back(Fitted(p, cl, (p.width + 7) / 8, p.height));
         names.push_back(PetsciiNameOf(SplitFileName(files[output.pictures[k]].name).name));
         made.lines.push_back("  " + std::to_string(k + 1) + ": " + pictures[k].report + " \"" +
-                             names.back() + "\"");
+                             GeosStringToText(names.back()) + "\"");
         if (std::string lost =
                 LostColoursLine(pages.back(), ShownName(files[output.pictures[k]].name));
             !lost.empty())
