@@ -94,6 +94,24 @@ const Tool kTools[] = {
      "    -N:name,id  disk name and ID of a new image\n"
      "    /G          german\n"
      "    /E          english [default]\n"},
+    {"grafin", "GRAFIN [/?] picture... [output] [options]",
+     "GRAFIN  Version 0.3uk  Convert pictures to GEOS files\n"
+     "  GEOS files on the PC: converted files and disk images\n"
+     "\n"
+     "GRAFIN [/?] picture... [output] [options]\n"
+     "\n"
+     "  picture     PNG, PCX, PBM, PGM or PPM picture\n"
+     "  output      converted file (.CVT)\n"
+     "    /S          photo scrap\n"
+     "    /A          one photo album of all pictures\n"
+     "    /C          cut a larger picture to the page\n"
+     "    /Z          scale a larger picture down to the page\n"
+     "    /D          dither\n"
+     "    /M          two colours: black on white\n"
+     "    /O          replace converted files\n"
+     "    -N:name     GEOS file name\n"
+     "    /G          german\n"
+     "    /E          english [default]\n"},
     {"dispatch", "DISPATCH [/?] filename [batch] [options]",
      "DISPATCH  Version 0.3uk  Convert GEOS files\n"
      "  GEOS files on the PC: converted files and disk images\n"
@@ -443,6 +461,7 @@ TEST(BaselineTest, MissingInputIsADiagnosticForEveryTool) {
       {"imgview", {"MISSING"}, "FATAL: open file"},
       {"chainmap", {"MISSING"}, "FATAL: unable to open file"},
       {"chainlen", {"missing.cvt"}, "FATAL: unable to open file"},
+      {"grafin", {"MISSING.PNG"}, "FATAL: unable to open file MISSING.PNG"},
   };
   for (const Tool& t : kTools) {
     const Case* c = nullptr;
