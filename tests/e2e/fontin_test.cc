@@ -486,6 +486,37 @@ TEST(FontinTest, ConsoleFontOfConsoleSetupIsDrawnByFontout) {
   EXPECT_NE(std::count(want.begin(), want.end(), "........"), height);
 }
 
+// STASH puts the font onto a GEOS disk, and cbmconvert, reading the disk on
+// its own, gives back the same converted file: every byte but where the
+// file lay on the disk and the creator tag after the signature.
+TEST(FontinTest, StashedFontComesBackFromCbmconvertUnchanged) {
+  if (std::system("command -v cbmconvert >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "cbmconvert is not installed";
+  }
+  TempDir dir;
+  Patterns().Write(dir / "PAT.CVT");
+  ASSERT_EQ(RunTool("fontout", {dir / "PAT", dir / "p.bdf"}).exitCode, 0);
+  RunResult r = RunTool("fontin", {SizeFile(dir / "p", 7), SizeFile(dir / "p", 12), "FONT.CVT"},
+                        {.cwd = dir.path()});
+  ASSERT_EQ(r.exitCode, 0) << Both(r);
+  RunResult stash = RunTool("stash", {"DISK.D64", "FONT.CVT"}, {.cwd = dir.path()});
+  ASSERT_EQ(stash.exitCode, 0) << Both(stash);
+  ASSERT_EQ(RunTool("stash", {"/C", "DISK.D64"}, {.cwd = dir.path()}).exitCode, 0);
+  TempDir back;
+  std::string read = "cd " + back.path() + " && cbmconvert -v0 -N -d " + dir / "DISK.D64";
+  ASSERT_EQ(std::system((read + " >/dev/null 2>&1").c_str()), 0) << read;
+  ASSERT_EQ(back.Files().size(), 1u);
+  Bytes got = ReadBytes(back / back.Files()[0]);
+  Bytes want = ReadBytes(dir / "FONT.CVT");
+  ASSERT_EQ(got.size(), want.size());
+  for (Bytes* b : {&got, &want}) {
+    for (std::size_t i : {1, 2, 19, 20}) (*b)[i] = 0;  // first block and info block on the disk
+    std::fill(b->begin() + 58, b->begin() + 254, 0);
+  }
+  EXPECT_EQ(got, want);
+  EXPECT_EQ(PictureOf(back / back.Files()[0]), PictureOf(dir / "FONT.CVT"));
+}
+
 TEST(FontinTest, UsageScreen) {
   RunResult r = RunTool("fontin", {"/?"});
   EXPECT_EQ(r.exitCode, 1);
