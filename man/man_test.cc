@@ -16,7 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const char* const kTools[] = {"yank",     "grafout",  "prosout",  "fontout", "dispatch", "peekhead",
-                              "chainout", "chainmap", "chainlen", "imgview", "stash"};
+                              "chainout", "chainmap", "chainlen", "imgview", "stash",    "fontin"};
 const char kMandoc[] = "/usr/bin/mandoc";
 
 std::string Page(const std::string& name) { return std::string(GEOS_MAN_DIR) + "/" + name; }
