@@ -85,6 +85,9 @@ TEST(FontinTest, BuilderFontComesBackThroughBdfWithTheSameRecordBytes) {
   // the characters allow: the layout the builder makes, byte for byte.
   for (int size : {7, 9, 12}) EXPECT_EQ(ChainOf(back, size), font.SizeChain(size)) << size;
   EXPECT_EQ(PictureOf(dir / "BACK.CVT"), PictureOf(dir / "PAT.CVT"));
+  ASSERT_EQ(RunTool("fontout", {dir / "PAT", dir / "pat.png"}).exitCode, 0);
+  ASSERT_EQ(RunTool("fontout", {dir / "BACK", dir / "back.png"}).exitCode, 0);
+  EXPECT_EQ(ReadBytes(dir / "back.png"), ReadBytes(dir / "pat.png")) << "the specimen";
   // The info block: GEOS type font, VLIR, the class, the ID, a size word
   // (ID above the size) and the record's length for each size.
   EXPECT_EQ(back.at(kInfo + 67), 8);
@@ -100,6 +103,23 @@ TEST(FontinTest, BuilderFontComesBackThroughBdfWithTheSameRecordBytes) {
   EXPECT_EQ(back.at(22), 8);  // the directory entry's GEOS type
   EXPECT_EQ(std::string(back.begin() + 3, back.begin() + 11), "Patterns");
   EXPECT_EQ(back.at(11), 0xA0);
+}
+
+// A mega font, one size kept in records 48 to 54, comes back as one plain
+// record 48 that FONTOUT draws glyph for glyph as the original.
+TEST(FontinTest, MegaFontComesBackAsOneSizeDrawnTheSame) {
+  TempDir dir;
+  FontBuilder font = FontBuilder().Name("Mega").Id(700).Mega(48, 40, 9);
+  font.MegaGlyph('A', {"..#####..", ".##...##.", "##.....##", "#########", "##.....##"});
+  font.MegaGlyph('~', {"#.#.#.#.#", ".#.#.#.#."});
+  font.Write(dir / "MEGA.CVT");
+  ASSERT_EQ(RunTool("fontout", {dir / "MEGA", dir / "m.bdf"}).exitCode, 0);
+  RunResult r = RunTool("fontin", {SizeFile(dir / "m", 48), dir / "BACK.CVT", "-N:Mega,700"});
+  ASSERT_EQ(r.exitCode, 0) << Both(r);
+  Bytes back = ReadBytes(dir / "BACK.CVT");
+  EXPECT_FALSE(ChainOf(back, 48).empty());
+  EXPECT_TRUE(ChainOf(back, 49).empty());
+  EXPECT_EQ(PictureOf(dir / "BACK.CVT"), PictureOf(dir / "MEGA.CVT"));
 }
 
 // The BDF files FONTOUT writes for other programs come back as they went.
