@@ -172,11 +172,20 @@ std::optional<std::string> BdfParser::ReadGlyph() {
   if (!box) box = fontBox_;
   if (!box) return "glyph without BBX";
   if (advance < 0) advance = box->width + std::max(box->x, 0);
+  const std::size_t digits = (static_cast<std::size_t>(box->width) + 7) / 8 * 2;
+  // Each row takes its digits and a line end: a file too short for them is
+  // cut off, told before any room is taken for the pixels.
+  // A glyph of no width has no digits, and its rows, if written, are blank
+  // lines, which say nothing.
+  const int rows = digits == 0 ? 0 : box->height;
+  if ((text_.size() - std::min(at_, text_.size())) / (digits + 1) <
+      static_cast<std::size_t>(rows)) {
+    return "cut off";
+  }
   const bool keep = *code >= 0 && wanted_(static_cast<char32_t>(*code));
   PcGlyph glyph{advance, box->width, box->height, box->x, box->y, {}};
   if (keep) glyph.pixels.assign(static_cast<std::size_t>(box->width) * box->height, 0);
-  const std::size_t digits = (static_cast<std::size_t>(box->width) + 7) / 8 * 2;
-  for (int y = 0; y < box->height; ++y) {
+  for (int y = 0; y < rows; ++y) {
     if (!NextLine()) return "cut off";
     if (Key() == "ENDCHAR") return "fewer bitmap rows than its height";
     if (words_.size() != 1) return "bad bitmap row";

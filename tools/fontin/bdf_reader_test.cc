@@ -50,6 +50,20 @@ TEST(BdfReader, WithoutPropertiesTheBoundingBoxGivesSizeAndAscent) {
   EXPECT_EQ(r.font->family, "");
 }
 
+// A glyph without width (a space) has no bitmap rows; blank lines in
+// their place say nothing.
+TEST(BdfReader, GlyphsOfNoWidthHaveNoRows) {
+  for (const char* rows : {"", "\n\n\n"}) {
+    const std::string text = kHead +
+                             "STARTCHAR space\nENCODING 32\nDWIDTH 4 0\nBBX 0 3 0 0\nBITMAP\n" +
+                             rows + "ENDCHAR\n" + kGlyphA + "ENDFONT\n";
+    PcFontResult r = ReadBdf(Bytes(text), Any);
+    ASSERT_TRUE(r.font) << r.fault;
+    EXPECT_EQ(r.font->glyphs.at(' ').advance, 4);
+    EXPECT_TRUE(r.font->glyphs.at(' ').pixels.empty());
+  }
+}
+
 TEST(BdfReader, DamageIsNamed) {
   auto glyph = [](const std::string& body) { return kHead + "STARTCHAR A\n" + body + "ENDFONT\n"; };
   struct Case {

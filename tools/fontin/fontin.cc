@@ -85,7 +85,8 @@ FontinCommandLine ReadFontinCommandLine(const std::vector<std::string>& args) {
     }
     if (letter == 'S') {
       std::optional<int> size = DecimalOf(value);
-      if (!size || *size < record::kMinSize || *size > record::kMaxSize) {
+      if (!size) return false;  // not a number: an unknown option
+      if (*size < record::kMinSize || *size > record::kMaxSize) {
         Fatal("size " + std::string(value) + " out of range [1 to 63]");
       }
       cl.size = *size;
