@@ -247,16 +247,23 @@ bool Pixel(const Bytes& record, int bit, int y) {
 
 TEST(FontinTest, MissingCharactersAreBlankCellsOfTheSpaceWidthAndOneWarning) {
   TempDir dir;
-  std::vector<BdfGlyph> glyphs = {{' ', 3, "0 0 0 0", {}}, {'A', 5, "3 2 1 0", {"E0", "A0"}}};
+  // "g" reaches a row below the base line; "q" has a pixel past its advance.
+  std::vector<BdfGlyph> glyphs = {{' ', 3, "0 0 0 0", {}},
+                                  {'A', 5, "3 2 1 0", {"E0", "A0"}},
+                                  {'g', 3, "3 3 0 -1", {"E0", "20", "C0"}},
+                                  {'q', 4, "2 1 3 0", {"C0"}}};
   WriteFile(dir / "a.bdf", Bdf("Few", 6, 5, 1, glyphs));
   RunResult r = RunTool("fontin", {dir / "a.bdf", dir / "F.CVT"});
   ASSERT_EQ(r.exitCode, 0) << Both(r);
   std::string all;
   for (int c = 33; c <= 126; ++c) {
-    if (c != 'A') all += static_cast<char>(c);
+    if (c != 'A' && c != 'g' && c != 'q') all += static_cast<char>(c);
   }
   EXPECT_NE(Both(r).find("WARNING: characters missing in " + dir / "a.bdf" +
                          ", left blank: " + all + "\n"),
+            std::string::npos)
+      << Both(r);
+  EXPECT_NE(Both(r).find("WARNING: pixels outside the cells cut in " + dir / "a.bdf" + ": q\n"),
             std::string::npos)
       << Both(r);
   Bytes record = ChainOf(ReadBytes(dir / "F.CVT"), 6);
@@ -276,6 +283,19 @@ TEST(FontinTest, MissingCharactersAreBlankCellsOfTheSpaceWidthAndOneWarning) {
     std::string row;
     for (int x = 0; x < 5; ++x) row += Pixel(record, a + x, y) ? '#' : '.';
     EXPECT_EQ(row, want[y]) << y;
+  }
+  // "g" in rows 3 to 5, its last row below the base line; "q" keeps the
+  // pixel inside its four columns.
+  const int g = 3 * ('g' - 32) + 5 - 3;
+  const int q = g + 3 + 3 * ('q' - 'g' - 1);
+  const std::string wantG[] = {"...", "...", "...", "###", "..#", "##."};
+  for (int y = 0; y < 6; ++y) {
+    std::string row;
+    for (int x = 0; x < 3; ++x) row += Pixel(record, g + x, y) ? '#' : '.';
+    EXPECT_EQ(row, wantG[y]) << y;
+    std::string rowQ;
+    for (int x = 0; x < 4; ++x) rowQ += Pixel(record, q + x, y) ? '#' : '.';
+    EXPECT_EQ(rowQ, y == 4 ? "...#" : "....") << y;
   }
 }
 

@@ -9,7 +9,6 @@
 
 #include "archive/gzip.h"
 #include "cvt/font_ids.h"
-#include "frame/output.h"
 #include "frame/run.h"
 #include "frame/text.h"
 #include "host/files.h"
