@@ -105,6 +105,22 @@ TEST(FontinTest, BuilderFontComesBackThroughBdfWithTheSameRecordBytes) {
   EXPECT_EQ(back.at(11), 0xA0);
 }
 
+// Where the format leaves a choice (gaps between header, index and bit
+// stream, rows longer than the characters need), FONTIN writes the plain
+// layout: the same glyphs, and the bytes of the font built without the gaps.
+TEST(FontinTest, FreeLayoutComesBackInThePlainOne) {
+  TempDir dir;
+  FontBuilder spread = Patterns();
+  spread.Layout(9, 40, 300).BytesPerLine(9, 90);
+  spread.Write(dir / "SPREAD.CVT");
+  ASSERT_EQ(RunTool("fontout", {dir / "SPREAD", dir / "s.bdf"}).exitCode, 0);
+  RunResult r = RunTool("fontin", {SizeFile(dir / "s", 9), dir / "BACK.CVT", "-N:Patterns,700"});
+  ASSERT_EQ(r.exitCode, 0) << Both(r);
+  Bytes record = ChainOf(ReadBytes(dir / "BACK.CVT"), 9);
+  EXPECT_NE(record, spread.SizeChain(9));
+  EXPECT_EQ(record, Patterns().SizeChain(9));
+}
+
 // A mega font, one size kept in records 48 to 54, comes back as one plain
 // record 48 that FONTOUT draws glyph for glyph as the original.
 TEST(FontinTest, MegaFontComesBackAsOneSizeDrawnTheSame) {
