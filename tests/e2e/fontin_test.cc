@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "archive/gzip.h"
 #include "tests/support/font_builder.h"
@@ -476,6 +477,15 @@ TEST(FontinTest, PsfFontsGzippedOrNotBecomeASizeOfTheirHeight) {
   EXPECT_EQ(Word(tiny, 1), 95);  // 95 characters of 8 pixels
   const std::size_t hBit = 8 * ('H' - 32);
   for (int y = 0; y < 10; ++y) EXPECT_EQ(tiny.at(200 + y * 95 + hBit / 8), h[y]) << y;
+
+  // A name longer than GEOS's sixteen characters names the file whole.
+  std::filesystem::copy_file(dir / "Tiny.psf", dir / "Lat15-TerminusBold14.psf");
+  r = RunTool("fontin", {"Lat15-TerminusBold14.psf"}, {.cwd = dir.path()});
+  ASSERT_EQ(r.exitCode, 0) << Both(r);
+  EXPECT_EQ(Both(r),
+            "Lat15-TerminusBold14.CVT: \"Lat15-TerminusBo\" ID " +
+                std::to_string(Word(ReadBytes(dir / "Lat15-TerminusBold14.CVT"), kInfo + 126)) +
+                ", sizes 10\n");
 
   r = RunTool("fontin", {"Wide.psf.gz", "/G", "-N:Wide,801"}, {.cwd = dir.path()});
   ASSERT_EQ(r.exitCode, 0) << Both(r);

@@ -155,8 +155,9 @@ InputFont ReadInputFont(const std::string& name, std::optional<int> sizeOption) 
 
 void Warn(const std::string& text) { Message("WARNING: " + text); }
 
-// The family all inputs share, or the name -N gives.
-std::string FontName(const FontinCommandLine& cl, const std::vector<InputFont>& inputs) {
+// The name of the font before GEOS cuts it: the one -N gives, else the
+// family all inputs share, printable ASCII without blanks at either end.
+std::string FullFontName(const FontinCommandLine& cl, const std::vector<InputFont>& inputs) {
   if (cl.name) return *cl.name;
   for (const InputFont& input : inputs) {
     if (input.font.family != inputs.front().font.family) {
@@ -164,7 +165,7 @@ std::string FontName(const FontinCommandLine& cl, const std::vector<InputFont>& 
             input.font.family + "]: -N:name names the font");
     }
   }
-  return GeosNameOf(inputs.front().font.family);
+  return GeosNameOf(inputs.front().font.family, std::string::npos);
 }
 
 uint16_t ChosenId(const FontinCommandLine& cl, const std::string& geosName) {
@@ -223,13 +224,13 @@ uint16_t FontIdOfName(std::string_view name) {
   return static_cast<uint16_t>(256 + hash % 768);
 }
 
-std::string GeosNameOf(std::string_view family) {
+std::string GeosNameOf(std::string_view family, std::size_t length) {
   std::string name;
   for (char c : family) name.push_back(c >= 32 && c <= 126 ? c : '_');
   std::size_t first = name.find_first_not_of(' ');
   if (first == std::string::npos) return "Unnamed";
   name = name.substr(first, name.find_last_not_of(' ') - first + 1);
-  if (name.size() > kGeosNameLength) name.resize(kGeosNameLength);
+  if (name.size() > length) name.resize(length);
   return name.substr(0, name.find_last_not_of(' ') + 1);
 }
 
@@ -271,9 +272,11 @@ void RunFontin(const std::vector<std::string>& args) {
   if (inputs.size() > static_cast<std::size_t>(fontinfo::kMaxSizes)) {
     Fatal("too many sizes [at most 15]");
   }
-  const std::string geosName = FontName(cl, inputs);
+  // The file keeps the whole name; GEOS names have 16 characters.
+  const std::string fullName = FullFontName(cl, inputs);
+  const std::string geosName = GeosNameOf(fullName);
   const uint16_t id = ChosenId(cl, geosName);
-  const std::string outputName = cl.output.empty() ? OutputNameOf(geosName) : cl.output;
+  const std::string outputName = cl.output.empty() ? OutputNameOf(fullName) : cl.output;
   ClearUsageLine();
 
   // The table's fonts are drawn for their own character table, as FONTOUT

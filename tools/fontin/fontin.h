@@ -18,9 +18,9 @@ namespace geos {
 uint16_t FontIdOfName(std::string_view name);
 
 // A GEOS name of a family: printable ASCII stays, any other byte becomes
-// "_", blanks at either end go, cut to 16 characters; "Unnamed" when
-// nothing is left.
-std::string GeosNameOf(std::string_view family);
+// "_", blanks at either end go, cut to `length` characters (a GEOS name
+// has 16); "Unnamed" when nothing is left.
+std::string GeosNameOf(std::string_view family, std::size_t length = 16);
 
 // The family a PSF font or a BDF font without FAMILY_NAME is named after:
 // the file's name without its folder and its ".gz", ".psf", ".psfu" or
@@ -28,7 +28,9 @@ std::string GeosNameOf(std::string_view family);
 // gives "Lat15-Terminus16").
 std::string FamilyOfFileName(std::string_view path);
 
-// The host name of the converted file made for a GEOS name: letters, digits,
+// The host name of the converted file made for a font's name (uncut, so
+// that the sizes of a family of long names keep files of their own):
+// letters, digits,
 // "-", "_" and "." stay, anything else becomes "_", then ".CVT".
 std::string OutputNameOf(std::string_view geosName);
 

@@ -30,6 +30,7 @@ TEST(Fontin, NamesOfFamiliesFilesAndOutputs) {
                             {"   ", "Unnamed"},
                             {"", "Unnamed"}};
   for (const Case& c : geosNames) EXPECT_EQ(GeosNameOf(c.in), c.out) << c.in;
+  EXPECT_EQ(GeosNameOf(" Lat15-TerminusBold14 ", std::string::npos), "Lat15-TerminusBold14");
   const Case families[] = {{"/usr/share/consolefonts/Lat15-Terminus16.psf.gz", "Lat15-Terminus16"},
                            {"dir/font.PSFU", "font"},
                            {"a.b.bdf", "a.b"},
