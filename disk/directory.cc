@@ -123,9 +123,23 @@ bool AllPagesFor(const DiskHeader& h, const PageSelection& selection) {
   return !(h.isGeos && anyFlag);
 }
 
+namespace {
+
+// A header field without the padding after it: the drive fills the disk
+// name and the ID with shifted blanks (0xA0), some formatters with zeros.
+std::string_view WithoutPadding(std::string_view field) {
+  while (!field.empty() && (field.back() == '\xA0' || field.back() == '\0')) {
+    field.remove_suffix(1);
+  }
+  return field;
+}
+
+}  // namespace
+
 std::string DiskLine(const DiskHeader& header, const std::string& imageName) {
+  auto shown = [](std::string_view field) { return GeosStringToText(WithoutPadding(field)); };
   std::string line = header.isGeos ? "GEOS disk" : "Disk";
-  line += " \"" + GeosStringToText(header.name) + "\", " + GeosStringToText(header.id) + ", " +
+  line += " \"" + shown(header.name) + "\", " + shown(header.id) + ", " +
           GeosStringToText(header.dosType) + " <" + ShownName(DefaultExtension(imageName, ".D64")) +
           ">";
   return line;

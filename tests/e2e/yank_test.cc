@@ -990,6 +990,32 @@ TEST_F(YankTest, ListingShowsWhatCc1541Shows) {
 
 // GEOS files get their structure, GEOS type, class and date; the columns
 // line up; pages and selector choose as for taking files.
+// The padding after a disk's name and ID (zeros some formatters write,
+// the drive's shifted blanks) is no part of them; a name whose shown text
+// is longer than its column (bytes shown as several characters) keeps the
+// columns in place, one character a byte.
+TEST_F(YankTest, PaddingAndLongShownNamesKeepTheirPlace) {
+  DiskBuilder b;
+  b.Name("WORK");
+  auto header = b.Block({18, 0});
+  header[0x94] = 0;  // "WORK", two zeros, then 0xA0 to the end
+  header[0x95] = 0;
+  header[0xA2] = 0xA0;  // no ID: the drive's fill only
+  header[0xA3] = 0xA0;
+  Slot odd = b.AddPlain("ODD", 0x82, Pattern(10));
+  // Sixteen bytes, four of them shown as "^A": a text of 28 characters.
+  const Bytes name = {'A', 1, 'B', 1, 'C', 1, 'D', 1, 'E', 'F', 'G', 'H', 'I', 'J', 'K', 'L'};
+  std::copy(name.begin(), name.end(), b.Entry(odd).begin() + 3);
+  std::string image = Image(b, "pad.d64");
+  RunResult r = Yank({image, "/L"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, "Disk \"WORK\", , 2A <" + image +
+                       ">\n"
+                       "\"A.B.C.D.EFGHIJKL\"  PRG     1\n"
+                       "663 blocks free.\n");
+}
+
 TEST_F(YankTest, ListingOfAGeosDisk) {
   DiskBuilder b;
   b.Name("WORK").Geos();

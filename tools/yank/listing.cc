@@ -68,8 +68,23 @@ std::string GeosColumns(const DirEntry& entry, const std::string& cls) {
   return columns;
 }
 
+// The name as the listing's column holds it: its host text when that fits
+// the column, else one character a byte, a byte that the text shows as
+// several characters ("{160}", "^A") as ".", so that the columns after it
+// stay in place.
+std::string ColumnName(const GeosName& name) {
+  if (name.text.size() + 2 <= kNameColumn) return name.text;
+  std::string shown;
+  for (char c : name.raw) {
+    std::string one = GeosStringToText(std::string(1, c));
+    shown += one.size() == 1 ? one : ".";
+  }
+  return shown.substr(0, kNameColumn - 2);
+}
+
 std::string FirstColumns(const DirEntry& entry, const GeosName& name) {
-  return PadTo("\"" + name.text + "\"", kNameColumn) + " " + CbmTypeColumn(entry[dir::kCbmType]) +
+  return PadTo("\"" + ColumnName(name) + "\"", kNameColumn) + " " +
+         CbmTypeColumn(entry[dir::kCbmType]) +
          FormatDecimal(ReadWord(entry, dir::kSizeBlocks), kBlocksColumn);
 }
 
