@@ -122,7 +122,7 @@ struct Job {
 // small items does not copy our address space once an item. Each item is
 // handed over on a socket with the write ends of its pipes, which are the
 // process's standard output and error while the item runs; its exit code
-// comes back the same way. A worker is handed its next item while it
+// comes back the same way. A worker is handed its next items while it
 // still runs one, so that it goes on without waiting for us; an item that
 // waits there behind a long one is taken back for a worker that is idle.
 struct Worker {
@@ -134,7 +134,13 @@ struct Worker {
   bool reaped = false;
 };
 
-constexpr std::size_t kItemsPerWorker = 2;
+// The running item and the next ones. Items of half a millisecond (a
+// converter's start and end, most of a run of small files) come back to
+// back, and we may wait for a processor ourselves on a busy machine: with
+// one item in hand a worker often went to sleep waiting for us, with three
+// it almost never does. An item waiting there is taken back for an idle
+// worker at the end, so the last items still spread.
+constexpr std::size_t kItemsPerWorker = 4;
 
 struct ItemMessage {
   uint64_t item;
@@ -247,24 +253,62 @@ constexpr uint64_t kShortSlice = 100'000;
 // fork), and nothing else of theirs changes as long as we run under the
 // normal policy without a raised priority or utilization clamps, the only
 // case it is asked in.
-void AskForShortSlice() {
-  SchedulingAttributes now{};
-  if (::syscall(SYS_sched_getattr, 0, &now, sizeof now, 0) != 0) return;
-  if (now.policy != SCHED_OTHER || now.nice < 0 || (now.flags & kResetOnFork) != 0) return;
+bool MayAskForSlice(const SchedulingAttributes& now) {
+  if (now.policy != SCHED_OTHER || now.nice < 0 || (now.flags & kResetOnFork) != 0) return false;
   // Without clamps in the kernel both read 0.
-  if (now.utilMin != 0 || (now.utilMax != kFullUtilization && now.utilMax != 0)) return;
+  return now.utilMin == 0 && (now.utilMax == kFullUtilization || now.utilMax == 0);
+}
+
+// A slice of that length (0: the usual one) under the normal policy; false
+// when the system refuses it.
+bool SetSlice(const SchedulingAttributes& now, uint64_t flags, uint64_t slice) {
   SchedulingAttributes attributes{.size = sizeof attributes,
                                   .policy = SCHED_OTHER,
-                                  .flags = kResetOnFork,
+                                  .flags = flags,
                                   .nice = now.nice,
-                                  .runtime = kShortSlice};
-  ::syscall(SYS_sched_setattr, 0, &attributes, 0);  // a hint: an older system refuses it
+                                  .runtime = slice};
+  return ::syscall(SYS_sched_setattr, 0, &attributes, 0) == 0;
 }
+
+// A worker's slice; a hint: an older system refuses it. A worker whose
+// parent had the short slice and that cannot have its own with the reset
+// on fork goes back to the usual one, which its commands then inherit.
+void AskForShortSlice(bool parentAsked) {
+  SchedulingAttributes now{};
+  if (::syscall(SYS_sched_getattr, 0, &now, sizeof now, 0) != 0) return;
+  if (MayAskForSlice(now) && SetSlice(now, kResetOnFork, kShortSlice)) return;
+  if (parentAsked) SetSlice(now, 0, 0);
+}
+
+// The loop that hands the items over and passes their output on wakes for
+// every item that ends, and a worker whose items have run out waits for it:
+// on a busy machine a wake-up with the usual slice could wait for a
+// processor for milliseconds. It asks for the short slice too while the run
+// lasts, without the reset on fork, which it could not take back.
+class ShortSliceWhileRunning {
+ public:
+  ShortSliceWhileRunning() {
+    if (::syscall(SYS_sched_getattr, 0, &old_, sizeof old_, 0) != 0) return;
+    asked_ = MayAskForSlice(old_) && SetSlice(old_, 0, kShortSlice);
+  }
+  ~ShortSliceWhileRunning() {
+    if (asked_) SetSlice(old_, 0, old_.runtime);
+  }
+  ShortSliceWhileRunning(const ShortSliceWhileRunning&) = delete;
+  ShortSliceWhileRunning& operator=(const ShortSliceWhileRunning&) = delete;
+
+  bool Asked() const { return asked_; }
+
+ private:
+  SchedulingAttributes old_{};
+  bool asked_ = false;
+};
 
 // The life of a worker process after its fork: items until our end of the
 // socket closes.
-[[noreturn]] void ServeItems(int socket, const std::function<int(std::size_t)>& work) {
-  AskForShortSlice();
+[[noreturn]] void ServeItems(int socket, const std::function<int(std::size_t)>& work,
+                             bool parentAsked) {
+  AskForShortSlice(parentAsked);
   Fd null(::open("/dev/null", O_RDWR | O_CLOEXEC));
   while (true) {
     Received got = ReceiveItem(socket, 0);
@@ -327,6 +371,8 @@ class Runner {
     if (!epoll_) return {.startError = epollError_};
     if (int error = Watch(wakeRead, kWakeTag); error != 0) return {.startError = error};
     handlers_.Install();
+    ShortSliceWhileRunning slice;
+    sliceAsked_ = slice.Asked();
     while (true) {
       if (!HandOver()) break;
       if (window_.empty()) break;
@@ -560,7 +606,7 @@ class Runner {
         worker.socket.Close();
         worker.back.Close();
       }
-      ServeItems(theirs.get(), run_.work);
+      ServeItems(theirs.get(), run_.work, sliceAsked_);
     }
     int forkError = errno;
     ::sigprocmask(SIG_SETMASK, &old, nullptr);
@@ -820,6 +866,7 @@ class Runner {
   std::size_t head_ = 0;  // the first item not yet passed on
   std::size_t next_ = 0;  // the next item to hand over
   int stopSignal_ = 0;
+  bool sliceAsked_ = false;  // we run with the short slice, which the workers inherit
   OrderedOutcome outcome_;
 };
 

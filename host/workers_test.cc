@@ -4,10 +4,13 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -246,6 +249,38 @@ TEST(workers, RunsLeaveNoDescriptorOpen) {
     EXPECT_EQ(p.outcome.code, c.code) << c.jobs;
     EXPECT_EQ(OpenDescriptors(), before) << c.jobs;
   }
+}
+
+// The scheduling slice of this process (sched_getattr), 0 when the system
+// does not tell.
+uint64_t OwnSlice() {
+  struct {
+    uint32_t size, policy;
+    uint64_t flags;
+    int32_t nice;
+    uint32_t priority;
+    uint64_t runtime, deadline, period;
+    uint32_t utilMin, utilMax;
+  } attributes{};
+  if (::syscall(SYS_sched_getattr, 0, &attributes, sizeof attributes, 0) != 0) return 0;
+  return attributes.runtime;
+}
+
+// The run and its workers may ask for a short slice; what an item starts
+// runs with the slice we had, and so do we after the run.
+TEST(workers, ProgramsOfItemsKeepTheUsualSlice) {
+  const uint64_t before = OwnSlice();
+  if (before == 0) GTEST_SKIP() << "no scheduling attributes to read";
+  auto work = [&](std::size_t) {
+    pid_t pid = ::fork();
+    if (pid == 0) ::_exit(OwnSlice() == before ? 0 : 1);
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid) return 3;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 2;
+  };
+  Passed p = RunCaptured({.items = 6, .jobs = 2, .work = work});
+  EXPECT_EQ(p.outcome.code, 0);
+  EXPECT_EQ(OwnSlice(), before);
 }
 
 TEST(workers, UsableProcessorCount) { EXPECT_GE(UsableProcessorCount(), 1u); }
