@@ -96,10 +96,18 @@ TEST(G64Test, EveryKindComesBackSectorForSector) {
       {"35 tracks, 70 entries as cc1541 writes them", 35, false,
        [](GcrBuilder& g) { g.Entries(70); }},
       {"syncs between bytes", 35, false, [](GcrBuilder& g) { g.Rotate(3); }},
-      // Sector 0's data block runs on over the end of every track.
-      {"a sector across the end of the track", 35, false,
+      // Each sector takes 362 bytes: a sync of 5, the header of 10, a gap
+      // of 9, a sync of 5, the data block of 325, a gap of 8. Cut into
+      // sector 0, each track starts with the rest of it and ends with the
+      // start: its data block runs on over the end of the track, its data
+      // block's sync follows the end, or 6 of its header sync's 40 ones
+      // begin the track.
+      {"a data block across the end of the track", 35, false,
        [](GcrBuilder& g) { g.Rotate(-100 * 8 - 5); }},
-      {"the track starts inside a sync", 35, false, [](GcrBuilder& g) { g.Rotate(-2 * 8 - 1); }},
+      {"a data block's sync after the end of the track", 35, false,
+       [](GcrBuilder& g) { g.Rotate(-(5 + 10 + 4) * 8); }},
+      {"a header's sync across the end of the track", 35, false,
+       [](GcrBuilder& g) { g.Rotate(-34); }},
       {"half-tracks stored too", 35, false, [](GcrBuilder& g) { g.HalfTracks(); }},
       {"40 tracks", 40, false, [](GcrBuilder&) {}},
       {"41 tracks", 41, false, [](GcrBuilder&) {}},
@@ -198,6 +206,46 @@ TEST(G64Test, BadSectorsKeepWhatWasRead) {
   EXPECT_EQ(sectorOf(checksum.image, BlockOf(3, 3)), sectorOf(image, BlockOf(3, 3)));
   GcrDisk noData = DecodeGcrImage(GcrBuilder::G64(image).DropData(3, 3).Build());
   EXPECT_EQ(sectorOf(noData.image, BlockOf(3, 3)), Bytes(kBlock, 0));
+}
+
+// The bits of a whole track of a G64.
+Bytes TrackBytesOf(const Bytes& g64, int track) {
+  uint32_t at = test::G64EntryOffset(g64, 2 * (track - 1));
+  std::size_t length = g64[at] | g64[at + 1] << 8;
+  return Bytes(g64.begin() + at + 2, g64.begin() + static_cast<long>(at + 2 + length));
+}
+
+// A track that holds its sectors twice (as copy protections write them):
+// the better read of a sector counts, whichever comes first.
+TEST(G64Test, TheBetterOfTwoReadsCounts) {
+  const Bytes image = DistinctImage(35);
+  Bytes badData = TrackBytesOf(GcrBuilder::G64(image).BadDataChecksum(1, 3).Build(), 1);
+  Bytes badHeader = TrackBytesOf(GcrBuilder::G64(image).FlipHeaderBit(1, 3, 12).Build(), 1);
+  Bytes good = TrackBytesOf(GcrBuilder::G64(image).Build(), 1);
+  struct Case {
+    const char* what;
+    Bytes first, second;
+    SectorStatus status;
+  };
+  const Case cases[] = {
+      {"a bad data block, then a bad header", badData, badHeader, SectorStatus::kDataChecksum},
+      {"a bad header, then a bad data block", badHeader, badData, SectorStatus::kDataChecksum},
+      {"a bad data block, then a good one", badData, good, SectorStatus::kGood},
+      {"a good data block, then a bad one", good, badData, SectorStatus::kGood},
+  };
+  for (const Case& c : cases) {
+    Bytes track = c.first;
+    track.insert(track.end(), c.second.begin(), c.second.end());
+    GcrDisk disk = DecodeGcrImage(test::G64OfTracks({track}, false, 16000));
+    ASSERT_EQ(disk.fault, "") << c.what;
+    EXPECT_EQ(ErrorByte(disk, 3), static_cast<uint8_t>(c.status)) << c.what;
+    EXPECT_TRUE(std::equal(image.begin() + 3 * kBlock, image.begin() + 4 * kBlock,
+                           disk.image.begin() + 3 * kBlock))
+        << c.what;
+    for (int s = 0; s < 21; ++s) {
+      if (s != 3) EXPECT_EQ(ErrorByte(disk, s), kGood) << c.what << ": sector " << s;
+    }
+  }
 }
 
 // Whole tracks without a sync, without data or beyond the file are read
