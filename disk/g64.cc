@@ -32,11 +32,6 @@ constexpr int kEntriesPerSide = 84;
 // first bit in bit 7 of the first byte.
 constexpr std::size_t kTrackLengthBytes = 2;
 
-// Extended DOSes format tracks 36 to 42 like track 35.
-constexpr uint8_t kLastExtendedTrack = 42;
-constexpr uint8_t kExtendedTrackSectors = 17;
-constexpr int32_t kExtendedBlocks =
-    683 + (kLastExtendedTrack - k1541SideTracks) * kExtendedTrackSectors;
 // The directory track, whose headers carry the disk's ID.
 constexpr uint8_t kDirectoryTrack = 18;
 
@@ -283,26 +278,17 @@ class TrackReader {
 };
 
 // Where the sectors of each track lie: the 1571's layout for a G71, the
-// 1541's extended to track 42 for a G64.
+// 1541's of 42 tracks for a G64, which as far as it goes is every 1541's.
 struct Layout {
-  bool doubleSided;
-  uint8_t lastTrack;
-  uint8_t Sectors(uint8_t track) const {
-    if (doubleSided) return SectorsOnTrack(FormatOf(DiskKind::k1571), track);
-    if (track <= k1541SideTracks) return SectorsOnTrack(FormatOf(DiskKind::k1541), track);
-    return track <= kLastExtendedTrack ? kExtendedTrackSectors : 0;
-  }
-  int32_t FirstBlock(uint8_t track) const {
-    if (doubleSided) return BlockNumberOn(FormatOf(DiskKind::k1571), track, 0);
-    if (track <= k1541SideTracks) return BlockNumberOn(FormatOf(DiskKind::k1541), track, 0);
-    return 683 + (track - k1541SideTracks - 1) * kExtendedTrackSectors;
-  }
-  int32_t Blocks() const {
-    return doubleSided ? FormatOf(DiskKind::k1571).blocks : kExtendedBlocks;
+  const DiskFormat& full;
+  bool DoubleSided() const { return full.kind == DiskKind::k1571; }
+  uint8_t Sectors(uint8_t track) const { return SectorsOnTrack(full, track); }
+  std::size_t FirstBlock(uint8_t track) const {
+    return static_cast<std::size_t>(BlockNumberOn(full, track, 0));
   }
   // The table entry of a track's whole-track bits.
   int Entry(uint8_t track) const {
-    if (doubleSided && track > k1541SideTracks)
+    if (DoubleSided() && track > k1541SideTracks)
       return kEntriesPerSide + 2 * (track - k1541SideTracks - 1);
     return 2 * (track - 1);
   }
@@ -325,10 +311,10 @@ std::span<const uint8_t> TrackData(std::span<const uint8_t> file, int entry, int
 // The disk's ID: the one most headers of the directory track carry, or of
 // all tracks when none of the directory track could be read.
 std::array<uint8_t, 2> DiskId(const std::vector<SectorRead>& reads, const Layout& layout) {
-  auto majority = [&](int32_t first, int32_t end) -> std::optional<std::array<uint8_t, 2>> {
+  auto majority = [&](std::size_t first, std::size_t end) -> std::optional<std::array<uint8_t, 2>> {
     std::vector<std::pair<std::array<uint8_t, 2>, int>> counts;
-    for (int32_t b = first; b < end; ++b) {
-      const SectorRead& r = reads[static_cast<std::size_t>(b)];
+    for (std::size_t b = first; b < end; ++b) {
+      const SectorRead& r = reads[b];
       if (!HeaderRead(r.status)) continue;
       auto it =
           std::find_if(counts.begin(), counts.end(), [&](auto& c) { return c.first == r.id; });
@@ -342,26 +328,28 @@ std::array<uint8_t, 2> DiskId(const std::vector<SectorRead>& reads, const Layout
                             [](auto& a, auto& b) { return a.second < b.second; })
         ->first;
   };
-  int32_t dir = layout.FirstBlock(kDirectoryTrack);
+  std::size_t dir = layout.FirstBlock(kDirectoryTrack);
   if (auto id = majority(dir, dir + layout.Sectors(kDirectoryTrack))) return *id;
-  return majority(0, static_cast<int32_t>(reads.size())).value_or(std::array<uint8_t, 2>{});
+  return majority(0, reads.size()).value_or(std::array<uint8_t, 2>{});
 }
 
-// The tracks a G64's image has: 35, unless a drive formatted tracks beyond
-// (a header of such a track was read); nibblers store tracks 36 to 42 of
-// every disk, formatted or not.
-uint8_t TracksOf(const std::vector<SectorRead>& reads, const Layout& layout) {
-  if (layout.doubleSided) return layout.lastTrack;
+// The kind of a G64's disk: 35 tracks, unless a drive formatted tracks
+// beyond (a header of such a track was read); nibblers store tracks 36 to
+// 42 of every disk, formatted or not.
+const DiskFormat& FormatRead(const std::vector<SectorRead>& reads, const Layout& layout) {
+  if (layout.DoubleSided()) return layout.full;
   uint8_t last = k1541SideTracks;
-  for (uint8_t t = k1541SideTracks + 1; t <= kLastExtendedTrack; ++t) {
-    int32_t first = layout.FirstBlock(t);
-    for (int s = 0; s < layout.Sectors(t); ++s) {
-      if (Rank(reads[static_cast<std::size_t>(first + s)].status) <
-          Rank(SectorStatus::kHeaderNotFound))
-        last = t;
+  for (uint8_t t = k1541SideTracks + 1; t <= LastTrackOf(layout.full); ++t) {
+    std::size_t first = layout.FirstBlock(t);
+    for (std::size_t s = 0; s < layout.Sectors(t); ++s) {
+      if (Rank(reads[first + s].status) < Rank(SectorStatus::kHeaderNotFound)) last = t;
     }
   }
-  return last == k1541SideTracks || last > 40 ? last : 40;
+  for (const DiskFormat* f : {&FormatOf(DiskKind::k1541), &FormatOf(DiskKind::k1541Forty),
+                              &FormatOf(DiskKind::k1541FortyOne)}) {
+    if (last <= LastTrackOf(*f)) return *f;
+  }
+  return layout.full;
 }
 
 }  // namespace
@@ -388,10 +376,10 @@ GcrDisk DecodeGcrImage(std::span<const uint8_t> bytes) {
     disk.fault = "version";
     return disk;
   }
-  Layout layout{std::equal(kG71Signature.begin(), kG71Signature.end(), bytes.begin()), 0};
-  layout.lastTrack = layout.doubleSided ? 2 * k1541SideTracks : kLastExtendedTrack;
+  bool doubleSided = std::equal(kG71Signature.begin(), kG71Signature.end(), bytes.begin());
+  Layout layout{FormatOf(doubleSided ? DiskKind::k1571 : DiskKind::k1541FortyTwo)};
   int entries = bytes[kEntriesOffset];
-  if (entries == 0 || entries > (layout.doubleSided ? 2 : 1) * kEntriesPerSide) {
+  if (entries == 0 || entries > (doubleSided ? 2 : 1) * kEntriesPerSide) {
     disk.fault = "track count";
     return disk;
   }
@@ -400,11 +388,11 @@ GcrDisk DecodeGcrImage(std::span<const uint8_t> bytes) {
     return disk;
   }
 
-  std::vector<SectorRead> reads(static_cast<std::size_t>(layout.Blocks()));
+  std::vector<SectorRead> reads(static_cast<std::size_t>(layout.full.blocks));
   std::vector<uint8_t> data(reads.size() * kBlockSize, 0);
   TrackBits bits;
-  for (uint8_t t = 1; t <= layout.lastTrack; ++t) {
-    std::size_t first = static_cast<std::size_t>(layout.FirstBlock(t)), sectors = layout.Sectors(t);
+  for (uint8_t t = 1; t <= LastTrackOf(layout.full); ++t) {
+    std::size_t first = layout.FirstBlock(t), sectors = layout.Sectors(t);
     std::span<SectorRead> trackReads(reads.data() + first, sectors);
     std::span<const uint8_t> track = TrackData(bytes, layout.Entry(t), entries);
     if (track.empty()) {
@@ -416,12 +404,9 @@ GcrDisk DecodeGcrImage(std::span<const uint8_t> bytes) {
         .Read(bits);
   }
 
-  disk.doubleSided = layout.doubleSided;
-  disk.tracks = TracksOf(reads, layout);
-  disk.blocks = layout.doubleSided ? layout.Blocks()
-                                   : layout.FirstBlock(static_cast<uint8_t>(disk.tracks + 1));
+  disk.format = &FormatRead(reads, layout);
   disk.id = DiskId(reads, layout);
-  std::size_t blocks = static_cast<std::size_t>(disk.blocks);
+  std::size_t blocks = static_cast<std::size_t>(disk.format->blocks);
   disk.image.assign(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(blocks * kBlockSize));
   disk.image.resize(blocks * (kBlockSize + 1));
   uint8_t* errorBytes = disk.image.data() + blocks * kBlockSize;

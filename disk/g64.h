@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "disk/geometry.h"
+
 namespace geos {
 
 inline constexpr std::string_view kG64Signature = "GCR-1541";
@@ -37,20 +39,20 @@ constexpr int GcrDosError(uint8_t errorByte) {
 }
 
 // The image a GCR file holds: a 1541 disk of 35 tracks, or of 40, 41 or 42
-// when a drive formatted tracks beyond 35 (tracks 36 to 42 have 17 sectors
-// each, like track 35), or a 1571 disk of 70 tracks; the blocks laid out as
-// in a D64 or D71 file, followed by one error byte per block.
+// when a drive formatted tracks beyond 35, or a 1571 disk; its blocks laid
+// out as in a D64 or D71 file, followed by one error byte per block.
 struct GcrDisk {
   // Why the file is not read at all ("signature", "version", "track
   // count", "track table"); empty when it was decoded. Damage within the
   // tracks is never a fault: it shows in the error bytes.
   std::string fault;
-  bool doubleSided = false;  // a G71
-  uint8_t tracks = 0;
-  std::vector<uint8_t> image;  // blocks * 257 bytes
-  int blocks = 0;
-  int badBlocks = 0;            // error bytes other than kGood
-  std::array<uint8_t, 2> id{};  // the disk ID, as the headers store it
+  const DiskFormat* format = nullptr;  // the kind of disk; none after a fault
+  std::vector<uint8_t> image;          // format->blocks * 257 bytes
+  int badBlocks = 0;                   // error bytes other than kGood
+  // The disk ID as the headers store it: the ID's second byte first.
+  std::array<uint8_t, 2> id{};
+
+  int Blocks() const { return format ? format->blocks : 0; }
 };
 
 // Whether the bytes begin with the signature of a G64 or a G71 file.

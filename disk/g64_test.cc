@@ -67,7 +67,7 @@ Bytes DistinctImage(int tracks, bool doubleSided = false) {
 // The error byte of a block of a decoded disk.
 uint8_t ErrorByte(const GcrDisk& disk, int block) {
   return disk
-      .image[static_cast<std::size_t>(disk.blocks) * kBlock + static_cast<std::size_t>(block)];
+      .image[static_cast<std::size_t>(disk.Blocks()) * kBlock + static_cast<std::size_t>(block)];
 }
 
 // Every sector the same as the image's and every error byte 1.
@@ -75,7 +75,7 @@ void ExpectWhole(const GcrDisk& disk, const Bytes& image, const std::string& wha
   ASSERT_EQ(disk.fault, "") << what;
   ASSERT_EQ(disk.image.size(), image.size() / kBlock * (kBlock + 1)) << what;
   EXPECT_EQ(disk.badBlocks, 0) << what;
-  for (int b = 0; b < disk.blocks; ++b) {
+  for (int b = 0; b < disk.Blocks(); ++b) {
     ASSERT_EQ(ErrorByte(disk, b), kGood) << what << ": block " << b;
     ASSERT_TRUE(std::equal(image.begin() + b * static_cast<long>(kBlock),
                            image.begin() + (b + 1) * static_cast<long>(kBlock),
@@ -122,9 +122,11 @@ TEST(G64Test, EveryKindComesBackSectorForSector) {
     Bytes file = g.Build();
     ASSERT_TRUE(IsGcrImage(file)) << c.what;
     GcrDisk disk = DecodeGcrImage(file);
-    EXPECT_EQ(disk.tracks, c.tracks) << c.what;
-    EXPECT_EQ(disk.doubleSided, c.doubleSided) << c.what;
-    EXPECT_EQ(disk.blocks, BlocksOf(c.tracks, c.doubleSided)) << c.what;
+    ASSERT_NE(disk.format, nullptr) << c.what;
+    EXPECT_EQ(LastTrackOf(*disk.format), c.tracks) << c.what;
+    EXPECT_EQ(disk.format->kind == DiskKind::k1571, c.doubleSided) << c.what;
+    EXPECT_EQ(disk.Blocks(), BlocksOf(c.tracks, c.doubleSided)) << c.what;
+    EXPECT_EQ(disk.image.size(), static_cast<std::size_t>(disk.Blocks()) * (kBlock + 1)) << c.what;
     // The headers store the ID's second byte first.
     EXPECT_EQ(disk.id, (std::array<uint8_t, 2>{'B', 'A'})) << c.what;
     ExpectWhole(disk, image, c.what);
@@ -175,12 +177,12 @@ TEST(G64Test, DamageGivesTheDrivesErrorCode) {
       c.damage(g);
       GcrDisk disk = DecodeGcrImage(g.Build());
       ASSERT_EQ(disk.fault, "") << what;
-      ASSERT_EQ(disk.blocks, 683) << what;
+      ASSERT_EQ(disk.Blocks(), 683) << what;
       int bad = BlockOf(c.track, c.sector);
       EXPECT_EQ(ErrorByte(disk, bad), static_cast<uint8_t>(c.status)) << what;
       EXPECT_EQ(GcrDosError(ErrorByte(disk, bad)), c.dosError) << what;
       EXPECT_EQ(disk.badBlocks, 1) << what;
-      for (int b = 0; b < disk.blocks; ++b) {
+      for (int b = 0; b < disk.Blocks(); ++b) {
         if (b == bad) continue;
         ASSERT_EQ(ErrorByte(disk, b), kGood) << what << ": block " << b;
         ASSERT_TRUE(std::equal(image.begin() + b * static_cast<long>(kBlock),
@@ -243,7 +245,8 @@ TEST(G64Test, TheBetterOfTwoReadsCounts) {
                            disk.image.begin() + 3 * kBlock))
         << c.what;
     for (int s = 0; s < 21; ++s) {
-      if (s != 3) EXPECT_EQ(ErrorByte(disk, s), kGood) << c.what << ": sector " << s;
+      if (s == 3) continue;
+      EXPECT_EQ(ErrorByte(disk, s), kGood) << c.what << ": sector " << s;
     }
   }
 }
@@ -290,7 +293,7 @@ TEST(G64Test, TracksWithoutSyncAreBadWhole) {
     c.poke(file);
     GcrDisk disk = DecodeGcrImage(file);
     ASSERT_EQ(disk.fault, "") << c.what;
-    ASSERT_EQ(disk.blocks, 683) << c.what;
+    ASSERT_EQ(disk.Blocks(), 683) << c.what;
     int bad = 0;
     for (int t = 1; t <= 35; ++t) {
       bool expectBad = std::find(c.badTracks.begin(), c.badTracks.end(), t) != c.badTracks.end();
@@ -349,8 +352,9 @@ TEST(G64Test, TracksBeyond35CountWhereFormatted) {
     c.change(g);
     GcrDisk disk = DecodeGcrImage(g.Build());
     ASSERT_EQ(disk.fault, "") << c.what;
-    EXPECT_EQ(disk.tracks, c.tracks) << c.what;
-    EXPECT_EQ(disk.blocks, BlocksOf(c.tracks, false)) << c.what;
+    ASSERT_NE(disk.format, nullptr) << c.what;
+    EXPECT_EQ(LastTrackOf(*disk.format), c.tracks) << c.what;
+    EXPECT_EQ(disk.Blocks(), BlocksOf(c.tracks, false)) << c.what;
     EXPECT_EQ(disk.badBlocks, c.bad) << c.what;
     for (int b = 0; b < 683; ++b) ASSERT_EQ(ErrorByte(disk, b), kGood) << c.what << ": " << b;
   }
@@ -436,9 +440,9 @@ TEST(G64Test, EveryTruncationDecodesOrIsRefused) {
         ASSERT_TRUE(disk.image.empty()) << size;
         continue;
       }
-      ASSERT_EQ(disk.blocks, 683) << size;
+      ASSERT_EQ(disk.Blocks(), 683) << size;
       ASSERT_EQ(disk.image.size(), 683u * 257) << size;
-      for (int b = 0; b < disk.blocks; ++b) {
+      for (int b = 0; b < disk.Blocks(); ++b) {
         if (ErrorByte(disk, b) != kGood) continue;
         ASSERT_TRUE(std::equal(image.begin() + b * static_cast<long>(kBlock),
                                image.begin() + (b + 1) * static_cast<long>(kBlock),
@@ -489,7 +493,7 @@ TEST_F(G64FromCc1541, ImagesOfTheBuilders) {
     auto [g64, image] = WriteG64(dir / name);
     ASSERT_FALSE(g64.empty()) << name;
     GcrDisk decoded = DecodeGcrImage(g64);
-    EXPECT_EQ(decoded.tracks, 35) << name;
+    EXPECT_EQ(LastTrackOf(*decoded.format), 35) << name;
     ExpectWhole(decoded, image, name);
   }
 }

@@ -15,8 +15,8 @@ inline uint16_t ReadWord(std::span<const uint8_t> bytes, std::size_t at) {
 }
 
 inline uint32_t ReadLong(std::span<const uint8_t> bytes, std::size_t at) {
-  return static_cast<uint32_t>(ReadWord(bytes, at)) |
-         static_cast<uint32_t>(ReadWord(bytes, at + 2)) << 16;
+  return static_cast<uint32_t>(ReadWord(bytes, at)) | static_cast<uint32_t>(ReadWord(bytes, at + 2))
+                                                          << 16;
 }
 
 inline void PutWord(std::span<uint8_t> bytes, std::size_t at, uint16_t value) {

@@ -39,17 +39,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   }
   geos::GcrDisk disk = geos::DecodeGcrImage(input);
   if (!disk.fault.empty()) {
-    if (!disk.image.empty()) std::abort();
+    if (!disk.image.empty() || disk.format) std::abort();
     return 0;
   }
+  if (!disk.format) std::abort();
   const int expected[] = {683, 768, 785, 802, 1366};
-  if (std::find(std::begin(expected), std::end(expected), disk.blocks) == std::end(expected))
+  if (std::find(std::begin(expected), std::end(expected), disk.Blocks()) == std::end(expected))
     std::abort();
-  if (disk.image.size() != static_cast<std::size_t>(disk.blocks) * 257) std::abort();
+  if (disk.image.size() != static_cast<std::size_t>(disk.Blocks()) * 257) std::abort();
   int bad = 0;
-  for (int b = 0; b < disk.blocks; ++b) {
+  for (int b = 0; b < disk.Blocks(); ++b) {
     uint8_t code =
-        disk.image[static_cast<std::size_t>(disk.blocks) * 256 + static_cast<std::size_t>(b)];
+        disk.image[static_cast<std::size_t>(disk.Blocks()) * 256 + static_cast<std::size_t>(b)];
     if (code == 0 || code > 11) std::abort();
     bad += code != 1;
   }
