@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "cvt/layout.h"
@@ -126,7 +127,14 @@ TEST(G64Test, EveryKindComesBackSectorForSector) {
     EXPECT_EQ(LastTrackOf(*disk.format), c.tracks) << c.what;
     EXPECT_EQ(disk.format->kind == DiskKind::k1571, c.doubleSided) << c.what;
     EXPECT_EQ(disk.Blocks(), BlocksOf(c.tracks, c.doubleSided)) << c.what;
-    EXPECT_EQ(disk.image.size(), static_cast<std::size_t>(disk.Blocks()) * (kBlock + 1)) << c.what;
+    // The image is one the opener reads as its kind with error bytes.
+    std::optional<ImageLayout> layout =
+        c.tracks == 41 || c.tracks == 42
+            ? LayoutForSize(static_cast<int64_t>(disk.image.size()), kExtendedDiskFormats)
+            : LayoutForSize(static_cast<int64_t>(disk.image.size()));
+    ASSERT_TRUE(layout) << c.what;
+    EXPECT_EQ(layout->format, disk.format) << c.what;
+    EXPECT_TRUE(layout->errorBytes) << c.what;
     // The headers store the ID's second byte first.
     EXPECT_EQ(disk.id, (std::array<uint8_t, 2>{'B', 'A'})) << c.what;
     ExpectWhole(disk, image, c.what);
@@ -473,7 +481,10 @@ class G64FromCc1541 : public ::testing::Test {
   test::TempDir dir;
 };
 
-// cc1541 writes G64 of 35-track images only.
+// cc1541 writes G64 of 35-track images only. Its headers carry the
+// image's DOS type ("2A") as the disk ID, not the ID of the header block:
+// the ID is taken from the headers of the directory track, never from the
+// header block, or every sector of its files would be a mismatch.
 TEST_F(G64FromCc1541, ImagesOfTheBuilders) {
   DiskBuilder disk;
   disk.Geos().Id("GW").Name("CC1541");
