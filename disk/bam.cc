@@ -21,8 +21,8 @@ struct MapRun {
 };
 
 // 1541 and the first side of a 1571: four bytes a track in the header
-// block from offset 4, the count, then a three-byte bitmap. A 40-track
-// 1541 has this map of its first 35 tracks only.
+// block from offset 4, the count, then a three-byte bitmap. A 1541 of 40
+// (41, 42) tracks has this map of its first 35 tracks only.
 constexpr MapRun k1541Map{1, k1541SideTracks, {18, 0}, 4, 4, {18, 0}, 5, 4, 3};
 constexpr std::array<MapRun, 1> k1541Runs{{k1541Map}};
 // The 1571 keeps the counts of tracks 36-70 from offset 221 of the header
@@ -42,6 +42,8 @@ std::span<const MapRun> RunsOf(const DiskFormat& format) {
   switch (format.kind) {
     case DiskKind::k1541:
     case DiskKind::k1541Forty:
+    case DiskKind::k1541FortyOne:
+    case DiskKind::k1541FortyTwo:
       return k1541Runs;
     case DiskKind::k1571:
       return k1571Runs;

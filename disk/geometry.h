@@ -1,8 +1,9 @@
 // Where each sector of a disk image lies: one table of the image kinds the
-// suite reads (1541 with 35 or 40 tracks, 1571, 1581), each with its track
-// zones, the sizes its files come in and where its header block sits, and
-// the one checked accessor that turns a track and sector into a block
-// number. Every chain walk of the suite asks this table.
+// suite reads (1541 with 35 or 40 tracks, 1571, 1581; 41 and 42 tracks in
+// a table beside it), each with its track zones, the sizes its files come
+// in and where its header block sits, and the one checked accessor that
+// turns a track and sector into a block number. Every chain walk of the
+// suite asks this table.
 #pragma once
 
 #include <algorithm>
@@ -43,6 +44,21 @@ inline constexpr std::array<TrackZone, 5> k1541FortyZones{{
     k1541Zones[3],
     {36, 40, 17, 683},
 }};
+// Extended DOSes step on to track 41 or 42, again like track 35.
+inline constexpr std::array<TrackZone, 5> k1541FortyOneZones{{
+    k1541Zones[0],
+    k1541Zones[1],
+    k1541Zones[2],
+    k1541Zones[3],
+    {36, 41, 17, 683},
+}};
+inline constexpr std::array<TrackZone, 5> k1541FortyTwoZones{{
+    k1541Zones[0],
+    k1541Zones[1],
+    k1541Zones[2],
+    k1541Zones[3],
+    {36, 42, 17, 683},
+}};
 inline constexpr std::array<TrackZone, 8> k1571Zones{{
     k1541Zones[0],
     k1541Zones[1],
@@ -73,7 +89,7 @@ inline constexpr int kFormatMarkOffset = 2;
 inline constexpr HeaderLayout k1541Header{18, 0, 'A', "2A", 165, 144, 162};
 inline constexpr HeaderLayout k1581Header{40, 0, 'D', "3D", 25, 4, 22};
 
-enum class DiskKind : uint8_t { k1541, k1541Forty, k1571, k1581 };
+enum class DiskKind : uint8_t { k1541, k1541Forty, k1571, k1581, k1541FortyOne, k1541FortyTwo };
 
 struct DiskFormat {
   DiskKind kind;
@@ -90,8 +106,20 @@ inline constexpr std::array<DiskFormat, 4> kDiskFormats{{
     {DiskKind::k1581, "1581", 3200, k1581Zones, k1581Header},
 }};
 
+// Images of 41 and 42 tracks (G64 files hold them too). Image files of
+// their sizes are not opened as these kinds yet: where their extra tracks'
+// BAM lies, and that STASH refuses them as it refuses 40 tracks, comes
+// first.
+inline constexpr std::array<DiskFormat, 2> kExtendedDiskFormats{{
+    {DiskKind::k1541FortyOne, "1541", 785, k1541FortyOneZones, k1541Header},
+    {DiskKind::k1541FortyTwo, "1541", 802, k1541FortyTwoZones, k1541Header},
+}};
+
 constexpr const DiskFormat& FormatOf(DiskKind kind) {
   for (const DiskFormat& f : kDiskFormats) {
+    if (f.kind == kind) return f;
+  }
+  for (const DiskFormat& f : kExtendedDiskFormats) {
     if (f.kind == kind) return f;
   }
   return kDiskFormats[0];
@@ -104,16 +132,21 @@ struct ImageLayout {
   bool errorBytes;
 };
 
-// The layout of an image file of that many bytes: the exact size with error
-// bytes, or the blocks with a remainder of less than one block (ignored).
-constexpr std::optional<ImageLayout> LayoutForSize(int64_t size) {
-  for (const DiskFormat& f : kDiskFormats) {
+// The layout of an image file of that many bytes among the kinds: the
+// exact size with error bytes, or the blocks with a remainder of less than
+// one block (ignored).
+constexpr std::optional<ImageLayout> LayoutForSize(int64_t size,
+                                                   std::span<const DiskFormat> formats) {
+  for (const DiskFormat& f : formats) {
     if (size == int64_t{f.blocks} * (kBlockSize + 1)) return ImageLayout{&f, true};
   }
-  for (const DiskFormat& f : kDiskFormats) {
+  for (const DiskFormat& f : formats) {
     if (size / kBlockSize == f.blocks) return ImageLayout{&f, false};
   }
   return std::nullopt;
+}
+constexpr std::optional<ImageLayout> LayoutForSize(int64_t size) {
+  return LayoutForSize(size, kDiskFormats);
 }
 
 // The sectors of that track, 0 for a track the kind does not have.

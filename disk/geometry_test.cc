@@ -30,6 +30,19 @@ TEST(GeometryTest, BlockNumbers) {
       {k81, 40, 0, 1560}, {k81, 40, 3, 1563},      {k81, 80, 39, 3199}, {k81, 81, 0, -1},
       {k81, 0, 0, -1},    {k81, 255, 255, -1},
   };
+  const Case extended[] = {
+      {DiskKind::k1541FortyOne, 35, 16, 682}, {DiskKind::k1541FortyOne, 41, 0, 768},
+      {DiskKind::k1541FortyOne, 41, 16, 784}, {DiskKind::k1541FortyOne, 41, 17, -1},
+      {DiskKind::k1541FortyOne, 42, 0, -1},   {DiskKind::k1541FortyTwo, 36, 0, 683},
+      {DiskKind::k1541FortyTwo, 42, 0, 785},  {DiskKind::k1541FortyTwo, 42, 16, 801},
+      {DiskKind::k1541FortyTwo, 43, 0, -1},   {DiskKind::k1541FortyTwo, 18, 19, -1},
+  };
+  for (const Case& c : extended) {
+    EXPECT_EQ(BlockNumberOn(FormatOf(c.kind), static_cast<uint8_t>(c.track),
+                            static_cast<uint8_t>(c.sector)),
+              c.block)
+        << c.track << "/" << c.sector << " on kind " << static_cast<int>(c.kind);
+  }
   for (const Case& c : cases) {
     EXPECT_EQ(BlockNumberOn(FormatOf(c.kind), static_cast<uint8_t>(c.track),
                             static_cast<uint8_t>(c.sector)),
@@ -78,6 +91,37 @@ TEST(GeometryTest, ImageSizes) {
     if (!layout) continue;
     EXPECT_EQ(layout->format->kind, *c.kind) << c.size;
     EXPECT_EQ(layout->errorBytes, c.errorBytes) << c.size;
+  }
+}
+
+// Images of 41 and 42 tracks have sizes of their own, with or without
+// error bytes; the table the opener reads does not hold them yet.
+TEST(GeometryTest, ExtendedImageSizes) {
+  struct Case {
+    int64_t size;
+    std::optional<DiskKind> kind;
+    bool errorBytes;
+  };
+  const Case cases[] = {
+      {200960, DiskKind::k1541FortyOne, false},
+      {200960 + 255, DiskKind::k1541FortyOne, false},
+      {201745, DiskKind::k1541FortyOne, true},
+      {205312, DiskKind::k1541FortyTwo, false},
+      {206114, DiskKind::k1541FortyTwo, true},
+      {205312 + 255, DiskKind::k1541FortyTwo, false},
+      {200960 - 1, std::nullopt, false},
+      {196608, std::nullopt, false},
+      {206115, std::nullopt, false},
+  };
+  for (const Case& c : cases) {
+    std::optional<ImageLayout> layout = LayoutForSize(c.size, kExtendedDiskFormats);
+    ASSERT_EQ(layout.has_value(), c.kind.has_value()) << c.size;
+    EXPECT_FALSE(LayoutForSize(c.size) && c.kind) << c.size;
+    if (!layout) continue;
+    EXPECT_EQ(layout->format->kind, *c.kind) << c.size;
+    EXPECT_EQ(layout->errorBytes, c.errorBytes) << c.size;
+    EXPECT_EQ(&FormatOf(*c.kind), layout->format) << c.size;
+    EXPECT_EQ(LastTrackOf(*layout->format), *c.kind == DiskKind::k1541FortyOne ? 41 : 42);
   }
 }
 

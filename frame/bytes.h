@@ -1,6 +1,7 @@
 // Little-endian words in byte buffers: the one place the suite reads and
 // writes the 16-bit values of GEOS records, converted files, disk blocks and
-// PC picture headers. Never a cast of a byte pointer.
+// PC picture headers, and the 32-bit offsets of G64 files. Never a cast of
+// a byte pointer.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +12,11 @@ namespace geos {
 
 inline uint16_t ReadWord(std::span<const uint8_t> bytes, std::size_t at) {
   return static_cast<uint16_t>(bytes[at] | (bytes[at + 1] << 8));
+}
+
+inline uint32_t ReadLong(std::span<const uint8_t> bytes, std::size_t at) {
+  return static_cast<uint32_t>(ReadWord(bytes, at)) | static_cast<uint32_t>(ReadWord(bytes, at + 2))
+                                                          << 16;
 }
 
 inline void PutWord(std::span<uint8_t> bytes, std::size_t at, uint16_t value) {
