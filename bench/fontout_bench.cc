@@ -31,6 +31,8 @@ using geos::test::FontBuilder;
 struct Loaded {
   std::string dir;
   std::string path;
+  std::unique_ptr<geos::ConvertedFile> file;
+  std::unique_ptr<geos::FontSizes> sizes;
 };
 
 // Opens a font of the one size and loads it; output goes nowhere.
@@ -44,18 +46,17 @@ Loaded LoadSize(int size) {
   font.Write(l.path);
   geos::StartFrame();
   geos::StartLanguage();
-  geos::StartReader();
-  geos::StartFontSize();
-  geos::OpenConverted(l.path);
+  l.file = std::make_unique<geos::ConvertedFile>(l.path);
+  l.sizes = std::make_unique<geos::FontSizes>(*l.file);
   geos::SetOutputSink([](std::string_view) { return true; });
   geos::OpenFontOutput("");
   return l;
 }
 
-void Unload(const Loaded& l) {
+void Unload(Loaded& l) {
   geos::CloseFontOutput();
   geos::SetOutputSink({});
-  geos::CloseConverted();
+  l.file->Close();
   unlink(l.path.c_str());
   rmdir(l.dir.c_str());
 }
@@ -64,8 +65,8 @@ void BM_WriteSize(benchmark::State& state) {
   int size = static_cast<int>(state.range(0));
   Loaded l = LoadSize(size);
   uint8_t n = 0;
-  if (!geos::LoadNextSize(n)) state.SkipWithError("size did not load");
-  geos::FontStrike strike = geos::StrikeOfLoadedSize();
+  if (!l.sizes->LoadNextSize(n)) state.SkipWithError("size did not load");
+  geos::FontStrike strike = geos::StrikeOfLoadedSize(*l.sizes);
   for (auto _ : state) {
     geos::StartDrawing();
     geos::WriteSize("Large[1000]", strike);
@@ -81,9 +82,9 @@ void BM_LoadNextSize(benchmark::State& state) {
   Loaded l = LoadSize(size);
   for (auto _ : state) {
     uint8_t n = 0;
-    benchmark::DoNotOptimize(geos::LoadNextSize(n));
+    benchmark::DoNotOptimize(l.sizes->LoadNextSize(n));
   }
-  state.SetBytesProcessed(state.iterations() * geos::ChainSize(size));
+  state.SetBytesProcessed(state.iterations() * l.file->ChainSize(size));
   Unload(l);
 }
 BENCHMARK(BM_LoadNextSize)->Arg(12)->Arg(80);
@@ -94,8 +95,8 @@ void BM_StrikeOfLoadedSize(benchmark::State& state) {
   int size = static_cast<int>(state.range(0));
   Loaded l = LoadSize(size);
   uint8_t n = 0;
-  if (!geos::LoadNextSize(n)) state.SkipWithError("size did not load");
-  for (auto _ : state) benchmark::DoNotOptimize(geos::StrikeOfLoadedSize());
+  if (!l.sizes->LoadNextSize(n)) state.SkipWithError("size did not load");
+  for (auto _ : state) benchmark::DoNotOptimize(geos::StrikeOfLoadedSize(*l.sizes));
   state.SetItemsProcessed(state.iterations() * 95 * geos::test::SampleGlyphWidth(size) * size);
   Unload(l);
 }
@@ -106,8 +107,8 @@ void BM_BdfText(benchmark::State& state) {
   int size = static_cast<int>(state.range(0));
   Loaded l = LoadSize(size);
   uint8_t n = 0;
-  if (!geos::LoadNextSize(n)) state.SkipWithError("size did not load");
-  geos::FontStrike strike = geos::StrikeOfLoadedSize();
+  if (!l.sizes->LoadNextSize(n)) state.SkipWithError("size did not load");
+  geos::FontStrike strike = geos::StrikeOfLoadedSize(*l.sizes);
   for (auto _ : state) benchmark::DoNotOptimize(geos::BdfText(strike, {"Large", 0}));
   state.SetItemsProcessed(state.iterations() * 95 * geos::test::SampleGlyphWidth(size) * size);
   Unload(l);

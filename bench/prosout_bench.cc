@@ -69,18 +69,19 @@ void RunDocument(benchmark::State& state, int pages, std::size_t paragraphChars)
                                .Write(std::string(dir) + "/doc.cvt");
   Discard();
   geos::StartFrame();
-  geos::StartReader();
   int64_t chars = static_cast<int64_t>(pages) * paragraphs * static_cast<int64_t>(paragraphChars);
   for (auto _ : state) {
     geos::StartLanguage();
     geos::StartProsout();
     geos::PlainTextWriter writer("", true);
     int code = geos::RunTool([&] {
-      geos::OpenConverted(path);
-      geos::StartDocument(writer);
-      for (int n = 0; n <= geos::LastChain(); ++n) geos::ConvertChain(static_cast<uint8_t>(n));
-      geos::EndDocument();
-      geos::CloseConverted();
+      geos::ConvertedFile file = geos::OpenConverted(path);
+      geos::DocumentDecoder document(file);
+      document.StartDocument(writer);
+      for (int n = 0; n <= document.LastChain(); ++n)
+        document.ConvertChain(static_cast<uint8_t>(n));
+      document.EndDocument();
+      file.Close();
     });
     if (code != 0) state.SkipWithError("conversion failed");
   }

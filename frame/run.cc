@@ -52,6 +52,8 @@ std::string TakeErrorText() {
 
 void PrintError() { WriteLine(TakeErrorText()); }
 
+void PrintError(std::string_view text) { WriteLine("ERROR: " + CutText(std::string(text))); }
+
 void FatalIfError() {
   if (!errorPending) return;
   std::string text = pendingError;

@@ -25,6 +25,8 @@ void ReportError(std::string_view text);
 bool ErrorRaised();
 std::string TakeErrorText();  // "ERROR: " + text; clears the pending error
 void PrintError();
+// "ERROR: " and the text, printed now: an item's fault its caller has in hand.
+void PrintError(std::string_view text);
 void FatalIfError();
 void Message(std::string_view text);
 

@@ -8,7 +8,6 @@
 #include "cvt/reader.h"
 #include "frame/text.h"
 #include "fuzz/fuzz.h"
-#include "fuzz/reader_once.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   std::span<const uint8_t> bytes(data, size);
@@ -16,13 +15,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (file &&
       (file->data.data() != data + geos::pc64::kHeaderSize || file->data.size() + 26 != size))
     std::abort();
-  geos::fuzz::StartReaderOnce();
   geos::fuzz::RunQuietly([&] {
     geos::StartLanguage();
-    geos::OpenConvertedBytes("INPUT.P00", {data, data + size});
-    geos::ReadGeosFileName();
-    for (int k = 0; k < 127; ++k) geos::LoadChain(k);
+    geos::ConvertedFile file("INPUT.P00", {data, data + size});
+    file.ReadGeosFileName();
+    for (int k = 0; k < 127; ++k) file.LoadChain(k);
+    file.Close();
   });
-  if (geos::ConvertedOpen()) geos::fuzz::RunQuietly([] { geos::CloseConverted(); });
   return 0;
 }

@@ -18,7 +18,6 @@
 #include "tools/prosout/document.h"
 #include "tools/prosout/output_form.h"
 #include "tools/prosout/text_layout.h"
-#include "fuzz/reader_once.h"
 
 namespace {
 
@@ -95,21 +94,24 @@ void RunDocument(uint8_t mode, std::span<const uint8_t> rest) {
   std::unique_ptr<geos::DocumentWriter> writer =
       geos::MakeWriter(form, "", (mode & geos::fuzz::kProsoutVerbose) != 0);
   std::string written;
+  std::optional<geos::ConvertedFile> converted;
+  std::optional<geos::DocumentDecoder> document;
   const int code = geos::fuzz::RunQuietly([&] {
     geos::SetOutputSink([&](std::string_view bytes) {
       if (form != geos::OutputForm::kText) written.append(bytes);
       return true;
     });
-    geos::OpenConvertedBytes("TEXT.CVT", file.Build());
-    geos::StartDocument(*writer);
-    geos::ConvertDocument();
-    geos::EndDocument();
-    geos::CloseConverted();
+    converted.emplace("TEXT.CVT", file.Build());
+    document.emplace(*converted);
+    document->StartDocument(*writer);
+    document->ConvertDocument();
+    document->EndDocument();
+    converted->Close();
     geos::FlushOutput();
   });
   // What an abandoned document still holds (the head of an HTML page, held
   // text) goes out as in a failed run: into the silent sink, not stdout.
-  geos::fuzz::RunQuietly([] { geos::AbandonDocument(); });
+  if (document) geos::fuzz::RunQuietly([&] { document->AbandonDocument(); });
   if (code != 0) return;
   if (form == geos::OutputForm::kHtml && !OnlyOwnTags(written)) __builtin_trap();
   if (form == geos::OutputForm::kRtf && !BracesBalance(written)) __builtin_trap();
@@ -159,7 +161,6 @@ void RunLayout(std::span<const uint8_t> ops) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  geos::fuzz::StartReaderOnce();
   if (size == 0) return 0;
   const uint8_t mode = data[0];
   geos::StartLanguage();
@@ -172,6 +173,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     RunDocument(mode, rest);
   }
   geos::AbandonTextOutput();
-  if (geos::ConvertedOpen()) geos::fuzz::RunQuietly([] { geos::CloseConverted(); });
   return 0;
 }

@@ -1,6 +1,6 @@
 // The bases of the in-process test fixtures, one per layer: each case starts
-// the process-wide units of its layer afresh (the run frame and language; the
-// converted-file reader; the disk image and its directory), with standard
+// the process-wide units of its layer afresh (the run frame and language;
+// the disk image and its directory), with standard
 // output captured into `out`, and leaves no file open and no fault injected
 // behind it. The tools' fixture (tools/common/clean_slate_test.h) adds the
 // clean slate a tool starts from.
@@ -11,7 +11,6 @@
 #include <functional>
 #include <string>
 
-#include "cvt/reader.h"
 #include "disk/directory.h"
 #include "disk/image.h"
 #include "frame/output.h"
@@ -45,17 +44,8 @@ class FrameTest : public ::testing::Test {
   std::string out;
 };
 
-class ConvertedFileTest : public FrameTest {
- protected:
-  void SetUp() override {
-    FrameTest::SetUp();
-    StartReader();
-  }
-  void TearDown() override {
-    if (ConvertedOpen()) CloseConverted();
-    FrameTest::TearDown();
-  }
-};
+// A converted file is a value of its test: nothing of the reader to start.
+class ConvertedFileTest : public FrameTest {};
 
 class DiskImageTest : public FrameTest {
  protected:

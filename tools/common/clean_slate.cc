@@ -1,6 +1,5 @@
 #include "tools/common/clean_slate.h"
 
-#include "cvt/reader.h"
 #include "disk/directory.h"
 #include "disk/image.h"
 #include "frame/run.h"
@@ -11,7 +10,6 @@ namespace geos {
 void StartCleanSlate() {
   StartFrame();
   StartLanguage();
-  StartReader();
   InitDiskImage();
   ResetDiskDirectory();
 }

@@ -34,16 +34,16 @@ bool SameLetters(std::string_view a, std::string_view b) {
   return true;
 }
 
-std::string RawGeosName() {
-  DirEntry entry = GetDirEntry();
+std::string RawGeosName(const ConvertedFile& file) {
+  DirEntry entry = file.GetDirEntry();
   return BytesToString(std::span(entry).subspan(dir::kName, dir::kNameLength));
 }
 
 // The character table the font's pixels were drawn for: the one the font id
 // table gives the font; for an id it does not know, the one chosen with /G
 // or /E (English unless told).
-int FontLanguage() {
-  FontFace face = FaceOfFont(ReadWord(GetInfoBlock(), info::kFontId));
+int FontLanguage(const ConvertedFile& file) {
+  FontFace face = FaceOfFont(ReadWord(file.GetInfoBlock(), info::kFontId));
   return face.language >= 0 ? face.language : CurrentLanguage();
 }
 
@@ -71,15 +71,16 @@ std::string SizeFileName(std::string_view outputName, int size) {
          std::string(parts.extension);
 }
 
-void ExportFont(ExportKind kind, const std::string& outputName) {
-  BdfFace face{BdfFamily(RawGeosName()), FontLanguage()};
-  std::string name = ReadGeosFileName();
+void ExportFont(ConvertedFile& file, ExportKind kind, const std::string& outputName) {
+  BdfFace face{BdfFamily(RawGeosName(file)), FontLanguage(file)};
+  std::string name = file.ReadGeosFileName();
+  FontSizes fontSizes(file);
   std::vector<FontStrike> sizes;
   bool damaged = false;
   uint8_t n = 0;
   while (n <= font::kLastSizeChain) {
     FontStrike strike;
-    if (LoadNextStrike(n, strike)) {
+    if (LoadNextStrike(fontSizes, n, strike)) {
       if (kind == ExportKind::kBdf) {
         WriteWhole(SizeFileName(outputName, strike.size), BdfText(strike, face));
       } else {
@@ -89,16 +90,16 @@ void ExportFont(ExportKind kind, const std::string& outputName) {
         if (SizeOfSpecimen(name, sizes).Pixels() > specimen::kMaxPixels)
           Fatal("specimen too large");
       }
-    } else if (ErrorRaised()) {
+    } else if (!fontSizes.Fault().empty()) {
       // The text picture's message for the size, and on to the next one.
-      WriteLine(TakeErrorText());
+      PrintError(fontSizes.Fault());
       damaged = true;
     } else {
       break;  // no more sizes
     }
     ++n;
   }
-  CloseConverted();
+  file.Close();
   if (!sizes.empty()) {
     PngWriter writer([](const std::string& file) {
       std::unique_ptr<OutputFile> output = CreateConverterOutput(file);

@@ -10,6 +10,8 @@
 
 namespace geos {
 
+class ConvertedFile;
+
 enum class ExportKind { kBdf, kPng };
 
 // By the output name's extension, in any letter case: ".bdf" or ".png".
@@ -22,6 +24,6 @@ std::string SizeFileName(std::string_view outputName, int size);
 // Writes every sound size of the open font, a BDF file each or all of them
 // in one specimen picture; each damaged size is reported with its message as
 // an error, and the run then ends with exit code 2.
-void ExportFont(ExportKind kind, const std::string& outputName);
+void ExportFont(ConvertedFile& file, ExportKind kind, const std::string& outputName);
 
 }  // namespace geos

@@ -24,7 +24,6 @@ class FontPictureTest : public test::CleanSlateTest {
  protected:
   void SetUp() override {
     CleanSlateTest::SetUp();
-    StartFontSize();
     StartDrawing();
     ASSERT_TRUE(OpenFontOutput(""));
   }
@@ -34,10 +33,11 @@ class FontPictureTest : public test::CleanSlateTest {
   }
   // Opens the font and loads its first size.
   void Load(const FontBuilder& font) {
-    OpenConvertedBytes("FONT.CVT", font.Build());
+    ConvertedFile file("FONT.CVT", font.Build());
+    FontSizes sizes(file);
     uint8_t n = 0;
-    ASSERT_TRUE(LoadNextSize(n)) << TakeErrorText();
-    size_ = StrikeOfLoadedSize();
+    ASSERT_TRUE(sizes.LoadNextSize(n)) << sizes.Fault();
+    size_ = StrikeOfLoadedSize(sizes);
   }
   FontStrike size_;  // the size loaded last
   std::string Written() {
@@ -143,7 +143,6 @@ TEST_F(FontPictureTest, FirstCharacterAsWideAsABandFollowsAnEmptyBand) {
   const Case cases[] = {{78, ""}, {79, "\n\n\n"}, {85, "\n\n\n"}};
   for (const Case& c : cases) {
     out.clear();
-    if (ConvertedOpen()) CloseConverted();
     StartDrawing();
     Load(FontBuilder().Size(2, 0, 1).Width(2, ' ', c.width));
     DrawGlyph(size_, ' ');

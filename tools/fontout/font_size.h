@@ -6,8 +6,11 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace geos {
+
+class ConvertedFile;
 
 // A point-size chain begins with this header (words low byte first):
 //   0  baseline: pixel row of the base line, 0 at the top
@@ -67,31 +70,54 @@ struct Glyph {
   int baseline = 0;  // row of the base line
 };
 
-void StartFontSize();  // no size loaded
+// The point sizes of one font file: finds and checks each size chain and
+// answers for the size loaded last. A faulty size's message is kept in
+// Fault until the next size is loaded.
+class FontSizes {
+ public:
+  explicit FontSizes(ConvertedFile& file) : file_(file) {}
 
-// Finds the next size chain at or after n (n is advanced to it), loads and
-// checks it. False at the end of the sizes, or after a faulty size, whose
-// message is then the pending error (ReportError).
-bool LoadNextSize(uint8_t& n);
+  ConvertedFile& File() { return file_; }
 
-// Chains 48 to 53 are there, and chain 49 begins as a size of chain 48's
-// height: the records of one mega font, not sizes of their own. The height
-// of the font, or nothing for a font of plain sizes.
-std::optional<int> MegaFontHeight();
-// Loads and checks record `chain` of a mega font as LoadNextSize checks a
-// size, but for `height` rows; false after a fault, whose message is then
-// pending. The record's glyphs are then those of CurrentSize.
-bool LoadMegaRecord(int chain, int height);
+  // Moves n on to the next present chain at or after it and forgets the
+  // last size and its fault; false when no chain up to 126 is left.
+  bool FindNextChain(uint8_t& n);
 
-const LoadedSize& CurrentSize();
-void ForgetSize();  // loaded size back to -1 after a size is written
+  // Finds the next size chain at or after n (n is advanced to it), loads and
+  // checks it. False at the end of the sizes, or after a faulty size, whose
+  // message Fault then gives.
+  bool LoadNextSize(uint8_t& n);
+  // Empty, or the message of the size that failed to load last.
+  const std::string& Fault() const { return fault_; }
 
-// Nothing for characters outside 32..127 or of width 0.
-std::optional<Glyph> GlyphMetrics(int c);
+  // Chains 48 to 53 are there, and chain 49 begins as a size of chain 48's
+  // height: the records of one mega font, not sizes of their own. The height
+  // of the font, or nothing for a font of plain sizes.
+  std::optional<int> MegaFontHeight();
+  // Loads and checks record `chain` of a mega font as LoadNextSize checks a
+  // size, but for `height` rows; false after a fault, whose message Fault
+  // then gives. The record's glyphs are then those of CurrentSize.
+  bool LoadMegaRecord(int chain, int height);
 
-// Pixel (x, y) of the glyph; bits past the chain's stored bytes read as unset.
-bool PixelSet(const Glyph& glyph, int x, int y);
-// Pixels first to first + count - 1 of row y as 1 (set) or 0, into out.
-void GlyphRow(const Glyph& glyph, int y, int first, int count, uint8_t* out);
+  const LoadedSize& CurrentSize() const { return loaded_; }
+  void ForgetSize() { loaded_.size = -1; }  // after a size is written
+
+  // Nothing for characters outside 32..127 or of width 0.
+  std::optional<Glyph> GlyphMetrics(int c) const;
+
+  // Pixel (x, y) of the glyph; bits past the chain's stored bytes read as unset.
+  bool PixelSet(const Glyph& glyph, int x, int y) const;
+  // Pixels first to first + count - 1 of row y as 1 (set) or 0, into out.
+  void GlyphRow(const Glyph& glyph, int y, int first, int count, uint8_t* out) const;
+
+ private:
+  bool LoadSizeChain(int n, int height);
+  bool Refuse(std::string message);
+  std::optional<uint8_t> HeightOfChain(int n);
+
+  ConvertedFile& file_;
+  LoadedSize loaded_;
+  std::string fault_;
+};
 
 }  // namespace geos

@@ -10,6 +10,7 @@
 #include "tools/fontout/font_size.h"
 #include "tools/fontout/font_strike.h"
 #include "tools/common/clean_slate.h"
+#include "tools/common/output_guard.h"
 
 namespace geos {
 namespace {
@@ -54,28 +55,27 @@ Names ReadFontCommandLine(const std::vector<std::string>& args) {
 
 }  // namespace
 
-std::string FontTitle() {
-  InfoBlock block = GetInfoBlock();
-  return ReadGeosFileName() + "[" + std::to_string(ReadWord(block, info::kFontId)) + "]";
+std::string FontTitle(const ConvertedFile& file) {
+  InfoBlock block = file.GetInfoBlock();
+  return file.ReadGeosFileName() + "[" + std::to_string(ReadWord(block, info::kFontId)) + "]";
 }
 
 void RunFontout(const std::vector<std::string>& args) {
   StartCleanSlate();
-  StartFontSize();
   StartDrawing();
   Names names = ReadFontCommandLine(args);
-  OpenConverted(names.input);
-  ConvertFont(names.output);
+  ConvertedFile file = OpenConverted(names.input);
+  ConvertFont(file, names.output);
 }
 
-void ConvertFont(const std::string& outputName) {
-  if (GetInfoBlock()[info::kGeosType] != kGeosTypeFont) Fatal("not a font");
+void ConvertFont(ConvertedFile& file, const std::string& outputName) {
+  if (file.GetInfoBlock()[info::kGeosType] != kGeosTypeFont) Fatal("not a font");
   if (std::optional<ExportKind> kind = ExportKindOf(outputName)) {
     ClearUsageLine();
-    ExportFont(*kind, outputName);
+    ExportFont(file, *kind, outputName);
     return;
   }
-  std::string title = FontTitle();
+  std::string title = FontTitle(file);
   StartDrawing();
   if (!OpenFontOutput(outputName)) Fatal("unable to open output");
   ClearUsageLine();
@@ -83,29 +83,26 @@ void ConvertFont(const std::string& outputName) {
   // The sizes before a faulty one are complete in the output before the
   // run ends with its message, also when the fault ends the run at once; an
   // output that cannot be written whole is not left behind.
-  try {
-    uint8_t n = 0;
-    FontStrike size;
-    while (LoadNextStrike(n, size)) {
-      WriteSize(title, size);
-      StartDrawing();
-      ++n;
-    }
-    // A faulty size ends the loop with its error pending.
-    if (ErrorRaised()) {
-      CloseFontOutputAfterFault();
-    } else {
-      CloseFontOutput();
-    }
-  } catch (const ToolExit&) {
-    CloseFontOutputAfterFault();
-    throw;
-  } catch (...) {
-    DiscardFontOutput();
-    throw;
-  }
-  FatalIfError();
-  CloseConverted();
+  FontSizes sizes(file);
+  GuardOutput(
+      [&] {
+        uint8_t n = 0;
+        FontStrike size;
+        while (LoadNextStrike(sizes, n, size)) {
+          WriteSize(title, size);
+          StartDrawing();
+          ++n;
+        }
+        // A faulty size ends the loop with its message kept.
+        if (!sizes.Fault().empty()) {
+          CloseFontOutputAfterFault();
+        } else {
+          CloseFontOutput();
+        }
+      },
+      CloseFontOutputAfterFault, DiscardFontOutput);
+  if (!sizes.Fault().empty()) Fatal(sizes.Fault());
+  file.Close();
 }
 
 }  // namespace geos

@@ -24,16 +24,14 @@ void Run(const std::vector<std::string>& args) {
       ReadCommandLine({.usage = &kUsage, .languageOptions = true}, args);
   // Only the first two blocks are shown: a file whose chains are cut or
   // whose index is damaged still shows what it was, and then the fault.
-  std::string fault = OpenConvertedHeader(positional[0]);
+  ConvertedFile file = ConvertedFile::OpenHeader(positional[0]);
   ClearUsageLine();
-  InfoBlock info = GetInfoBlock();
-  std::string name = ReadGeosFileName();
-  CloseConverted();
+  InfoBlock info = file.GetInfoBlock();
+  std::string name = file.ReadGeosFileName();
+  const std::string fault = file.LayoutFault();
+  file.Close();
   WriteText(InfoReport(info, name, positional[0]));
-  if (!fault.empty()) {
-    ReportError(fault);
-    PrintError();
-  }
+  if (!fault.empty()) PrintError(fault);
 }
 
 }  // namespace

@@ -47,16 +47,21 @@ class DocumentTest : public test::CleanSlateTest {
   // The whole conversion as the driver runs it; returns the exit code.
   int Convert(const CvtBuilder& builder, bool verbose, const std::string& output = "") {
     PlainTextWriter writer(output, verbose);
+    doc.reset();
+    file.reset();
     int code = InFrame([&] {
-      OpenConvertedBytes("DOC.CVT", builder.Build());
-      StartDocument(writer);
-      for (int n = 0; n <= LastChain(); ++n) ConvertChain(static_cast<uint8_t>(n));
-      EndDocument();
-      CloseConverted();
+      file.emplace("DOC.CVT", builder.Build());
+      doc.emplace(*file);
+      doc->StartDocument(writer);
+      for (int n = 0; n <= doc->LastChain(); ++n) doc->ConvertChain(static_cast<uint8_t>(n));
+      doc->EndDocument();
+      file->Close();
     });
-    AbandonDocument();
+    if (doc) doc->AbandonDocument();
     return code;
   }
+  std::optional<ConvertedFile> file;
+  std::optional<DocumentDecoder> doc;
   // True when the output holds this line whole.
   bool HasLine(const std::string& line) const {
     return ("\r\n" + out).find("\r\n" + line + "\r\n") != std::string::npos;
@@ -214,7 +219,7 @@ TEST_F(DocumentTest, HeaderAndFooterChainsOnlyInVersionTwo) {
   EXPECT_TRUE(HasLine("### footer") && HasLine("foot|"));
   EXPECT_FALSE(HasLine("### page 62") || HasLine("### page 63"));
   EXPECT_FALSE(HasLine("### page 64"));
-  EXPECT_EQ(LastChain(), 62);
+  EXPECT_EQ(doc->LastChain(), 62);
 
   CvtBuilder v1 = test::WriteImageFile("1.3");
   v1.Chain(60, PageBuilder(Ruler{}).Text("a").Build());
@@ -223,7 +228,7 @@ TEST_F(DocumentTest, HeaderAndFooterChainsOnlyInVersionTwo) {
   EXPECT_TRUE(HasLine("### page 61"));
   EXPECT_FALSE(HasLine("### page 62"));
   EXPECT_FALSE(HasLine("head|"));
-  EXPECT_EQ(LastChain(), 60);
+  EXPECT_EQ(doc->LastChain(), 60);
 }
 
 TEST_F(DocumentTest, EndOfPageOnlyAsTheLastByte) {

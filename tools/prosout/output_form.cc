@@ -53,11 +53,6 @@ std::unique_ptr<DocumentWriter> MakeWriter(OutputForm form, const std::string& o
   }
 }
 
-void StartProsout() {
-  InitCurrentFont();
-  KeepLanguage(false);
-  ResetLayout();
-  ResetDocument();
-}
+void StartProsout() { ResetLayout(); }
 
 }  // namespace geos
