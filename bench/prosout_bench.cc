@@ -37,20 +37,20 @@ void BM_LayoutParagraph(benchmark::State& state) {
   const std::string text = geos::test::SampleParagraph(chars, 7);
   Discard();
   geos::StartFrame();
-  geos::ResetLayout();
-  geos::CreateTextOutput("");
-  geos::SetLayout(4, 3, 74, geos::kBlock);
-  for (int t = 1; t <= 8; ++t) geos::AddTabStop(static_cast<uint16_t>(4 + 8 * t));
+  geos::TextLayout layout;
+  layout.CreateTextOutput("");
+  layout.SetLayout(4, 3, 74, geos::kBlock);
+  for (int t = 1; t <= 8; ++t) layout.AddTabStop(static_cast<uint16_t>(4 + 8 * t));
   for (auto _ : state) {
     for (char c : text) {
       if (c == '\t') {
-        geos::AdvanceToTab();
+        layout.AdvanceToTab();
       } else {
-        geos::AppendText(geos::GeosCharToText(static_cast<uint8_t>(c)));
+        layout.AppendText(geos::GeosCharToText(static_cast<uint8_t>(c)));
       }
     }
-    geos::EndParagraph();
-    geos::IndentParagraph();
+    layout.EndParagraph();
+    layout.IndentParagraph();
   }
   geos::FlushOutput();
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(chars));
@@ -72,7 +72,6 @@ void RunDocument(benchmark::State& state, int pages, std::size_t paragraphChars)
   int64_t chars = static_cast<int64_t>(pages) * paragraphs * static_cast<int64_t>(paragraphChars);
   for (auto _ : state) {
     geos::StartLanguage();
-    geos::StartProsout();
     geos::PlainTextWriter writer("", true);
     int code = geos::RunTool([&] {
       geos::ConvertedFile file = geos::OpenConverted(path);

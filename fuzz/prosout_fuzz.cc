@@ -119,42 +119,43 @@ void RunDocument(uint8_t mode, std::span<const uint8_t> rest) {
 
 void RunLayout(std::span<const uint8_t> ops) {
   using namespace geos::fuzz;
+  geos::TextLayout layout;
   geos::fuzz::RunQuietly([&] {
-    geos::CreateTextOutput("");
+    layout.CreateTextOutput("");
     std::size_t i = 0;
     auto arg = [&] { return i < ops.size() ? ops[i++] : uint8_t{0}; };
     while (i < ops.size()) {
       switch (arg() % kOpCount) {
         case kOpSetLayout: {
           uint8_t left = arg(), paragraph = arg(), right = arg(), alignment = arg();
-          geos::SetLayout(left, paragraph, right, alignment);
+          layout.SetLayout(left, paragraph, right, alignment);
           break;
         }
         case kOpAddTab: {
           uint16_t column = arg();
           column = static_cast<uint16_t>(column | (arg() << 8));
-          geos::AddTabStop(column);
+          layout.AddTabStop(column);
           break;
         }
         case kOpSpacing:
-          geos::SetLineSpacing(arg() & 3);
+          layout.SetLineSpacing(arg() & 3);
           break;
         case kOpText:
-          geos::AppendText(geos::GeosCharToText(arg()));
+          layout.AppendText(geos::GeosCharToText(arg()));
           break;
         case kOpTab:
-          geos::AdvanceToTab();
+          layout.AdvanceToTab();
           break;
         case kOpParagraph:
-          geos::EndParagraph();
-          geos::IndentParagraph();
+          layout.EndParagraph();
+          layout.IndentParagraph();
           break;
         case kOpMarkup:
-          geos::WriteMarkupLine("### mark");
+          layout.WriteMarkupLine("### mark");
           break;
       }
     }
-    geos::CloseTextOutput();
+    layout.CloseTextOutput();
   });
 }
 
@@ -165,13 +166,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const uint8_t mode = data[0];
   geos::StartLanguage();
   if (mode & geos::fuzz::kProsoutGerman) geos::SetLanguage(geos::kGerman);
-  geos::StartProsout();
   std::span<const uint8_t> rest(data + 1, size - 1);
   if ((mode & 7) >= geos::fuzz::kProsoutLayoutMode) {
     RunLayout(rest);
   } else {
     RunDocument(mode, rest);
   }
-  geos::AbandonTextOutput();
   return 0;
 }

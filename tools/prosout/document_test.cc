@@ -36,23 +36,20 @@ std::string Lines(std::initializer_list<std::string> lines) {
 
 class DocumentTest : public test::CleanSlateTest {
  protected:
-  void SetUp() override {
-    CleanSlateTest::SetUp();
-    StartProsout();
-  }
+  void SetUp() override { CleanSlateTest::SetUp(); }
   void TearDown() override {
-    AbandonTextOutput();
+    if (doc) doc->AbandonDocument();
     CleanSlateTest::TearDown();
   }
   // The whole conversion as the driver runs it; returns the exit code.
   int Convert(const CvtBuilder& builder, bool verbose, const std::string& output = "") {
-    PlainTextWriter writer(output, verbose);
     doc.reset();
+    writer.emplace(output, verbose);
     file.reset();
     int code = InFrame([&] {
       file.emplace("DOC.CVT", builder.Build());
       doc.emplace(*file);
-      doc->StartDocument(writer);
+      doc->StartDocument(*writer);
       for (int n = 0; n <= doc->LastChain(); ++n) doc->ConvertChain(static_cast<uint8_t>(n));
       doc->EndDocument();
       file->Close();
@@ -62,6 +59,7 @@ class DocumentTest : public test::CleanSlateTest {
   }
   std::optional<ConvertedFile> file;
   std::optional<DocumentDecoder> doc;
+  std::optional<PlainTextWriter> writer;  // its layout as the conversion left it
   // True when the output holds this line whole.
   bool HasLine(const std::string& line) const {
     return ("\r\n" + out).find("\r\n" + line + "\r\n") != std::string::npos;
@@ -333,7 +331,7 @@ TEST_F(DocumentTest, RulerFieldsInMarkupAndLayout) {
   ASSERT_EQ(Convert(doc, true), kExitDone) << out;
   EXPECT_TRUE(HasLine("###RULER [ 48 80 | 96 0 0 0 0 0 0 0 | 288 ]")) << out;
   EXPECT_TRUE(HasLine("###RULER center  line space: 2.5  color: $1F  reserved: $BEEF")) << out;
-  LayoutView v = CurrentLayout();
+  LayoutView v = writer->Layout().CurrentLayout();
   EXPECT_EQ(v.indent, 7);
   EXPECT_EQ(v.width, 39);
   EXPECT_EQ(v.paragraphIndent, 6);
@@ -409,7 +407,7 @@ TEST_F(DocumentTest, DamagedMarginsGiveTheLayoutTheyMap) {
     CvtBuilder doc = test::WriteImageFile("2.0");
     doc.Chain(0, PageBuilder().RulerEscape(ruler).Text(std::string(300, 'w')).Tab().Build());
     ASSERT_EQ(Convert(doc, false), kExitDone) << out;
-    LayoutView v = CurrentLayout();
+    LayoutView v = writer->Layout().CurrentLayout();
     if (c.left == 479) {
       EXPECT_EQ(v.indent, 77);
       EXPECT_EQ(v.width, 1);
@@ -461,7 +459,8 @@ TEST_F(DocumentTest, ScrapTabStops) {
   text.push_back('x');
   scrap.Chain(0, EncodeTextScrap(text));
   ASSERT_EQ(Convert(scrap, false), kExitDone) << out;
-  EXPECT_EQ(CurrentLayout().tabStops, (std::vector<uint16_t>{7, 15, 23, 31, 39, 46, 54, 62}));
+  EXPECT_EQ(writer->Layout().CurrentLayout().tabStops,
+            (std::vector<uint16_t>{7, 15, 23, 31, 39, 46, 54, 62}));
   // The ninth tab passes the last stop: the line is written and a new one padded.
   EXPECT_EQ(out, Lines({std::string(62, ' '), std::string(7, ' ') + "x|"}));
 }

@@ -25,7 +25,6 @@ const UsageScreen kUsage{
 
 void Run(const std::vector<std::string>& args) {
   StartCleanSlate();
-  StartProsout();
 
   bool verbose = false;
   bool create = false;

@@ -3,11 +3,8 @@
 #include <array>
 
 #include "frame/text.h"
-#include "tools/prosout/current_font.h"
-#include "tools/prosout/document.h"
 #include "tools/prosout/html_writer.h"
 #include "tools/prosout/rtf_writer.h"
-#include "tools/prosout/text_layout.h"
 #include "tools/prosout/text_writer.h"
 
 namespace geos {
@@ -52,7 +49,5 @@ std::unique_ptr<DocumentWriter> MakeWriter(OutputForm form, const std::string& o
       return std::make_unique<PlainTextWriter>(outputName, verbose);
   }
 }
-
-void StartProsout() { ResetLayout(); }
 
 }  // namespace geos

@@ -63,17 +63,13 @@ std::string Inlined(std::string html) {
 
 class RichWriterTest : public test::CleanSlateTest {
  protected:
-  void SetUp() override {
-    CleanSlateTest::SetUp();
-    StartProsout();
-  }
+  void SetUp() override { CleanSlateTest::SetUp(); }
   void TearDown() override {
     if (doc) doc->AbandonDocument();
     CleanSlateTest::TearDown();
   }
   // The whole conversion in one form, to standard output; the exit code.
   int Convert(const CvtBuilder& builder, OutputForm form, const std::string& output = "") {
-    StartProsout();
     std::unique_ptr<DocumentWriter> writer = MakeWriter(form, output, false);
     doc.reset();
     file.reset();
