@@ -33,6 +33,7 @@ struct Loaded {
   std::string path;
   std::unique_ptr<geos::ConvertedFile> file;
   std::unique_ptr<geos::FontSizes> sizes;
+  std::unique_ptr<geos::FontOutput> output;
 };
 
 // Opens a font of the one size and loads it; output goes nowhere.
@@ -49,12 +50,13 @@ Loaded LoadSize(int size) {
   l.file = std::make_unique<geos::ConvertedFile>(l.path);
   l.sizes = std::make_unique<geos::FontSizes>(*l.file);
   geos::SetOutputSink([](std::string_view) { return true; });
-  geos::OpenFontOutput("");
+  l.output = std::make_unique<geos::FontOutput>();
+  l.output->OpenFontOutput("");
   return l;
 }
 
 void Unload(Loaded& l) {
-  geos::CloseFontOutput();
+  l.output->CloseFontOutput();
   geos::SetOutputSink({});
   l.file->Close();
   unlink(l.path.c_str());
@@ -67,9 +69,10 @@ void BM_WriteSize(benchmark::State& state) {
   uint8_t n = 0;
   if (!l.sizes->LoadNextSize(n)) state.SkipWithError("size did not load");
   geos::FontStrike strike = geos::StrikeOfLoadedSize(*l.sizes);
+  geos::FontDrawing drawing(*l.output);
   for (auto _ : state) {
-    geos::StartDrawing();
-    geos::WriteSize("Large[1000]", strike);
+    drawing.StartDrawing();
+    drawing.WriteSize("Large[1000]", strike);
   }
   state.SetItemsProcessed(state.iterations() * 95 * geos::test::SampleGlyphWidth(size) * size);
   state.counters["pixels"] = 95.0 * geos::test::SampleGlyphWidth(size) * size;

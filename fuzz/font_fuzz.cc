@@ -23,7 +23,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   for (const char* output : outputs) {
     geos::fuzz::RunQuietly([&] {
       geos::StartLanguage();
-      geos::StartDrawing();
       geos::ConvertedFile file("FONT.CVT", font);
       geos::ConvertFont(file, output);
     });

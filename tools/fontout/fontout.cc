@@ -62,7 +62,6 @@ std::string FontTitle(const ConvertedFile& file) {
 
 void RunFontout(const std::vector<std::string>& args) {
   StartCleanSlate();
-  StartDrawing();
   Names names = ReadFontCommandLine(args);
   ConvertedFile file = OpenConverted(names.input);
   ConvertFont(file, names.output);
@@ -76,8 +75,9 @@ void ConvertFont(ConvertedFile& file, const std::string& outputName) {
     return;
   }
   std::string title = FontTitle(file);
-  StartDrawing();
-  if (!OpenFontOutput(outputName)) Fatal("unable to open output");
+  FontOutput output;
+  if (!output.OpenFontOutput(outputName)) Fatal("unable to open output");
+  FontDrawing drawing(output);
   ClearUsageLine();
 
   // The sizes before a faulty one are complete in the output before the
@@ -89,18 +89,18 @@ void ConvertFont(ConvertedFile& file, const std::string& outputName) {
         uint8_t n = 0;
         FontStrike size;
         while (LoadNextStrike(sizes, n, size)) {
-          WriteSize(title, size);
-          StartDrawing();
+          drawing.WriteSize(title, size);
+          drawing.StartDrawing();
           ++n;
         }
         // A faulty size ends the loop with its message kept.
         if (!sizes.Fault().empty()) {
-          CloseFontOutputAfterFault();
+          output.CloseFontOutputAfterFault();
         } else {
-          CloseFontOutput();
+          output.CloseFontOutput();
         }
       },
-      CloseFontOutputAfterFault, DiscardFontOutput);
+      [&] { output.CloseFontOutputAfterFault(); }, [&] { output.DiscardFontOutput(); });
   if (!sizes.Fault().empty()) Fatal(sizes.Fault());
   file.Close();
 }

@@ -1,6 +1,6 @@
-// PROSOUT's output forms: which form an output name asks for, the writer of
-// each form. The one place that knows
-// every writer; the decoder knows only their interface (document_writer.h).
+// PROSOUT's output forms: which form an output name asks for and the writer
+// of each form. The one place that knows every writer; the decoder knows
+// only their interface (document_writer.h).
 #pragma once
 
 #include <cstdint>
