@@ -58,9 +58,26 @@ void ConvertedFile::ForgetChain() {
   cursor_ = 0;
 }
 
+// Below this size the chain buffer comes from the heap: system pages cost a
+// mapping and a fault per page for every file opened.
+constexpr std::size_t kSmallChainBuffer = 64 * 1024;
+
 uint8_t* ConvertedFile::ReserveBuffer() {
-  if (!buffer_) buffer_ = AllocateZeroedPages(kChainBufferSize);
-  return buffer_.get();
+  if (buffer_ != nullptr) return buffer_;
+  std::size_t size = 1;
+  for (const ChainEntry& chain : chains_) {
+    if (chain.size <= kChainBufferSize)
+      size = std::max(size, static_cast<std::size_t>(std::max(chain.size, 0)));
+  }
+  if (size < kSmallChainBuffer) {
+    heap_ = std::make_unique<uint8_t[]>(size);
+    buffer_ = heap_.get();
+  } else {
+    pages_ = AllocateZeroedPages(size);
+    buffer_ = pages_.get();
+  }
+  bufferSize_ = size;
+  return buffer_;
 }
 
 // Reads a whole block; false when the file ends before it is complete.
@@ -179,7 +196,8 @@ std::vector<uint8_t> ConvertedFile::CopyChain(int chain) {
 }
 
 std::span<uint8_t> ConvertedFile::ChainBuffer() {
-  return {ReserveBuffer(), std::size_t{kChainBufferSize}};
+  uint8_t* bytes = ReserveBuffer();
+  return {bytes, bufferSize_};
 }
 
 std::size_t ConvertedFile::ReadChainBytes(std::span<uint8_t> destination) {

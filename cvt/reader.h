@@ -64,7 +64,9 @@ class ConvertedFile {
   // inside the text being read). Empty for an absent chain; the same limits
   // as LoadChain.
   std::vector<uint8_t> CopyChain(int chain);
-  std::span<uint8_t> ChainBuffer();  // the whole buffer; the chain from its first byte
+  // The whole buffer, the chain from its first byte: large enough for every
+  // chain of the file the reader holds (none is larger than kChainBufferSize).
+  std::span<uint8_t> ChainBuffer();
   // Whether this file's chain buffer has been taken from the system: at the
   // first chain loaded, or the first look at the buffer.
   bool ChainBufferTaken() const { return buffer_ != nullptr; }
@@ -84,7 +86,7 @@ class ConvertedFile {
   std::span<const uint8_t> UnreadChain() const {
     const int64_t remaining = int64_t{chainEnd_} - cursor_;
     if (remaining <= 0) return {};
-    return {buffer_.get() + cursor_, static_cast<std::size_t>(remaining)};
+    return {buffer_ + cursor_, static_cast<std::size_t>(remaining)};
   }
   // The next count bytes of the loaded chain in place (fewer at the chain
   // end), the cursor moved past them.
@@ -122,10 +124,15 @@ class ConvertedFile {
   InfoBlock infoBlock_{};
   std::array<ChainEntry, cvt::kChains> chains_{};
   std::string layoutFault_;
-  // kChainBufferSize zero bytes from the system, taken at the first chain
-  // loaded (or the first look at the buffer), so that a run touches only
-  // the pages its chains fill, and a file that loads none takes none.
-  SystemPages buffer_;
+  // The chain buffer, taken at the first chain loaded (or the first look at
+  // the buffer), so that a file that loads none takes none; as large as the
+  // largest chain of the file it can hold. A large one is zero pages from
+  // the system, of which a run touches only those its chains fill; a small
+  // one comes from the heap, as cheap to take for each file as any buffer.
+  uint8_t* buffer_ = nullptr;
+  std::size_t bufferSize_ = 0;
+  SystemPages pages_;
+  std::unique_ptr<uint8_t[]> heap_;
   int32_t chainSize_ = -1;
   int32_t chainEnd_ = -1;
   uint32_t cursor_ = 0;

@@ -132,6 +132,7 @@ TEST_F(ReaderTest, LargeChainsLoadUpToTheBufferAndAreRefusedBeyond) {
   file->LoadChain(0);
   EXPECT_EQ(file->LoadedChainSize(), 50800);
   EXPECT_EQ(file->ChainBuffer()[50799], Pattern(200 * 254, 5)[50799]);
+  EXPECT_GE(file->ChainBuffer().size(), 50800u) << "the buffer holds every chain it can load";
 
   ASSERT_EQ(Open(CvtBuilder().Chain(0, Pattern(255 * 254, 6))), 0);
   EXPECT_EQ(file->ChainSize(0), 64770);
@@ -145,6 +146,7 @@ TEST_F(ReaderTest, LargeChainsLoadUpToTheBufferAndAreRefusedBeyond) {
   ASSERT_EQ(Open(CvtBuilder().Seq().Chain(0, seq)), 0);
   file->LoadChain(0);
   ASSERT_EQ(file->LoadedChainSize(), 802640);
+  EXPECT_EQ(file->ChainBuffer().size(), 802640u);
   file->SetChainCursor(802639);
   EXPECT_EQ(file->ChainCursor(), 802639u);
   EXPECT_EQ(file->ReadChainByte(), seq.back());

@@ -67,6 +67,38 @@ class DocumentTest : public test::CleanSlateTest {
   test::TempDir dir;
 };
 
+// Each decoder reads its own file through its own cursor: two documents
+// converted page by page in turn give what each gives alone.
+TEST_F(DocumentTest, TwoDocumentsDecodedInTurnKeepTheirOwnPlace) {
+  CvtBuilder first = test::WriteImageFile("2.0");
+  first.Chain(0, PageBuilder().Text("one a").Paragraph().Text("one b").PageBreak().Build());
+  first.Chain(1, PageBuilder().Text("one c").Build());
+  CvtBuilder second = test::WriteImageFile("2.0");
+  second.Chain(0, PageBuilder().Text("two a").PageBreak().Build());
+  second.Chain(1, PageBuilder().Text("two b").Paragraph().Text("two c").Build());
+  std::string alone[2];
+  for (int k = 0; k < 2; ++k) {
+    ASSERT_EQ(Convert(k == 0 ? first : second, true, dir / "alone.txt"), kExitDone) << out;
+    alone[k] = test::ReadFile(dir / "alone.txt");
+  }
+  ASSERT_EQ(InFrame([&] {
+              ConvertedFile files[2] = {{"A.CVT", first.Build()}, {"B.CVT", second.Build()}};
+              PlainTextWriter writers[2] = {{dir / "a.txt", true}, {dir / "b.txt", true}};
+              DocumentDecoder decoders[2] = {DocumentDecoder(files[0]), DocumentDecoder(files[1])};
+              for (int k = 0; k < 2; ++k) decoders[k].StartDocument(writers[k]);
+              for (int n = 0; n <= decoders[0].LastChain(); ++n) {
+                for (DocumentDecoder& d : decoders) d.ConvertChain(static_cast<uint8_t>(n));
+              }
+              for (DocumentDecoder& d : decoders) d.EndDocument();
+            }),
+            kExitDone)
+      << out;
+  EXPECT_EQ(test::ReadFile(dir / "a.txt"), alone[0]);
+  EXPECT_EQ(test::ReadFile(dir / "b.txt"), alone[1]);
+  EXPECT_NE(alone[0].find("one c"), std::string::npos);
+  EXPECT_NE(alone[1].find("two c"), std::string::npos);
+}
+
 TEST_F(DocumentTest, ClassAndVersionDecideWhatIsConverted) {
   struct Case {
     std::string cls;
