@@ -63,21 +63,21 @@ void ConvertedFile::ForgetChain() {
 constexpr std::size_t kSmallChainBuffer = 64 * 1024;
 
 uint8_t* ConvertedFile::ReserveBuffer() {
-  if (buffer_ != nullptr) return buffer_;
+  if (buffer_.data != nullptr) return buffer_.data;
   std::size_t size = 1;
   for (const ChainEntry& chain : chains_) {
     if (chain.size <= kChainBufferSize)
       size = std::max(size, static_cast<std::size_t>(std::max(chain.size, 0)));
   }
   if (size < kSmallChainBuffer) {
-    heap_ = std::make_unique<uint8_t[]>(size);
-    buffer_ = heap_.get();
+    buffer_.heap = std::make_unique<uint8_t[]>(size);
+    buffer_.data = buffer_.heap.get();
   } else {
-    pages_ = AllocateZeroedPages(size);
-    buffer_ = pages_.get();
+    buffer_.pages = AllocateZeroedPages(size);
+    buffer_.data = buffer_.pages.get();
   }
-  bufferSize_ = size;
-  return buffer_;
+  buffer_.size = size;
+  return buffer_.data;
 }
 
 // Reads a whole block; false when the file ends before it is complete.
@@ -197,7 +197,7 @@ std::vector<uint8_t> ConvertedFile::CopyChain(int chain) {
 
 std::span<uint8_t> ConvertedFile::ChainBuffer() {
   uint8_t* bytes = ReserveBuffer();
-  return {bytes, bufferSize_};
+  return {bytes, buffer_.size};
 }
 
 std::size_t ConvertedFile::ReadChainBytes(std::span<uint8_t> destination) {

@@ -12,6 +12,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cvt/layout.h"
@@ -69,7 +70,7 @@ class ConvertedFile {
   std::span<uint8_t> ChainBuffer();
   // Whether this file's chain buffer has been taken from the system: at the
   // first chain loaded, or the first look at the buffer.
-  bool ChainBufferTaken() const { return buffer_ != nullptr; }
+  bool ChainBufferTaken() const { return buffer_.data != nullptr; }
   int32_t LoadedChainSize() const { return chainSize_; }  // -1 when none is loaded
   int32_t ChainEnd() const { return chainEnd_; }
   uint32_t ChainCursor() const { return cursor_; }
@@ -77,7 +78,7 @@ class ConvertedFile {
   std::size_t ReadChainBytes(std::span<uint8_t> destination);
   std::optional<uint8_t> ReadChainByte() {
     if (AtChainEnd()) return std::nullopt;
-    return buffer_[cursor_++];
+    return buffer_.data[cursor_++];
   }
   bool AtChainEnd() const { return int64_t{cursor_} >= int64_t{chainEnd_}; }
   void SetChainLimit(int32_t limit);
@@ -86,7 +87,7 @@ class ConvertedFile {
   std::span<const uint8_t> UnreadChain() const {
     const int64_t remaining = int64_t{chainEnd_} - cursor_;
     if (remaining <= 0) return {};
-    return {buffer_ + cursor_, static_cast<std::size_t>(remaining)};
+    return {buffer_.data + cursor_, static_cast<std::size_t>(remaining)};
   }
   // The next count bytes of the loaded chain in place (fewer at the chain
   // end), the cursor moved past them.
@@ -109,6 +110,25 @@ class ConvertedFile {
     int32_t size = -1;
   };
   enum class AfterInfo { kFatal, kTolerate };
+  // The chain buffer and what owns its bytes: a large one is zero pages
+  // from the system, of which a run touches only those its chains fill; a
+  // small one comes from the heap, as cheap to take for each file as any
+  // buffer. A moved-from buffer holds nothing.
+  struct ChainBytes {
+    uint8_t* data = nullptr;
+    std::size_t size = 0;
+    SystemPages pages;
+    std::unique_ptr<uint8_t[]> heap;
+    ChainBytes() = default;
+    ChainBytes(ChainBytes&& other) noexcept { *this = std::move(other); }
+    ChainBytes& operator=(ChainBytes&& other) noexcept {
+      data = std::exchange(other.data, nullptr);
+      size = std::exchange(other.size, 0);
+      pages = std::move(other.pages);
+      heap = std::move(other.heap);
+      return *this;
+    }
+  };
 
   ConvertedFile() = default;
   void OpenNamed(const std::string& given, AfterInfo after);
@@ -124,15 +144,10 @@ class ConvertedFile {
   InfoBlock infoBlock_{};
   std::array<ChainEntry, cvt::kChains> chains_{};
   std::string layoutFault_;
-  // The chain buffer, taken at the first chain loaded (or the first look at
-  // the buffer), so that a file that loads none takes none; as large as the
-  // largest chain of the file it can hold. A large one is zero pages from
-  // the system, of which a run touches only those its chains fill; a small
-  // one comes from the heap, as cheap to take for each file as any buffer.
-  uint8_t* buffer_ = nullptr;
-  std::size_t bufferSize_ = 0;
-  SystemPages pages_;
-  std::unique_ptr<uint8_t[]> heap_;
+  // Taken at the first chain loaded (or the first look at the buffer), so
+  // that a file that loads none takes none; as large as the largest chain
+  // of the file the reader holds.
+  ChainBytes buffer_;
   int32_t chainSize_ = -1;
   int32_t chainEnd_ = -1;
   uint32_t cursor_ = 0;

@@ -280,6 +280,8 @@ TEST_F(ReaderTest, TwoFilesKeepTheirOwnChainAndCursor) {
   ConvertedFile moved = std::move(first);
   EXPECT_EQ(moved.ReadChainByte(), a[6]);
   EXPECT_EQ(moved.Name(), "A.CVT");
+  EXPECT_FALSE(first.IsOpen()) << "a moved-from file holds nothing";
+  EXPECT_FALSE(first.ChainBufferTaken());
 }
 
 // Bytes read in place: the rest of the chain up to its limit, and a piece
