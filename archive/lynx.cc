@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "archive/cbm_type.h"
+#include "frame/text.h"
 
 namespace geos {
 namespace {
@@ -98,8 +99,7 @@ std::optional<std::size_t> DirectoryBlocks(Fields& fields) {
   std::optional<std::size_t> blocks = fields.Number(&signature);
   if (!blocks) return std::nullopt;
   std::string text(signature.begin(), signature.end());
-  for (char& c : text) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-  if (text.find(kSignatureWord) == std::string::npos) return std::nullopt;
+  if (AsciiUpper(text).find(kSignatureWord) == std::string::npos) return std::nullopt;
   return blocks;
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "archive/cbm_type.h"
+#include "frame/text.h"
 #include "host/files.h"
 
 namespace geos {
@@ -34,8 +35,7 @@ std::optional<Pc64File> ReadPc64(std::span<const uint8_t> bytes) {
 
 uint8_t Pc64CbmType(const std::string& fileName) {
   std::string name = fileName.substr(fileName.find_last_of('/') + 1);
-  std::string upper;
-  for (char c : name) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  std::string upper = AsciiUpper(name);
   if (upper.size() > 3 && upper.ends_with(".GZ")) upper.resize(upper.size() - 3);
   std::size_t dot = upper.find_last_of('.');
   // An extension of a letter and two digits.

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -103,6 +104,44 @@ BENCHMARK(BM_ConvertParagraphLength)
     ->Arg(8000)
     ->Arg(24000)
     ->Unit(benchmark::kMillisecond);
+
+// An assembler source of 25 KB, as most real documents are, into a new file
+// of each form (the file of the run before removed, untimed): the path of
+// every run that makes its output, the writing of the file included.
+void BM_ConvertSourceToNewFile(benchmark::State& state) {
+  static const char* const kNames[] = {"out.txt", "out.rtf", "out.html"};
+  char dir[] = "/tmp/prosout_bench.XXXXXX";
+  if (mkdtemp(dir) == nullptr) {
+    state.SkipWithError("mkdtemp");
+    return;
+  }
+  const std::string path = geos::test::SampleSource(25).Write(std::string(dir) + "/src.cvt");
+  const std::string output = std::string(dir) + "/" + kNames[state.range(0)];
+  Discard();
+  geos::StartFrame();
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::remove(output.c_str());
+    state.ResumeTiming();
+    geos::StartLanguage();
+    std::unique_ptr<geos::DocumentWriter> writer =
+        geos::MakeWriter(geos::FormOfName(output), output, false);
+    int code = geos::RunTool([&] {
+      geos::ConvertedFile file = geos::OpenConverted(path);
+      geos::DocumentDecoder document(file);
+      document.StartDocument(*writer);
+      document.ConvertDocument();
+      document.EndDocument();
+      file.Close();
+    });
+    if (code != 0) state.SkipWithError("conversion failed");
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 25000);
+  std::remove(output.c_str());
+  std::remove(path.c_str());
+  rmdir(dir);
+}
+BENCHMARK(BM_ConvertSourceToNewFile)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -12,7 +12,7 @@
 #include "frame/run.h"
 #include "frame/text.h"
 #include "host/screen_model.h"
-#include "host/screen_script.h"
+#include "tests/support/screen_script.h"
 #include "picture/paint.h"
 #include "picture/palette.h"
 #include "picture/scrap.h"

@@ -30,7 +30,12 @@ void BM_SurveyFullDisk(benchmark::State& state) {
   disk.Geos();
   for (int i = 0; i < 120; ++i)
     disk.AddPlain("F" + std::to_string(i), 0x82, Pattern(10 * 254, static_cast<uint8_t>(i)));
-  std::optional<geos::WritableImage> image = geos::TakeImage("FULL.D71", disk.Build());
+  std::string fault;
+  std::optional<geos::WritableImage> image = geos::TakeImage("FULL.D71", disk.Build(), fault);
+  if (!image) {
+    state.SkipWithError(fault.c_str());
+    return;
+  }
   for (auto _ : state) benchmark::DoNotOptimize(geos::SurveyDisk(*image).entries.size());
 }
 BENCHMARK(BM_SurveyFullDisk)->Unit(benchmark::kMicrosecond);

@@ -29,8 +29,16 @@ function(geos_tool)
   set_property(GLOBAL APPEND PROPERTY GEOS_TOOLS ${T_NAME})
 endfunction()
 
+# Unit test programs whose shuffled run is known to fail because their
+# tests still share state of the process; their <name>_shuffled case is
+# shown as disabled. Empty it as the shared state goes.
+set(GEOS_ORDER_DEPENDENT_TESTS "")
+
 # geos_test(NAME name SOURCES a_test.cc ... LIBS ...)
-# One GoogleTest program; every test case becomes a CTest case.
+# One GoogleTest program; every test case becomes a CTest case, each run in
+# a process of its own. A unit test program (not e2e_) also runs whole
+# once more, its tests shuffled and repeated (<name>_shuffled), so that a
+# test that leans on what an earlier one left behind fails.
 function(geos_test)
   if(NOT GEOS_TESTS)
     return()
@@ -42,6 +50,12 @@ function(geos_test)
     add_dependencies(${T_NAME} ${T_DEPENDS})
   endif()
   gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST)
+  if(NOT T_NAME MATCHES "^e2e_")
+    add_test(NAME ${T_NAME}_shuffled COMMAND ${T_NAME} --gtest_shuffle --gtest_repeat=2)
+    if(T_NAME IN_LIST GEOS_ORDER_DEPENDENT_TESTS)
+      set_tests_properties(${T_NAME}_shuffled PROPERTIES DISABLED TRUE)
+    endif()
+  endif()
 endfunction()
 
 # geos_fuzz(NAME name SOURCES target.cc seeds.cc LIBS ...)

@@ -18,8 +18,9 @@ VlirChainTable ChainTableOf(const VlirIndex& index, int64_t fileSize) {
     if (count == 0) continue;
     // The last block holds lastByte - 1 data bytes. A single block with
     // lastByte 0 has size -1 and counts as absent; over more blocks it would
-    // take a byte from the block before: no converter writes that.
+    // take a byte from the block before: no converter writes either.
     if (lastByte == 0 && count > 1) table.damaged = true;
+    if (lastByte == 0 && count == 1) table.blockWithoutData = true;
     table.chains[k] = {block * kCvtBlock, (count - 1) * kCvtBlock + (lastByte - 1)};
     block += count;
     last = lastByte;
@@ -39,6 +40,7 @@ VlirChainTable ChainTableOf(const VlirIndex& index, int64_t fileSize) {
     block = static_cast<int32_t>(block + wraps * kIndexCountWrap);
   }
   table.requiredSize = int64_t{block - 1} * kCvtBlock + (last - 1);
+  table.extraBytes = std::max<int64_t>(0, fileSize - int64_t{block} * kCvtBlock);
   return table;
 }
 
@@ -74,6 +76,7 @@ std::optional<ConvertedParts> TakeApartConverted(std::span<const uint8_t> bytes,
     error = "corrupted converted file [size]";
     return std::nullopt;
   }
+  parts.extraBytes = table.extraBytes;
   for (int k = 0; k < cvt::kChains; ++k) {
     const ChainPlace& c = table.chains[k];
     if (c.size < 0) continue;

@@ -88,9 +88,10 @@ bool ConvertedFile::ReadBlock(std::span<uint8_t> block) {
 // False when the index is damaged or the file too short for its chains.
 bool ConvertedFile::BuildVlirTable(const VlirIndex& index, int64_t fileSize) {
   VlirChainTable table = ChainTableOf(index, fileSize);
+  extraBytes_ = table.extraBytes;
   for (int k = 0; k < cvt::kChains; ++k)
     chains_[k] = {table.chains[k].offset, table.chains[k].size};
-  return !table.damaged && fileSize >= table.requiredSize;
+  return !table.damaged && !table.blockWithoutData && fileSize >= table.requiredSize;
 }
 
 // Checks the signature and builds the chain table of the file just opened.
@@ -107,6 +108,7 @@ void ConvertedFile::ReadLayout(AfterInfo after) {
   if (!ReadBlock(infoBlock_)) Fatal(kCorrupted);
 
   chains_.fill({});
+  extraBytes_ = 0;
   int64_t fileSize = file_->Size();
   if (dirEntry_[dir::kStructure] == 0) {
     int64_t size = fileSize - cvt::kSeqDataOffset;

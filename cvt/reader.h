@@ -103,6 +103,9 @@ class ConvertedFile {
   InfoBlock GetInfoBlock() const { return infoBlock_; }
   DirEntry GetDirEntry() const { return dirEntry_; }
   VlirIndex ReadVlirIndex();
+  // Bytes of a VLIR file after its last chain's last block, which no chain
+  // holds (VlirChainTable::extraBytes); 0 for a sequential file.
+  int64_t BytesAfterLastChain() const { return extraBytes_; }
 
  private:
   struct ChainEntry {
@@ -144,6 +147,7 @@ class ConvertedFile {
   InfoBlock infoBlock_{};
   std::array<ChainEntry, cvt::kChains> chains_{};
   std::string layoutFault_;
+  int64_t extraBytes_ = 0;  // after the last chain's last block
   // Taken at the first chain loaded (or the first look at the buffer), so
   // that a file that loads none takes none; as large as the largest chain
   // of the file the reader holds.

@@ -113,13 +113,11 @@ TEST_F(ReaderTest, SignaturesAndStructures) {
 }
 
 TEST_F(ReaderTest, LastByteIndexZeroAndOne) {
-  // count 1, last byte 0: size -1, absent; the size check uses last = 0.
-  ASSERT_EQ(Open(CvtBuilder().RawChain(0, 1, 0, {}).TruncateTo(762)), 0) << out;
-  EXPECT_EQ(file->ChainSize(0), -1);
   ASSERT_EQ(Open(CvtBuilder().RawChain(0, 1, 1, {})), 0) << out;
   EXPECT_EQ(file->ChainSize(0), 0);
-  // Over several blocks it would be a last block of -1 bytes: damaged.
-  for (uint8_t count : {2, 65, 255}) {
+  // A last block of -1 bytes, in a chain of one block or more: damaged, not
+  // a chain that is silently absent.
+  for (uint8_t count : {1, 2, 65, 255}) {
     Bytes data(count * 254u, 1);
     EXPECT_EQ(Open(CvtBuilder().RawChain(3, count, 0, data)), kExitFatal) << int{count};
     EXPECT_EQ(out, "FATAL: corrupted converted file [size]\n") << int{count};
@@ -379,7 +377,7 @@ TEST_F(ReaderTest, ConverterOutputNeverReplacesAConvertedFile) {
     std::unique_ptr<OutputFile> file = CreateConverterOutput(here / c.output);
     ASSERT_EQ(file != nullptr, c.created);
     if (file) {
-      file->File().Write(std::span(reinterpret_cast<const uint8_t*>("new"), 3));
+      file->File().Write("new");
       ASSERT_TRUE(file->Commit());
       EXPECT_EQ(test::ReadFile(here / c.output), "new");
     }

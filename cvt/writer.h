@@ -37,10 +37,17 @@ class ConvertedWriter {
   // do: only the file's last chain can be that long, and a reader finds
   // its length from where the file ends.
   void EndChain(int chain, std::size_t blocks, uint8_t lastByte);
+  // Takes back the last blocks added (a chain that cannot be kept: its
+  // index pair then stays as it was, or is set again by EndChain).
+  void DropChainBlocks(std::size_t blocks);
 
   // The index pairs, the cut after the last chain's last data byte, the
   // signature and the creator tag.
   void Finish(CvtSignature signature);
+  // The same for a file kept from damaged data: the index pairs and the cut
+  // (so that a repair tool finds every chain where its pair says), but no
+  // signature and no creator tag, so that nothing takes the file for whole.
+  void FinishDamaged();
 
   // The file as far as it is written: the whole file after Finish.
   std::span<const uint8_t> Bytes() const { return bytes_; }
@@ -50,6 +57,7 @@ class ConvertedWriter {
   VlirIndex index_{};
   bool vlir_;
   std::size_t lastUnused_ = 0;
+  void PutIndexAndCut();
 };
 
 }  // namespace geos

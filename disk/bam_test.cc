@@ -6,9 +6,10 @@
 #include <utility>
 #include <vector>
 
+#include "disk/formatting.h"
 #include "disk/free_blocks.h"
-#include "disk/image.h"
 #include "disk/writable_image.h"
+#include "tests/support/opened_image.h"
 #include "tests/support/slate_test.h"
 
 namespace geos {
@@ -104,11 +105,7 @@ TEST_F(BamTest, WriterAndReaderCountTheSameBlocksFree) {
       for (uint8_t t = 36; t <= 70; ++t) bam.SetStoredCount(t, 0);
     }
     const int written = bam.BlocksFree();
-    std::vector<uint8_t> bytes = image.Bytes();
-    OpenDiskImageView("FREE", bytes, false);
-    ASSERT_FALSE(ErrorRaised());
-    EXPECT_EQ(DiskBlocksFree(), written);
-    CloseDiskImage();
+    EXPECT_EQ(DiskBlocksFree(test::OpenedImage(image.Bytes())), written);
     const int empty = kind == DiskKind::k1581 ? 3160 : kind == DiskKind::k1571 ? 1328 : 664;
     EXPECT_EQ(written, empty - 1 - 5);  // the border block and the five taken
   }

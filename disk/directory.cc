@@ -10,99 +10,85 @@
 namespace geos {
 namespace {
 
-using DirBlock = std::array<uint8_t, kBlockSize>;
-
-struct DirectoryWalk {
-  DirBlock buffer{};             // the header block while it is read
-  std::vector<DirBlock> blocks;  // the directory, read whole when the walk starts
-  int16_t firstPage = -1;        // page of blocks[0]: 0 for the border block
-  std::size_t block = 0;         // the block of the next slot
-  int16_t index = -1;            // offset of the next slot; -1 when the walk is over
-};
-
-DiskHeader diskHeader;
-DirectoryWalk walk;
-
-std::string RawText(int offset, int length) {
-  return std::string(walk.buffer.begin() + offset, walk.buffer.begin() + offset + length);
+std::string RawText(std::span<const uint8_t, kBlockSize> block, int offset, int length) {
+  return std::string(block.begin() + offset, block.begin() + offset + length);
 }
 
 }  // namespace
 
-void ResetDiskDirectory() {
-  diskHeader = DiskHeader{};
-  walk = DirectoryWalk{};
-}
-
-void ReadDiskHeader() {
-  const HeaderLayout& layout = CurrentDiskFormat().header;
-  ReadBlock(layout.track, layout.sector, walk.buffer);
-  FatalIfError();
+DiskHeader DiskHeaderOf(const DiskFormat& format, std::span<const uint8_t, kBlockSize> block) {
+  const HeaderLayout& layout = format.header;
   DiskHeader h;
-  h.dirTrack = walk.buffer[diskhdr::kDirTrack];
-  h.dirSector = walk.buffer[diskhdr::kDirSector];
-  h.dosType = RawText(layout.dosTypeOffset, diskhdr::kDosTypeLength);
-  h.name = CutAtChar(RawText(layout.nameOffset, diskhdr::kNameLength),
+  h.dirTrack = block[diskhdr::kDirTrack];
+  h.dirSector = block[diskhdr::kDirSector];
+  h.dosType = RawText(block, layout.dosTypeOffset, diskhdr::kDosTypeLength);
+  h.name = CutAtChar(RawText(block, layout.nameOffset, diskhdr::kNameLength),
                      static_cast<char>(dir::kNameFill));
-  h.id = RawText(layout.idOffset, diskhdr::kIdLength);
-  h.isGeos = RawText(diskhdr::kGeosMark, diskhdr::kGeosFormat.size()) == diskhdr::kGeosFormat;
+  h.id = RawText(block, layout.idOffset, diskhdr::kIdLength);
+  h.isGeos =
+      RawText(block, diskhdr::kGeosMark, diskhdr::kGeosFormat.size()) == diskhdr::kGeosFormat;
   if (h.isGeos) {
-    h.borderTrack = walk.buffer[diskhdr::kBorderTrack];
-    h.borderSector = walk.buffer[diskhdr::kBorderSector];
+    h.borderTrack = block[diskhdr::kBorderTrack];
+    h.borderSector = block[diskhdr::kBorderSector];
   }
-  diskHeader = h;
+  return h;
 }
 
-const DiskHeader& CurrentDiskHeader() { return diskHeader; }
+DiskHeader ReadDiskHeader(const DiskImage& image) {
+  const HeaderLayout& layout = image.Format().header;
+  std::array<uint8_t, kBlockSize> block{};
+  if (std::optional<BlockError> error = image.ReadBlock(layout.track, layout.sector, block))
+    Fatal(error->Text());
+  return DiskHeaderOf(image.Format(), block);
+}
 
 // The directory is read to its end before the first entry is handed out,
 // so that a directory that cannot be walked ends the run before anything
 // is done with its entries: a link to no block, a bad block, more pages
 // than a directory has, and a block reached twice (the links loop, and the
 // same entries would come round again and again).
-void StartDirectory() {
-  walk.blocks.clear();
-  walk.block = 0;
-  walk.index = -1;
-  std::vector<bool> seen(static_cast<std::size_t>(CurrentDiskFormat().blocks), false);
-  auto read = [&seen](uint8_t track, uint8_t sector) {
-    int32_t number = BlockNumber(track, sector);
+DirectoryWalk StartDirectory(const DiskImage& image, const DiskHeader& header) {
+  DirectoryWalk walk;
+  std::vector<bool> seen(static_cast<std::size_t>(image.Format().blocks), false);
+  auto read = [&](uint8_t track, uint8_t sector) {
+    int32_t number = image.BlockNumber(track, sector);
     if (number != kNoBlock && seen[static_cast<std::size_t>(number)]) Fatal("directory too big");
-    DirBlock& block = walk.blocks.emplace_back();
-    ReadBlock(track, sector, block);
-    FatalIfError();
+    DirectoryWalk::DirBlock& block = walk.blocks_.emplace_back();
+    if (std::optional<BlockError> error = image.ReadBlock(track, sector, block))
+      Fatal(error->Text());
     seen[static_cast<std::size_t>(number)] = true;
   };
-  if (diskHeader.borderTrack != 0) {
-    read(diskHeader.borderTrack, diskHeader.borderSector);
+  if (header.borderTrack != 0) {
+    read(header.borderTrack, header.borderSector);
     // The border block's own link is ignored: the walk goes on with the
     // first block of the normal directory.
-    walk.blocks[0][0] = diskHeader.dirTrack;
-    walk.blocks[0][1] = diskHeader.dirSector;
-    walk.firstPage = 0;
+    walk.blocks_[0][0] = header.dirTrack;
+    walk.blocks_[0][1] = header.dirSector;
+    walk.firstPage_ = 0;
   } else {
-    read(diskHeader.dirTrack, diskHeader.dirSector);
-    walk.firstPage = 1;
+    read(header.dirTrack, header.dirSector);
+    walk.firstPage_ = 1;
   }
-  while (walk.blocks.back()[0] != 0) {
-    DirBlock last = walk.blocks.back();
+  while (walk.blocks_.back()[0] != 0) {
+    DirectoryWalk::DirBlock last = walk.blocks_.back();
     read(last[0], last[1]);
-    if (walk.firstPage + static_cast<int>(walk.blocks.size()) - 1 > kMaxPage)
+    if (walk.firstPage_ + static_cast<int>(walk.blocks_.size()) - 1 > kMaxPage)
       Fatal("directory too big");
   }
-  walk.index = 0;
+  walk.index_ = 0;
+  return walk;
 }
 
-bool NextDirEntry(DirEntry& entry, int16_t& page) {
-  if (walk.index < 0 || walk.block >= walk.blocks.size()) return false;
-  const DirBlock& block = walk.blocks[walk.block];
-  auto from = block.begin() + walk.index + kSlotEntry;
+bool DirectoryWalk::NextDirEntry(DirEntry& entry, int16_t& page) {
+  if (index_ < 0 || block_ >= blocks_.size()) return false;
+  const DirBlock& block = blocks_[block_];
+  auto from = block.begin() + index_ + kSlotEntry;
   std::copy(from, from + entry.size(), entry.begin());
-  page = static_cast<int16_t>(walk.firstPage + static_cast<int>(walk.block));
-  walk.index = static_cast<int16_t>(walk.index + kSlotSize);
-  if (walk.index >= kBlockSize) {
-    walk.index = 0;
-    if (++walk.block == walk.blocks.size()) walk.index = -1;
+  page = static_cast<int16_t>(firstPage_ + static_cast<int>(block_));
+  index_ = static_cast<int16_t>(index_ + kSlotSize);
+  if (index_ >= kBlockSize) {
+    index_ = 0;
+    if (++block_ == blocks_.size()) index_ = -1;
   }
   return true;
 }
@@ -137,11 +123,11 @@ bool AllPagesFor(const DiskHeader& h, const PageSelection& selection) {
   return !(h.isGeos && anyFlag);
 }
 
-std::string DiskLine(const std::string& imageName) {
-  std::string line = diskHeader.isGeos ? "GEOS disk" : "Disk";
-  line += " \"" + GeosStringToText(diskHeader.name) + "\", " + GeosStringToText(diskHeader.id) +
-          ", " + GeosStringToText(diskHeader.dosType) + " <" +
-          ShownName(DefaultExtension(imageName, ".D64")) + ">";
+std::string DiskLine(const DiskHeader& header, const std::string& imageName) {
+  std::string line = header.isGeos ? "GEOS disk" : "Disk";
+  line += " \"" + GeosStringToText(header.name) + "\", " + GeosStringToText(header.id) + ", " +
+          GeosStringToText(header.dosType) + " <" + ShownName(DefaultExtension(imageName, ".D64")) +
+          ">";
   return line;
 }
 

@@ -1,14 +1,19 @@
 // The directory of a disk image: the disk header, the GEOS check, the walk
-// over the directory blocks (beginning with the border block on a GEOS disk),
-// names of entries, the page selection and the disk line. Reading sectors is
-// image.h; what is done with an entry is the caller's.
+// over the directory blocks (beginning with the border block on a GEOS disk)
+// as a value of its own, names of entries, the page selection and the disk
+// line. Reading sectors is image.h; what is done with an entry is the
+// caller's.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "cvt/layout.h"
+#include "disk/geometry.h"
+#include "disk/image.h"
 
 namespace geos {
 
@@ -47,18 +52,35 @@ struct DiskHeader {
   uint8_t borderSector = 0;
 };
 
-void ResetDiskDirectory();  // start-up: the header and the walk as before any image
-void ReadDiskHeader();      // fatal when the header block cannot be read
-const DiskHeader& CurrentDiskHeader();
+// The header's fields as the header block of an image of that kind holds
+// them.
+DiskHeader DiskHeaderOf(const DiskFormat& format, std::span<const uint8_t, kBlockSize> block);
+// The same read from the image; fatal when the header block cannot be read.
+DiskHeader ReadDiskHeader(const DiskImage& image);
+
+// A walk over the slots of the directory, the border block's first on a
+// GEOS disk that has one.
+class DirectoryWalk {
+ public:
+  // The next slot, empty ones included; false when the walk is over.
+  bool NextDirEntry(DirEntry& entry, int16_t& page);
+
+ private:
+  friend DirectoryWalk StartDirectory(const DiskImage& image, const DiskHeader& header);
+  using DirBlock = std::array<uint8_t, kBlockSize>;
+
+  std::vector<DirBlock> blocks_;  // the directory, read whole when the walk starts
+  int16_t firstPage_ = -1;        // page of blocks_[0]: 0 for the border block
+  std::size_t block_ = 0;         // the block of the next slot
+  int16_t index_ = -1;            // offset of the next slot; -1 when the walk is over
+};
 
 // Begins a walk at the first directory block: the border block (page 0) on
 // a GEOS disk that has one, else the header's first block (page 1). The
 // whole directory chain is read here, so that its faults end the run before
 // any entry is used: fatal when a block cannot be read, and "directory too
 // big" past page 40 and when a block comes round a second time (a loop).
-void StartDirectory();
-// The next slot, empty ones included; false when the walk is over.
-bool NextDirEntry(DirEntry& entry, int16_t& page);
+DirectoryWalk StartDirectory(const DiskImage& image, const DiskHeader& header);
 
 // The raw name (GEOS characters, 16 at most) with the shifted letters folded.
 std::string DirEntryName(const DirEntry& entry);
@@ -73,6 +95,6 @@ bool AllPagesFor(const DiskHeader& header, const PageSelection& selection);
 
 // "GEOS disk "NAME", ID, 2A <IMAGE>" in host text; imageName as typed with
 // ".D64" added when it has no extension.
-std::string DiskLine(const std::string& imageName);
+std::string DiskLine(const DiskHeader& header, const std::string& imageName);
 
 }  // namespace geos

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "disk/image.h"
 #include "frame/output.h"
 #include "frame/run.h"
@@ -30,19 +32,22 @@ class DirectoryTest : public test::DiskImageTest {
   // code of that run (2 for a fatal end) with the entries seen until then.
   int Walk(const DiskBuilder& builder, std::vector<Walked>& seen, bool emptyToo = false) {
     Bytes bytes = builder.Build();
+    header = DiskHeader{};
     return InFrame([&] {
-      OpenDiskImageBytes("w.d64", bytes);
-      FatalIfError();
-      ReadDiskHeader();
-      StartDirectory();
+      std::string fault;
+      std::optional<DiskImage> image = DiskImage::FromBytes("w.d64", bytes, false, fault);
+      if (!image) Fatal(fault);
+      header = ReadDiskHeader(*image);
+      DirectoryWalk walk = StartDirectory(*image, header);
       DirEntry entry;
       int16_t page;
-      while (NextDirEntry(entry, page)) {
+      while (walk.NextDirEntry(entry, page)) {
         if (entry[0] == 0 && !emptyToo) continue;
         seen.push_back({DirEntryName(entry), page});
       }
     });
   }
+  DiskHeader header;  // of the image walked last
 };
 
 std::string Named(int i) { return "F" + std::to_string(i); }
@@ -57,8 +62,46 @@ TEST_F(DirectoryTest, PlainDiskWalksFromTheHeadersPointerAtPage1) {
   EXPECT_EQ(seen[0].page, 1);
   EXPECT_EQ(seen[7].page, 1);
   EXPECT_EQ(seen[8].page, 2);
-  EXPECT_FALSE(CurrentDiskHeader().isGeos);
-  EXPECT_EQ(CurrentDiskHeader().borderTrack, 0);
+  EXPECT_FALSE(header.isGeos);
+  EXPECT_EQ(header.borderTrack, 0);
+}
+
+// A walk is a value of its own: two walks, over one image or two, go on
+// each where it was.
+TEST_F(DirectoryTest, WalksGoOnSideBySide) {
+  DiskBuilder plain;
+  for (int i = 0; i < 9; ++i) plain.AddPlain(Named(i), 0x82, Pattern(3));
+  DiskBuilder geos;
+  geos.Geos();
+  geos.AddPlain("BORDER", 0x82, Pattern(3), DirPlace::kBorder);
+  geos.AddPlain("G", 0x82, Pattern(3));
+  std::string fault;
+  std::optional<DiskImage> a = DiskImage::FromBytes("a.d64", plain.Build(), true, fault);
+  std::optional<DiskImage> b = DiskImage::FromBytes("b.d64", geos.Build(), true, fault);
+  ASSERT_TRUE(a && b) << fault;
+  DiskHeader headerA = ReadDiskHeader(*a), headerB = ReadDiskHeader(*b);
+  EXPECT_FALSE(headerA.isGeos);
+  EXPECT_TRUE(headerB.isGeos);
+  DirectoryWalk first = StartDirectory(*a, headerA);
+  DirectoryWalk again = StartDirectory(*a, headerA);
+  DirectoryWalk other = StartDirectory(*b, headerB);
+  DirEntry entry;
+  int16_t page;
+  ASSERT_TRUE(first.NextDirEntry(entry, page));
+  EXPECT_EQ(DirEntryName(entry), "F0");
+  ASSERT_TRUE(other.NextDirEntry(entry, page));
+  EXPECT_EQ(DirEntryName(entry), "BORDER");
+  EXPECT_EQ(page, 0);
+  ASSERT_TRUE(first.NextDirEntry(entry, page));
+  EXPECT_EQ(DirEntryName(entry), "F1");
+  ASSERT_TRUE(again.NextDirEntry(entry, page));
+  EXPECT_EQ(DirEntryName(entry), "F0");
+  int slots = 2;
+  while (first.NextDirEntry(entry, page)) ++slots;
+  EXPECT_EQ(slots, 16) << "two blocks of eight slots";
+  EXPECT_FALSE(first.NextDirEntry(entry, page)) << "a walk that is over stays over";
+  ASSERT_TRUE(again.NextDirEntry(entry, page));
+  EXPECT_EQ(DirEntryName(entry), "F1");
 }
 
 TEST_F(DirectoryTest, EmptySlotsAreHandedOutToo) {
@@ -83,7 +126,7 @@ TEST_F(DirectoryTest, BorderBlockComesFirstAsPage0AndItsOwnLinkIsIgnored) {
   EXPECT_EQ(seen[1].page, 1);
   EXPECT_EQ(seen[9].name, "F8");
   EXPECT_EQ(seen[9].page, 2);
-  EXPECT_TRUE(CurrentDiskHeader().isGeos);
+  EXPECT_TRUE(header.isGeos);
 }
 
 TEST_F(DirectoryTest, GeosDiskWithoutBorderPointerWalksLikeAPlainOne) {
@@ -95,7 +138,7 @@ TEST_F(DirectoryTest, GeosDiskWithoutBorderPointerWalksLikeAPlainOne) {
   ASSERT_EQ(Walk(b, seen), 0) << out;
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].page, 1);
-  EXPECT_TRUE(CurrentDiskHeader().isGeos);
+  EXPECT_TRUE(header.isGeos);
 }
 
 TEST_F(DirectoryTest, GeosMarkIsExact) {
@@ -111,8 +154,7 @@ TEST_F(DirectoryTest, GeosMarkIsExact) {
     b.Geos(false, c.mark);
     std::vector<Walked> seen;
     ASSERT_EQ(Walk(b, seen), 0) << out;
-    EXPECT_EQ(CurrentDiskHeader().isGeos, c.isGeos) << c.mark;
-    CloseDiskImage();
+    EXPECT_EQ(header.isGeos, c.isGeos) << c.mark;
   }
 }
 
@@ -139,15 +181,15 @@ TEST_F(DirectoryTest, HeaderFieldsAndDiskLine) {
     b.Id("X1");
     std::vector<Walked> seen;
     ASSERT_EQ(Walk(b, seen), 0) << out;
-    EXPECT_EQ(CurrentDiskHeader().name, c.expected);
-    EXPECT_EQ(DiskLine("dir/WORK.D64"), "GEOS disk \"" + c.expected + "\", X1, 2A <dir/WORK.D64>");
-    CloseDiskImage();
+    EXPECT_EQ(header.name, c.expected);
+    EXPECT_EQ(DiskLine(header, "dir/WORK.D64"),
+              "GEOS disk \"" + c.expected + "\", X1, 2A <dir/WORK.D64>");
   }
   DiskBuilder plain;
   plain.Name("Plain");
   std::vector<Walked> seen;
   ASSERT_EQ(Walk(plain, seen), 0);
-  EXPECT_EQ(DiskLine("work"), "Disk \"Plain\", 01, 2A <work.D64>");
+  EXPECT_EQ(DiskLine(header, "work"), "Disk \"Plain\", 01, 2A <work.D64>");
 }
 
 TEST_F(DirectoryTest, EntryNameFoldsShiftedLetters) {
@@ -196,7 +238,6 @@ TEST_F(DirectoryTest, FortyPagesAreWalkedAndTheFortyFirstIsTooBig) {
     std::vector<Walked> seen;
     EXPECT_EQ(Walk(ok, seen, true), 0) << out;
     EXPECT_EQ(seen.size(), (border ? 41u : 40u) * 8);
-    CloseDiskImage();
 
     DiskBuilder big;
     if (border) big.Geos();
@@ -206,7 +247,6 @@ TEST_F(DirectoryTest, FortyPagesAreWalkedAndTheFortyFirstIsTooBig) {
     EXPECT_EQ(out, "FATAL: directory too big\n");
     // The directory is read to its end first: no entry is handed out.
     EXPECT_TRUE(seen.empty());
-    CloseDiskImage();
   }
 }
 
@@ -235,7 +275,6 @@ TEST_F(DirectoryTest, LoopingDirectoryEndsAsTooBig) {
     EXPECT_EQ(Walk(b, seen, true), 2) << c.what;
     EXPECT_EQ(out, "FATAL: directory too big\n") << c.what;
     EXPECT_TRUE(seen.empty()) << c.what;
-    CloseDiskImage();
   }
 }
 
@@ -270,7 +309,6 @@ TEST_F(DirectoryTest, IllegalPointersAreFatal) {
     std::vector<Walked> seen;
     EXPECT_EQ(Walk(b, seen), 2) << c.what;
     EXPECT_EQ(out, c.message) << c.what;
-    CloseDiskImage();
   }
 }
 
@@ -284,12 +322,12 @@ TEST_F(DirectoryTest, A1581HeaderAndItsGeosDirectory) {
   for (int i = 0; i < 9; ++i) b.AddPlain(Named(i), 0x82, Pattern(10));
   std::vector<Walked> seen;
   ASSERT_EQ(Walk(b, seen), 0) << out;
-  const DiskHeader& h = CurrentDiskHeader();
+  const DiskHeader& h = header;
   EXPECT_TRUE(h.isGeos);
   EXPECT_EQ(h.dirTrack, 40);
   EXPECT_EQ(h.dirSector, 3);
   EXPECT_EQ(h.borderTrack, b.BorderBlock().track);
-  EXPECT_EQ(DiskLine("WORK.D81"), "GEOS disk \"BIG DISK\", X1, 3D <WORK.D81>");
+  EXPECT_EQ(DiskLine(header, "WORK.D81"), "GEOS disk \"BIG DISK\", X1, 3D <WORK.D81>");
   ASSERT_EQ(seen.size(), 10u);
   EXPECT_EQ(seen[0].name, "BORDER");
   EXPECT_EQ(seen[0].page, 0);
@@ -304,7 +342,6 @@ TEST_F(DirectoryTest, A1581DirectoryOfFortyPagesAndItsFaults) {
   std::vector<Walked> seen;
   EXPECT_EQ(Walk(full, seen, true), 0) << out;
   EXPECT_EQ(seen.size(), 40u * 8);
-  CloseDiskImage();
   struct Case {
     const char* what;
     std::function<void(DiskBuilder&)> damage;
@@ -340,7 +377,6 @@ TEST_F(DirectoryTest, A1581DirectoryOfFortyPagesAndItsFaults) {
     seen.clear();
     EXPECT_EQ(Walk(b, seen, true), 2) << c.what;
     EXPECT_EQ(out, c.message) << c.what;
-    CloseDiskImage();
   }
 }
 
@@ -376,7 +412,6 @@ TEST_F(DirectoryTest, BadDirectoryBlocksAreFatal) {
     std::vector<Walked> seen;
     EXPECT_EQ(Walk(b, seen, true), 2) << c.what;
     EXPECT_EQ(out, c.message) << c.what;
-    CloseDiskImage();
   }
 }
 

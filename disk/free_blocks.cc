@@ -4,24 +4,23 @@
 #include <cstdint>
 
 #include "disk/bam.h"
-#include "disk/image.h"
 #include "frame/run.h"
 
 namespace geos {
 
-int DiskBlocksFree() {
+int DiskBlocksFree(const DiskImage& image) {
   // The map of a whole side lies in one or two blocks: each is read once.
   std::array<uint8_t, kBlockSize> block{};
   std::optional<TrackSector> held;
-  return DriveBlocksFree(CurrentDiskFormat(),
-                         [&](TrackSector ts) -> std::span<const uint8_t, kBlockSize> {
-                           if (!held || held->track != ts.track || held->sector != ts.sector) {
-                             ReadBlock(ts.track, ts.sector, block);
-                             FatalIfError();
-                             held = ts;
-                           }
-                           return block;
-                         });
+  return DriveBlocksFree(
+      image.Format(), [&](TrackSector ts) -> std::span<const uint8_t, kBlockSize> {
+        if (!held || held->track != ts.track || held->sector != ts.sector) {
+          if (std::optional<BlockError> error = image.ReadBlock(ts.track, ts.sector, block))
+            Fatal(error->Text());
+          held = ts;
+        }
+        return block;
+      });
 }
 
 }  // namespace geos

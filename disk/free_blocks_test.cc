@@ -5,6 +5,7 @@
 #include "disk/image.h"
 #include "frame/run.h"
 #include "tests/support/disk_builder.h"
+#include "tests/support/opened_image.h"
 #include "tests/support/slate_test.h"
 
 namespace geos {
@@ -27,14 +28,11 @@ TEST_F(FreeBlocksTest, EveryKindCountsAsItsDrive) {
       {Drive::k1541, 664}, {Drive::k1541Forty, 664}, {Drive::k1571, 1328}, {Drive::k1581, 3160}};
   for (const Case& c : cases) {
     DiskBuilder b(c.drive);
-    OpenDiskImageBytes("free", b.Build());
-    ASSERT_TRUE(DiskImageOpen());
-    EXPECT_EQ(DiskBlocksFree(), c.empty) << DiskBuilder::Blocks(c.drive);
-    CloseDiskImage();
+    EXPECT_EQ(DiskBlocksFree(test::OpenedImage(b.Build())), c.empty)
+        << DiskBuilder::Blocks(c.drive);
     b.AddPlain("TEN", 0x82, Pattern(10 * 254));
-    OpenDiskImageBytes("free", b.Build());
-    EXPECT_EQ(DiskBlocksFree(), c.empty - 10) << DiskBuilder::Blocks(c.drive);
-    CloseDiskImage();
+    EXPECT_EQ(DiskBlocksFree(test::OpenedImage(b.Build())), c.empty - 10)
+        << DiskBuilder::Blocks(c.drive);
   }
 }
 

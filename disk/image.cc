@@ -1,9 +1,6 @@
 #include "disk/image.h"
 
 #include <algorithm>
-#include <array>
-#include <memory>
-#include <vector>
 
 #include "archive/gzip.h"
 #include "frame/failure.h"
@@ -18,51 +15,85 @@ namespace {
 // other value is the drive's error code for that block.
 constexpr uint8_t kLastGoodErrorByte = 1;
 
-// Sectors are read from the file a window of blocks at a time when asked
-// for: chains mostly run through neighbouring blocks, so one read serves
-// many sectors, and even a 1581 image costs only the windows' memory.
-// Three windows are kept, the ones used last, so that a walk that turns
-// from the directory to a file and back reads neither again, also when
-// the file's chain runs on from one window into the next.
-// The error bytes (one per block) are kept from the start.
 constexpr int32_t kWindowBlocks = 64;
-
-struct Window {
-  std::vector<uint8_t> blocks;  // blocks first on, as read
-  int32_t first = -1;
-  bool Holds(int32_t block) const {
-    return first >= 0 && block >= first &&
-           block < first + static_cast<int32_t>(blocks.size() / kBlockSize);
-  }
-};
-
-struct DiskImage {
-  std::unique_ptr<HostFile> file;
-  const DiskFormat* format = &kDiskFormats[0];
-  std::vector<uint8_t> errorBytes;  // empty when the file has none
-  int32_t position = 0;             // block chosen by the last SeekBlock
-  bool readOnly = true;
-  std::array<Window, 3> windows;  // the one used last first
-};
-DiskImage image;
-
-void Forget() {
-  if (image.file) image.file->Close();
-  image.file.reset();
-  image.errorBytes.clear();
-  image.position = 0;
-  image.windows = {};
-}
 
 std::string TrackAndSector(uint8_t track, uint8_t sector) {
   return FormatDecimal(track, 0) + " " + FormatDecimal(sector, 0);
 }
 
+}  // namespace
+
+std::string BlockError::Text() const {
+  if (kind == Kind::kNoSuchBlock)
+    return "illegal track and sector " + TrackAndSector(track, sector);
+  return "bad block " + TrackAndSector(track, sector) + " [" + FormatDecimal(code, 0) + "]";
+}
+
+bool DiskImage::Window::Holds(int32_t block) const {
+  return first >= 0 && block >= first &&
+         block < first + static_cast<int32_t>(blocks.size() / kBlockSize);
+}
+
+DiskImage::DiskImage(std::unique_ptr<HostFile> file, bool readOnly)
+    : file_(std::move(file)), readOnly_(readOnly) {}
+DiskImage::DiskImage(DiskImage&&) noexcept = default;
+DiskImage& DiskImage::operator=(DiskImage&&) noexcept = default;
+DiskImage::~DiskImage() = default;
+
+std::optional<DiskImage> DiskImage::Open(const std::string& name, std::string& fault) {
+  fault.clear();
+  std::unique_ptr<HostFile> file = OpenInput(DefaultExtension(name, ".d64"), fault);
+  if (!fault.empty()) return std::nullopt;
+  bool readOnly = file && !MayBeWritten(file->Name());
+  return Checked(std::move(file), readOnly, fault);
+}
+
+std::optional<DiskImage> DiskImage::FromBytes(const std::string& name, std::vector<uint8_t> bytes,
+                                              bool readOnly, std::string& fault) {
+  return Checked(HostFile::InMemory(name, std::move(bytes), readOnly), readOnly, fault);
+}
+
+std::optional<DiskImage> DiskImage::FromView(const std::string& name,
+                                             std::span<const uint8_t> bytes, bool readOnly,
+                                             std::string& fault) {
+  return Checked(HostFile::InMemoryView(name, bytes), readOnly, fault);
+}
+
+// The size and the header of the image just opened.
+std::optional<DiskImage> DiskImage::Checked(std::unique_ptr<HostFile> file, bool readOnly,
+                                            std::string& fault) {
+  fault.clear();
+  if (!file) {
+    fault = "open file";
+    return std::nullopt;
+  }
+  std::optional<ImageLayout> layout = LayoutForSize(file->Size());
+  if (!layout) {
+    fault = "neither c1541 nor c1571 image [size]";
+    return std::nullopt;
+  }
+  DiskImage image(std::move(file), readOnly);
+  image.format_ = layout->format;
+  if (layout->errorBytes) {
+    image.errorBytes_.resize(static_cast<std::size_t>(image.format_->blocks));
+    image.ReadAt(int64_t{image.format_->blocks} * kBlockSize, image.errorBytes_);
+  }
+  std::array<uint8_t, kBlockSize> block;
+  const HeaderLayout& h = image.format_->header;
+  if (std::optional<BlockError> error = image.ReadBlock(h.track, h.sector, block))
+    Fatal(error->Text());
+  if (!image.HeaderPasses(block)) {
+    fault = "neither c1541 nor c1571 image [BAM]";
+    return std::nullopt;
+  }
+  return image;
+}
+
 // Reads count bytes at offset of the file; "seek" or "read" is fatal.
-void ReadAt(int64_t offset, std::span<uint8_t> bytes) {
+void DiskImage::ReadAt(int64_t offset, std::span<uint8_t> bytes) const {
   std::optional<std::size_t> got;
   try {
-    got = image.file->ReadAt(offset, bytes);
+    got = file_->ReadAt(offset, bytes);
   } catch (const InternalFailure&) {
     Fatal("read");
   }
@@ -74,121 +105,49 @@ void ReadAt(int64_t offset, std::span<uint8_t> bytes) {
 // directory track at a sector the image has: protected disks and disks
 // written by other drives' tools carry other marks, but a real header
 // always points to its directory.
-bool HeaderPasses(std::span<const uint8_t> block) {
-  const HeaderLayout& h = image.format->header;
+bool DiskImage::HeaderPasses(std::span<const uint8_t> block) const {
+  const HeaderLayout& h = format_->header;
   bool marks = block[kFormatMarkOffset] == static_cast<uint8_t>(h.formatMark) &&
                std::equal(h.dosType.begin(), h.dosType.end(), block.begin() + h.dosTypeOffset);
   bool linksToDirectory =
-      block[0] == h.track && BlockNumberOn(*image.format, block[0], block[1]) != kNoBlock;
+      block[0] == h.track && BlockNumberOn(*format_, block[0], block[1]) != kNoBlock;
   return marks || linksToDirectory;
 }
 
-// Checks the size and the header of the image just opened.
-void CheckOpenedImage(bool readOnly) {
-  if (!image.file) {
-    image.readOnly = true;
-    ReportError("open file");
-    return;
-  }
-  image.readOnly = readOnly;
-  std::optional<ImageLayout> layout = LayoutForSize(image.file->Size());
-  if (!layout) {
-    Forget();
-    ReportError("neither c1541 nor c1571 image [size]");
-    return;
-  }
-  image.format = layout->format;
-  if (layout->errorBytes) {
-    image.errorBytes.resize(static_cast<std::size_t>(image.format->blocks));
-    ReadAt(int64_t{image.format->blocks} * kBlockSize, image.errorBytes);
-  }
-  uint8_t block[kBlockSize];
-  ReadBlock(image.format->header.track, image.format->header.sector, block);
-  FatalIfError();
-  if (!HeaderPasses(block)) {
-    Forget();
-    ReportError("neither c1541 nor c1571 image [BAM]");
-  }
+int32_t DiskImage::BlockNumber(uint8_t track, uint8_t sector) const {
+  return BlockNumberOn(*format_, track, sector);
 }
 
-}  // namespace
-
-void InitDiskImage() {
-  Forget();
-  image.format = &kDiskFormats[0];
-  image.readOnly = true;
+std::optional<BlockError> DiskImage::CheckBlock(uint8_t track, uint8_t sector) const {
+  return FaultOf(BlockNumber(track, sector), track, sector);
 }
 
-void OpenDiskImage(const std::string& name) {
-  Forget();
-  // An image is only ever read; " RO" says what its permissions say (of
-  // the gzip file, for an image unpacked from one).
-  std::string fault;
-  image.file = OpenInput(DefaultExtension(name, ".d64"), fault);
-  if (!fault.empty()) {
-    ReportError(fault);
-    return;
-  }
-  CheckOpenedImage(image.file && !MayBeWritten(image.file->Name()));
-}
-
-void OpenDiskImageBytes(const std::string& name, std::vector<uint8_t> bytes, bool readOnly) {
-  Forget();
-  image.file = HostFile::InMemory(name, std::move(bytes), readOnly);
-  CheckOpenedImage(readOnly);
-}
-
-void OpenDiskImageView(const std::string& name, std::span<const uint8_t> bytes, bool readOnly) {
-  Forget();
-  image.file = HostFile::InMemoryView(name, bytes);
-  CheckOpenedImage(readOnly);
-}
-
-void CloseDiskImage() { Forget(); }
-bool DiskImageOpen() { return image.file != nullptr; }
-bool IsDoubleSided() { return image.format->kind == DiskKind::k1571; }
-bool IsReadOnly() { return image.readOnly; }
-const DiskFormat& CurrentDiskFormat() { return *image.format; }
-bool HasErrorBytes() { return !image.errorBytes.empty(); }
-
-int32_t BlockNumber(uint8_t track, uint8_t sector) {
-  return BlockNumberOn(*image.format, track, sector);
-}
-
-void SeekBlock(uint8_t track, uint8_t sector) {
-  int32_t block = BlockNumber(track, sector);
-  if (block == kNoBlock) {
-    ReportError("illegal track and sector " + TrackAndSector(track, sector));
-    return;
-  }
-  if (!image.file) Fatal("seek");
-  image.position = block;
-}
-
-void ReadBlock(uint8_t track, uint8_t sector, DiskBlock buffer) {
-  SeekBlock(track, sector);
-  if (ErrorRaised()) return;
+std::optional<BlockError> DiskImage::FaultOf(int32_t block, uint8_t track, uint8_t sector) const {
+  if (block == kNoBlock) return BlockError{BlockError::Kind::kNoSuchBlock, track, sector};
   if (HasErrorBytes()) {
-    uint8_t code = image.errorBytes[static_cast<std::size_t>(image.position)];
-    if (code > kLastGoodErrorByte) {
-      ReportError("bad block " + TrackAndSector(track, sector) + " [" + FormatDecimal(code, 0) +
-                  "]");
-      return;
-    }
+    uint8_t code = errorBytes_[static_cast<std::size_t>(block)];
+    if (code > kLastGoodErrorByte)
+      return BlockError{BlockError::Kind::kBadBlock, track, sector, code};
   }
-  const int32_t block = image.position;
+  return std::nullopt;
+}
+
+std::optional<BlockError> DiskImage::ReadBlock(uint8_t track, uint8_t sector,
+                                               DiskBlock buffer) const {
+  const int32_t block = BlockNumber(track, sector);
+  if (std::optional<BlockError> error = FaultOf(block, track, sector)) return error;
   // The window that holds the block, else the one used longest ago, moves
   // to the front.
-  auto held = std::find_if(image.windows.begin(), image.windows.end(),
+  auto held = std::find_if(windows_.begin(), windows_.end(),
                            [block](const Window& w) { return w.Holds(block); });
-  if (held == image.windows.end()) held = image.windows.end() - 1;
-  std::rotate(image.windows.begin(), held, held + 1);
-  Window& window = image.windows[0];
+  if (held == windows_.end()) held = windows_.end() - 1;
+  std::rotate(windows_.begin(), held, held + 1);
+  Window& window = windows_[0];
   if (!window.Holds(block)) {
     // Forgotten first: after a failed read the window holds nothing.
     window.first = -1;
     const int32_t first = block / kWindowBlocks * kWindowBlocks;
-    const int32_t count = std::min(kWindowBlocks, image.format->blocks - first);
+    const int32_t count = std::min(kWindowBlocks, format_->blocks - first);
     window.blocks.resize(static_cast<std::size_t>(count) * kBlockSize);
     ReadAt(int64_t{first} * kBlockSize, window.blocks);
     window.first = first;
@@ -196,6 +155,7 @@ void ReadBlock(uint8_t track, uint8_t sector, DiskBlock buffer) {
   auto from =
       window.blocks.begin() + static_cast<std::ptrdiff_t>(block - window.first) * kBlockSize;
   std::copy(from, from + kBlockSize, buffer.begin());
+  return std::nullopt;
 }
 
 }  // namespace geos

@@ -1,10 +1,14 @@
-// The open disk image (one per process): opening a 1541, 1571 or 1581 image
-// (with or without error bytes) with its size and header checks, and reading
-// single sectors by track and sector. Nothing here writes to an image; the
-// directory is in directory.h, where each sector lies is geometry.h.
+// A disk image opened for reading: a 1541, 1571 or 1581 image (with or
+// without error bytes) checked for its size and header, and read a sector
+// at a time by track and sector. Nothing here writes to an image (that is
+// writable_image.h's); the directory is directory.h's, where each sector
+// lies geometry.h's.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -13,33 +17,85 @@
 
 namespace geos {
 
+class HostFile;
+
 using DiskBlock = std::span<uint8_t, kBlockSize>;
 
-void InitDiskImage();  // closed, not double-sided, read-only
-// Opens and checks the image; on failure the file stays closed and the reason
-// is the pending error ("open file", "neither c1541 nor c1571 image [...]").
-void OpenDiskImage(const std::string& name);
-// The same for the bytes of an image held in memory (tests, fuzz targets).
-void OpenDiskImageBytes(const std::string& name, std::vector<uint8_t> bytes, bool readOnly = false);
-// The same for bytes that stay the caller's, which must outlive the open
-// image; readOnly is what the image reports (IsReadOnly).
-void OpenDiskImageView(const std::string& name, std::span<const uint8_t> bytes,
-                       bool readOnly = true);
-void CloseDiskImage();
-bool DiskImageOpen();
-bool IsDoubleSided();  // a 1571 image
-bool IsReadOnly();
-// The kind of the open image (a 1541 one before any open) and whether its
-// file carries error bytes.
-const DiskFormat& CurrentDiskFormat();
-bool HasErrorBytes();
+// Why a block was not read: the image has no such sector, or its error byte
+// records a read error.
+struct BlockError {
+  enum class Kind { kNoSuchBlock, kBadBlock };
+  Kind kind;
+  uint8_t track;
+  uint8_t sector;
+  uint8_t code = 0;  // kBadBlock: the error byte
+  // "illegal track and sector T S" or "bad block T S [CODE]"
+  std::string Text() const;
+};
 
-int32_t BlockNumber(uint8_t track, uint8_t sector);
-// Reports "illegal track and sector T S" when there is no such block.
-void SeekBlock(uint8_t track, uint8_t sector);
-// Reads one block; for an illegal track or sector, and for a block whose
-// error byte marks a read error ("bad block T S [CODE]"), the buffer keeps
-// what it held and the error is pending.
-void ReadBlock(uint8_t track, uint8_t sector, DiskBlock buffer);
+class DiskImage {
+ public:
+  // Each opener checks the size and the header and gives nothing, with the
+  // reason in fault ("open file", "neither c1541 nor c1571 image [size]",
+  // "[BAM]"), when they do not pass. A header block that cannot be read is
+  // fatal, as every read of a block of the file that fails ("read").
+  //
+  // The image file of that name (".d64" added when it has none, gzip data
+  // unpacked); read-only when its permissions (those of the gzip file, for
+  // an image unpacked from one) refuse writing.
+  static std::optional<DiskImage> Open(const std::string& name, std::string& fault);
+  // The bytes of an image held in memory.
+  static std::optional<DiskImage> FromBytes(const std::string& name, std::vector<uint8_t> bytes,
+                                            bool readOnly, std::string& fault);
+  // Bytes that stay the caller's and must outlive the image.
+  static std::optional<DiskImage> FromView(const std::string& name, std::span<const uint8_t> bytes,
+                                           bool readOnly, std::string& fault);
+
+  DiskImage(DiskImage&&) noexcept;
+  DiskImage& operator=(DiskImage&&) noexcept;
+  ~DiskImage();
+
+  const DiskFormat& Format() const { return *format_; }
+  bool IsDoubleSided() const { return format_->kind == DiskKind::k1571; }
+  bool IsReadOnly() const { return readOnly_; }
+  bool HasErrorBytes() const { return !errorBytes_.empty(); }
+
+  // The block of that sector, or kNoBlock.
+  int32_t BlockNumber(uint8_t track, uint8_t sector) const;
+  // Whether that block can be read: nothing, or why not.
+  std::optional<BlockError> CheckBlock(uint8_t track, uint8_t sector) const;
+  // Reads one block into buffer; when it cannot be read (CheckBlock), the
+  // buffer keeps what it held and the reason is returned.
+  [[nodiscard]] std::optional<BlockError> ReadBlock(uint8_t track, uint8_t sector,
+                                                    DiskBlock buffer) const;
+
+ private:
+  // Sectors are read from the file a window of blocks at a time when asked
+  // for: chains mostly run through neighbouring blocks, so one read serves
+  // many sectors, and even a 1581 image costs only the windows' memory.
+  struct Window {
+    std::vector<uint8_t> blocks;  // blocks first on, as read
+    int32_t first = -1;
+    bool Holds(int32_t block) const;
+  };
+
+  DiskImage(std::unique_ptr<HostFile> file, bool readOnly);
+  static std::optional<DiskImage> Checked(std::unique_ptr<HostFile> file, bool readOnly,
+                                          std::string& fault);
+  bool HeaderPasses(std::span<const uint8_t> block) const;
+  // CheckBlock for the block of that track and sector (kNoBlock: none).
+  std::optional<BlockError> FaultOf(int32_t block, uint8_t track, uint8_t sector) const;
+  void ReadAt(int64_t offset, std::span<uint8_t> bytes) const;
+
+  std::unique_ptr<HostFile> file_;
+  const DiskFormat* format_ = &kDiskFormats[0];
+  std::vector<uint8_t> errorBytes_;  // empty when the file has none
+  bool readOnly_ = true;
+  // Three windows are kept, the ones used last (the one used last first),
+  // so that a walk that turns from the directory to a file and back reads
+  // neither again, also when the file's chain runs on from one window into
+  // the next. Reading fills them: a cache, not a change of the image.
+  mutable std::array<Window, 3> windows_;
+};
 
 }  // namespace geos

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <functional>
+#include <optional>
 
 #include "frame/output.h"
 #include "frame/run.h"
@@ -20,23 +22,32 @@ using test::Bytes;
 using test::DiskBuilder;
 using test::Drive;
 
+// The text of a block's error, or "" when there is none.
+std::string Fault(const std::optional<BlockError>& error) { return error ? error->Text() : ""; }
+
 class ImageTest : public test::DiskImageTest {
  protected:
-  // Opens the image as a tool does (FatalIfError right after); returns the
-  // exit code and leaves the printed text in out.
-  int Open(const Bytes& bytes) {
-    return InFrame([&] {
-      OpenDiskImageBytes("work.d64", bytes);
-      FatalIfError();
+  // Opens the image as a tool does (fatal when it does not open); returns
+  // the exit code, leaves the image in `image` and the printed text in out.
+  int Open(const Bytes& bytes, bool readOnly = false) {
+    return Opening([&](std::string& fault) {
+      return DiskImage::FromBytes("work.d64", bytes, readOnly, fault);
     });
   }
   int OpenPath(const std::string& path) {
+    return Opening([&](std::string& fault) { return DiskImage::Open(path, fault); });
+  }
+  int Opening(const std::function<std::optional<DiskImage>(std::string&)>& open) {
+    image.reset();
     return InFrame([&] {
-      OpenDiskImage(path);
-      FatalIfError();
+      std::string fault = "stale";
+      image = open(fault);
+      if (!image) Fatal(fault);
+      EXPECT_EQ(fault, "") << "an image that opens has no fault";
     });
   }
   test::TempDir dir;
+  std::optional<DiskImage> image;
 };
 
 TEST_F(ImageTest, AcceptedAndRefusedSizes) {
@@ -74,16 +85,15 @@ TEST_F(ImageTest, AcceptedAndRefusedSizes) {
     int code = Open(bytes);
     if (c.message.empty()) {
       EXPECT_EQ(code, 0) << c.what << ": " << out;
-      EXPECT_EQ(IsDoubleSided(), c.drive == Drive::k1571) << c.what;
-      EXPECT_EQ(HasErrorBytes(), c.errorBytes) << c.what;
-      EXPECT_EQ(CurrentDiskFormat().blocks, DiskBuilder::Blocks(c.drive)) << c.what;
-      EXPECT_TRUE(DiskImageOpen()) << c.what;
+      ASSERT_TRUE(image) << c.what;
+      EXPECT_EQ(image->IsDoubleSided(), c.drive == Drive::k1571) << c.what;
+      EXPECT_EQ(image->HasErrorBytes(), c.errorBytes) << c.what;
+      EXPECT_EQ(image->Format().blocks, DiskBuilder::Blocks(c.drive)) << c.what;
     } else {
       EXPECT_EQ(code, 2) << c.what;
       EXPECT_EQ(out, c.message) << c.what;
-      EXPECT_FALSE(DiskImageOpen()) << c.what;
+      EXPECT_FALSE(image) << c.what;
     }
-    CloseDiskImage();
   }
 }
 
@@ -132,7 +142,6 @@ TEST_F(ImageTest, HeaderMarksOrALinkToTheDirectoryTrack) {
       EXPECT_EQ(code, 2) << c.what;
       EXPECT_EQ(out, "FATAL: neither c1541 nor c1571 image [BAM]\n") << c.what;
     }
-    CloseDiskImage();
   }
 }
 
@@ -149,7 +158,6 @@ TEST_F(ImageTest, RandomDataOfAnImagesSizeIsRefused) {
       }
       EXPECT_EQ(Open(bytes), 2) << static_cast<int>(drive) << " seed " << seed;
       EXPECT_EQ(out, "FATAL: neither c1541 nor c1571 image [BAM]\n");
-      CloseDiskImage();
     }
   }
 }
@@ -162,20 +170,17 @@ TEST_F(ImageTest, ErrorBytesMarkBlocksThatAreNotRead) {
   b.ErrorByte({1, 0}, 0).ErrorByte({1, 1}, 5).ErrorByte({80, 39}, 255);
   ASSERT_EQ(Open(b.Build()), 0) << out;
   std::array<uint8_t, 256> buf{};
-  ReadBlock(1, 0, buf);
-  EXPECT_FALSE(ErrorRaised()) << "error byte 0: nothing recorded";
+  EXPECT_FALSE(image->ReadBlock(1, 0, buf)) << "error byte 0: nothing recorded";
   EXPECT_EQ(buf[7], 0x11);
-  ReadBlock(1, 1, buf);
-  EXPECT_EQ(TakeErrorText(), "ERROR: bad block 1 1 [5]");
+  EXPECT_EQ(Fault(image->ReadBlock(1, 1, buf)), "bad block 1 1 [5]");
   EXPECT_EQ(buf[7], 0x11) << "the buffer keeps the block read before";
-  ReadBlock(80, 39, buf);
-  EXPECT_EQ(TakeErrorText(), "ERROR: bad block 80 39 [255]");
-  ReadBlock(40, 3, buf);
-  EXPECT_FALSE(ErrorRaised()) << "error byte 1: read fine";
-  ReadBlock(81, 0, buf);
-  EXPECT_EQ(TakeErrorText(), "ERROR: illegal track and sector 81 0");
-  ReadBlock(1, 40, buf);
-  EXPECT_EQ(TakeErrorText(), "ERROR: illegal track and sector 1 40");
+  EXPECT_EQ(Fault(image->CheckBlock(1, 1)), "bad block 1 1 [5]");
+  EXPECT_EQ(Fault(image->ReadBlock(80, 39, buf)), "bad block 80 39 [255]");
+  EXPECT_FALSE(image->ReadBlock(40, 3, buf)) << "error byte 1: read fine";
+  EXPECT_FALSE(image->CheckBlock(40, 3));
+  EXPECT_EQ(Fault(image->ReadBlock(81, 0, buf)), "illegal track and sector 81 0");
+  EXPECT_EQ(Fault(image->ReadBlock(1, 40, buf)), "illegal track and sector 1 40");
+  EXPECT_EQ(Fault(image->CheckBlock(1, 40)), "illegal track and sector 1 40");
 }
 
 TEST_F(ImageTest, ABadHeaderBlockIsFatal) {
@@ -184,7 +189,6 @@ TEST_F(ImageTest, ABadHeaderBlockIsFatal) {
     b.ErrorByte(b.HeaderBlock(), 9);
     EXPECT_EQ(Open(b.Build()), 2);
     EXPECT_EQ(out, "FATAL: bad block " + std::to_string(b.HeaderBlock().track) + " 0 [9]\n");
-    CloseDiskImage();
   }
 }
 
@@ -200,30 +204,41 @@ TEST_F(ImageTest, NameWithoutExtensionGetsD64AndIsFoundIgnoringCase) {
 
 TEST_F(ImageTest, ReadOnlyFlag) {
   test::WriteBytes(dir / "w.d64", DiskBuilder().Build());
-  EXPECT_TRUE(IsReadOnly());  // before any open
   ASSERT_EQ(OpenPath(dir / "w.d64"), 0) << out;
-  EXPECT_FALSE(IsReadOnly());
-  CloseDiskImage();
+  EXPECT_FALSE(image->IsReadOnly());
   InjectFileFault(FileOp::kAccess, EACCES);  // its permissions refuse writing
   ASSERT_EQ(OpenPath(dir / "w.d64"), 0) << out;
-  EXPECT_TRUE(IsReadOnly());
-  CloseDiskImage();
-  ASSERT_EQ(InFrame([] {
-              OpenDiskImageBytes("m.d64", DiskBuilder().Build(), true);
-              FatalIfError();
-            }),
-            0)
-      << out;
-  EXPECT_TRUE(IsReadOnly()) << "bytes in memory opened for reading only";
-  CloseDiskImage();
+  EXPECT_TRUE(image->IsReadOnly());
+  ASSERT_EQ(Open(DiskBuilder().Build(), true), 0) << out;
+  EXPECT_TRUE(image->IsReadOnly()) << "bytes in memory opened for reading only";
   const Bytes kept = DiskBuilder().Build();
-  ASSERT_EQ(InFrame([&] {
-              OpenDiskImageView("v.d64", kept, false);
-              FatalIfError();
-            }),
-            0)
+  ASSERT_EQ(
+      Opening([&](std::string& fault) { return DiskImage::FromView("v.d64", kept, false, fault); }),
+      0)
       << out;
-  EXPECT_FALSE(IsReadOnly()) << "a view reports what it is told";
+  EXPECT_FALSE(image->IsReadOnly()) << "a view reports what it is told";
+}
+
+// Two images open at once are read each on its own: nothing of one is
+// kept for the other (the blocks read last, the kind).
+TEST_F(ImageTest, TwoImagesAreReadSideBySide) {
+  DiskBuilder small(Drive::k1541);
+  small.Block({1, 0})[9] = 0x41;
+  DiskBuilder large(Drive::k1581);
+  large.Block({1, 0})[9] = 0x81;
+  ASSERT_EQ(Open(small.Build()), 0) << out;
+  DiskImage first = std::move(*image);
+  ASSERT_EQ(Open(large.Build()), 0) << out;
+  DiskImage second = std::move(*image);
+  std::array<uint8_t, 256> buf{};
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_FALSE(first.ReadBlock(1, 0, buf));
+    EXPECT_EQ(buf[9], 0x41);
+    ASSERT_FALSE(second.ReadBlock(1, 0, buf));
+    EXPECT_EQ(buf[9], 0x81);
+  }
+  EXPECT_EQ(Fault(first.ReadBlock(40, 3, buf)), "illegal track and sector 40 3");
+  EXPECT_FALSE(second.ReadBlock(40, 3, buf));
 }
 
 TEST_F(ImageTest, ReadFailureIsFatalRead) {
@@ -239,18 +254,15 @@ TEST_F(ImageTest, ReadBlockGivesTheSectorOrLeavesTheBufferAlone) {
   b.Block({17, 20})[0] = 0x17;
   ASSERT_EQ(Open(b.Build()), 0) << out;
   std::array<uint8_t, 256> buf{};
-  ReadBlock(36, 0, buf);
-  EXPECT_FALSE(ErrorRaised());
+  EXPECT_FALSE(image->ReadBlock(36, 0, buf));
   EXPECT_EQ(buf[5], 0x36);
-  ReadBlock(70, 16, buf);
+  EXPECT_FALSE(image->ReadBlock(70, 16, buf));
   EXPECT_EQ(buf[255], 0x70);
-  ReadBlock(17, 20, buf);
+  EXPECT_FALSE(image->ReadBlock(17, 20, buf));
   EXPECT_EQ(buf[0], 0x17);
 
   buf.fill(0xEE);
-  ReadBlock(18, 19, buf);
-  ASSERT_TRUE(ErrorRaised());
-  EXPECT_EQ(TakeErrorText(), "ERROR: illegal track and sector 18 19");
+  EXPECT_EQ(Fault(image->ReadBlock(18, 19, buf)), "illegal track and sector 18 19");
   std::array<uint8_t, 256> untouched;
   untouched.fill(0xEE);
   EXPECT_EQ(buf, untouched);
@@ -259,14 +271,11 @@ TEST_F(ImageTest, ReadBlockGivesTheSectorOrLeavesTheBufferAlone) {
 TEST_F(ImageTest, SecondSideExistsOnlyOnA1571) {
   ASSERT_EQ(Open(DiskBuilder().Build()), 0) << out;
   std::array<uint8_t, 256> buf{};
-  EXPECT_EQ(BlockNumber(36, 0), -1);
-  EXPECT_EQ(BlockNumber(35, 16), 682);
-  ReadBlock(36, 0, buf);
-  EXPECT_EQ(TakeErrorText(), "ERROR: illegal track and sector 36 0");
-  ReadBlock(0, 7, buf);
-  EXPECT_EQ(TakeErrorText(), "ERROR: illegal track and sector 0 7");
-  ReadBlock(255, 255, buf);
-  EXPECT_EQ(TakeErrorText(), "ERROR: illegal track and sector 255 255");
+  EXPECT_EQ(image->BlockNumber(36, 0), -1);
+  EXPECT_EQ(image->BlockNumber(35, 16), 682);
+  EXPECT_EQ(Fault(image->ReadBlock(36, 0, buf)), "illegal track and sector 36 0");
+  EXPECT_EQ(Fault(image->ReadBlock(0, 7, buf)), "illegal track and sector 0 7");
+  EXPECT_EQ(Fault(image->ReadBlock(255, 255, buf)), "illegal track and sector 255 255");
 }
 
 }  // namespace

@@ -90,79 +90,116 @@ void ImageWriter::Release(std::size_t entryIndex) {
   image_.Block(e.slotBlock)[static_cast<std::size_t>(e.slotOffset + dir::kCbmType)] = 0;
 }
 
-std::string ImageWriter::Put(const FileToPut& file, std::optional<std::size_t> replacing) {
-  // How many blocks: the chains, and for a GEOS file its info block and,
-  // for a VLIR file, the index block.
-  std::vector<int> chainBlocks;
-  int needed = file.geos ? 1 + (file.vlir ? 1 : 0) : 0;
+std::string_view PutErrorText(PutError error) {
+  switch (error) {
+    case PutError::kDiskFull:
+      return "disk full";
+    case PutError::kDirectoryFull:
+      return "directory full";
+  }
+  return "";
+}
+
+std::optional<PutError> ImageWriter::Put(const FileToPut& file,
+                                         std::optional<std::size_t> replacing) {
+  Placement placement;
+  placement.replacing = replacing;
+  if (std::optional<PutError> error = PlanBlocks(file, placement)) return error;
+  if (std::optional<PutError> error = PlanSlot(placement)) return error;
+  // Nothing has changed up to here; from here on the file goes on whole.
+  Commit(file, placement);
+  return std::nullopt;
+}
+
+// How many blocks: the chains, and for a GEOS file its info block and, for
+// a VLIR file, the index block; then which ones.
+std::optional<PutError> ImageWriter::PlanBlocks(const FileToPut& file, Placement& placement) const {
+  placement.needed = file.geos ? 1 + (file.vlir ? 1 : 0) : 0;
   for (const auto& chain : file.chains) {
     int n = 0;
     if (chain && (!file.vlir || !chain->empty())) n = ChainBlocks(chain->size());
-    chainBlocks.push_back(n);
-    needed += n;
+    placement.chainBlocks.push_back(n);
+    placement.needed += n;
   }
-  FreeSet available = Available(replacing);
   std::optional<std::vector<int32_t>> blocks =
-      PlanFileBlocks(image_, available, needed, InterleaveFor(image_.Format(), file.geos));
-  if (!blocks) return "disk full";
+      PlanFileBlocks(image_, Available(placement.replacing), placement.needed,
+                     InterleaveFor(image_.Format(), file.geos));
+  if (!blocks) return PutError::kDiskFull;
+  placement.blocks = std::move(*blocks);
+  return std::nullopt;
+}
 
-  // The slot: the replaced file's own when it is in the directory, else the
-  // first free one, else one in a new directory block.
-  int32_t slotBlock = kNoBlock;
-  int slotOffset = 0;
-  if (replacing && !survey_.entries[*replacing].inBorder) {
-    slotBlock = survey_.entries[*replacing].slotBlock;
-    slotOffset = survey_.entries[*replacing].slotOffset;
+// The slot: the replaced file's own when it is in the directory, else the
+// first free one, else one in a new directory block.
+std::optional<PutError> ImageWriter::PlanSlot(Placement& placement) const {
+  if (placement.replacing && !survey_.entries[*placement.replacing].inBorder) {
+    placement.slotBlock = survey_.entries[*placement.replacing].slotBlock;
+    placement.slotOffset = survey_.entries[*placement.replacing].slotOffset;
+    return std::nullopt;
   }
-  for (std::size_t i = 0; i < survey_.directoryBlocks.size() && slotBlock == kNoBlock; ++i) {
-    auto b = image_.Block(survey_.directoryBlocks[i]);
+  for (int32_t directoryBlock : survey_.directoryBlocks) {
+    auto b = image_.Block(directoryBlock);
     for (int slot = 0; slot < kBlockSize / kSlotSize; ++slot) {
       int at = slot * kSlotSize + kSlotEntry;
       if (b[static_cast<std::size_t>(at + dir::kCbmType)] == 0) {
-        slotBlock = survey_.directoryBlocks[i];
-        slotOffset = at;
-        break;
+        placement.slotBlock = directoryBlock;
+        placement.slotOffset = at;
+        return std::nullopt;
       }
     }
   }
-  std::optional<int32_t> newDirectoryBlock;
-  if (slotBlock == kNoBlock) {
-    if (survey_.directoryBlocks.empty()) return "directory full";
-    newDirectoryBlock = PlanDirectoryBlock(image_, directoryFree_);
-    if (!newDirectoryBlock) return "directory full";
-  }
+  if (survey_.directoryBlocks.empty()) return PutError::kDirectoryFull;
+  placement.newDirectoryBlock = PlanDirectoryBlock(image_, directoryFree_);
+  if (!placement.newDirectoryBlock) return PutError::kDirectoryFull;
+  placement.slotOffset = kSlotEntry;
+  return std::nullopt;
+}
 
-  // Nothing has changed up to here; from here on the file goes on whole.
-  if (replacing) Release(*replacing);
-  if (newDirectoryBlock) {
-    auto last = image_.Block(survey_.directoryBlocks.back());
-    TrackSector ts = image_.TrackSectorOf(*newDirectoryBlock);
-    last[0] = ts.track;
-    last[1] = ts.sector;
-    auto b = image_.Block(*newDirectoryBlock);
-    std::fill(b.begin(), b.end(), 0);
-    b[1] = kLastBlockLink;
-    bam_.SetUsed(*newDirectoryBlock);
-    slotBlock = *newDirectoryBlock;
-    slotOffset = kSlotEntry;
-  }
-
+void ImageWriter::Commit(const FileToPut& file, const Placement& placement) {
+  if (placement.replacing) Release(*placement.replacing);
+  if (placement.newDirectoryBlock) AddDirectoryBlock(*placement.newDirectoryBlock);
   DirEntry entry = file.entry;
-  std::span<const int32_t> next(*blocks);
+  WriteFile(file, placement, entry);
+  int32_t slotBlock = placement.newDirectoryBlock.value_or(placement.slotBlock);
+  auto slot = image_.Block(slotBlock);
+  std::copy(entry.begin(), entry.end(), slot.begin() + placement.slotOffset);
+  changed_ = true;
+  if (placement.replacing) {
+    // The replaced entry's blocks and slot change hands: walked again.
+    Resurvey();
+  } else {
+    RecordNewEntry(entry, placement);
+  }
+}
+
+// Linked to from the last block of the directory chain.
+void ImageWriter::AddDirectoryBlock(int32_t block) {
+  auto last = image_.Block(survey_.directoryBlocks.back());
+  TrackSector ts = image_.TrackSectorOf(block);
+  last[0] = ts.track;
+  last[1] = ts.sector;
+  auto b = image_.Block(block);
+  std::fill(b.begin(), b.end(), 0);
+  b[1] = kLastBlockLink;
+  bam_.SetUsed(block);
+}
+
+void ImageWriter::WriteFile(const FileToPut& file, const Placement& placement, DirEntry& entry) {
+  std::span<const int32_t> next(placement.blocks);
   auto take = [&next](int n) {
     std::span<const int32_t> taken = next.first(static_cast<std::size_t>(n));
     next = next.subspan(static_cast<std::size_t>(n));
     return taken;
   };
+  auto setFirst = [&](int trackAt, int sectorAt, int32_t block) {
+    TrackSector ts = block == kNoBlock ? TrackSector{} : image_.TrackSectorOf(block);
+    entry[static_cast<std::size_t>(trackAt)] = ts.track;
+    entry[static_cast<std::size_t>(sectorAt)] = ts.sector;
+  };
   if (file.geos) {
-    int32_t info = take(1)[0];
     std::array<uint8_t, kDataBytes> infoData;
     std::copy(file.info.begin(), file.info.end(), infoData.begin());
-    WriteChain(infoData, std::span(&info, 1));
-    image_.Block(info)[1] = kLastBlockLink;
-    TrackSector ts = image_.TrackSectorOf(info);
-    entry[dir::kInfoTrack] = ts.track;
-    entry[dir::kInfoSector] = ts.sector;
+    setFirst(dir::kInfoTrack, dir::kInfoSector, WriteOneBlock(infoData, take(1)[0]));
   }
   if (file.vlir) {
     int32_t index = take(1)[0];
@@ -171,55 +208,50 @@ std::string ImageWriter::Put(const FileToPut& file, std::optional<std::size_t> r
       // An absent record keeps its pair, which names no block: (0, 0xFF)
       // for an empty record, (0, 0) after the last. A pair with a count
       // but no data (last-byte index 0) is an empty record too.
-      bool noData = !file.chains[k] || chainBlocks[k] == 0;
+      bool noData = !file.chains[k] || placement.chainBlocks[k] == 0;
       if (noData && (file.chains[k] || pairs[2 * k] != 0)) {
         pairs[2 * k] = 0;
         pairs[2 * k + 1] = kEmptyRecordSector;
       }
       if (noData) continue;
-      std::span<const int32_t> chain = take(chainBlocks[k]);
+      std::span<const int32_t> chain = take(placement.chainBlocks[k]);
       WriteChain(*file.chains[k], chain);
       TrackSector ts = image_.TrackSectorOf(chain[0]);
       pairs[2 * k] = ts.track;
       pairs[2 * k + 1] = ts.sector;
     }
-    WriteChain(pairs, std::span(&index, 1));
-    image_.Block(index)[1] = kLastBlockLink;
-    TrackSector ts = image_.TrackSectorOf(index);
-    entry[dir::kFirstTrack] = ts.track;
-    entry[dir::kFirstSector] = ts.sector;
+    setFirst(dir::kFirstTrack, dir::kFirstSector, WriteOneBlock(pairs, index));
   } else {
-    std::span<const int32_t> chain = take(chainBlocks.empty() ? 0 : chainBlocks[0]);
+    std::span<const int32_t> chain =
+        take(placement.chainBlocks.empty() ? 0 : placement.chainBlocks[0]);
     WriteChain(
         file.chains.empty() || !file.chains[0] ? std::span<const uint8_t>() : *file.chains[0],
         chain);
-    TrackSector ts = chain.empty() ? TrackSector{} : image_.TrackSectorOf(chain[0]);
-    entry[dir::kFirstTrack] = ts.track;
-    entry[dir::kFirstSector] = ts.sector;
+    setFirst(dir::kFirstTrack, dir::kFirstSector, chain.empty() ? kNoBlock : chain[0]);
   }
-  PutWord(entry, kSizeOffset, static_cast<uint16_t>(needed));
-  auto slot = image_.Block(slotBlock);
-  std::copy(entry.begin(), entry.end(), slot.begin() + slotOffset);
-  changed_ = true;
-  if (replacing) {
-    // The replaced entry's blocks and slot change hands: walked again.
-    Resurvey();
-    return "";
-  }
-  // What the survey would find now: the new entry owns the blocks it was
-  // given, a new directory block belongs to the directory.
+  PutWord(entry, kSizeOffset, static_cast<uint16_t>(placement.needed));
+}
+
+int32_t ImageWriter::WriteOneBlock(std::span<const uint8_t, kDataBytes> data, int32_t block) {
+  WriteChain(data, std::span(&block, 1));
+  image_.Block(block)[1] = kLastBlockLink;
+  return block;
+}
+
+void ImageWriter::RecordNewEntry(const DirEntry& entry, const Placement& placement) {
   int32_t owner = kFirstEntryOwner + static_cast<int32_t>(survey_.entries.size());
-  survey_.entries.push_back({entry, slotBlock, slotOffset, false, needed});
-  for (int32_t b : *blocks) {
+  int32_t slotBlock = placement.newDirectoryBlock.value_or(placement.slotBlock);
+  survey_.entries.push_back({entry, slotBlock, placement.slotOffset, false, placement.needed});
+  for (int32_t b : placement.blocks) {
     survey_.owner[static_cast<std::size_t>(b)] = owner;
     fileFree_[static_cast<std::size_t>(b)] = false;
   }
-  if (newDirectoryBlock) {
-    survey_.owner[static_cast<std::size_t>(*newDirectoryBlock)] = kOwnerDirectory;
-    directoryFree_[static_cast<std::size_t>(*newDirectoryBlock)] = false;
-    survey_.directoryBlocks.push_back(*newDirectoryBlock);
+  if (placement.newDirectoryBlock) {
+    int32_t b = *placement.newDirectoryBlock;
+    survey_.owner[static_cast<std::size_t>(b)] = kOwnerDirectory;
+    directoryFree_[static_cast<std::size_t>(b)] = false;
+    survey_.directoryBlocks.push_back(b);
   }
-  return "";
 }
 
 void ImageWriter::SettleMap() {

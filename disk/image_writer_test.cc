@@ -14,7 +14,7 @@
 #include "disk/image.h"
 #include "disk/survey.h"
 #include "disk/writable_image.h"
-#include "frame/run.h"
+#include "disk/formatting.h"
 #include "tests/support/cvt_builder.h"
 #include "tests/support/disk_builder.h"
 
@@ -26,17 +26,16 @@ using test::DiskBuilder;
 using test::Drive;
 using test::Pattern;
 
-void StartClean() {
-  StartFrame();
-  InitDiskImage();
-  ResetDiskDirectory();
+WritableImage Take(const Bytes& bytes) {
+  std::string fault;
+  std::optional<WritableImage> image = TakeImage("T.D64", bytes, fault);
+  if (!image) throw std::runtime_error(fault);
+  return std::move(*image);
 }
 
-WritableImage Take(const Bytes& bytes) {
-  StartClean();
-  std::optional<WritableImage> image = TakeImage("T.D64", bytes);
-  if (!image) throw std::runtime_error(TakeErrorText());
-  return std::move(*image);
+// What Put gave, as the error line shows it: "" when the file went on.
+std::string Outcome(std::optional<PutError> error) {
+  return error ? std::string(PutErrorText(*error)) : "";
 }
 
 FileToPut Plain(std::string_view name, const Bytes& data, uint8_t type = 0x82) {
@@ -94,18 +93,15 @@ TEST(writable_image, NewDisksOfEveryKind) {
     EXPECT_EQ(survey.borderBlock, c.geos ? image.BlockOf(c.border) : kNoBlock);
     EXPECT_EQ(survey.directoryBlocks.size(), 1u);
 
-    StartClean();
-    std::vector<uint8_t> bytes = image.Bytes();
-    OpenDiskImageView("NEW", bytes, false);
-    ASSERT_FALSE(ErrorRaised());
-    ReadDiskHeader();
-    const DiskHeader& h = CurrentDiskHeader();
+    std::string fault;
+    std::optional<DiskImage> read = DiskImage::FromView("NEW", image.Bytes(), false, fault);
+    ASSERT_TRUE(read) << fault;
+    const DiskHeader h = ReadDiskHeader(*read);
     EXPECT_EQ(h.name, "NEW DISK");
     EXPECT_EQ(h.id, "N1");
     EXPECT_EQ(h.dosType, c.dosType);
     EXPECT_EQ(h.isGeos, c.geos);
     EXPECT_EQ(h.borderTrack, c.border.track);
-    CloseDiskImage();
   }
   // The 1571 marks its second side and the whole of track 53 used.
   WritableImage d71 =
@@ -137,7 +133,7 @@ TEST(image_writer, BlocksFollowTheInterleave) {
       f.geos = true;
       f.entry[dir::kGeosType] = 7;
     }
-    ASSERT_EQ(writer.Put(f), "");
+    ASSERT_EQ(Outcome(writer.Put(f)), "");
     const DirEntry& e = writer.Survey().entries.at(0).entry;
     std::vector<int32_t> chain = ChainBlocksOf(image, {e[dir::kFirstTrack], e[dir::kFirstSector]});
     ASSERT_EQ(chain.size(), 5u);
@@ -169,11 +165,11 @@ TEST(image_writer, UsedBlocksAreNeverGivenOut) {
 
   Bytes tooBig = Pattern(565 * 254, 2);  // 664 free in the map, 564 really
   std::vector<uint8_t> before = image.Bytes();
-  EXPECT_EQ(writer.Put(Plain("BIG", tooBig)), "disk full");
+  EXPECT_EQ(Outcome(writer.Put(Plain("BIG", tooBig))), "disk full");
   EXPECT_EQ(image.Bytes(), before) << "a refused file changes nothing";
 
   Bytes fits = Pattern(564 * 254, 3);
-  ASSERT_EQ(writer.Put(Plain("FITS", fits)), "");
+  ASSERT_EQ(Outcome(writer.Put(Plain("FITS", fits))), "");
   const DirEntry& e = writer.Survey().entries.at(1).entry;
   for (int32_t b : ChainBlocksOf(image, {e[dir::kFirstTrack], e[dir::kFirstSector]})) {
     EXPECT_EQ(oldBlocks.count(b), 0u) << "block " << b << " belongs to the old file";
@@ -202,7 +198,7 @@ TEST(image_writer, ReplacingFreesOnlyTheReplacedFile) {
   std::optional<std::size_t> swap = writer.FindName(name);
   ASSERT_TRUE(swap.has_value());
   const SurveyEntry oldSwap = writer.Survey().entries[*swap];
-  ASSERT_EQ(writer.Put(Plain("SWAP", small), swap), "");
+  ASSERT_EQ(Outcome(writer.Put(Plain("SWAP", small), swap)), "");
   EXPECT_EQ(writer.BlocksFree(), freeBefore + 12 - 1);
   const SurveyEntry* now = nullptr;
   for (const SurveyEntry& e : writer.Survey().entries) {
@@ -216,7 +212,7 @@ TEST(image_writer, ReplacingFreesOnlyTheReplacedFile) {
   std::optional<std::size_t> border = writer.FindName(name);
   ASSERT_TRUE(border.has_value());
   EXPECT_TRUE(writer.Survey().entries[*border].inBorder);
-  ASSERT_EQ(writer.Put(Plain("BORDER", small), border), "");
+  ASSERT_EQ(Outcome(writer.Put(Plain("BORDER", small), border)), "");
   int inBorder = 0, named = 0;
   for (const SurveyEntry& e : writer.Survey().entries) {
     if (DirEntryName(e.entry) == "BORDER") {
@@ -235,12 +231,33 @@ TEST(image_writer, NewDirectoryBlocksInTheDrivesOrder) {
   WritableImage image = NewDiskImage({.kind = DiskKind::k1541, .name = "X", .id = "01"});
   ImageWriter writer(image);
   Bytes data = Pattern(1);
-  for (int i = 0; i < 17; ++i) ASSERT_EQ(writer.Put(Plain("F" + std::to_string(i), data)), "");
+  for (int i = 0; i < 17; ++i)
+    ASSERT_EQ(Outcome(writer.Put(Plain("F" + std::to_string(i), data))), "");
   std::vector<int32_t> blocks = writer.Survey().directoryBlocks;
   ASSERT_EQ(blocks.size(), 3u);
   EXPECT_EQ(blocks[1], image.BlockOf(18, 4));
   EXPECT_EQ(blocks[2], image.BlockOf(18, 7));
   EXPECT_FALSE(BamView(image).IsFree(blocks[2]));
+}
+
+// A directory with no free slot and no free block on its track refuses
+// the file before anything changes: not a block of the file is taken.
+TEST(image_writer, AFullDirectoryRefusesTheFileAndChangesNothing) {
+  WritableImage image = NewDiskImage({.kind = DiskKind::k1541, .name = "X", .id = "01"});
+  Bytes data = Pattern(300);
+  int put = 0;
+  {
+    ImageWriter writer(image);
+    while (Outcome(writer.Put(Plain("F" + std::to_string(put), data))).empty()) ++put;
+  }
+  EXPECT_EQ(put, 144) << "18 directory blocks of eight entries";
+  ImageWriter writer(image);
+  std::vector<uint8_t> before = image.Bytes();
+  int freeBefore = writer.BlocksFree();
+  EXPECT_EQ(Outcome(writer.Put(Plain("MORE", data))), "directory full");
+  EXPECT_EQ(image.Bytes(), before);
+  EXPECT_EQ(writer.BlocksFree(), freeBefore);
+  EXPECT_FALSE(writer.Changed());
 }
 
 // A relative file owns its side sectors (chained from entry bytes 19-20),
@@ -296,7 +313,7 @@ TEST(image_writer, SideSectorsAndPartitionsAreOwned) {
   ASSERT_EQ(relBlocks.size(), 4u);
   int free = writer.BlocksFree();
   Bytes fill = Pattern(static_cast<std::size_t>(free) * 254, 3);
-  ASSERT_EQ(writer.Put(Plain("FILL", fill)), "");
+  ASSERT_EQ(Outcome(writer.Put(Plain("FILL", fill))), "");
   EXPECT_EQ(writer.BlocksFree(), 0);
   const DirEntry& e = writer.Survey().entries.at(2).entry;
   for (int32_t b : ChainBlocksOf(image, {e[dir::kFirstTrack], e[dir::kFirstSector]})) {

@@ -142,19 +142,17 @@ class Walker {
 
   void WalkDirectory() {
     const HeaderLayout& h = image_.Format().header;
-    auto header = image_.Block(image_.BlockOf(h.track, h.sector));
-    std::string_view mark(reinterpret_cast<const char*>(header.data()) + diskhdr::kGeosMark,
-                          diskhdr::kGeosFormat.size());
-    survey_.isGeos = mark == diskhdr::kGeosFormat;
-    if (survey_.isGeos && header[diskhdr::kBorderTrack] != 0) {
-      TrackSector border{header[diskhdr::kBorderTrack], header[diskhdr::kBorderSector]};
-      int32_t block = Follow(border, kOwnerBorder);
+    DiskHeader header =
+        DiskHeaderOf(image_.Format(), image_.Block(image_.BlockOf(h.track, h.sector)));
+    survey_.isGeos = header.isGeos;
+    if (header.borderTrack != 0) {
+      int32_t block = Follow({header.borderTrack, header.borderSector}, kOwnerBorder);
       if (block != kNoBlock) {
         survey_.borderBlock = block;
         TakeSlots(block, true);
       }
     }
-    TrackSector ts{header[diskhdr::kDirTrack], header[diskhdr::kDirSector]};
+    TrackSector ts{header.dirTrack, header.dirSector};
     while (ts.track != 0) {
       int32_t block = Follow(ts, kOwnerDirectory);
       if (block == kNoBlock) break;

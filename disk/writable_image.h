@@ -1,6 +1,6 @@
 // A disk image held whole in memory so that it can be changed: its kind,
-// its blocks, its error bytes, and the making of a new formatted image.
-// Opening and checking a file of outside bytes is image.h's; where the
+// its blocks, its error bytes. Opening and checking a file of outside bytes
+// is image.h's; making a new formatted image formatting.h's; where the
 // kinds keep their block map is bam.h's; what lies in the blocks is the
 // writers' (image_writer.h) and the survey's (survey.h).
 #pragma once
@@ -9,7 +9,6 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "disk/geometry.h"
@@ -51,20 +50,9 @@ class WritableImage {
 };
 
 // The image in the bytes of an image file, checked as the reader checks an
-// image it opens; on failure nothing, with the reason pending (image.h's
-// messages). Leaves no image open for reading.
-std::optional<WritableImage> TakeImage(const std::string& name, std::vector<uint8_t> bytes);
-
-// What a new disk carries: its name and ID (PETSCII, at most 16 and 2
-// bytes) and whether it is a GEOS disk (the GEOS mark and an empty border
-// block).
-struct NewDiskOptions {
-  DiskKind kind = DiskKind::k1541;
-  std::string_view name;
-  std::string_view id;
-  bool geos = true;
-};
-// A formatted, empty disk: header, block map and one empty directory block.
-WritableImage NewDiskImage(const NewDiskOptions& options);
+// image it opens; on failure nothing, with the reason in fault (image.h's
+// messages).
+std::optional<WritableImage> TakeImage(const std::string& name, std::vector<uint8_t> bytes,
+                                       std::string& fault);
 
 }  // namespace geos

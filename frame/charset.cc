@@ -7,6 +7,8 @@
 #include <cstring>
 #include <memory>
 
+#include "frame/text.h"
+
 namespace geos {
 namespace {
 
@@ -306,15 +308,6 @@ static_assert(std::endian::native == std::endian::little, "a packed word is copi
 std::unique_ptr<char[]> scratch;
 std::size_t scratchSize = 0;
 
-bool SameLetters(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i] >= 'A' && a[i] <= 'Z' ? static_cast<char>(a[i] - 'A' + 'a') : a[i];
-    if (x != b[i]) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 char16_t Cp437CodePoint(uint8_t byte) { return kCodePoints[byte]; }
@@ -385,8 +378,8 @@ std::string Cp437ToUtf8(std::string_view text) {
 }
 
 std::optional<Charset> CharsetNamed(std::string_view value) {
-  if (SameLetters(value, "utf-8") || SameLetters(value, "utf8")) return Charset::kUtf8;
-  if (SameLetters(value, "cp437")) return Charset::kCp437;
+  if (EqualIgnoringCase(value, "utf-8") || EqualIgnoringCase(value, "utf8")) return Charset::kUtf8;
+  if (EqualIgnoringCase(value, "cp437")) return Charset::kCp437;
   return std::nullopt;
 }
 
@@ -401,12 +394,20 @@ Charset ChooseCharset(std::optional<Charset> choice, bool toTerminal, bool local
   return toTerminal && localeUtf8 ? Charset::kUtf8 : Charset::kCp437;
 }
 
-std::optional<Charset> StandardOutputChoice() {
+namespace {
+
+std::optional<Charset> ChoiceFor(const char* streamVariable) {
   if (std::optional<Charset> choice = CharsetChoice()) return choice;
-  const char* value = std::getenv(kStdoutCharsetVariable);
+  const char* value = std::getenv(streamVariable);
   if (value == nullptr) return std::nullopt;
   return CharsetNamed(value);
 }
+
+}  // namespace
+
+std::optional<Charset> StandardOutputChoice() { return ChoiceFor(kStdoutCharsetVariable); }
+
+std::optional<Charset> StandardErrorChoice() { return ChoiceFor(kStderrCharsetVariable); }
 
 Charset TextFileCharset() { return ChooseCharset(CharsetChoice(), false, false); }
 

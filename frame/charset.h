@@ -47,12 +47,16 @@ std::optional<Charset> CharsetNamed(std::string_view value);
 // The choice GEOS_CHARSET makes in this process's environment.
 std::optional<Charset> CharsetChoice();
 
-// The set of standard output when GEOS_CHARSET makes no choice, whatever
-// standard output is. A program that shows the output of the tools it runs
-// (DISPATCH /J, whose commands write into pipes) sets it to its own set.
+// The set of standard output (and of standard error) when GEOS_CHARSET
+// makes no choice, whatever the stream is. A program that shows the output
+// of the tools it runs (DISPATCH /J, whose commands write into pipes) sets
+// them to its own sets.
 inline constexpr const char* kStdoutCharsetVariable = "GEOS_STDOUT_CHARSET";
+inline constexpr const char* kStderrCharsetVariable = "GEOS_STDERR_CHARSET";
 // GEOS_CHARSET's choice, else GEOS_STDOUT_CHARSET's.
 std::optional<Charset> StandardOutputChoice();
+// GEOS_CHARSET's choice, else GEOS_STDERR_CHARSET's.
+std::optional<Charset> StandardErrorChoice();
 
 // A stream of text: the choice when there is one; else UTF-8 on a terminal
 // whose locale uses it, code page 437 everywhere else (files, pipes).

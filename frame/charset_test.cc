@@ -32,10 +32,12 @@ class CharsetTest : public ::testing::Test {
   void SetUp() override {
     unsetenv(kCharsetVariable);
     unsetenv(kStdoutCharsetVariable);
+    unsetenv(kStderrCharsetVariable);
   }
   void TearDown() override {
     unsetenv(kCharsetVariable);
     unsetenv(kStdoutCharsetVariable);
+    unsetenv(kStderrCharsetVariable);
     SetOutputSink({});
   }
 };
@@ -178,6 +180,18 @@ TEST_F(CharsetTest, StandardOutputChoice) {
       EXPECT_EQ(TextFileCharset(), Charset::kCp437) << what;
     }
   }
+}
+
+// Each standard stream has its own variable; GEOS_CHARSET goes first for both.
+TEST_F(CharsetTest, StandardErrorChoiceIsItsOwn) {
+  setenv(kStderrCharsetVariable, "utf-8", 1);
+  EXPECT_EQ(StandardErrorChoice(), Charset::kUtf8);
+  EXPECT_EQ(StandardOutputChoice(), std::nullopt);
+  setenv(kStdoutCharsetVariable, "cp437", 1);
+  EXPECT_EQ(StandardErrorChoice(), Charset::kUtf8);
+  EXPECT_EQ(StandardOutputChoice(), Charset::kCp437);
+  setenv(kCharsetVariable, "cp437", 1);
+  EXPECT_EQ(StandardErrorChoice(), Charset::kCp437);
 }
 
 TEST_F(CharsetTest, OutputConvertsTextButNotBytes) {

@@ -21,6 +21,10 @@ struct InternalFailure {
   int number;
   uint16_t segment;  // the unit that failed (kUnit... below)
   uint16_t offset;   // the operating system's error number, or a code of the unit
+  // A failed write of a file (a full disk): the file as named and the
+  // system's reason, which the message gives instead of the number.
+  std::string file{};
+  std::string reason{};
 };
 
 // Failure numbers, after the classic run-time error numbers of DOS tools.
@@ -39,5 +43,8 @@ inline constexpr uint16_t kUnitScreen = 5;
 inline constexpr uint16_t kUnitTool = 6;
 
 [[noreturn]] void RaiseInternal(int number, uint16_t segment, uint16_t offset);
+// A write (or the close that ends it) of the file failed with the
+// operating system's error number err.
+[[noreturn]] void RaiseWriteFailure(const std::string& file, int err, uint16_t segment);
 
 }  // namespace geos

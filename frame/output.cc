@@ -18,6 +18,11 @@ std::optional<Charset> textCharset;
 constexpr std::size_t kFlushAt = 1 << 16;
 bool lineOpen = false;
 
+// Diagnostics: where they go and in which set, decided at the first one.
+OutputSink errorSink;
+std::optional<Charset> errorCharset;
+bool streamsShared = false;
+
 void NoteLineEnd(std::string_view bytes) {
   if (!bytes.empty()) lineOpen = bytes.back() != '\n';
 }
@@ -34,12 +39,29 @@ bool WriteToStdout(std::string_view bytes) {
   return std::fflush(stdout) == 0;
 }
 
+// Standard error is unbuffered: the line leaves in one write. What it
+// cannot take is dropped (see WriteDiagnostic).
+void WriteToStderr(std::string_view bytes) {
+  std::fwrite(bytes.data(), 1, bytes.size(), stderr);
+  std::fflush(stderr);
+  std::clearerr(stderr);
+}
+
 CharsetChooser standardOutputChooser;
+CharsetChooser standardErrorChooser;
 
 Charset StandardOutputCharset() {
   if (standardOutputChooser) return standardOutputChooser();
   return ChooseCharset(StandardOutputChoice(), false, false);
 }
+
+Charset StandardErrorCharset() {
+  if (standardErrorChooser) return standardErrorChooser();
+  return ChooseCharset(StandardErrorChoice(), false, false);
+}
+
+// A test's one sink stands for a terminal that shows both streams.
+bool ErrorsFollowOutput() { return !errorSink && sink; }
 
 void Append(std::string_view bytes) {
   NoteLineEnd(bytes);
@@ -67,6 +89,29 @@ void WriteBytes(std::span<const uint8_t> bytes) {
   Append(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
+void WriteDiagnostic(std::string_view text) {
+  std::optional<InternalFailure> failed;
+  try {
+    FlushOutput();
+  } catch (const InternalFailure& failure) {
+    failed = failure;
+  }
+  bool shared = streamsShared || ErrorsFollowOutput();
+  std::string bytes;
+  if (shared && lineOpen) bytes += '\n';
+  AppendInCharset(bytes, text, ErrorCharset());
+  bytes += '\n';
+  if (shared) lineOpen = false;
+  if (errorSink) {
+    (void)errorSink(bytes);
+  } else if (sink) {
+    (void)sink(bytes);
+  } else {
+    WriteToStderr(bytes);
+  }
+  if (failed) throw *failed;
+}
+
 void SetOutputCharset(Charset charset) { textCharset = charset; }
 
 Charset OutputCharset() {
@@ -74,9 +119,24 @@ Charset OutputCharset() {
   return *textCharset;
 }
 
+void SetErrorCharset(Charset charset) { errorCharset = charset; }
+
+Charset ErrorCharset() {
+  if (!errorCharset) {
+    errorCharset = errorSink || sink ? Charset::kCp437 : StandardErrorCharset();
+  }
+  return *errorCharset;
+}
+
 void SetStandardOutputCharsetChooser(CharsetChooser chooser) {
   standardOutputChooser = std::move(chooser);
 }
+
+void SetStandardErrorCharsetChooser(CharsetChooser chooser) {
+  standardErrorChooser = std::move(chooser);
+}
+
+void SetStandardStreamsShared(bool shared) { streamsShared = shared; }
 
 void FlushOutput() {
   if (pending.empty()) return;
@@ -96,6 +156,12 @@ void SetOutputSink(OutputSink newSink) {
   lineOpen = false;
   sink = std::move(newSink);
   textCharset.reset();
+  if (!errorSink) errorCharset.reset();
+}
+
+void SetErrorSink(OutputSink newSink) {
+  errorSink = std::move(newSink);
+  errorCharset.reset();
 }
 
 void SetStandardOutputClosed() { standardOutputClosed = true; }
@@ -103,5 +169,7 @@ void SetStandardOutputClosed() { standardOutputClosed = true; }
 void DiscardPendingOutput() { pending.clear(); }
 
 bool OutputLineOpen() { return lineOpen; }
+
+void NoteLineEnded() { lineOpen = false; }
 
 }  // namespace geos

@@ -1,6 +1,7 @@
 #include "frame/run.h"
 
 #include <cctype>
+#include <cstring>
 #include <exception>
 #include <new>
 #include <stdexcept>
@@ -15,19 +16,15 @@ std::string usageLine;
 std::string pendingError;
 bool errorPending = false;
 const UsageScreen* usageScreen = nullptr;
-std::function<void()> leaveHook;
-
-void Leave() {
-  if (!leaveHook) return;
-  auto hook = std::move(leaveHook);
-  leaveHook = nullptr;
-  hook();
-}
 
 }  // namespace
 
 void RaiseInternal(int number, uint16_t segment, uint16_t offset) {
   throw InternalFailure{number, segment, offset};
+}
+
+void RaiseWriteFailure(const std::string& file, int err, uint16_t segment) {
+  throw InternalFailure{kWriteFault, segment, static_cast<uint16_t>(err), file, std::strerror(err)};
 }
 
 void Fatal(std::string_view text) {
@@ -50,9 +47,11 @@ std::string TakeErrorText() {
   return text;
 }
 
-void PrintError() { WriteLine(TakeErrorText()); }
+void PrintErrorLine(std::string_view text) {
+  WriteDiagnostic("ERROR: " + CutText(std::string(text)));
+}
 
-void PrintError(std::string_view text) { WriteLine("ERROR: " + CutText(std::string(text))); }
+void PrintError() { WriteDiagnostic(TakeErrorText()); }
 
 void FatalIfError() {
   if (!errorPending) return;
@@ -66,7 +65,6 @@ void Message(std::string_view text) { WriteLine(text); }
 
 void SetUsageLine(std::string_view line) { usageLine = CutText(std::string(line)); }
 void ClearUsageLine() { usageLine.clear(); }
-const std::string& UsageLine() { return usageLine; }
 
 std::string SecondUsageLine() { return "  GEOS files on the PC: converted files and disk images"; }
 
@@ -151,6 +149,15 @@ std::vector<std::string> ReadCommandLine(const CommandLineForm& form,
           Fatal("unknown option " + arg);
         break;
       }
+      if (form.countOption) {
+        std::size_t digitsEnd = i + 1;
+        while (digitsEnd < arg.size() && arg[digitsEnd] >= '0' && arg[digitsEnd] <= '9')
+          ++digitsEnd;
+        if (form.countOption(letter, std::string_view(arg).substr(i + 1, digitsEnd - i - 1))) {
+          i = digitsEnd - 1;
+          continue;
+        }
+      }
       if (form.languageOptions && (letter == 'E' || letter == 'G')) {
         SetLanguage(letter == 'G' ? kGerman : kEnglish);
       } else if (!form.option || !form.option(letter)) {
@@ -167,12 +174,15 @@ void StartFrame() {
   pendingError.clear();
   errorPending = false;
   usageScreen = nullptr;
-  leaveHook = nullptr;
 }
 
-void SetLeaveHook(std::function<void()> hook) { leaveHook = std::move(hook); }
+std::string WriteFailureText(const InternalFailure& f) {
+  if (f.file.empty()) return "unable to write";
+  return "unable to write " + ShownName(f.file) + " [" + f.reason + "]";
+}
 
 std::string InternalFailureText(const InternalFailure& f) {
+  if (!f.file.empty()) return "FATAL: " + WriteFailureText(f);
   return "FATAL: INTERN [Run-time error " + std::to_string(f.number) + " at " +
          FormatHex(f.segment, 4) + ":" + FormatHex(f.offset, 4) + "]";
 }
@@ -187,20 +197,32 @@ std::vector<std::string> ArgumentsOf(int argc, char** argv) {
 
 namespace {
 
-// Last words of a run: after a failed write to standard output the bytes
-// still waiting are dropped, and a second failure is not reported again.
-// The words of a failure begin a line of their own, also after a progress
-// line or a prompt that was left open.
-int EndWith(int code, const std::string& lines) {
+// Last words of a run. The usage screen and the answers to --help and
+// --version are what the run was asked for: its report, on standard output,
+// where a failed write makes it an internal failure after all. The words of
+// a failure are a diagnostic; what the report still holds goes out first,
+// and when that fails (a second failure, not reported again) the bytes
+// still waiting are dropped and the diagnostic still shows.
+int EndWith(int code, std::string_view lines) {
+  if (code == kExitDone || code == kExitUsage) {
+    try {
+      WriteText(lines);
+      FlushOutput();
+      return code;
+    } catch (const InternalFailure& failure) {
+      DiscardPendingOutput();
+      WriteDiagnostic(InternalFailureText(failure));
+      return kExitInternal;
+    }
+  }
   try {
-    if (code >= kExitFatal && OutputLineOpen()) WriteLine();
-    WriteText(lines);
     FlushOutput();
-    return code;
   } catch (const InternalFailure&) {
     DiscardPendingOutput();
-    return code == kExitDone || code == kExitUsage ? kExitInternal : code;
   }
+  if (lines.ends_with('\n')) lines.remove_suffix(1);
+  if (!lines.empty()) WriteDiagnostic(lines);
+  return code;
 }
 
 int ReportInternal(const InternalFailure& failure) {
@@ -212,15 +234,9 @@ int ReportInternal(const InternalFailure& failure) {
 
 int RunTool(const std::function<void()>& body) {
   try {
-    try {
-      body();
-      Leave();
-      FlushOutput();
-      return kExitDone;
-    } catch (...) {
-      Leave();
-      throw;
-    }
+    body();
+    FlushOutput();
+    return kExitDone;
   } catch (const ToolExit& exit) {
     return EndWith(exit.code, exit.lines);
   } catch (const InternalFailure& failure) {

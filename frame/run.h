@@ -25,14 +25,14 @@ void ReportError(std::string_view text);
 bool ErrorRaised();
 std::string TakeErrorText();  // "ERROR: " + text; clears the pending error
 void PrintError();
-// "ERROR: " and the text, printed now: an item's fault its caller has in hand.
-void PrintError(std::string_view text);
 void FatalIfError();
+// An item's error line, "ERROR: " and the text, printed now: what PrintError
+// prints of a pending error, for a caller that holds the error as a value.
+void PrintErrorLine(std::string_view text);
 void Message(std::string_view text);
 
 void SetUsageLine(std::string_view line);
 void ClearUsageLine();
-const std::string& UsageLine();
 
 // ---- usage screen --------------------------------------------------------
 struct UsageScreen {
@@ -67,6 +67,12 @@ struct CommandLineForm {
   // A letter followed by ":" takes the rest of its argument as its value
   // (STASH's -N:NAME,ID); false when the tool has no such letter.
   std::function<bool(char, std::string_view)> valueOption;
+  // A letter that may be followed by a decimal count (DISPATCH's /J8):
+  // called with each letter and the digits right after it (empty when
+  // none); true when the letter and its count are taken. False for every
+  // other letter, which then goes to `option`, and for a count the tool
+  // refuses ("unknown option" unless `option` takes the letter alone).
+  std::function<bool(char, std::string_view)> countOption;
   // Called with each accepted positional argument (0 the first) when it is
   // read, so that a refused operand ends the tool before the arguments after it.
   std::function<void(std::size_t, const std::string&)> operand;
@@ -85,9 +91,6 @@ std::vector<std::string> ReadCommandLine(const CommandLineForm& form,
 // ---- start and end --------------------------------------------------------
 void StartFrame();  // empties usage line and pending error, restores the exit handler
 
-// Runs before any text of an early end is printed (GRAFOUT leaves its screen).
-void SetLeaveHook(std::function<void()> hook);
-
 // Runs the tool's body and turns every way out into an exit code; prints the
 // texts of Fatal, the usage screen, internal failures and exhausted memory.
 // A tool's main makes the standard streams safe first (tools/common/tool_main.h).
@@ -97,7 +100,11 @@ int RunTool(const std::function<void()>& body);
 std::vector<std::string> ArgumentsOf(int argc, char** argv);
 
 // Composes the INTERN and heap messages (also used by GRAFOUT's status line).
+// A failed write of a file is "unable to write NAME [reason]" instead.
 std::string InternalFailureText(const InternalFailure& failure);
+// "unable to write NAME [reason]" without "FATAL: "; "unable to write" when
+// the failure names no file.
+std::string WriteFailureText(const InternalFailure& failure);
 std::string HeapOverflowText();
 
 }  // namespace geos

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <functional>
 #include <new>
+#include <utility>
 
 #include "frame/output.h"
 #include "frame/text.h"
@@ -269,19 +271,190 @@ TEST(RunTest, FailedWriteToStandardOutputIsInternal) {
   EXPECT_EQ(code, kExitInternal);
 }
 
-TEST(RunTest, LeaveHookRunsBeforeTheLastWords) {
-  std::string out;
-  test::CaptureOutput(out);
-  StartFrame();
-  std::string seenAtLeave = "unset";
-  int code = RunTool([&] {
-    SetLeaveHook([&] { seenAtLeave = out; });
-    Fatal("window closed");
+// Each stream into a sink of its own, in one log of (stream, bytes) so that
+// the order of the writes shows.
+struct Streams {
+  std::string out, err;
+  std::vector<std::pair<char, std::string>> writes;
+  int code = -1;
+};
+
+Streams RunApart(const std::function<void()>& body, bool shared = false,
+                 bool errorSinkFails = false) {
+  Streams s;
+  SetOutputSink([&](std::string_view b) {
+    s.out.append(b);
+    s.writes.emplace_back('o', std::string(b));
+    return true;
   });
+  SetErrorSink([&](std::string_view b) {
+    s.err.append(b);
+    s.writes.emplace_back('e', std::string(b));
+    return !errorSinkFails;
+  });
+  SetStandardStreamsShared(shared);
+  StartFrame();
+  StartLanguage();
+  s.code = RunTool([&] {
+    const std::vector<std::string> args{"f"};
+    ReadCommandLine({.usage = &kLanguageUsage, .languageOptions = true}, args);
+    body();
+  });
+  SetErrorSink({});
   SetOutputSink({});
-  EXPECT_EQ(code, kExitFatal);
-  EXPECT_EQ(seenAtLeave, "");
-  EXPECT_EQ(out, "FATAL: window closed\n");
+  SetStandardStreamsShared(false);
+  return s;
+}
+
+// FATAL, ERROR and the usage line after a FATAL are diagnostics; the
+// report, the usage screen and the answers to --help and --version are not.
+TEST(RunTest, DiagnosticsGoToStandardErrorTheReportToStandardOutput) {
+  struct Case {
+    const char* what;
+    std::function<void()> body;
+    int code;
+    std::string out, err;
+  };
+  const std::string usage = "PEEKHEAD [/?] filename [options]\n";
+  const Case cases[] = {
+      {"fatal with its usage line", [] { Fatal("unable to open file"); }, kExitFatal, "",
+       "FATAL: unable to open file\n" + usage},
+      {"errors between report lines",
+       [] {
+         ClearUsageLine();
+         Message("one");
+         ReportError("bad");
+         PrintError();
+         Message("two");
+         ReportError("worse");
+         FatalIfError();
+       },
+       kExitFatal, "one\ntwo\n", "ERROR: bad\nFATAL: worse\n"},
+      {"internal failure", [] { RaiseInternal(100, 1, 2); }, kExitInternal, "",
+       "FATAL: INTERN [Run-time error 100 at 0001:0002]\n"},
+      {"heap", [] { throw std::bad_alloc(); }, kExitHeap, "", "FATAL: Heap overflow\n"},
+      {"usage screen", [] { ShowUsage(); }, kExitUsage, "", ""},
+      {"a normal end", [] { Message("report"); }, kExitDone, "report\n", ""},
+  };
+  for (const Case& c : cases) {
+    Streams s = RunApart(c.body);
+    EXPECT_EQ(s.code, c.code) << c.what;
+    EXPECT_EQ(s.err, c.err) << c.what;
+    if (c.code == kExitUsage) {
+      EXPECT_EQ(s.out.rfind("PEEKHEAD  Version 0.3", 0), 0u) << c.what;
+    } else {
+      EXPECT_EQ(s.out, c.out) << c.what;
+    }
+  }
+}
+
+// What waits for standard output goes out before a diagnostic, so that a
+// terminal showing both has them in order.
+TEST(RunTest, PendingReportGoesOutBeforeADiagnostic) {
+  Streams s = RunApart([] {
+    ClearUsageLine();
+    Message("first");
+    ReportError("x");
+    PrintError();
+    Message("second");
+  });
+  using W = std::pair<char, std::string>;
+  EXPECT_EQ(s.writes, (std::vector<W>{{'o', "first\n"}, {'e', "ERROR: x\n"}, {'o', "second\n"}}));
+}
+
+// A line left open on standard output is ended before a diagnostic only
+// where both streams show in one place, and there on standard error: where
+// they part, the report's bytes stay as written.
+TEST(RunTest, AnOpenLineIsEndedOnlyWhereTheStreamsMeet) {
+  auto body = [] {
+    ClearUsageLine();
+    WriteText("MONA ..");
+    ReportError("#1 has wrong size");
+    PrintError();
+    WriteText(".");
+    Fatal("#2 has wrong size");
+  };
+  Streams apart = RunApart(body, false);
+  EXPECT_EQ(apart.out, "MONA ...");
+  EXPECT_EQ(apart.err, "ERROR: #1 has wrong size\nFATAL: #2 has wrong size\n");
+  Streams shared = RunApart(body, true);
+  EXPECT_EQ(shared.out, "MONA ...");
+  EXPECT_EQ(shared.err, "\nERROR: #1 has wrong size\n\nFATAL: #2 has wrong size\n");
+  // A line the terminal's echo ended (an answer typed at a prompt) needs no end.
+  Streams typed = RunApart(
+      [] {
+        ClearUsageLine();
+        WriteText(" TR SK :");
+        NoteLineEnded();
+        ReportError("number expected");
+        PrintError();
+      },
+      true);
+  EXPECT_EQ(typed.err, "ERROR: number expected\n");
+}
+
+// A diagnostic that cannot be written changes nothing else: the run goes
+// on, its report is whole and its exit code is its own.
+TEST(RunTest, AFailedDiagnosticChangesNothingElse) {
+  Streams ok = RunApart(
+      [] {
+        ClearUsageLine();
+        ReportError("bad");
+        PrintError();
+        Message("after");
+      },
+      false, true);
+  EXPECT_EQ(ok.code, kExitDone);
+  EXPECT_EQ(ok.out, "after\n");
+  Streams fatal = RunApart([] { Fatal("x"); }, false, true);
+  EXPECT_EQ(fatal.code, kExitFatal);
+}
+
+// A failed write of the report is said on standard error (the usage screen
+// too); the failure of a FATAL run's report keeps the FATAL code and line.
+TEST(RunTest, FailedReportIsSaidOnStandardError) {
+  for (bool fatal : {false, true}) {
+    std::string err;
+    SetOutputSink([](std::string_view) {
+      errno = ENOSPC;
+      return false;
+    });
+    SetErrorSink([&](std::string_view b) {
+      err.append(b);
+      return true;
+    });
+    StartFrame();
+    int code = RunTool([&] {
+      Message("report");
+      if (fatal) Fatal("late");
+    });
+    SetErrorSink({});
+    SetOutputSink({});
+    EXPECT_EQ(code, fatal ? kExitFatal : kExitInternal);
+    EXPECT_EQ(err, fatal ? "FATAL: late\n" : "FATAL: INTERN [Run-time error 101 at 0003:001C]\n");
+  }
+}
+
+// Diagnostics have a character set of their own, and host bytes pass
+// unchanged as in the report.
+TEST(RunTest, DiagnosticsInTheirOwnCharacterSet) {
+  std::string out, err;
+  test::CaptureOutput(out);
+  SetErrorSink([&](std::string_view b) {
+    err.append(b);
+    return true;
+  });
+  SetErrorCharset(Charset::kUtf8);
+  WriteText("\xB2");
+  WriteDiagnostic("ERROR: \xB2 " + MarkHostBytes("Gr\xC3\xBC\xC3\x9F"
+                                                 "e"));
+  FlushOutput();
+  SetErrorSink({});
+  SetOutputSink({});
+  EXPECT_EQ(out, "\xB2") << "the report keeps its own set";
+  EXPECT_EQ(err,
+            "ERROR: \xE2\x96\x93 Gr\xC3\xBC\xC3\x9F"
+            "e\n");
 }
 
 // A letter followed by ":" takes the rest of its argument as its value;
@@ -325,6 +498,54 @@ TEST(RunTest, ValueOptionTakesTheRestOfItsArgument) {
     SetOutputSink({});
     EXPECT_EQ(o.code, c.code) << ::testing::PrintToString(c.args);
     EXPECT_EQ(values, c.values) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(o.out, c.out) << ::testing::PrintToString(c.args);
+  }
+}
+
+// A count letter takes the digits right after it; digits anywhere else and
+// a count the tool refuses are unknown options, read in their turn like any
+// other letter (so before a later /?).
+TEST(RunTest, CountOptionTakesTheDigitsAfterItsLetter) {
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    std::string counts;  // what the tool's count option took
+    std::string out;
+  };
+  const std::string usage = "PEEKHEAD [/?] filename [options]\n";
+  const Case cases[] = {
+      {{"a", "/J"}, kExitDone, "J=;", ""},
+      {{"a", "-j8"}, kExitDone, "J=8;", ""},
+      {{"/DJ12D", "a"}, kExitDone, "J=12;", ""},
+      {{"a", "/J2", "/J"}, kExitDone, "J=2;J=;", ""},
+      {{"a", "/J0"}, kExitFatal, "", "FATAL: unknown option /J0\n" + usage},
+      {{"a", "/8"}, kExitFatal, "", "FATAL: unknown option /8\n" + usage},
+      {{"a", "/D8"}, kExitFatal, "", "FATAL: unknown option /D8\n" + usage},
+      {{"a", "/J0", "/?"}, kExitFatal, "", "FATAL: unknown option /J0\n" + usage},
+      {{"a", "--", "/J5"}, kExitDone, "", ""},
+  };
+  for (const Case& c : cases) {
+    Outcome o{};
+    std::string counts;
+    test::CaptureOutput(o.out);
+    StartFrame();
+    StartLanguage();
+    o.code = RunTool([&] {
+      ReadCommandLine({.usage = &kLanguageUsage,
+                       .maxPositional = 2,
+                       .option = [](char letter) { return letter == 'D'; },
+                       .countOption =
+                           [&](char letter, std::string_view digits) {
+                             if (letter != 'J' || digits == "0") return false;
+                             counts += "J=" + std::string(digits) + ";";
+                             return true;
+                           }},
+                      c.args);
+    });
+    FlushOutput();
+    SetOutputSink({});
+    EXPECT_EQ(o.code, c.code) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(counts, c.counts) << ::testing::PrintToString(c.args);
     EXPECT_EQ(o.out, c.out) << ::testing::PrintToString(c.args);
   }
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdio>
 
 #include "frame/ascii_scan.h"
@@ -146,6 +147,38 @@ std::string DefaultExtension(std::string_view name, std::string_view extension) 
 }
 
 std::string BaseName(std::string_view name) { return std::string(SplitFileName(name).name); }
+
+std::string UpperExtension(std::string_view name) {
+  return AsciiUpper(SplitFileName(name).extension);
+}
+
+char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::string AsciiUpper(std::string_view s) {
+  std::string upper(s);
+  for (char& c : upper) c = AsciiUpper(c);
+  return upper;
+}
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return AsciiUpper(x) == AsciiUpper(y);
+         });
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string InputBaseName(std::string_view input) {
+  constexpr std::string_view kGzip = ".gz";
+  const FileNameParts parts = SplitFileName(input);
+  std::string_view whole = input.substr(parts.directory.size());
+  // A name that is only ".gz" keeps it: nothing would be left to name.
+  if (whole.size() > kGzip.size()) {
+    std::string_view tail = whole.substr(whole.size() - kGzip.size());
+    if (EqualIgnoringCase(tail, kGzip)) whole.remove_suffix(kGzip.size());
+  }
+  return BaseName(whole);
+}
 
 std::string ShownName(std::string_view name) {
   constexpr unsigned char kDelete = 0x7F;

@@ -48,6 +48,13 @@ struct FileNameParts {
 FileNameParts SplitFileName(std::string_view full);
 std::string DefaultExtension(std::string_view name, std::string_view extension);
 std::string BaseName(std::string_view name);
+// The extension of the name part (SplitFileName) in upper case, with its
+// dot; empty when there is none. The suite's extensions are compared so.
+std::string UpperExtension(std::string_view name);
+// The name an output made with /F takes from its input: BaseName of the
+// input with a final ".gz" (any case) set aside first, as the gzip layer
+// is no part of what the file holds: Cal2.CVT.gz gives Cal2, as Cal2.CVT.
+std::string InputBaseName(std::string_view input);
 // A host file name as reports and batch files show it: each control
 // character (which would end the line, move the cursor or begin an escape
 // sequence of the terminal) and DEL as "?"; every other byte as it is,
@@ -59,6 +66,16 @@ std::string ShownName(std::string_view name);
 std::string FormatDecimal(int32_t value, int width);
 std::string FormatHex(uint32_t value, int digits);
 std::string FormatReal(double value, int width, int decimals);
+
+// Case for file names, option letters and configuration words: only the
+// ASCII letters a-z and A-Z are told apart, every other byte stays as it is
+// (the bytes of a name are no letters of the locale's).
+char AsciiUpper(char c);
+std::string AsciiUpper(std::string_view s);
+bool EqualIgnoringCase(std::string_view a, std::string_view b);
+// A space or a tab: what separates the words of a configuration line and
+// of a command.
+bool IsBlank(char c);
 
 // Cuts a text to kMaxText characters.
 std::string CutText(std::string s);

@@ -83,6 +83,71 @@ TEST(TextTest, DefaultExtensionAndBaseName) {
   }
 }
 
+TEST(TextTest, UpperExtensionOfTheNamePart) {
+  struct Case {
+    std::string_view name;
+    std::string_view extension;
+  };
+  const Case cases[] = {
+      {"photo.cvt", ".CVT"},
+      {"PHOTO.Cvt", ".CVT"},
+      {"photo", ""},
+      {"dir.d/photo", ""},
+      {"t.lnx.gz", ".GZ"},
+      {"point.", "."},
+      {"x/\xE4.\xE4png", ".\xE4PNG"},
+      {"a.b\\c", ".B\\C"},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(UpperExtension(c.name), c.extension) << c.name;
+}
+
+TEST(TextTest, CaseOfAsciiLettersOnly) {
+  struct Case {
+    std::string_view a, b;
+    bool equal;
+  };
+  const Case cases[] = {
+      {"dispatch.CFG", "DISPATCH.cfg", true},
+      {"Paint Image", "paint image", true},
+      {"", "", true},
+      {"abc", "abcd", false},
+      {"abc", "abd", false},
+      // "@" and "`" lie beside the letters, at 0x40 and 0x60; "[" and "{"
+      // beside Z and z: none of them has a case.
+      {"@", "`", false},
+      {"[", "{", false},
+      // Bytes above ASCII are no letters: 0xE4 and 0xC4 (a and A with
+      // diaeresis in Latin-1) stay apart.
+      {"\xE4", "\xC4", false},
+      {"\xE4", "\xE4", true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(EqualIgnoringCase(c.a, c.b), c.equal) << c.a << " " << c.b;
+  EXPECT_EQ(AsciiUpper("az AZ @[`{ 09 \xE4\xFF"), "AZ AZ @[`{ 09 \xE4\xFF");
+  EXPECT_EQ(AsciiUpper('q'), 'Q');
+  EXPECT_EQ(AsciiUpper('Q'), 'Q');
+  EXPECT_EQ(AsciiUpper('\xE4'), '\xE4');
+}
+
+TEST(TextTest, BlanksAreSpaceAndTab) {
+  for (int c = 0; c < 256; ++c) {
+    const char ch = static_cast<char>(c);
+    EXPECT_EQ(IsBlank(ch), c == ' ' || c == '\t') << c;
+  }
+}
+
+// /F names its output after the input as it holds it: a gzip layer's
+// ".gz" is no part of that name.
+TEST(TextTest, InputBaseNameSetsGzipAside) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"Cal2.CVT.gz", "Cal2"}, {"dir/DOC.CVT.GZ", "DOC"}, {"ALB.cvt.Gz", "ALB"},
+      {"photo.gz", "photo"},   {"a.gz/b.CVT", "b"},       {"x.tgz", "x"},
+      {"Cal2.CVT", "Cal2"},    {"dir/.gz", ""},           {"two.gz.gz", "two"},
+      {"plain", "plain"},
+  };
+  for (const auto& [input, base] : cases) EXPECT_EQ(InputBaseName(input), base) << input;
+}
+
 TEST(TextTest, NumberFormats) {
   EXPECT_EQ(FormatHex(0, 2), "00");
   EXPECT_EQ(FormatHex(0x1A3, 2), "1A3");

@@ -3,7 +3,6 @@
 // Lynx archive and PC64 file among them into outputs held in memory.
 #include <cstdint>
 
-#include "disk/image.h"
 #include "fuzz/fuzz.h"
 #include "host/files.h"
 #include "tools/common/clean_slate.h"
@@ -13,11 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   geos::OutputFile::KeepOutputsInMemory(true);
   geos::fuzz::RunQuietly([&] {
     geos::StartCleanSlate();
-    geos::YankCommandLine cl = geos::ReadYankCommandLine({"INPUT.ZIP", "/O"});
-    geos::StartExtractor(cl.options);
-    geos::YankArchiveBytes(cl, {data, size});
+    geos::YankRun run(geos::ReadYankCommandLine({"INPUT.ZIP", "/O"}));
+    geos::YankArchiveBytes(run, {data, size});
   });
-  geos::CloseDiskImage();
-  geos::StartExtractor({});
   return 0;
 }

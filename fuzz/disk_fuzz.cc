@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "disk/directory.h"
 #include "disk/image.h"
 #include "frame/run.h"
 #include "frame/text.h"
@@ -14,7 +13,6 @@
 #include "host/files.h"
 #include "host/terminal.h"
 #include "tools/yank/driver.h"
-#include "tools/yank/extractor.h"
 #include "tools/common/clean_slate.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -29,15 +27,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   // Y, N, A, R with a new name, and a cursor key: every answer of the questions.
   geos::UseScriptedInput(std::string("y\x00Hnarnew\nr\nyy", 15));
   // YANK's run with the image opened from memory instead of by its name.
+  // The run (with the names it wrote) ends with the input: memory still held
+  // at the end of an input makes libFuzzer run it again to look for a leak.
   geos::fuzz::RunQuietly([&] {
     geos::StartCleanSlate();
-    geos::YankCommandLine cl = geos::ReadYankCommandLine({"INPUT.D64", options});
-    geos::YankImage(cl, [&] { geos::OpenDiskImageView(cl.imageName, image, false); });
+    geos::YankRun run(geos::ReadYankCommandLine({"INPUT.D64", options}));
+    geos::YankImage(run, [&](std::string& fault) {
+      return geos::DiskImage::FromView(run.cl.imageName, image, false, fault);
+    });
   });
-  geos::CloseDiskImage();
   geos::StartTerminal();
-  // What the run kept (the names it wrote) goes with the input: memory still
-  // held at the end of an input makes libFuzzer run it again to look for a leak.
-  geos::StartExtractor({});
   return 0;
 }

@@ -2,6 +2,7 @@
 // opens the image and answers the typed track and sector lines, following
 // links.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "disk/image.h"
@@ -24,12 +25,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   geos::UseScriptedInput(script);
   geos::fuzz::RunQuietly([&] {
     geos::StartCleanSlate();
-    geos::OpenDiskImageView("VIEW.D64", image, readOnly);
-    geos::FatalIfError();
-    geos::ViewerHeaderLine("VIEW.D64");
-    geos::RunViewerDialogue();
+    std::string fault;
+    std::optional<geos::DiskImage> opened =
+        geos::DiskImage::FromView("VIEW.D64", image, readOnly, fault);
+    if (!opened) geos::Fatal(fault);
+    geos::ViewerHeaderLine(*opened, "VIEW.D64");
+    geos::RunViewerDialogue(*opened);
   });
-  geos::CloseDiskImage();
   geos::StartTerminal();
   return 0;
 }

@@ -19,10 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   geos::OutputFile::KeepOutputsInMemory(true);
   geos::fuzz::RunQuietly([&] {
     geos::StartCleanSlate();
-    geos::YankCommandLine cl = geos::ReadYankCommandLine({"INPUT.LNX", "/O"});
-    geos::StartExtractor(cl.options);
-    geos::YankLynxBytes(cl, bytes);
+    geos::YankRun run(geos::ReadYankCommandLine({"INPUT.LNX", "/O"}));
+    geos::YankLynxBytes(run, bytes);
   });
-  geos::StartExtractor({});
   return 0;
 }

@@ -10,10 +10,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "disk/formatting.h"
 #include "disk/survey.h"
 #include "disk/writable_image.h"
 #include "fuzz/disk_input.h"
@@ -39,15 +41,21 @@ std::string report;
   std::abort();
 }
 
-// Every entry of `before` whose slot still holds it must own the same
-// blocks, unchanged.
+// Every entry of `before` that STASH did not replace must still be in its
+// slot, unchanged, and own the same blocks, unchanged.
 void ExpectOldFilesWhole(const geos::WritableImage& old, const geos::DiskSurvey& before,
-                         const geos::WritableImage& now, const geos::DiskSurvey& after) {
+                         const geos::WritableImage& now, const geos::DiskSurvey& after,
+                         const std::vector<geos::Stasher::Slot>& replaced) {
   for (std::size_t i = 0; i < before.entries.size(); ++i) {
     const geos::SurveyEntry& e = before.entries[i];
+    if (std::find(replaced.begin(), replaced.end(),
+                  geos::Stasher::Slot{e.slotBlock, e.slotOffset}) != replaced.end()) {
+      continue;
+    }
     auto slot =
         now.Block(e.slotBlock).subspan(static_cast<std::size_t>(e.slotOffset), e.entry.size());
-    if (!std::equal(slot.begin(), slot.end(), e.entry.begin())) continue;  // replaced
+    if (!std::equal(slot.begin(), slot.end(), e.entry.begin()))
+      Broken("an entry STASH did not replace changed");
     int32_t owner = geos::kFirstEntryOwner + static_cast<int32_t>(i);
     for (int32_t b = 0; b < old.Blocks(); ++b) {
       if (before.owner[static_cast<std::size_t>(b)] != owner) continue;
@@ -57,6 +65,15 @@ void ExpectOldFilesWhole(const geos::WritableImage& old, const geos::DiskSurvey&
       auto is = now.Block(b);
       if (!std::equal(was.begin(), was.end(), is.begin())) Broken("a block of an old file changed");
     }
+  }
+}
+
+// A copy assigned onto the image kept, whose memory it takes over.
+void CopyInto(std::optional<geos::WritableImage>& kept, const geos::WritableImage& image) {
+  if (kept) {
+    *kept = image;
+  } else {
+    kept = image;
   }
 }
 
@@ -74,9 +91,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   rest = rest.subspan(rest.empty() ? 0 : 1);
 
   static std::vector<uint8_t> imageBytes;
-  std::optional<geos::WritableImage> image;
-  std::optional<geos::WritableImage> old;
-  std::optional<geos::DiskSurvey> before;
+  // The image, and the image as it was, kept from input to input so that
+  // their copies reuse the memory of the last (a 1581 image is 800 KB); a
+  // new image of each kind is made once and copied.
+  static std::optional<geos::WritableImage> image;
+  static std::optional<geos::WritableImage> old;
+  static std::optional<geos::WritableImage> newImages[std::size(kNewKinds)];
+  std::optional<geos::Stasher> stasher;
   bool finishing = false;
   bool commit = false;
   bool isNew = (options & kNewImageBit) != 0;
@@ -89,39 +110,45 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   int code = geos::RunTool([&] {
     geos::StartCleanSlate();
     if (isNew) {
-      image =
-          geos::NewDiskImage({.kind = kNewKinds[(options >> 2) & 3], .name = "FUZZ", .id = "FZ"});
+      std::optional<geos::WritableImage>& made = newImages[(options >> 2) & 3];
+      if (!made) {
+        made =
+            geos::NewDiskImage({.kind = kNewKinds[(options >> 2) & 3], .name = "FUZZ", .id = "FZ"});
+      }
+      CopyInto(image, *made);
     } else {
       geos::fuzz::DiskImageFromInput(rest, imageBytes);
-      image = geos::TakeImage("FUZZ.D64", imageBytes);
+      std::string fault;
+      image = geos::TakeImage("FUZZ.D64", imageBytes, fault);
       // STASH refuses these before it looks further.
       if (!image || image->Format().kind == geos::DiskKind::k1541Forty) return;
     }
-    old = *image;
-    before = geos::SurveyDisk(*old);
-    geos::Stasher stasher(*image, (options & kOverwriteBit) != 0);
-    stasher.StashBytes("FUZZ.CVT", cvt);
-    stasher.StashBytes("FUZZ.CVT", cvt);
-    stasher.StashBytes(
+    CopyInto(old, *image);
+    stasher.emplace(*image, (options & kOverwriteBit) != 0);
+    stasher->StashBytes("FUZZ.CVT", cvt);
+    stasher->StashBytes("FUZZ.CVT", cvt);
+    stasher->StashBytes(
         "FUZZ.PRG", std::vector<uint8_t>(
                         rest.begin(), rest.begin() + std::min<std::ptrdiff_t>(rest.size(), 3000)));
     finishing = true;
-    commit = stasher.Finish(isNew);
+    commit = stasher->Finish(isNew);
   });
   geos::SetOutputSink({});
   // The result failing the check is a fault of the writer; so is a new image
   // that could not be written.
   if (finishing && code != 0) Broken("the result failed the check");
   if (!commit) return 0;
-  geos::DiskSurvey after = geos::SurveyDisk(*image);
+  // The surveys STASH made of the image before and of its result.
+  const geos::DiskSurvey& before = stasher->SurveyBefore();
+  const geos::DiskSurvey& after = stasher->SurveyAfter();
   for (const geos::Finding& f : after.findings) {
-    bool old =
-        std::find(before->findings.begin(), before->findings.end(), f) != before->findings.end();
+    bool known =
+        std::find(before.findings.begin(), before.findings.end(), f) != before.findings.end();
     if (geos::IsChainDamage(f.kind) || f.kind == geos::FindingKind::kFreeInBam ||
-        f.kind == geos::FindingKind::kCountDiffers || !old) {
+        f.kind == geos::FindingKind::kCountDiffers || !known) {
       Broken("a committed image has the finding " + f.text);
     }
   }
-  ExpectOldFilesWhole(*old, *before, *image, after);
+  ExpectOldFilesWhole(*old, before, *image, after, stasher->ReplacedSlots());
   return 0;
 }

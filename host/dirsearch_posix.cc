@@ -2,8 +2,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cctype>
 
+#include "frame/text.h"
 #include "host/dirsearch.h"
 
 namespace geos {
@@ -20,10 +20,6 @@ Parts SplitAtLastDot(std::string_view s) {
   return {s.substr(0, dot), s.substr(dot + 1)};
 }
 
-bool SameLetter(char a, char b) {
-  return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-}
-
 // Glob match of one part; on a mismatch after a "*" the star takes one more
 // character and the match resumes (linear in practice, no recursion).
 bool MatchPart(std::string_view pattern, std::string_view text) {
@@ -33,7 +29,8 @@ bool MatchPart(std::string_view pattern, std::string_view text) {
     if (p < pattern.size() && pattern[p] == '*') {
       starP = p++;
       starT = t;
-    } else if (p < pattern.size() && (pattern[p] == '?' || SameLetter(pattern[p], text[t]))) {
+    } else if (p < pattern.size() &&
+               (pattern[p] == '?' || AsciiUpper(pattern[p]) == AsciiUpper(text[t]))) {
       ++p;
       ++t;
     } else if (starP != std::string_view::npos) {

@@ -43,6 +43,8 @@ class HostFile {
   std::size_t Read(std::span<uint8_t> bytes);
   // Writes all bytes or raises an internal failure (a full disk included).
   void Write(std::span<const uint8_t> bytes);
+  // The bytes of a text, as they are (no character set is applied).
+  void Write(std::string_view text);
   bool Seek(int64_t position);  // false when the position cannot be set
   // Reads up to bytes.size() bytes at position, in one step, leaving the
   // position of Read where it was; nothing when the position cannot be set.
@@ -162,6 +164,32 @@ class OutputFile {
   std::string target_;
 };
 
+// An exclusive lock for a run that reads a file, changes it and renames the
+// new file into its place (STASH on an image): taken before the file is
+// read and held until after the rename, so that a second run waits for the
+// first instead of reading what the first is about to replace. The lock is
+// advisory (flock), on the file itself; a run that waited finds the name
+// holding the new file the first one renamed there, and locks that one
+// instead. When the name has no file, the lock is on its directory, so
+// that two runs making the same new file wait for each other too.
+class UpdateLock {
+ public:
+  // Waits for the lock. Null when neither the file nor its directory can
+  // be opened to be locked (the caller's own open then says why).
+  static std::unique_ptr<UpdateLock> Take(const std::string& name);
+  ~UpdateLock();
+  UpdateLock(const UpdateLock&) = delete;
+  UpdateLock& operator=(const UpdateLock&) = delete;
+  // The file under the lock, found as FindFile finds it; nothing when the
+  // name had no file when the lock was taken (the directory is locked).
+  const std::optional<std::string>& Found() const { return found_; }
+
+ private:
+  UpdateLock() = default;
+  int fd_ = -1;
+  std::optional<std::string> found_;
+};
+
 // The name an existing file is found under (exact, else case-blind), or
 // nothing when there is none.
 std::optional<std::string> FindFile(const std::string& name);
@@ -193,5 +221,9 @@ enum class FileOp {
 };
 void InjectFileFault(FileOp op, int errnum, int skip = 0);
 void ClearFileFaults();
+// Test seam: called while an output that replaces a file has its hidden
+// name, just before the rename onto the target (where a signal must not
+// leave the hidden file behind). Null: none.
+void SetBeforeRenameHook(void (*hook)());
 
 }  // namespace geos

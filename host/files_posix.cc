@@ -1,17 +1,19 @@
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cctype>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 
 #include "frame/failure.h"
+#include "frame/text.h"
 #include "host/files.h"
 
 namespace geos {
@@ -45,12 +47,8 @@ bool Injected(FileOp op) {
   RaiseInternal(number, kUnitFiles, static_cast<uint16_t>(errno));
 }
 
-bool EqualIgnoringCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
-         });
-}
+// A write to the file, or the close that ends it, failed (errno says why).
+[[noreturn]] void FailWrite(const std::string& name) { RaiseWriteFailure(name, errno, kUnitFiles); }
 
 bool Exists(const std::string& name) {
   struct stat st;
@@ -209,6 +207,10 @@ std::size_t HostFile::ReadFrom(std::optional<int64_t> position, std::span<uint8_
   return done;
 }
 
+void HostFile::Write(std::string_view text) {
+  Write(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+}
+
 std::size_t HostFile::Read(std::span<uint8_t> bytes) {
   std::size_t got = ReadFrom(std::nullopt, bytes);
   if (inMemory_) memoryPosition_ += got;
@@ -218,7 +220,7 @@ std::size_t HostFile::Read(std::span<uint8_t> bytes) {
 void HostFile::Write(std::span<const uint8_t> bytes) {
   if (inMemory_) {
     if (readOnly_) RaiseInternal(kFileNotOpen, kUnitFiles, 0);
-    if (Injected(FileOp::kWrite)) Fail(kWriteFault);
+    if (Injected(FileOp::kWrite)) FailWrite(name_);
     if (memory_.size() < memoryPosition_ + bytes.size())
       memory_.resize(memoryPosition_ + bytes.size());
     std::copy(bytes.begin(), bytes.end(),
@@ -229,12 +231,12 @@ void HostFile::Write(std::span<const uint8_t> bytes) {
   if (fd_ < 0) RaiseInternal(kFileNotOpen, kUnitFiles, 0);
   std::size_t done = 0;
   while (done < bytes.size()) {
-    if (Injected(FileOp::kWrite)) Fail(kWriteFault);
+    if (Injected(FileOp::kWrite)) FailWrite(name_);
     ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       if (n == 0) errno = ENOSPC;
-      Fail(kWriteFault);
+      FailWrite(name_);
     }
     done += static_cast<std::size_t>(n);
   }
@@ -272,14 +274,17 @@ int64_t HostFile::Size() {
 }
 
 void HostFile::TruncateHere() {
-  if (Injected(FileOp::kTruncate)) Fail(kWriteFault);
+  if (Injected(FileOp::kTruncate)) FailWrite(name_);
   if (inMemory_) {
-    if (isView_) Fail(kWriteFault);
+    if (isView_) {
+      errno = EROFS;  // the caller's bytes, read only
+      FailWrite(name_);
+    }
     memory_.resize(std::min(memoryPosition_, memory_.size()));
     return;
   }
   off_t at = ::lseek(fd_, 0, SEEK_CUR);
-  if (at < 0 || ::ftruncate(fd_, at) != 0) Fail(kWriteFault);
+  if (at < 0 || ::ftruncate(fd_, at) != 0) FailWrite(name_);
 }
 
 bool HostFile::MakeExecutable() {
@@ -300,13 +305,13 @@ bool HostFile::SetModifiedTime(int64_t secondsSinceEpoch) {
 void HostFile::Close() {
   Forget();
   if (inMemory_) {
-    if (Injected(FileOp::kClose)) Fail(kWriteFault);
+    if (Injected(FileOp::kClose)) FailWrite(name_);
     return;
   }
   if (fd_ < 0) return;
   int fd = fd_;
   fd_ = -1;
-  if (Injected(FileOp::kClose) || ::close(fd) != 0) Fail(kWriteFault);
+  if (Injected(FileOp::kClose) || ::close(fd) != 0) FailWrite(name_);
 }
 
 // ---- output files -------------------------------------------------------
@@ -434,7 +439,34 @@ int RenameNoReplace(const std::string& from, const std::string& to) {
   return 0;
 }
 
+void (*beforeRename)() = nullptr;
+
+// The signals that end a run from outside (Ctrl-C, a hang-up, kill), held
+// back while an output has a hidden name of its own that only the rename
+// takes away again: one that arrives meanwhile ends the run just after the
+// rename, and no hidden file is ever left behind by it.
+class StopSignalsHeld {
+ public:
+  StopSignalsHeld() {
+    sigset_t stops;
+    sigemptyset(&stops);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&stops, sig);
+    held_ = ::pthread_sigmask(SIG_BLOCK, &stops, &before_) == 0;
+  }
+  ~StopSignalsHeld() {
+    if (held_) ::pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+  }
+  StopSignalsHeld(const StopSignalsHeld&) = delete;
+  StopSignalsHeld& operator=(const StopSignalsHeld&) = delete;
+
+ private:
+  sigset_t before_;
+  bool held_ = false;
+};
+
 }  // namespace
+
+void SetBeforeRenameHook(void (*hook)()) { beforeRename = hook; }
 
 bool OutputFile::OpenTemporary(const std::string& target) {
   int fd = CreateUnnamed(destination_);
@@ -607,9 +639,10 @@ void OutputFile::Discard() {
 }
 
 void OutputFile::Fault(int err) {
+  const std::string name = file_ ? file_->Name() : target_;
   Discard();
   errno = err;
-  Fail(kWriteFault);
+  FailWrite(name);
 }
 
 void OutputFile::CloseFile() {
@@ -650,8 +683,10 @@ bool OutputFile::Commit() {
   } else {
     // A file replaces another by a rename, from a name of its own (also one
     // that appeared meanwhile where nothing was).
+    StopSignalsHeld held;
     if (unnamed_ && !LinkUnnamedHidden(file_->fd_, destination_, temporary_)) Fault(errno);
     CloseFile();
+    if (beforeRename != nullptr) beforeRename();
     int moved = noReplace_ ? RenameNoReplace(temporary_, destination_)
                            : ::rename(temporary_.c_str(), destination_.c_str());
     if (moved != 0) {
@@ -664,6 +699,61 @@ bool OutputFile::Commit() {
   }
   committed_ = true;
   return true;
+}
+
+// ---- the lock of a read-modify-write run ------------------------------------
+
+namespace {
+
+// Waits for the exclusive lock of the descriptor (a signal that interrupts
+// the wait has its handler run, and the wait goes on).
+bool LockExclusive(int fd) {
+  while (::flock(fd, LOCK_EX) != 0) {
+    if (errno != EINTR) return false;
+  }
+  return true;
+}
+
+// True when the name still has the file of the descriptor: a run that
+// held the lock before may have renamed a new file onto it.
+bool NameHoldsFile(const std::string& name, int fd) {
+  struct stat held, named;
+  return ::fstat(fd, &held) == 0 && ::stat(name.c_str(), &named) == 0 &&
+         held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
+}  // namespace
+
+std::unique_ptr<UpdateLock> UpdateLock::Take(const std::string& name) {
+  for (;;) {
+    std::unique_ptr<UpdateLock> lock(new UpdateLock);
+    lock->found_ = FindFile(name);
+    if (lock->found_) {
+      // Only a regular file is read and replaced; anything else gets the
+      // caller's own message when it opens it.
+      do {
+        lock->fd_ = ::open(lock->found_->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+      } while (lock->fd_ < 0 && errno == EINTR);
+      struct stat st {};
+      if (lock->fd_ < 0 || ::fstat(lock->fd_, &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+      if (!LockExclusive(lock->fd_)) return nullptr;
+      if (NameHoldsFile(*lock->found_, lock->fd_)) return lock;
+      continue;  // replaced meanwhile: the new file is the one to lock
+    }
+    int fd;
+    do {
+      fd = ::open(DirectoryOf(WithoutFinalDot(name)).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return nullptr;
+    lock->fd_ = fd;
+    if (!LockExclusive(fd)) return nullptr;
+    // A run that held the lock made the file meanwhile: lock that one.
+    if (!FileExists(name)) return lock;
+  }
+}
+
+UpdateLock::~UpdateLock() {
+  if (fd_ >= 0) ::close(fd_);
 }
 
 void InjectFileFault(FileOp op, int errnum, int skip) { faults[op] = {errnum, skip}; }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -198,9 +200,7 @@ TEST(FilesTest, ReadAtLeavesThePositionOfRead) {
 
 // ---- output files ---------------------------------------------------------
 
-void WriteText(HostFile& file, std::string_view text) {
-  file.Write(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
-}
+void WriteText(HostFile& file, std::string_view text) { file.Write(text); }
 
 // The kinds of temporary file: the file system's file without a name,
 // linked by its descriptor or, where the kernel refuses that, through
@@ -416,6 +416,31 @@ TEST_P(OutputFileTest, KeepSameOutputNotCommittedOrWrittenThroughTheFile) {
   WriteText(out->File(), "lo!");
   ASSERT_TRUE(out->Commit());
   EXPECT_EQ(test::ReadFile(name), "hello!");
+}
+
+// A signal that ends the run while the new file has its hidden name,
+// between the link and the rename that replaces the old file, ends it only
+// after the rename: the new file is in place and no hidden file is left.
+TEST_P(OutputFileTest, ASignalBeforeTheRenameLeavesNoHiddenFile) {
+  test::TempDir dir;
+  const std::string name = dir / "IMAGE.D64";
+  test::WriteFile(name, "old");
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::signal(SIGINT, SIG_DFL);
+    SetBeforeRenameHook([] { ::raise(SIGINT); });
+    auto out = Make(name);
+    if (!out) ::_exit(2);
+    WriteText(out->File(), "new");
+    out->Commit();
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+  EXPECT_EQ(dir.Files(), std::vector<std::string>{"IMAGE.D64"});
+  EXPECT_EQ(test::ReadFile(name), "new");
 }
 
 INSTANTIATE_TEST_SUITE_P(Temporaries, OutputFileTest,

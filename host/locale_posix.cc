@@ -35,6 +35,8 @@ bool NameSaysUtf8(const std::string& name) {
 
 bool StandardOutputIsTerminal() { return isatty(STDOUT_FILENO) == 1; }
 
+bool StandardErrorIsTerminal() { return isatty(STDERR_FILENO) == 1; }
+
 bool LocaleUsesUtf8() {
   // The tools themselves work in the "C" locale (their letter tests and
   // case changes are for ASCII and code page 437 bytes); the user's locale

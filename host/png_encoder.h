@@ -35,7 +35,8 @@ std::optional<std::string> LoadPng();
 std::optional<std::string> EncodePng(const PngPicture& picture, std::vector<uint8_t>& out);
 
 // Test seam: the library file LoadPng opens from now on (the system's
-// libpng16.so.16 unless set); anything loaded before is forgotten.
+// libpng16.so.16 unless set, and again for an empty name); anything loaded
+// before is forgotten.
 void UsePngLibrary(const std::string& soname);
 
 }  // namespace geos

@@ -110,7 +110,7 @@ std::optional<std::string> EncodePng(const PngPicture& picture, std::vector<uint
 }
 
 void UsePngLibrary(const std::string& soname) {
-  libraryName = soname;
+  libraryName = soname.empty() ? std::string(kPngSystemLibrary) : soname;
   pngLoaded = false;
 }
 

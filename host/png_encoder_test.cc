@@ -99,6 +99,11 @@ TEST_F(PngEncoderTest, MissingLibrary) {
   }
   UsePngLibrary("libpng16.so.16");
   EXPECT_EQ(LoadPng(), std::nullopt);
+  // An empty name is the system's library again, after one that failed too.
+  UsePngLibrary("libz.so.1");
+  EXPECT_NE(LoadPng(), std::nullopt);
+  UsePngLibrary("");
+  EXPECT_EQ(LoadPng(), std::nullopt);
 }
 
 }  // namespace

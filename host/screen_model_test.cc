@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/screen_script.h"
+#include "tests/support/screen_script.h"
 #include "tests/support/pc_glyphs.h"
 
 namespace geos {

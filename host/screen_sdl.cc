@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "host/screen_model.h"
+#include "host/screen_sdl_functions.h"
 
 namespace geos {
 namespace {
@@ -22,33 +23,8 @@ namespace {
 // SDL is loaded when the screen opens, not when GRAFOUT starts: Debian's
 // library pulls in some fifty others (X11, Wayland, sound), which would
 // cost every quiet run (/Q, as DISPATCH starts GRAFOUT) several
-// milliseconds of start-up for nothing.
-#define GEOS_SDL_FUNCTIONS(X) \
-  X(SDL_CreateRGBSurfaceWithFormat) \
-  X(SDL_CreateWindow) \
-  X(SDL_DestroyWindow) \
-  X(SDL_FreeSurface) \
-  X(SDL_GetCurrentVideoDriver) \
-  X(SDL_GetDisplayUsableBounds) \
-  X(SDL_GetError) \
-  X(SDL_GetWindowSurface) \
-  X(SDL_GetWindowWMInfo) \
-  X(SDL_InitSubSystem) \
-  X(SDL_LockSurface) \
-  X(SDL_LogSetOutputFunction) \
-  X(SDL_MapRGB) \
-  X(SDL_PollEvent) \
-  X(SDL_PumpEvents) \
-  X(SDL_Quit) \
-  X(SDL_SetHint) \
-  X(SDL_SetWindowTitle) \
-  X(SDL_StartTextInput) \
-  X(SDL_UnlockSurface) \
-  X(SDL_UpdateWindowSurface) \
-  X(SDL_UpperBlit) \
-  X(SDL_UpperBlitScaled) \
-  X(SDL_WaitEventTimeout)
-
+// milliseconds of start-up for nothing. The functions it binds:
+// host/screen_sdl_functions.h.
 struct SdlApi {
 #define GEOS_SDL_POINTER(name) decltype(&::name) name = nullptr;
   GEOS_SDL_FUNCTIONS(GEOS_SDL_POINTER)

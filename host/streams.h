@@ -13,4 +13,8 @@ namespace geos {
 // (the frame's business, frame/output.h).
 bool PrepareStandardStreams();
 
+// True when standard output and standard error go to one place: the same
+// file or pipe ("2>&1"), or both a terminal.
+bool StandardStreamsShared();
+
 }  // namespace geos

@@ -411,7 +411,11 @@ std::optional<std::string> ReadLine() {
         if (line.empty()) return std::nullopt;
         break;
       }
-      if (c == '\n') break;
+      if (c == '\n') {
+        // The terminal's echo ended the prompt's line on the screen.
+        if (term.stdoutIsTty) NoteLineEnded();
+        break;
+      }
       line += static_cast<char>(c);
     }
     term.linePrompt.clear();

@@ -5,6 +5,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <string>
@@ -77,15 +78,29 @@ TEST_F(TerminalTest, PromptsFollowTheReportsWithoutATerminal) {
   EXPECT_EQ(out, "report (Y,n)? ");  // flushed: visible before the key is read
 }
 
+// True once the terminal of the pseudo-terminal's master is in key mode
+// (no line editing, no echo), as the child sets it when it waits for its
+// first key; false when that does not come within 5 s. Asked of the master,
+// Linux answers with the settings of the child's side.
+bool AwaitKeyMode(int master) {
+  for (int tries = 0; tries < 500; ++tries) {
+    termios modes{};
+    if (tcgetattr(master, &modes) == 0 && (modes.c_lflag & (ICANON | ECHO)) == 0) return true;
+    usleep(10000);
+  }
+  return false;
+}
+
 // The real terminal: a child on a pseudo-terminal reads keys and a line and
-// reports the codes it got.
+// reports the codes it got; all that the terminal showed.
 std::string KeysOnATerminal(const std::vector<std::string>& typed, int keys, bool thenLine) {
   int master = -1;
   pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
   if (pid == 0) {
+    // The parent's test captures the output; the child writes to its terminal.
+    SetOutputSink({});
     StartTerminal();
     std::string codes;
-    AskForKey("?");
     for (int i = 0; i < keys; ++i) codes += std::to_string(ReadKey()) + " ";
     if (thenLine) codes += "[" + ReadLine().value_or("<end>") + "]";
     RestoreTerminal();
@@ -105,8 +120,8 @@ std::string KeysOnATerminal(const std::vector<std::string>& typed, int keys, boo
       screen.append(buf, static_cast<std::size_t>(n));
     }
   };
-  // Wait for the prompt: from then on keys are read without echo.
-  readUntil('?');
+  // From key mode on, keys are read as typed and not echoed.
+  EXPECT_TRUE(AwaitKeyMode(master));
   // Each key as a terminal sends it, all bytes at once, keys apart in time.
   for (const std::string& key : typed) {
     if (write(master, key.data(), key.size()) != static_cast<ssize_t>(key.size())) break;
@@ -117,8 +132,7 @@ std::string KeysOnATerminal(const std::vector<std::string>& typed, int keys, boo
   int status = 0;
   waitpid(pid, &status, 0);
   close(master);
-  std::size_t from = screen.find('<');
-  return from == std::string::npos ? screen : screen.substr(from);
+  return screen;
 }
 
 TEST_F(TerminalTest, CursorAndFunctionKeysArriveAsZeroAndTheScanCode) {
@@ -130,8 +144,8 @@ TEST_F(TerminalTest, CursorAndFunctionKeysArriveAsZeroAndTheScanCode) {
 
 TEST_F(TerminalTest, KeysAreNotEchoedAndALineIsTypedWithEcho) {
   std::string got = KeysOnATerminal({"y", "hello\r"}, 1, true);
-  // The line's echo comes from the terminal, then the result.
-  EXPECT_EQ(got, "<121 [hello]>");
+  // The key is not shown; the line's echo comes from the terminal, then the result.
+  EXPECT_EQ(got, "hello\r\n<121 [hello]>");
 }
 
 }  // namespace

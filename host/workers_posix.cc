@@ -16,7 +16,9 @@
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/workers.h"
@@ -34,6 +36,46 @@ void Wake(int sig) {
   unsigned char byte = static_cast<unsigned char>(sig);
   [[maybe_unused]] ssize_t n = ::write(wakeWrite, &byte, 1);
   errno = saved;
+}
+
+// A descriptor of ours: closed when it goes, handed on by moving.
+class Fd {
+ public:
+  Fd() = default;
+  explicit Fd(int fd) : fd_(fd) {}
+  ~Fd() { Close(); }
+  Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  Fd& operator=(Fd&& other) noexcept {
+    if (this != &other) {
+      Close();
+      fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+
+  int get() const { return fd_; }
+  explicit operator bool() const { return fd_ >= 0; }
+  void Close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+// A pipe closed on exec, or the error that kept it from being made.
+struct Pipe {
+  Fd read, write;
+  int error = 0;
+};
+
+Pipe MakePipe() {
+  int ends[2];
+  if (::pipe2(ends, O_CLOEXEC) != 0) return {.error = errno};
+  return {Fd(ends[0]), Fd(ends[1])};
 }
 
 constexpr std::array<int, 4> kStopSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
@@ -67,13 +109,13 @@ struct Handlers {
 
 struct Job {
   std::size_t item = 0;
-  std::array<int, 2> fds{-1, -1};   // read ends of its standard output and error (-1: closed)
-  std::array<int, 2> ends{-1, -1};  // the write ends while the item waits to be handed over again
+  std::array<Fd, 2> fds;            // read ends of its standard output and error (empty: closed)
+  std::array<Fd, 2> ends;           // the write ends while the item waits to be handed over again
   std::array<std::string, 2> held;  // what came while an earlier item was still going
   bool exited = false;
   int code = 0;
 
-  bool Done() const { return exited && fds[0] < 0 && fds[1] < 0; }
+  bool Done() const { return exited && !fds[0] && !fds[1]; }
 };
 
 // A process that runs items one after another, so that a run of many
@@ -86,8 +128,8 @@ struct Job {
 struct Worker {
   uint32_t id = 0;  // how epoll names its socket
   pid_t pid = -1;
-  int socket = -1;                // our end: items go out, codes come back; -1: closed
-  int back = -1;                  // the worker's end, for taking back what it has not read
+  Fd socket;                      // our end: items go out, codes come back; empty: closed
+  Fd back;                        // the worker's end, for taking back what it has not read
   std::deque<std::size_t> items;  // handed over, not yet ended: the running one first
   bool reaped = false;
 };
@@ -119,7 +161,11 @@ struct ItemEnvelope {
   msghdr message{};
 };
 
-bool SendItem(int socket, std::size_t item, const std::array<int, 2>& fds, std::size_t count) {
+// Sends the item with the write ends of its pipes (ends[1] may be empty);
+// 0, or the error.
+int SendItem(int socket, std::size_t item, const std::array<Fd, 2>& ends) {
+  const std::array<int, 2> fds{ends[0].get(), ends[1].get()};
+  const std::size_t count = ends[1] ? 2 : 1;
   ItemEnvelope envelope;
   envelope.body.item = item;
   msghdr& message = envelope.message;
@@ -131,26 +177,31 @@ bool SendItem(int socket, std::size_t item, const std::array<int, 2>& fds, std::
   std::memcpy(CMSG_DATA(header), fds.data(), count * sizeof(int));
   while (true) {
     ssize_t n = ::sendmsg(socket, &message, MSG_NOSIGNAL);
-    if (n == static_cast<ssize_t>(sizeof envelope.body)) return true;
+    if (n == static_cast<ssize_t>(sizeof envelope.body)) return 0;
     if (n < 0 && errno == EINTR) continue;
-    if (n >= 0) errno = EIO;
-    return false;
+    return n < 0 ? errno : EIO;
   }
 }
 
-// An item and the descriptors that came with it (closed on exec); false at
-// the end of the socket (ended set), when nothing is there (flags
-// MSG_DONTWAIT) or on a fault.
-bool ReceiveItem(int socket, int flags, std::size_t& item, std::array<int, 2>& fds,
-                 std::size_t& count, bool* ended = nullptr) {
+// What a read of a worker's socket brought: an item with the descriptors
+// that came with it (closed on exec; fds[1] empty when one came), the end
+// of the socket, or nothing (none there under MSG_DONTWAIT, or a fault).
+struct Received {
+  enum Status { kNothing, kItem, kEnded } status = kNothing;
+  std::size_t item = 0;
+  std::array<Fd, 2> fds;
+};
+
+Received ReceiveItem(int socket, int flags) {
   ItemEnvelope envelope;
   msghdr& message = envelope.message;
   ssize_t n;
   while ((n = ::recvmsg(socket, &message, flags | MSG_CMSG_CLOEXEC)) < 0 && errno == EINTR) {
   }
-  count = 0;
-  if (ended != nullptr) *ended = n == 0;
-  if (n <= 0) return false;
+  Received got;
+  if (n == 0) got.status = Received::kEnded;
+  if (n <= 0) return got;
+  std::size_t count = 0;
   for (cmsghdr* header = CMSG_FIRSTHDR(&message); header != nullptr;
        header = CMSG_NXTHDR(&message, header)) {
     if (header->cmsg_level != SOL_SOCKET || header->cmsg_type != SCM_RIGHTS) continue;
@@ -158,18 +209,17 @@ bool ReceiveItem(int socket, int flags, std::size_t& item, std::array<int, 2>& f
     for (std::size_t i = 0; i < given; ++i) {
       int fd;
       std::memcpy(&fd, CMSG_DATA(header) + i * sizeof(int), sizeof fd);
-      if (count < fds.size()) {
-        fds[count++] = fd;
-      } else {
-        ::close(fd);
-      }
+      Fd owned(fd);
+      if (count < got.fds.size()) got.fds[count++] = std::move(owned);
     }
   }
-  item = static_cast<std::size_t>(envelope.body.item);
-  if (n == static_cast<ssize_t>(sizeof envelope.body) && count > 0) return true;
-  for (std::size_t i = 0; i < count; ++i) ::close(fds[i]);
-  count = 0;
-  return false;
+  got.item = static_cast<std::size_t>(envelope.body.item);
+  if (n == static_cast<ssize_t>(sizeof envelope.body) && count > 0) {
+    got.status = Received::kItem;
+  } else {
+    for (Fd& fd : got.fds) fd.Close();
+  }
+  return got;
 }
 
 // The scheduling attributes of sched_setattr(2), which the C library has
@@ -215,36 +265,28 @@ void AskForShortSlice() {
 // socket closes.
 [[noreturn]] void ServeItems(int socket, const std::function<int(std::size_t)>& work) {
   AskForShortSlice();
-  int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
-  std::size_t item = 0;
-  std::array<int, 2> fds{-1, -1};
-  std::size_t count = 0;
-  bool ended = false;
-  while (ReceiveItem(socket, 0, item, fds, count, &ended)) {
-    ::dup2(fds[0], 1);
-    ::dup2(fds[count > 1 ? 1 : 0], 2);
-    for (std::size_t i = 0; i < count; ++i) ::close(fds[i]);
-    int code = work(item);
+  Fd null(::open("/dev/null", O_RDWR | O_CLOEXEC));
+  while (true) {
+    Received got = ReceiveItem(socket, 0);
+    // An item that came without its pipes (no descriptor left here) ends
+    // with this process as one that could not be started.
+    if (got.status != Received::kItem) ::_exit(got.status == Received::kEnded ? 0 : 127);
+    ::dup2(got.fds[0].get(), 1);
+    ::dup2((got.fds[1] ? got.fds[1] : got.fds[0]).get(), 2);
+    for (Fd& fd : got.fds) fd.Close();
+    int code = work(got.item);
     // The item's pipes end with it, for the reader too: the streams point
     // nowhere until the next item.
-    if (null >= 0) {
-      ::dup2(null, 1);
-      ::dup2(null, 2);
+    if (null) {
+      ::dup2(null.get(), 1);
+      ::dup2(null.get(), 2);
     }
-    ReplyMessage reply{.item = item, .code = code};
+    ReplyMessage reply{.item = got.item, .code = code};
     ssize_t n;
     while ((n = ::send(socket, &reply, sizeof reply, MSG_NOSIGNAL)) < 0 && errno == EINTR) {
     }
     if (n != static_cast<ssize_t>(sizeof reply)) ::_exit(code);
   }
-  // An item that came without its pipes (no descriptor left here) ends
-  // with this process as one that could not be started.
-  ::_exit(ended ? 0 : 127);
-}
-
-void CloseFd(int& fd) {
-  if (fd >= 0) ::close(fd);
-  fd = -1;
 }
 
 bool SameFile(int a, int b) {
@@ -262,16 +304,28 @@ int ExitCodeOf(int wstatus) {
 // The worker has gone: what it was handed goes nowhere.
 bool Gone(int error) { return error == EPIPE || error == ECONNRESET || error == ECONNREFUSED; }
 
+// What became of handing an item to a worker: it went; it did not, for
+// the worker had gone (another may take it); or it failed with error.
+struct Handing {
+  enum Result { kSent, kWorkerGone, kFailed } result = kSent;
+  int error = 0;
+};
+
+Handing Failed(int error) { return {.result = Handing::kFailed, .error = error}; }
+
 class Runner {
  public:
   explicit Runner(const OrderedRun& run)
-      : run_(run), merged_(SameFile(1, 2)), epoll_(::epoll_create1(EPOLL_CLOEXEC)) {}
-  ~Runner() { CloseFd(epoll_); }
+      : run_(run),
+        merged_(SameFile(1, 2)),
+        epoll_(::epoll_create1(EPOLL_CLOEXEC)),
+        epollError_(epoll_ ? 0 : errno) {}
   Runner(const Runner&) = delete;
   Runner& operator=(const Runner&) = delete;
 
   OrderedOutcome Go() {
-    if (epoll_ < 0 || !Watch(wakeRead, kWakeTag)) return {.startError = errno};
+    if (!epoll_) return {.startError = epollError_};
+    if (int error = Watch(wakeRead, kWakeTag); error != 0) return {.startError = error};
     handlers_.Install();
     while (true) {
       if (!HandOver()) break;
@@ -300,15 +354,16 @@ class Runner {
     return uint64_t{item} << 1 | stream;
   }
 
-  bool Watch(int fd, uint64_t tag) {
+  // 0, or the error.
+  int Watch(int fd, uint64_t tag) {
     epoll_event event{.events = EPOLLIN, .data = {.u64 = tag}};
-    return ::epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &event) == 0;
+    return ::epoll_ctl(epoll_.get(), EPOLL_CTL_ADD, fd, &event) == 0 ? 0 : errno;
   }
   // Closes one of our descriptors that epoll watches.
-  void Forget(int& fd) {
-    if (fd < 0) return;
-    ::epoll_ctl(epoll_, EPOLL_CTL_DEL, fd, nullptr);
-    CloseFd(fd);
+  void Forget(Fd& fd) {
+    if (!fd) return;
+    ::epoll_ctl(epoll_.get(), EPOLL_CTL_DEL, fd.get(), nullptr);
+    fd.Close();
   }
 
   std::size_t Jobs() const { return run_.jobs == 0 ? 1 : run_.jobs; }
@@ -320,25 +375,33 @@ class Runner {
 
   std::size_t Open() const {
     std::size_t n = 0;
-    for (const Worker& worker : workers_) n += worker.socket >= 0 ? 1 : 0;
+    for (const Worker& worker : workers_) n += worker.socket ? 1 : 0;
     return n;
   }
 
+  // A worker, or none with the error that kept a new one from being had
+  // (0 when every worker has its items).
+  struct Taken {
+    Worker* worker = nullptr;
+    int error = 0;
+  };
+
   // The worker for the next item: an idle one, a new one while there are
-  // fewer than the bound, else one that has only its running item. Null
-  // when none can take one now; errno set when a new one could not be had.
-  Worker* Taker() {
-    errno = 0;
+  // fewer than the bound, else one that has only its running item.
+  Taken Taker() {
     for (Worker& worker : workers_) {
-      if (worker.socket >= 0 && worker.items.empty()) return &worker;
+      if (worker.socket && worker.items.empty()) return {&worker};
     }
+    int error = 0;
     if (Open() < Jobs()) {
-      if (Worker* fresh = NewWorker()) return fresh;
+      Taken fresh = NewWorker();
+      if (fresh.worker != nullptr) return fresh;
+      error = fresh.error;
     }
     for (Worker& worker : workers_) {
-      if (worker.socket >= 0 && worker.items.size() < kItemsPerWorker) return &worker;
+      if (worker.socket && worker.items.size() < kItemsPerWorker) return {&worker};
     }
-    return nullptr;
+    return {.error = error};
   }
 
   std::size_t InFlight() const {
@@ -351,138 +414,124 @@ class Runner {
   // while nothing runs: the run gives up.
   bool HandOver() {
     while (stopSignal_ == 0 && (!returned_.empty() || next_ < run_.items)) {
-      Worker* worker = Taker();
-      bool handed = false;
-      if (worker != nullptr) {
-        if (!returned_.empty()) {
-          Job& job = *JobOf(returned_.front());
-          handed = Send(*worker, job, job.ends);
-          if (handed) {
-            CloseFd(job.ends[0]);
-            CloseFd(job.ends[1]);
-            returned_.pop_front();
-          }
-        } else {
-          handed = NewItem(*worker);
-        }
-        if (handed || errno == 0) continue;  // errno 0: that worker had gone, try another
+      Taken taken = Taker();
+      int error = taken.error;
+      if (taken.worker != nullptr) {
+        Handing handing = !returned_.empty() ? HandBack(*taken.worker) : NewItem(*taken.worker);
+        if (handing.result != Handing::kFailed) continue;  // gone: try another worker
+        error = handing.error;
+      } else if (error == 0) {
+        break;  // every worker has its items
       }
-      if (errno == 0) break;  // every worker has its items
       // No process or pipe to be had now: wait for one of ours to end.
       if (InFlight() != 0) break;
-      outcome_.startError = errno;
+      outcome_.startError = error;
       return false;
     }
     if (stopSignal_ == 0 && returned_.empty() && next_ >= run_.items) TakeBackForIdle();
     return true;
   }
 
-  // Sends the item to the worker; on a worker that has gone, closes our
-  // end and returns false with errno 0.
-  bool Send(Worker& worker, Job& job, const std::array<int, 2>& ends) {
-    if (!SendItem(worker.socket, job.item, ends, ends[1] >= 0 ? 2 : 1)) {
-      if (Gone(errno)) {
-        Forget(worker.socket);
-        errno = 0;
-      }
-      return false;
+  // Sends the item to the worker; our end of a worker that has gone closes.
+  Handing Send(Worker& worker, const Job& job, const std::array<Fd, 2>& ends) {
+    int error = SendItem(worker.socket.get(), job.item, ends);
+    if (error == 0) {
+      worker.items.push_back(job.item);
+      return {};
     }
-    worker.items.push_back(job.item);
-    return true;
+    if (!Gone(error)) return Failed(error);
+    Forget(worker.socket);
+    return {.result = Handing::kWorkerGone};
   }
 
-  // The next item in its pipes, handed to the worker; false with errno
-  // when the pipes cannot be had now, errno 0 when the worker had gone.
-  bool NewItem(Worker& worker) {
-    int out[2], err[2] = {-1, -1};
-    if (::pipe2(out, O_CLOEXEC) != 0) return false;
-    if (!merged_ && ::pipe2(err, O_CLOEXEC) != 0) {
-      int error = errno;
-      ::close(out[0]);
-      ::close(out[1]);
-      errno = error;
-      return false;
+  // The first item that was handed back, to the worker.
+  Handing HandBack(Worker& worker) {
+    Job& job = *JobOf(returned_.front());
+    Handing handing = Send(worker, job, job.ends);
+    if (handing.result == Handing::kSent) {
+      for (Fd& fd : job.ends) fd.Close();
+      returned_.pop_front();
+    }
+    return handing;
+  }
+
+  // The next item in its pipes, handed to the worker; one that the worker
+  // did not take waits for the next.
+  Handing NewItem(Worker& worker) {
+    Pipe out = MakePipe();
+    if (out.error != 0) return Failed(out.error);
+    Pipe err;
+    if (!merged_) {
+      err = MakePipe();
+      if (err.error != 0) return Failed(err.error);
     }
     // Our read ends only: the command writes as into any pipe. A fresh
     // pipe's read end has no other status flag.
-    std::array<int, 2> fds{out[0], err[0]};
-    std::size_t watched = 0;
-    for (; watched < 2 && fds[watched] >= 0; ++watched) {
-      ::fcntl(fds[watched], F_SETFL, O_NONBLOCK);
-      if (!Watch(fds[watched], PipeTag(next_, watched))) break;
-    }
-    if (watched < (merged_ ? 1u : 2u)) {
-      int error = errno;
-      for (std::size_t s = 0; s < watched; ++s) ::epoll_ctl(epoll_, EPOLL_CTL_DEL, fds[s], nullptr);
-      for (int fd : {out[0], out[1], err[0], err[1]}) {
-        if (fd >= 0) ::close(fd);
+    std::array<Fd, 2> fds{std::move(out.read), std::move(err.read)};
+    for (std::size_t s = 0; s < fds.size() && fds[s]; ++s) {
+      ::fcntl(fds[s].get(), F_SETFL, O_NONBLOCK);
+      if (int error = Watch(fds[s].get(), PipeTag(next_, s)); error != 0) {
+        for (std::size_t w = 0; w < s; ++w) {
+          ::epoll_ctl(epoll_.get(), EPOLL_CTL_DEL, fds[w].get(), nullptr);
+        }
+        return Failed(error);
       }
-      errno = error;
-      return false;
     }
-    window_.push_back(Job{.item = next_, .fds = fds});
+    window_.push_back(Job{.item = next_, .fds = std::move(fds)});
     Job& job = window_.back();
     ++next_;
-    std::array<int, 2> ends{out[1], err[1]};
-    if (Send(worker, job, ends)) {
-      CloseFd(ends[0]);
-      CloseFd(ends[1]);
-      return true;
+    std::array<Fd, 2> ends{std::move(out.write), std::move(err.write)};
+    Handing handing = Send(worker, job, ends);
+    if (handing.result != Handing::kSent) {
+      job.ends = std::move(ends);  // kept for the next worker
+      returned_.push_back(job.item);
     }
-    // Kept for the next worker.
-    int error = errno;
-    job.ends = ends;
-    returned_.push_back(job.item);
-    errno = error;
-    return false;
+    return handing;
+  }
+
+  // Drains the worker's socket of what it has not read yet, one item at a
+  // time, with the write ends the item came with; nothing when none is
+  // there (or the worker has just taken it itself).
+  static std::optional<Received> TakeBack(Worker& worker) {
+    if (!worker.back) return std::nullopt;
+    Received got = ReceiveItem(worker.back.get(), MSG_DONTWAIT);
+    if (got.status != Received::kItem) return std::nullopt;
+    return got;
   }
 
   // At the end of the items: one that waits behind a long item goes to a
   // worker that has nothing to do.
   void TakeBackForIdle() {
     for (Worker& idle : workers_) {
-      if (idle.socket < 0 || !idle.items.empty()) continue;
+      if (!idle.socket || !idle.items.empty()) continue;
       Worker* from = nullptr;
       for (Worker& worker : workers_) {
-        if (worker.items.size() < 2 || worker.back < 0) continue;
+        if (worker.items.size() < 2 || !worker.back) continue;
         if (from == nullptr || worker.items[1] < from->items[1]) from = &worker;
       }
       if (from == nullptr) return;
-      std::size_t item = 0;
-      std::array<int, 2> ends{-1, -1};
-      std::size_t count = 0;
-      // Not there when the worker has just taken it itself.
-      if (!ReceiveItem(from->back, MSG_DONTWAIT, item, ends, count)) return;
-      if (count < 2) ends[1] = -1;
-      std::erase(from->items, item);
-      Job* job = JobOf(item);
-      if (job == nullptr) {
-        CloseFd(ends[0]);
-        CloseFd(ends[1]);
-        continue;
-      }
-      if (Send(idle, *job, ends)) {
-        CloseFd(ends[0]);
-        CloseFd(ends[1]);
-      } else {
-        job->ends = ends;
-        returned_.push_front(item);
+      std::optional<Received> back = TakeBack(*from);
+      if (!back) return;
+      std::erase(from->items, back->item);
+      Job* job = JobOf(back->item);
+      if (job == nullptr) continue;
+      if (Send(idle, *job, back->fds).result != Handing::kSent) {
+        job->ends = std::move(back->fds);
+        returned_.push_front(back->item);
         return;
       }
     }
   }
 
-  Worker* NewWorker() {
+  Taken NewWorker() {
     int pair[2];
-    if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0) return nullptr;
-    uint32_t id = ++lastWorkerId_;
-    if (!Watch(pair[0], kWorkerTag | id)) {
-      int error = errno;
-      ::close(pair[0]);
-      ::close(pair[1]);
-      errno = error;
-      return nullptr;
+    if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0) {
+      return {.error = errno};
     }
+    Fd ours(pair[0]);
+    Fd theirs(pair[1]);
+    uint32_t id = ++lastWorkerId_;
+    if (int error = Watch(ours.get(), kWorkerTag | id); error != 0) return {.error = error};
     sigset_t all, old;
     sigfillset(&all);
     ::sigprocmask(SIG_SETMASK, &all, &old);
@@ -498,37 +547,38 @@ class Runner {
       }
       // Ours to close before anything else: the watch list it holds is
       // the parent's.
-      CloseFd(epoll_);
-      for (int fd : {pair[0], wakeRead, wakeWrite}) {
+      epoll_.Close();
+      ours.Close();
+      for (int fd : {wakeRead, wakeWrite}) {
         if (fd > 2) ::close(fd);
       }
       for (Job& job : window_) {
-        for (int& fd : job.fds) CloseFd(fd);
-        for (int& fd : job.ends) CloseFd(fd);
+        for (Fd& fd : job.fds) fd.Close();
+        for (Fd& fd : job.ends) fd.Close();
       }
       for (Worker& worker : workers_) {
-        CloseFd(worker.socket);
-        CloseFd(worker.back);
+        worker.socket.Close();
+        worker.back.Close();
       }
-      ServeItems(pair[1], run_.work);
+      ServeItems(theirs.get(), run_.work);
     }
     int forkError = errno;
     ::sigprocmask(SIG_SETMASK, &old, nullptr);
     if (pid < 0) {
-      Forget(pair[0]);
-      ::close(pair[1]);
-      errno = forkError;
-      return nullptr;
+      Forget(ours);
+      return {.error = forkError};
     }
-    workers_.push_back({.id = id, .pid = pid, .socket = pair[0], .back = pair[1]});
-    return &workers_.back();
+    workers_.push_back(
+        {.id = id, .pid = pid, .socket = std::move(ours), .back = std::move(theirs)});
+    return {&workers_.back()};
   }
 
   // Waits until something happens and deals with it: output, an end, a signal.
   bool Wait() {
     std::array<epoll_event, 64> events;
     int n;
-    while ((n = ::epoll_wait(epoll_, events.data(), static_cast<int>(events.size()), -1)) < 0) {
+    while ((n = ::epoll_wait(epoll_.get(), events.data(), static_cast<int>(events.size()), -1)) <
+           0) {
       if (errno != EINTR) return false;
     }
     bool childEnded = false;
@@ -541,20 +591,20 @@ class Runner {
       if ((tag & kWorkerTag) != 0) {
         auto id = static_cast<uint32_t>(tag);
         for (Worker& worker : workers_) {
-          if (worker.id == id && worker.socket >= 0) TakeReplies(worker);
+          if (worker.id == id && worker.socket) TakeReplies(worker);
         }
         continue;
       }
       Job* job = JobOf(static_cast<std::size_t>(tag >> 1));
       std::size_t s = tag & 1;
-      if (job != nullptr && job->fds[s] >= 0) Drain(*job, s);
+      if (job != nullptr && job->fds[s]) Drain(*job, s);
     }
     if (childEnded) Reap();
     // A command may leave a program behind that keeps the pipe open; what
     // the item itself wrote is all there once it has ended.
     for (Job& job : window_) {
       for (std::size_t s = 0; s < 2; ++s) {
-        if (job.exited && job.fds[s] >= 0) {
+        if (job.exited && job.fds[s]) {
           Drain(job, s);
           Forget(job.fds[s]);
         }
@@ -566,10 +616,10 @@ class Runner {
   // The exit codes of the worker's items that have ended; at the end of
   // the socket our end closes (the worker's end is seen by Reap).
   void TakeReplies(Worker& worker) {
-    while (worker.socket >= 0) {
+    while (worker.socket) {
       ReplyMessage reply{};
       ssize_t n;
-      while ((n = ::recv(worker.socket, &reply, sizeof reply, MSG_DONTWAIT)) < 0 &&
+      while ((n = ::recv(worker.socket.get(), &reply, sizeof reply, MSG_DONTWAIT)) < 0 &&
              errno == EINTR) {
       }
       if (n < 0 && errno == EAGAIN) return;
@@ -618,11 +668,7 @@ class Runner {
     for (Worker& worker : workers_) {
       if (!worker.reaped) ::kill(-worker.pid, again ? SIGKILL : sig);
       Forget(worker.socket);
-      std::size_t item = 0;
-      std::array<int, 2> ends{-1, -1};
-      std::size_t count = 0;
-      while (worker.back >= 0 && ReceiveItem(worker.back, MSG_DONTWAIT, item, ends, count)) {
-        for (std::size_t i = 0; i < count; ++i) ::close(ends[i]);
+      while (TakeBack(worker)) {
       }
     }
   }
@@ -642,24 +688,18 @@ class Runner {
       worker.reaped = true;
       TakeReplies(worker);  // codes it sent before it ended still count
       Forget(worker.socket);
-      std::size_t item = 0;
-      std::array<int, 2> ends{-1, -1};
-      std::size_t count = 0;
       std::deque<std::size_t> unread;
-      while (worker.back >= 0 && ReceiveItem(worker.back, MSG_DONTWAIT, item, ends, count)) {
-        if (count < 2) ends[1] = -1;
-        Job* job = JobOf(item);
+      while (std::optional<Received> back = TakeBack(worker)) {
+        Job* job = JobOf(back->item);
         if (job == nullptr || stopSignal_ != 0) {
-          CloseFd(ends[0]);
-          CloseFd(ends[1]);
-          if (job != nullptr) Ended(item, ExitCodeOf(wstatus));
+          if (job != nullptr) Ended(back->item, ExitCodeOf(wstatus));
         } else {
-          job->ends = ends;
-          unread.push_back(item);
+          job->ends = std::move(back->fds);
+          unread.push_back(back->item);
         }
-        std::erase(worker.items, item);
+        std::erase(worker.items, back->item);
       }
-      CloseFd(worker.back);
+      worker.back.Close();
       for (std::size_t running : worker.items) Ended(running, ExitCodeOf(wstatus));
       worker.items.clear();
       returned_.insert(returned_.begin(), unread.begin(), unread.end());
@@ -669,7 +709,7 @@ class Runner {
   // Reads what is there now; closes the pipe at its end.
   void Drain(Job& job, std::size_t stream) {
     while (true) {
-      ssize_t n = ::read(job.fds[stream], buffer_.data(), buffer_.size());
+      ssize_t n = ::read(job.fds[stream].get(), buffer_.data(), buffer_.size());
       if (n > 0) {
         Deliver(job, stream, std::string_view(buffer_.data(), static_cast<std::size_t>(n)));
         // Most likely all there was: poll tells when more comes.
@@ -736,8 +776,8 @@ class Runner {
   // The items after one that ended the run: stopped, their output dropped.
   void EndTheRest() {
     for (Job& job : window_) {
-      for (int& fd : job.fds) Forget(fd);
-      for (int& fd : job.ends) CloseFd(fd);
+      for (Fd& fd : job.fds) Forget(fd);
+      for (Fd& fd : job.ends) fd.Close();
     }
     for (Worker& worker : workers_) {
       if (!worker.items.empty() && !worker.reaped) ::kill(-worker.pid, SIGTERM);
@@ -751,7 +791,7 @@ class Runner {
   void EndWorkers() {
     for (Worker& worker : workers_) {
       Forget(worker.socket);
-      CloseFd(worker.back);
+      worker.back.Close();
     }
     for (Worker& worker : workers_) {
       if (worker.reaped) continue;
@@ -762,15 +802,16 @@ class Runner {
     }
     workers_.clear();
     for (Job& job : window_) {
-      for (int& fd : job.fds) Forget(fd);
-      for (int& fd : job.ends) CloseFd(fd);
+      for (Fd& fd : job.fds) Forget(fd);
+      for (Fd& fd : job.ends) fd.Close();
     }
   }
 
   Handlers handlers_;
   const OrderedRun& run_;
   bool merged_;
-  int epoll_;  // watches the wake pipe, the workers' sockets and the items' pipes
+  Fd epoll_;  // watches the wake pipe, the workers' sockets and the items' pipes
+  int epollError_;
   uint32_t lastWorkerId_ = 0;
   std::deque<Job> window_;            // the items handed over and not yet passed on, in order
   std::deque<std::size_t> returned_;  // items to hand over again, their write ends kept

@@ -1,11 +1,15 @@
 #include "host/workers.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -196,6 +200,51 @@ TEST(workers, LongItemDoesNotHoldBackTheOthers) {
     for (std::size_t i = 1; i < kItems; ++i) ::unlink((dir / std::to_string(i)).c_str());
     Passed p = RunCaptured({.items = kItems, .jobs = jobs, .work = work});
     EXPECT_EQ(p.outcome.code, 0) << jobs;
+  }
+}
+
+// The descriptors open in this process, sorted (the one that reads the
+// list left out).
+std::vector<int> OpenDescriptors() {
+  std::vector<int> fds;
+  DIR* dir = ::opendir("/proc/self/fd");
+  if (dir == nullptr) return fds;
+  while (dirent* entry = ::readdir(dir)) {
+    if (entry->d_name[0] == '.') continue;
+    int fd = std::atoi(entry->d_name);
+    if (fd != ::dirfd(dir)) fds.push_back(fd);
+  }
+  ::closedir(dir);
+  std::sort(fds.begin(), fds.end());
+  return fds;
+}
+
+// Whatever way a run goes (every item well, a process that ends under its
+// item, a failure that stops the rest, items taken back from a process
+// busy with a long one), it leaves no descriptor of ours open.
+TEST(workers, RunsLeaveNoDescriptorOpen) {
+  auto ending = [](std::size_t item) {
+    if (item % 3 == 1) ::_exit(0);
+    return 0;
+  };
+  auto failing = [](std::size_t item) { return item == 2 ? 5 : 0; };
+  auto slowFirst = [](std::size_t item) {
+    if (item == 0) ::usleep(200000);
+    return 0;
+  };
+  struct Case {
+    std::function<int(std::size_t)> work;
+    std::size_t jobs;
+    int code;
+  };
+  const Case cases[] = {
+      {Staggered, 4, 0}, {ending, 1, 0}, {ending, 3, 0}, {failing, 2, 5}, {slowFirst, 2, 0},
+  };
+  const std::vector<int> before = OpenDescriptors();
+  for (const Case& c : cases) {
+    Passed p = RunCaptured({.items = 12, .jobs = c.jobs, .work = c.work});
+    EXPECT_EQ(p.outcome.code, c.code) << c.jobs;
+    EXPECT_EQ(OpenDescriptors(), before) << c.jobs;
   }
 }
 

@@ -86,12 +86,13 @@ TEST_P(ManPageTest, SectionsAndEveryOptionOfTheUsageScreen) {
   for (const std::string& option : options) {
     EXPECT_NE(text.find(option), std::string::npos) << tool << " page lacks " << option;
   }
-  for (const char* word : {"--help", "--version", "GEOS_CHARSET", "-- ends", "./-name"}) {
+  for (const char* word :
+       {"--help", "--version", "GEOS_CHARSET", "-- ends", "./-name", "MIT license"}) {
     EXPECT_NE(text.find(word), std::string::npos) << tool << " page lacks " << word;
   }
   std::size_t at = 0;
   for (const char* section : {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "EXIT STATUS",
-                              "ENVIRONMENT", "FILES", "EXAMPLES", "SEE ALSO"}) {
+                              "ENVIRONMENT", "FILES", "EXAMPLES", "COPYRIGHT", "SEE ALSO"}) {
     std::size_t found = text.find("\n" + std::string(section) + "\n", at);
     EXPECT_NE(found, std::string::npos) << tool << ": " << section << " missing or out of order";
     if (found != std::string::npos) at = found;

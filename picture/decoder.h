@@ -87,9 +87,10 @@ class PictureDecoder {
   virtual bool HasGap() const { return false; }
   // Accepts a complete picture as decoded, its gap cleared; false otherwise.
   virtual bool AcceptGap() { return false; }
-  // Level 3: the bytes and colours the picture lacks filled in, so that it
-  // is written in black and white.
-  virtual void MakeBlackWhite() = 0;
+  // Level 3: the picture taken as complete, what decoding never reached
+  // filled in. A geoPaint strip keeps what it decoded, colours included; a
+  // compacted bitmap is made black and white (scrap.h says why).
+  virtual void TakeAsComplete() = 0;
 
  protected:
   // The kind's decoding of the copy from its first byte, the fault clear.

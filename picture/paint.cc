@@ -178,10 +178,9 @@ bool PaintDecoder::Search(int offset, int& value, const std::function<void(int)>
   }
 }
 
-void PaintDecoder::MakeBlackWhite() {
-  strip_.count = kPaintStripSize;
-  std::fill_n(strip_.data.begin() + kPaintColourOffset, 2 * kPaintCards, kBlackWhiteColour);
-}
+// Decoding starts from grey colours, so the cards it never reached are grey
+// already.
+void PaintDecoder::TakeAsComplete() { strip_.count = kPaintStripSize; }
 
 bool PaintDecoder::AcceptGap() {
   if (!Complete()) return false;

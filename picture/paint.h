@@ -54,10 +54,12 @@ class PaintDecoder final : public PictureDecoder {
   bool Search(int offset, int& value, const std::function<void(int)>& tried) override;
   bool HasGap() const override { return true; }
   bool AcceptGap() override;
-  // Written as complete in black and white: the bitmap as decoded, every
-  // card dark grey on light grey (decoded colour bytes of a faulty strip
-  // are no more to be trusted than the bytes never reached).
-  void MakeBlackWhite() override;
+  // Written as complete with whatever was decoded: the bitmap and the
+  // colours as far as decoding reached, dark grey on light grey for the
+  // cards whose colours it never reached. A strip whose only fault is a
+  // harmless code (an empty literal run, a repeat of nothing) keeps its
+  // painting's colours whole.
+  void TakeAsComplete() override;
 
  private:
   void DecodeChain(CodeStream& in) override;

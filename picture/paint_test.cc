@@ -1,7 +1,7 @@
 #include "picture/paint.h"
 
 #include "tests/support/paint_builder.h"
-#include "picture/test_fixture.h"
+#include "tests/support/picture_fixture.h"
 
 namespace geos {
 namespace {
@@ -159,18 +159,19 @@ TEST_F(PaintTest, UnknownFaultIsGreyUpToTheBitmapEnd) {
   EXPECT_EQ(PixelAt(image, 4, 15), 11);
 }
 
-TEST_F(PaintTest, BlackWhiteWritesTheStripAsComplete) {
+TEST_F(PaintTest, LevelThreeWritesTheStripAsComplete) {
   // Half a bitmap: 640 bytes, then nothing.
   Bytes bitmap = test::PaintStripBytes(4);
   bitmap.resize(640);
   Decode(PaintBuilder().Encode(bitmap).Build());
   ASSERT_EQ(strip.Fault().message, "#0 has wrong size");
   ASSERT_EQ(strip.Rows(), 4);
-  strip.MakeBlackWhite();
+  strip.TakeAsComplete();
   EXPECT_TRUE(strip.Complete());
   ASSERT_EQ(strip.Rows(), 2);
   const PlaneImage image = Image();
-  // Decoded bytes in dark grey on light grey; the rest of the bitmap is zero.
+  // Decoded bytes in dark grey on light grey, as no colour was reached; the
+  // rest of the bitmap is zero.
   for (int x = 0; x < 640; ++x) {
     bool set = (bitmap[x / 8 * 8] >> (7 - x % 8)) & 1;
     ASSERT_EQ(PixelAt(image, x, 0), set ? 11 : 15) << x;
@@ -178,22 +179,45 @@ TEST_F(PaintTest, BlackWhiteWritesTheStripAsComplete) {
   }
 }
 
-TEST_F(PaintTest, BlackWhiteReplacesTheColoursThatWereDecoded) {
-  // The bitmap, the gap and half of the colours (red on cyan), then nothing:
-  // the colours decoded are no more to be trusted than those never reached.
-  Bytes bytes = test::PaintStripBytes(5);
-  bytes.resize(kPaintColourOffset);
-  bytes.insert(bytes.end(), kPaintCards, 0x23);
-  Decode(PaintBuilder().Encode(bytes).Build());
-  ASSERT_EQ(strip.Fault().message, "#0 has wrong size");
-  strip.MakeBlackWhite();
-  ASSERT_TRUE(strip.Complete());
-  const PlaneImage image = Image();
-  for (int y = 0; y < kStripLines; ++y)
-    for (int x = 0; x < kPaintWidth; ++x) {
-      const uint8_t b = bytes[(y / 8) * 640 + (x / 8) * 8 + y % 8];
-      ASSERT_EQ(PixelAt(image, x, y), (b >> (7 - x % 8)) & 1 ? 11 : 15) << x << "," << y;
-    }
+// Level 3 writes a strip with whatever was decoded: the colours decoding
+// reached stay the painting's, those it never reached are grey.
+TEST_F(PaintTest, LevelThreeKeepsTheColoursThatWereDecoded) {
+  const Bytes whole = test::PaintStripBytes(5);
+  struct Case {
+    const char* what;
+    Bytes chain;
+    std::string message;
+    int colours;  // colour bytes decoded
+  };
+  // The bitmap, the gap and the colours of the first card row, then nothing.
+  Bytes half(whole.begin(), whole.begin() + kPaintColourOffset + kPaintCards);
+  // The whole strip behind an empty literal run, which decoding passes over.
+  Bytes harmless = PaintBuilder().Encode(Bytes(whole.begin(), whole.begin() + 356)).Build();
+  const std::string empty = "ind[0] at " + std::to_string(harmless.size()) + " in #0";
+  harmless.push_back(0);
+  const Bytes tail = PaintBuilder().Encode(Bytes(whole.begin() + 356, whole.end())).Build();
+  harmless.insert(harmless.end(), tail.begin(), tail.end());
+  const Case cases[] = {
+      {"colours cut short", PaintBuilder().Encode(half).Build(), "#0 has wrong size", kPaintCards},
+      {"an empty literal run", harmless, empty, 2 * kPaintCards},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Decode(c.chain);
+    ASSERT_EQ(strip.Fault().message, c.message);
+    strip.TakeAsComplete();
+    ASSERT_TRUE(strip.Complete());
+    const PlaneImage image = Image();
+    for (int y = 0; y < kStripLines; ++y)
+      for (int x = 0; x < kPaintWidth; ++x) {
+        const int row = y / 8;
+        const uint8_t b = whole[row * 640 + (x / 8) * 8 + y % 8];
+        const int card = row * kPaintCards + x / 8;
+        const uint8_t colour = card < c.colours ? whole[kPaintColourOffset + card] : 0xBF;
+        const int shown = (b >> (7 - x % 8)) & 1 ? colour >> 4 : colour & 15;
+        ASSERT_EQ(PixelAt(image, x, y), shown) << x << "," << y;
+      }
+  }
 }
 
 // A literal run code 0 in front of 8 bytes that no code can turn into a

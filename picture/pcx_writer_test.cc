@@ -5,7 +5,7 @@
 #include "host/files.h"
 #include "picture/palette.h"
 #include "tests/support/runner.h"
-#include "picture/test_fixture.h"
+#include "tests/support/picture_fixture.h"
 
 namespace geos {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "picture/test_fixture.h"
+#include "tests/support/picture_fixture.h"
 #include "tests/support/bitmap_builder.h"
 #include "tests/support/pcx_check.h"
 #include "tests/support/runner.h"

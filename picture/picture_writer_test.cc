@@ -10,7 +10,7 @@
 #include "picture/palette.h"
 #include "picture/pcx_writer.h"
 #include "picture/png_writer.h"
-#include "picture/test_fixture.h"
+#include "tests/support/picture_fixture.h"
 #include "tests/support/pcx_check.h"
 #include "tests/support/runner.h"
 
@@ -176,7 +176,8 @@ TYPED_TEST(PictureWriterTest, FailedWriteIsAnInternalFailure) {
   });
   ClearFileFaults();
   EXPECT_EQ(code, kExitInternal);
-  EXPECT_NE(this->out.find("FATAL: INTERN [Run-time error 101"), std::string::npos) << this->out;
+  EXPECT_NE(this->out.find("FATAL: unable to write " + name), std::string::npos) << this->out;
+  EXPECT_NE(this->out.find(" [No space left on device]\n"), std::string::npos) << this->out;
   EXPECT_EQ(this->dir.Files(), std::vector<std::string>{});
 }
 

@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "picture/palette.h"
-#include "picture/test_fixture.h"
+#include "tests/support/picture_fixture.h"
 #include "tests/support/pcx_check.h"
 #include "tests/support/runner.h"
 

@@ -6,7 +6,7 @@
 #include "picture/palette.h"
 #include "tests/support/pcx_check.h"
 #include "tests/support/runner.h"
-#include "picture/test_fixture.h"
+#include "tests/support/picture_fixture.h"
 
 namespace geos {
 namespace {

@@ -56,7 +56,10 @@ class ScrapDecoder final : public PictureDecoder {
   bool Search(int offset, int& value, const std::function<void(int)>& tried) override;
   // Complete, the bitmap as decoded and every card dark grey on light grey;
   // a picture refused by its header gets its stored size's worth of grey.
-  void MakeBlackWhite() override;
+  // The colours of a compacted bitmap follow its bitmap in one stream, so
+  // once that stream went wrong none of them is to be trusted.
+  void MakeBlackWhite();
+  void TakeAsComplete() override { MakeBlackWhite(); }
 
  private:
   // A pattern being replayed: its code bytes are handed out again while

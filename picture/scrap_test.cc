@@ -1,7 +1,7 @@
 #include "picture/scrap.h"
 
 #include "tests/support/bitmap_builder.h"
-#include "picture/test_fixture.h"
+#include "tests/support/picture_fixture.h"
 
 namespace geos {
 namespace {

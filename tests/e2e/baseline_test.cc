@@ -1,15 +1,20 @@
-// What every one of the ten programs does alike: the usage screen, an
-// unknown option, an output that cannot be written; nothing ever goes to
-// standard error.
+// What every one of the programs does alike: the usage screen, an unknown
+// option, a missing input, an output that cannot be written. Diagnostics
+// (FATAL, ERROR and WARNING lines, the usage line after a FATAL) go to
+// standard error and nothing of them to standard output; the report and a
+// usage screen asked for go to standard output and nothing to standard error.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "tests/support/bitmap_builder.h"
 #include "tests/support/disk_builder.h"
 #include "tests/support/font_builder.h"
 #include "tests/support/geowrite_builder.h"
+#include "tests/support/paint_builder.h"
 #include "tests/support/runner.h"
 
 namespace geos::test {
@@ -70,6 +75,7 @@ const Tool kTools[] = {
      "    /O          overwrite existed files\n"
      "    /N          do not create GEOS converted files\n"
      "    /S          create SEQ formatted GEOS files\n"
+     "    /W          whole C64 names as file names\n"
      "    /L          list the directory, write nothing\n"
      "    /G          german\n"
      "    /E          english [default]\n"},
@@ -84,6 +90,7 @@ const Tool kTools[] = {
      "    /O          replace files of the same name\n"
      "    /C          check the image\n"
      "    /P          a new image as a plain DOS disk, not a GEOS disk\n"
+     "    /W          whole names as YANK /W writes them\n"
      "    -N:name,id  disk name and ID of a new image\n"
      "    /G          german\n"
      "    /E          english [default]\n"},
@@ -178,12 +185,13 @@ TEST_P(BaselineTest, UnknownOptionNamesTheWholeArgument) {
       continue;
     }
     EXPECT_EQ(r.exitCode, 2) << arg;
-    EXPECT_EQ(r.out, std::string("FATAL: unknown option ") + arg + "\n" + t.usageLine + "\n");
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err, std::string("FATAL: unknown option ") + arg + "\n" + t.usageLine + "\n");
+    EXPECT_EQ(r.out, "");
   }
   RunResult lone = RunTool(t.program, {"file", "-"});
   EXPECT_EQ(lone.exitCode, 2);
-  EXPECT_EQ(lone.out, std::string("FATAL: unknown option -\n") + t.usageLine + "\n");
+  EXPECT_EQ(lone.err, std::string("FATAL: unknown option -\n") + t.usageLine + "\n");
+  EXPECT_EQ(lone.out, "");
 }
 
 // "--" ends the options: a name that begins with "-" is then looked for as
@@ -199,14 +207,15 @@ TEST_P(BaselineTest, DoubleDashEndsTheOptions) {
   dotted.insert(dotted.end(), after.begin(), after.end());
   RunResult viaDash = RunTool(t.program, dashed, {.cwd = dir.path()});
   RunResult viaDot = RunTool(t.program, dotted, {.cwd = dir.path()});
-  EXPECT_EQ(viaDash.out.find("unknown option"), std::string::npos) << viaDash.out;
+  EXPECT_EQ(viaDash.err.find("unknown option"), std::string::npos) << viaDash.err;
   EXPECT_NE(viaDash.exitCode, 1) << viaDash.out;
   EXPECT_EQ(viaDash.exitCode, viaDot.exitCode);
-  std::string expected = viaDot.out;
-  for (std::size_t at; (at = expected.find("./-x")) != std::string::npos;)
-    expected.replace(at, 4, "-x");
-  EXPECT_EQ(viaDash.out, expected);
-  EXPECT_EQ(viaDash.err, "");
+  auto undotted = [](std::string text) {
+    for (std::size_t at; (at = text.find("./-x")) != std::string::npos;) text.replace(at, 4, "-x");
+    return text;
+  };
+  EXPECT_EQ(viaDash.out, undotted(viaDot.out));
+  EXPECT_EQ(viaDash.err, undotted(viaDot.err));
 }
 
 TEST_P(BaselineTest, HelpAndVersionEndWithZero) {
@@ -232,7 +241,8 @@ TEST_P(BaselineTest, HelpAndVersionEndWithZero) {
   }
   RunResult before = RunTool(t.program, {"/X", "--version"});
   EXPECT_EQ(before.exitCode, 2) << "an unknown option before it comes first";
-  EXPECT_EQ(before.out, std::string("FATAL: unknown option /X\n") + t.usageLine + "\n");
+  EXPECT_EQ(before.err, std::string("FATAL: unknown option /X\n") + t.usageLine + "\n");
+  EXPECT_EQ(before.out, "");
 }
 
 TEST_P(BaselineTest, OnlyTheExactLongWords) {
@@ -240,24 +250,27 @@ TEST_P(BaselineTest, OnlyTheExactLongWords) {
   for (const char* arg : {"--HELP", "--Version", "--he", "--versions", "---help"}) {
     RunResult r = RunTool(t.program, {"file", arg});
     EXPECT_EQ(r.exitCode, 2) << arg;
-    EXPECT_EQ(r.out, std::string("FATAL: unknown option ") + arg + "\n" + t.usageLine + "\n");
+    EXPECT_EQ(r.err, std::string("FATAL: unknown option ") + arg + "\n" + t.usageLine + "\n");
+    EXPECT_EQ(r.out, "");
   }
 }
 
+// The failed write is said on standard error: 101 at the console unit,
+// with the system's error number (ENOSPC).
 TEST_P(BaselineTest, UnwritableStandardOutputIsAnInternalFailure) {
   for (const char* arg : {"/?", "--help", "--version"}) {
     RunResult r = RunTool(GetParam().program, {arg}, {.stdoutPath = "/dev/full"});
     EXPECT_EQ(r.exitCode, 3) << arg;
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err, "FATAL: INTERN [Run-time error 101 at 0003:001C]\n") << arg;
   }
 }
 
 // "tool | head -1": once the reader is gone, a write fails as any other
-// (exit code 3) instead of the signal ending the program.
+// (exit code 3, EPIPE) instead of the signal ending the program.
 TEST_P(BaselineTest, WriteIntoAClosedPipeIsAnInternalFailure) {
   RunResult r = RunTool(GetParam().program, {"/?"}, {.stdoutToClosedPipe = true});
   EXPECT_EQ(r.exitCode, 3);
-  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.err, "FATAL: INTERN [Run-time error 101 at 0003:0020]\n");
 }
 
 // A converter never writes its output over a converted file: not over its
@@ -269,7 +282,8 @@ TEST(BaselineTest, ConvertedFileNamedAsOutputIsNeverReplaced) {
     const char* program;
     Bytes input;
     std::vector<std::string> options;
-    std::string before, after;  // the message, around the output's name
+    std::string out;            // the report on standard output
+    std::string before, after;  // the message on standard error, around the output's name
   };
   const Bytes scrap = CvtBuilder()
                           .Seq()
@@ -281,18 +295,22 @@ TEST(BaselineTest, ConvertedFileNamedAsOutputIsNeverReplaced) {
       {"prosout",
        TextScrapFile().Chain(0, EncodeTextScrap(BytesOf("text"))).Build(),
        {},
+       "",
        "FATAL: unable to create file ",
        "\n"},
       {"fontout",
        FontBuilder().Size(8, 6).Build(),
        {},
+       "",
        "FATAL: unable to open output\nFONTOUT [/?] filename [output] [options]\n",
        ""},
-      {"grafout", scrap, {"/Q"}, "PIC \nFATAL: unable to create file ", "\n"},
-      {"grafout", scrap, {"/Q", "/P"}, "PIC \nFATAL: unable to create file ", "\n"},
+      // The progress line stays open in the report: the diagnostic goes elsewhere.
+      {"grafout", scrap, {"/Q"}, "PIC ", "FATAL: unable to create file ", "\n"},
+      {"grafout", scrap, {"/Q", "/P"}, "PIC ", "FATAL: unable to create file ", "\n"},
       {"dispatch",
        CvtBuilder().GeosType(7).Class("geoPaint").Build(),
        {},
+       "",
        "FATAL: unable to create file ",
        "\nDISPATCH [/?] filename [batch] [options]\n"},
   };
@@ -308,13 +326,17 @@ TEST(BaselineTest, ConvertedFileNamedAsOutputIsNeverReplaced) {
       args.insert(args.end(), c.options.begin(), c.options.end());
       RunResult r = RunTool(c.program, args, {.cwd = dir.path()});
       EXPECT_EQ(r.exitCode, 2);
-      EXPECT_EQ(r.out, c.before + (c.after.empty() ? "" : output) + c.after);
+      EXPECT_EQ(r.out, c.out);
+      EXPECT_EQ(r.err, c.before + (c.after.empty() ? "" : output) + c.after);
       EXPECT_EQ(ReadBytes(dir / "A.CVT"), c.input);
       EXPECT_EQ(ReadBytes(dir / "B.CVT"), other);
       EXPECT_EQ(dir.Files(), (std::vector<std::string>{"A.CVT", "B.CVT", "dispatch.CFG"}));
     }
   }
 }
+
+// A write to a standard output that was closed, said on standard error.
+constexpr const char* kClosedPipeFailure = "FATAL: INTERN [Run-time error 101 at 0003:0020]\n";
 
 // Runs the program with some of its standard descriptors closed, as the
 // shell's ">&-" leaves them.
@@ -331,11 +353,13 @@ TEST_P(BaselineTest, ClosedStandardDescriptorsAreOpenedOnNull) {
     RunResult r = RunClosed(t.program, closing, {"/?"});
     bool outputOpen =
         std::string(closing).find(" >&-") == std::string::npos && std::string(closing) != ">&-";
+    bool errorOpen = std::string(closing).find("2>&-") == std::string::npos;
     // The usage screen into a closed standard output fails as into a
-    // closed pipe: no success for output that went nowhere.
+    // closed pipe: no success for output that went nowhere, and the
+    // failure is said where standard error still goes.
     EXPECT_EQ(r.exitCode, outputOpen ? 1 : 3) << closing;
     EXPECT_EQ(r.out, outputOpen ? t.usageScreen : "") << closing;
-    EXPECT_EQ(r.err, "") << closing;
+    EXPECT_EQ(r.err, outputOpen || !errorOpen ? "" : kClosedPipeFailure) << closing;
   }
 }
 
@@ -366,7 +390,7 @@ TEST(BaselineTest, ClosedStandardOutputTakesNoFileOfTheTool) {
   EXPECT_EQ(batch.exitCode, 3);
   EXPECT_EQ(ReadFile(dir / "conv.BAT"), "@ECHO=OFF\r\nECHO X.CVT:\r\necho X.CVT\r\n")
       << "no message went into the batch file";
-  for (const RunResult& r : {view, yank, batch}) EXPECT_EQ(r.err, "");
+  for (const RunResult& r : {view, yank, batch}) EXPECT_EQ(r.err, kClosedPipeFailure);
 }
 
 // A closed standard output is no success: the chain CHAINOUT is asked for
@@ -388,11 +412,63 @@ TEST(BaselineTest, ClosedStandardOutputIsNoSuccess) {
     SCOPED_TRACE(c.program);
     RunResult closed = RunClosed(c.program, ">&-", c.args, {.cwd = dir.path()});
     EXPECT_EQ(closed.exitCode, 3);
-    EXPECT_EQ(closed.err, "");
+    EXPECT_EQ(closed.err, kClosedPipeFailure);
     RunResult piped = RunTool(c.program, c.args, {.cwd = dir.path(), .stdoutToClosedPipe = true});
     EXPECT_EQ(piped.exitCode, 3) << "the same as a closed pipe";
     RunResult nothing = RunTool(c.program, c.args, {.cwd = dir.path(), .stdoutPath = "/dev/null"});
     EXPECT_EQ(nothing.exitCode, 0);
+  }
+}
+
+// A missing input is a diagnostic: its FATAL line and the usage line go to
+// standard error, nothing to standard output, also when standard output is
+// a file ("chainout MISSING 0 > out.bin" leaves out.bin empty) or /dev/null
+// (the message still shows).
+TEST(BaselineTest, MissingInputIsADiagnosticForEveryTool) {
+  struct Case {
+    const char* program;
+    std::vector<std::string> args;
+    const char* message;
+    bool usageLine = true;  // DISPATCH searches after its command line is read
+  };
+  const Case cases[] = {
+      {"grafout", {"MISSING", "/Q"}, "FATAL: unable to open file"},
+      {"prosout", {"MISSING"}, "FATAL: unable to open file"},
+      {"yank", {"MISSING"}, "FATAL: open file"},
+      {"stash", {"MISSING", "/C"}, "FATAL: open file"},
+      {"dispatch", {"MISSING"}, "FATAL: no file found", false},
+      {"fontout", {"MISSING"}, "FATAL: unable to open file"},
+      {"peekhead", {"MISSING"}, "FATAL: unable to open file"},
+      {"chainout", {"MISSING", "0"}, "FATAL: unable to open file"},
+      {"imgview", {"MISSING"}, "FATAL: open file"},
+      {"chainmap", {"MISSING"}, "FATAL: unable to open file"},
+      {"chainlen", {"missing.cvt"}, "FATAL: unable to open file"},
+  };
+  for (const Tool& t : kTools) {
+    const Case* c = nullptr;
+    for (const Case& each : cases) {
+      if (std::string(each.program) == t.program) c = &each;
+    }
+    ASSERT_NE(c, nullptr) << t.program << " has no case";
+    SCOPED_TRACE(t.program);
+    TempDir dir;
+    WriteFile(dir / "dispatch.CFG", "* \"\" echo %F\n");
+    const std::string expected =
+        std::string(c->message) + "\n" + (c->usageLine ? t.usageLine + std::string("\n") : "");
+    RunResult piped = RunTool(t.program, c->args, {.cwd = dir.path()});
+    EXPECT_EQ(piped.exitCode, 2);
+    EXPECT_EQ(piped.err, expected);
+    EXPECT_EQ(piped.out, "");
+    RunResult intoFile =
+        RunTool(t.program, c->args, {.cwd = dir.path(), .stdoutPath = dir / "out.bin"});
+    EXPECT_EQ(intoFile.exitCode, 2);
+    EXPECT_EQ(intoFile.err, expected);
+    EXPECT_EQ(ReadFile(dir / "out.bin"), "") << "no message in the data";
+    RunResult intoNull =
+        RunTool(t.program, c->args, {.cwd = dir.path(), .stdoutPath = "/dev/null"});
+    EXPECT_EQ(intoNull.exitCode, 2);
+    EXPECT_EQ(intoNull.err, expected) << "the message shows with standard output thrown away";
+    EXPECT_EQ(dir.Files(), (std::vector<std::string>{"dispatch.CFG", "out.bin"}));
   }
 }
 
@@ -436,8 +512,8 @@ TEST(BaselineTest, InputThatIsNoRegularFileIsRefused) {
     std::string program = c.program == std::string("conv") ? dir / "conv" : ToolPath(c.program);
     RunResult r = RunProgram(program, c.args, {.cwd = dir.path(), .timeoutSeconds = 10});
     EXPECT_EQ(r.exitCode, 2) << c.program;
-    EXPECT_EQ(r.out, c.message) << c.program;
-    EXPECT_EQ(r.err, "") << c.program;
+    EXPECT_EQ(r.err, c.message) << c.program;
+    EXPECT_EQ(r.out, "") << c.program;
   }
 }
 
@@ -449,49 +525,53 @@ TEST(BaselineTest, FullDiskLeavesNoHalfWrittenOutput) {
     std::vector<std::string> args;
     const char* output;  // the output's name
     int exitCode;
-    std::string lastLine;
+    std::string message;  // all of standard error
   };
   DiskBuilder disk;
   disk.AddPlain("DATA", 0x81, Pattern(5000));
   std::string text;
   for (int i = 0; i < 400; ++i) text += "A line of text that fills the page. ";
   const Case cases[] = {
-      {"yank", {"disk.d64", "/O"}, "DATA.SEQ", 2, "FATAL: unable to write\n"},
+      {"yank",
+       {"disk.d64", "/O"},
+       "DATA.SEQ",
+       2,
+       "FATAL: unable to write DATA.SEQ [File too large]\n"},
       {"prosout",
        {"text", "out"},
        "out.TXT",
        3,
-       "FATAL: INTERN [Run-time error 101 at 0002:001B]\n"},
+       "FATAL: unable to write out.TXT [File too large]\n"},
       {"prosout",
        {"text", "out.htm"},
        "out.htm",
        3,
-       "FATAL: INTERN [Run-time error 101 at 0002:001B]\n"},
+       "FATAL: unable to write out.htm [File too large]\n"},
       {"prosout",
        {"text", "out.rtf"},
        "out.rtf",
        3,
-       "FATAL: INTERN [Run-time error 101 at 0002:001B]\n"},
+       "FATAL: unable to write out.rtf [File too large]\n"},
       {"fontout",
        {"font", "out"},
        "out.FNT",
        3,
-       "FATAL: INTERN [Run-time error 101 at 0002:001B]\n"},
+       "FATAL: unable to write out.FNT [File too large]\n"},
       {"dispatch",
        {"*.cvt", "conv"},
        "conv.BAT",
        3,
-       "FATAL: INTERN [Run-time error 101 at 0002:001B]\n"},
+       "FATAL: unable to write conv.BAT [File too large]\n"},
       {"grafout",
        {"pic", "out", "/Q"},
        "out.PCX",
        3,
-       "FATAL: INTERN [Run-time error 101 at 0002:001B]\n"},
+       "FATAL: unable to write out.PCX [File too large]\n"},
       {"grafout",
        {"pic", "out", "/Q", "/P"},
        "out.PNG",
        3,
-       "FATAL: INTERN [Run-time error 101 at 0002:001B]\n"},
+       "FATAL: unable to write out.PNG [File too large]\n"},
   };
   for (const Case& c : cases) {
     for (bool oldOne : {false, true}) {
@@ -512,14 +592,61 @@ TEST(BaselineTest, FullDiskLeavesNoHalfWrittenOutput) {
       std::vector<std::string> before = dir.Files();
       RunResult r = RunTool(c.program, c.args, {.cwd = dir.path(), .fileSizeLimit = 1024});
       EXPECT_EQ(r.exitCode, c.exitCode);
-      ASSERT_GE(r.out.size(), c.lastLine.size());
-      EXPECT_EQ(r.out.substr(r.out.size() - c.lastLine.size()), c.lastLine) << r.out;
+      EXPECT_EQ(r.err, c.message);
+      EXPECT_EQ(r.out.find("FATAL"), std::string::npos) << r.out;
       EXPECT_EQ(dir.Files(), before) << "no half-written file, no temporary file";
       if (oldOne) {
         EXPECT_EQ(ReadFile(dir / c.output), "the old file");
       }
-      EXPECT_EQ(r.err, "");
     }
+  }
+}
+
+// A disk that is really full (a small tmpfs, mounted where the tests run as
+// root): every tool that writes a file names it and the system's reason.
+TEST(BaselineTest, ARealFullDiskNamesTheFileAndTheReason) {
+  TempDir dir;
+  const std::string full = dir / "full";
+  std::filesystem::create_directory(full);
+  if (::geteuid() != 0 ||
+      std::system(("mount -t tmpfs -o size=16k tmpfs '" + full + "' 2>/dev/null").c_str()) != 0) {
+    GTEST_SKIP() << "no tmpfs can be mounted here";
+  }
+  struct Unmount {
+    std::string at;
+    ~Unmount() { (void)std::system(("umount '" + at + "'").c_str()); }
+  } unmount{full};
+  DiskBuilder disk;
+  disk.AddPlain("DATA", 0x81, Pattern(40000));
+  WriteBytes(dir / "disk.d64", disk.Build());
+  FontBuilder().Size(40, 30).Size(48, 40).Write(dir / "font.cvt");
+  CvtBuilder painting;
+  painting.Name("MONA").Class("Paint Image V1.1");
+  for (int k = 0; k < 25; ++k) {
+    painting.Chain(k, PaintBuilder().Encode(PaintStripBytes(static_cast<uint8_t>(k + 1))).Build());
+  }
+  painting.Write(dir / "pic.cvt");
+  WriteBytes(dir / "big.prg", Pattern(30000));
+  struct Case {
+    const char* program;
+    std::vector<std::string> args;
+    int exitCode;
+    std::string lastLine;
+  };
+  const std::string reason = " [No space left on device]\n";
+  const Case cases[] = {
+      {"yank", {dir / "disk.d64", "/O"}, 2, "FATAL: unable to write DATA.SEQ" + reason},
+      {"fontout", {dir / "font.cvt", "out"}, 3, "FATAL: unable to write out.FNT" + reason},
+      {"grafout", {dir / "pic.cvt", "out", "/Q"}, 3, "FATAL: unable to write out.PCX" + reason},
+      {"stash", {"new.d64", dir / "big.prg"}, 3, "FATAL: unable to write new.d64" + reason},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
+    RunResult r = RunTool(c.program, c.args, {.cwd = full});
+    EXPECT_EQ(r.exitCode, c.exitCode);
+    EXPECT_EQ(r.err, c.lastLine) << r.out;
+    EXPECT_EQ(r.out.find("FATAL"), std::string::npos) << r.out;
+    EXPECT_TRUE(std::filesystem::is_empty(full)) << "nothing left behind";
   }
 }
 

@@ -89,8 +89,12 @@ TEST_F(ChainmapTest, FailedOpenPrintsOnlyTheMessageAndUsageLine) {
       {CvtBuilder().TruncateTo(100), "not a converted file [size]"},
       {CvtBuilder().Signature("PRG formatted GEOS file V1.1"), "not a coverted file [magic]"},
       {CvtBuilder().RawChain(0, 127, 255, {}).TruncateTo(5000), "corrupted converted file [size]"},
-      // A last block of -1 bytes: a damaged index, not 16,255 bytes.
+      // A last block of -1 bytes: a damaged index, not 16,255 bytes, nor,
+      // in a chain of one block, a chain that vanishes from the map.
       {CvtBuilder().RawChain(0, 65, 0, Bytes(65 * 254, 1)), "corrupted converted file [size]"},
+      {CvtBuilder().RawChain(0, 1, 0, Bytes(254, 1)), "corrupted converted file [size]"},
+      {CvtBuilder().Chain(0, Bytes(10, 1)).RawChain(7, 1, 0, Bytes(254, 1)).Chain(9, Bytes(3, 1)),
+       "corrupted converted file [size]"},
       {CvtBuilder().Chain(0, Bytes(10, 1)).RawChain(5, 2, 0, Bytes(2 * 254, 1)),
        "corrupted converted file [size]"},
   };
@@ -101,7 +105,8 @@ TEST_F(ChainmapTest, FailedOpenPrintsOnlyTheMessageAndUsageLine) {
       EXPECT_EQ(r.exitCode, 2) << tool;
       std::string usage =
           std::string(tool) == "chainmap" ? "CHAINMAP [/?] filename" : "CHAINLEN [/?] filename";
-      EXPECT_EQ(r.out, "FATAL: " + c.message + "\n" + usage + "\n") << tool;
+      EXPECT_EQ(r.err, "FATAL: " + c.message + "\n" + usage + "\n") << tool;
+      EXPECT_EQ(r.out, "") << tool;
     }
   }
 }

@@ -43,14 +43,15 @@ TEST_F(ChainoutTest, Records) {
   ASSERT_EQ(r.out.size(), 254u);
   EXPECT_EQ(Bytes(r.out.begin(), r.out.begin() + 8), (Bytes{3, 93, 0, 0, 0, 0, 1, 1}));
 
-  // A sequential file has no VLIR record, raw or dumped; its other parts
-  // are there.
+  // A sequential file has no VLIR record, raw or dumped, which is said on
+  // standard error; its other parts are there.
   CvtBuilder().Seq().Chain(0, Pattern(20)).Write(dir / "seq.cvt");
   for (std::vector<std::string> args :
        {std::vector<std::string>{"seq.cvt", "v"}, {"seq.cvt", "VLIR", "/D"}}) {
     r = Run(args);
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_EQ(r.out, "no VLIR record in a SEQ file\n");
+    EXPECT_EQ(r.out, "") << "the output may be data";
+    EXPECT_EQ(r.err, "no VLIR record in a SEQ file\n");
   }
   r = Run({"seq.cvt", "0"});
   EXPECT_EQ(Bytes(r.out.begin(), r.out.end()), Pattern(20));
@@ -82,7 +83,7 @@ TEST_F(ChainoutTest, CommandLineMessages) {
   struct Case {
     std::vector<std::string> args;
     int code;
-    std::string out;
+    std::string err;  // standard output stays empty
   };
   const Case cases[] = {
       {{"photo", "127"}, 2, "FATAL: number out of range\n" + usage},
@@ -102,7 +103,8 @@ TEST_F(ChainoutTest, CommandLineMessages) {
   for (const Case& c : cases) {
     RunResult r = Run(c.args);
     EXPECT_EQ(r.exitCode, c.code) << c.args[1];
-    EXPECT_EQ(r.out, c.out) << c.args[1];
+    EXPECT_EQ(r.err, c.err) << c.args[1];
+    EXPECT_EQ(r.out, "") << c.args[1];
   }
   RunResult r = Run({"photo"});
   EXPECT_EQ(r.exitCode, 1) << "a file name alone shows the usage screen";
@@ -114,13 +116,14 @@ TEST_F(ChainoutTest, ChainLargerThanTheBufferIsRefused) {
   CvtBuilder().Seq().Chain(0, Pattern(3160 * 254 + 1)).Write(dir / "big.cvt");
   RunResult r = Run({"big", "0"});
   EXPECT_EQ(r.exitCode, 2);
-  EXPECT_EQ(r.out, "FATAL: read\n");
+  EXPECT_EQ(r.err, "FATAL: read\n");
+  EXPECT_EQ(r.out, "");
 }
 
 TEST_F(ChainoutTest, FailedWriteIsAnInternalFailure) {
   RunResult r = RunTool("chainout", {"photo", "0"}, {.cwd = dir.path(), .stdoutPath = "/dev/full"});
   EXPECT_EQ(r.exitCode, 3);
-  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.err, "FATAL: INTERN [Run-time error 101 at 0003:001C]\n");
 }
 
 }  // namespace

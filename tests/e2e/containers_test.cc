@@ -5,13 +5,17 @@
 // cbmconvert for Lynx archives and PC64 files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <map>
 
 #include "tests/support/cvt_builder.h"
+#include "tests/support/bitmap_builder.h"
 #include "tests/support/disk_builder.h"
+#include "tests/support/font_builder.h"
+#include "tests/support/geowrite_builder.h"
 #include "tests/support/archive_maker.h"
 #include "tests/support/gzip_builder.h"
 #include "tests/support/lynx_builder.h"
@@ -161,6 +165,43 @@ TEST_F(ContainersTest, GzippedConvertedFilesReadAsTheBareOnes) {
   }
 }
 
+// /F names the output after the input as the gzip layer holds it: the
+// name without ".gz", in any case.
+TEST_F(ContainersTest, CreatedOutputsAreNamedWithoutTheGzipExtension) {
+  const Bytes album = CvtBuilder()
+                          .Class("photo album V1.0")
+                          .Chain(0, BitmapBuilder(2, 8).Encode(ScrapStream(2, 8)).Build())
+                          .Build();
+  const Bytes document =
+      WriteImageFile("2.0").Chain(0, PageBuilder().Text("text").EndOfPage().Build()).Build();
+  struct Case {
+    std::string tool;
+    std::string input;
+    Bytes cvt;
+    std::vector<std::string> options;
+    std::string output;
+  };
+  const Case cases[] = {
+      {"fontout", "Cal2.CVT.gz", FontBuilder().Size(9, 6).Build(), {"/F"}, "Cal2.FNT"},
+      {"prosout", "DOC.CVT.gz", document, {"/F"}, "DOC.TXT"},
+      {"prosout", "DOC.cvt.GZ", document, {"/F", "/W"}, "DOC.HTM"},
+      {"grafout", "ALB.CVT.gz", album, {"/Q", "/F"}, "ALB.P00"},
+      {"grafout", "ALB.CVT.gz", album, {"/Q", "/P", "/F"}, "ALB.00.PNG"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tool + " " + c.output);
+    TempDir dir;
+    WriteBytes(dir / c.input, GzipMember(c.cvt));
+    std::vector<std::string> args{c.input};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    RunResult r = RunTool(c.tool, args, {.cwd = dir.path()});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    std::vector<std::string> files{c.input, c.output};
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(dir.Files(), files);
+  }
+}
+
 TEST_F(ContainersTest, BadGzipDataEndsTheToolAndWritesNothing) {
   const Bytes image = SampleDisk().Build();
   const Bytes member = GzipMember(image);
@@ -186,14 +227,17 @@ TEST_F(ContainersTest, BadGzipDataEndsTheToolAndWritesNothing) {
     TempDir work;
     RunResult r = Yank({images / "BAD.D64"}, work);
     EXPECT_EQ(r.exitCode, 2) << c.what;
-    EXPECT_EQ(r.out, "FATAL: " + c.message + "\nYANK [/?] image filename [options]\n") << c.what;
+    EXPECT_EQ(r.err, "FATAL: " + c.message + "\nYANK [/?] image filename [options]\n") << c.what;
+    EXPECT_EQ(r.out, "") << c.what;
     EXPECT_TRUE(work.Files().empty()) << c.what;
     r = RunTool("imgview", {images / "BAD.D64"}, {.cwd = work.path()});
     EXPECT_EQ(r.exitCode, 2) << c.what;
-    EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "FATAL: " + c.message) << c.what;
+    EXPECT_EQ(r.err, "FATAL: " + c.message + "\nIMGVIEW [/?] image\n") << c.what;
+    EXPECT_EQ(r.out, "") << c.what;
     r = RunTool("grafout", {images / "BAD.CVT", "/F"}, {.cwd = work.path()});
     EXPECT_EQ(r.exitCode, 2) << c.what;
-    EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "FATAL: " + c.message) << c.what;
+    EXPECT_EQ(r.err, "FATAL: " + c.message + "\nGRAFOUT [/?] input [output] [options]\n") << c.what;
+    EXPECT_EQ(r.out, "") << c.what;
     EXPECT_TRUE(work.Files().empty()) << c.what;
   }
 }
@@ -211,7 +255,9 @@ TEST_F(ContainersTest, StashChecksAGzippedImageAndWritesNone) {
   Document("Extra", 9).Write(images / "EXTRA.CVT");
   RunResult write = RunTool("stash", {packed, "EXTRA.CVT"}, {.cwd = images.path()});
   EXPECT_EQ(write.exitCode, 2);
-  EXPECT_EQ(write.out.substr(0, write.out.find('\n')), "FATAL: gzipped image [unpack it first]");
+  EXPECT_EQ(write.err,
+            "FATAL: gzipped image [unpack it first]\nSTASH [/?] image [file...] [options]\n");
+  EXPECT_EQ(write.out, "");
   EXPECT_EQ(ReadBytes(packed), before);
 }
 
@@ -319,6 +365,31 @@ TEST_F(ContainersTest, AZipOfAFolderOfDownloads) {
   EXPECT_EQ(picked.Files(), (std::vector<std::string>{"LETTE1.CVT", "LETTER.CVT"})) << r.out;
 }
 
+// The listing of an archive names the files of its images with their GEOS
+// columns as for a disk; a converted file that lies on no disk is listed
+// with the columns its entry gives, and nothing is read from a disk for it.
+TEST_F(ContainersTest, TheListingOfAnArchiveNamesEveryFile) {
+  const test::Members members = {
+      {"LETTER.CVT", Document("Letter", 5).Build()},
+      {"WORK.D64", SampleDisk().Build()},
+  };
+  std::string zip = images / "LIST.ZIP";
+  ASSERT_TRUE(test::MakeArchive(ArchiveKind::kZip, zip, members));
+  TempDir work;
+  RunResult r = Yank({zip, "/L"}, work);
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_EQ(r.out, "Archive <" + zip +
+                       ">\n"
+                       "\"Letter\"            USR     0\n"
+                       "Member \"WORK.D64\"\n"
+                       "GEOS disk \"COLLECTION\", 01, 2A <WORK.D64>\n"
+                       "\"Letter\"            USR     6  VLIR  DOC   Write Image V2.1\n"
+                       "\"Paint Drivers\"     USR     4  SEQ   DOC   Write Image V2.1\n"
+                       "\"README\"            SEQ     2\n"
+                       "651 blocks free.\n");
+  EXPECT_TRUE(work.Files().empty());
+}
+
 TEST_F(ContainersTest, BrokenArchivesEndWithTheirReasonAndKeepWholeFilesOnly) {
   std::string zip = images / "A.ZIP";
   ASSERT_TRUE(test::MakeArchive(
@@ -330,20 +401,25 @@ TEST_F(ContainersTest, BrokenArchivesEndWithTheirReasonAndKeepWholeFilesOnly) {
   TempDir work;
   RunResult r = Yank({images / "CUT.ZIP"}, work);
   EXPECT_EQ(r.exitCode, 2) << r.out;
-  EXPECT_NE(r.out.find("\nFATAL: broken archive ["), std::string::npos) << r.out;
+  // The member cut short is named, then the run ends.
+  EXPECT_EQ(r.err.rfind("ERROR: broken member [", 0), 0u) << r.err;
+  EXPECT_NE(r.err.find("\nFATAL: broken archive ["), std::string::npos) << r.err;
+  EXPECT_EQ(r.out.find("FATAL"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("ERROR"), std::string::npos) << r.out;
   EXPECT_EQ(work.Files(), (std::vector<std::string>{"BASIC_LO.PRG", "LETTER.CVT"}));
   // The start of a zip and nothing after it.
   WriteBytes(images / "HEAD.ZIP", Bytes(whole.begin(), whole.begin() + 30));
   TempDir none;
   r = Yank({images / "HEAD.ZIP"}, none);
   EXPECT_EQ(r.exitCode, 2);
-  EXPECT_EQ(r.out.rfind("FATAL: broken archive [", 0), 0u) << r.out;
+  EXPECT_EQ(r.err.rfind("FATAL: broken archive [", 0), 0u) << r.err;
   EXPECT_TRUE(none.Files().empty());
   // A file that is no archive and no image keeps the image's message.
   WriteBytes(images / "TEXT.D64", BytesOf("no image, no archive"));
   r = Yank({images / "TEXT.D64"}, none);
-  EXPECT_EQ(r.out,
+  EXPECT_EQ(r.err,
             "FATAL: neither c1541 nor c1571 image [size]\nYANK [/?] image filename [options]\n");
+  EXPECT_EQ(r.out, "");
 }
 
 // ---- Lynx archives and PC64 files -------------------------------------------
@@ -406,18 +482,24 @@ TEST_F(ContainersTest, DamagedLynxEntriesAreRefusedByName) {
   RunResult r = Yank({images / "DAMAGED.LNX"}, work);
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.out, "Lynx archive <" + images / "DAMAGED.LNX" +
+                       ">\n\"GOOD\" -> GOOD.PRG\n\"ODD\"\n\"LAST\"\n");
+  EXPECT_EQ(r.err, "ERROR: damaged Lynx entry [type]\nERROR: damaged Lynx entry [past the end]\n");
+  EXPECT_EQ(work.Files(), std::vector<std::string>{"GOOD.PRG"});
+  // In one stream, each entry's error follows its name.
+  TempDir again;
+  r = RunTool("yank", {images / "DAMAGED.LNX"}, {.cwd = again.path(), .stderrToStdout = true});
+  EXPECT_EQ(r.out, "Lynx archive <" + images / "DAMAGED.LNX" +
                        ">\n\"GOOD\" -> GOOD.PRG\n"
                        "\"ODD\"\nERROR: damaged Lynx entry [type]\n"
                        "\"LAST\"\nERROR: damaged Lynx entry [past the end]\n");
-  EXPECT_EQ(work.Files(), std::vector<std::string>{"GOOD.PRG"});
 
   WriteBytes(
       images / "PACKED.LNX",
       LynxBuilder().Add({"A", 'P', Pattern(300)}).Add({"B", 'P', Pattern(9)}).Packed().Build());
   r = Yank({images / "PACKED.LNX"}, work);
   EXPECT_EQ(r.exitCode, 2);
-  EXPECT_EQ(r.out, "Lynx archive <" + images / "PACKED.LNX" +
-                       ">\nFATAL: Lynx archive not aligned [blocks]\n");
+  EXPECT_EQ(r.out, "Lynx archive <" + images / "PACKED.LNX" + ">\n");
+  EXPECT_EQ(r.err, "FATAL: Lynx archive not aligned [blocks]\n");
   EXPECT_EQ(work.Files(), std::vector<std::string>{"GOOD.PRG"});
 }
 

@@ -86,9 +86,16 @@ TEST(DispatchJobs, SameFilesAndReportAsOneAtATime) {
   RunResult expected =
       RunTool("dispatch", {"*"}, {.cwd = sequential.path(), .env = {{"PATH", SearchPath()}}});
   ASSERT_EQ(expected.exitCode, 0) << expected.out;
-  ASSERT_NE(expected.out.find("*** FUTURE.CVT ***\nFATAL: unsupported text version"),
+  // The converters' diagnostics on standard error: PROSOUT refuses the
+  // version, the fallback's GRAFOUT finds no picture, PEEKHEAD shows it.
+  ASSERT_EQ(expected.err, "FATAL: unsupported text version\nFATAL: not a graphic file\n");
+  RunResult together =
+      RunTool("dispatch", {"*"},
+              {.cwd = sequential.path(), .stderrToStdout = true, .env = {{"PATH", SearchPath()}}});
+  ASSERT_NE(together.out.find("*** FUTURE.CVT ***\nFATAL: unsupported text version\n"
+                              "FATAL: not a graphic file\n\n"),
             std::string::npos)
-      << expected.out;
+      << together.out;
   ASSERT_TRUE(fs::exists(sequential / "LETTER.TXT")) << expected.out;
   ASSERT_TRUE(fs::exists(sequential / "ALBUM.P01")) << expected.out;
   for (std::string option : {"/J1", "/J4", "/J", "-vj3"}) {
@@ -107,6 +114,16 @@ TEST(DispatchJobs, SameFilesAndReportAsOneAtATime) {
     }
     EXPECT_EQ(r.err, expected.err);
     EXPECT_EQ(Contents(dir), Contents(sequential));
+    if (option == "/J4") {
+      // One place for both streams: each file's lines interleaved as they came.
+      TempDir again;
+      WriteCollection(again);
+      RunResult merged =
+          RunTool("dispatch", {"*", option},
+                  {.cwd = again.path(), .stderrToStdout = true, .env = {{"PATH", SearchPath()}}});
+      EXPECT_EQ(merged.exitCode, 0);
+      EXPECT_EQ(merged.out, together.out);
+    }
   }
 }
 
@@ -251,7 +268,7 @@ TEST_F(JobsTest, CtrlCStartsNoFileThatWaits) {
 // reach the terminal.
 TEST_F(JobsTest, TerminalCharsetHandedDown) {
   Script(dir / "where",
-         "echo \"charset $GEOS_STDOUT_CHARSET\"\n"
+         "echo \"charset $GEOS_STDOUT_CHARSET $GEOS_STDERR_CHARSET\"\n"
          "if (exec 3</dev/tty) 2>/dev/null; then echo has tty; else echo no tty; fi\n");
   Config("* \"where\" ./where\n* \"\" peekhead %F\n");
   File(7, "where").Write(dir / "A.CVT");
@@ -264,11 +281,16 @@ TEST_F(JobsTest, TerminalCharsetHandedDown) {
   ASSERT_NE(peek.find("\xe2"), std::string::npos) << "UTF-8 block characters: " << peek;
   PtySession session(ToolPath("dispatch"), {"*", "/J2"}, {.cwd = dir.path(), .env = env});
   EXPECT_EQ(session.Wait(), 0);
-  EXPECT_EQ(session.Screen(), "*** A.CVT ***\ncharset utf-8\nno tty\n*** B.CVT ***\n" + peek);
+  EXPECT_EQ(session.Screen(), "*** A.CVT ***\ncharset utf-8 utf-8\nno tty\n*** B.CVT ***\n" + peek);
   EXPECT_TRUE(session.LineModeWithEcho());
   // Into a pipe: code page 437, as DISPATCH's own text.
   RunResult r = Run({"A", "/J"});
-  EXPECT_EQ(r.out, "*** A.CVT ***\ncharset cp437\nno tty\n");
+  EXPECT_EQ(r.out, "*** A.CVT ***\ncharset cp437 cp437\nno tty\n");
+  // The report into a file, the diagnostics on the terminal: each its own set.
+  PtySession split(ToolPath("dispatch"), {"A", "/J2"},
+                   {.cwd = dir.path(), .stdoutPath = dir / "report", .env = env});
+  EXPECT_EQ(split.Wait(), 0);
+  EXPECT_EQ(ReadFile(dir / "report"), "*** A.CVT ***\ncharset cp437 utf-8\nno tty\n");
 }
 
 TEST_F(JobsTest, RefusedConfigurationsAndBatchFiles) {
@@ -294,7 +316,8 @@ TEST_F(JobsTest, RefusedConfigurationsAndBatchFiles) {
     Config(c.config);
     RunResult r = Run(c.args);
     EXPECT_EQ(r.exitCode, 2) << c.message;
-    EXPECT_EQ(r.out, "FATAL: " + c.message + "\n" + kUsageLine + "\n");
+    EXPECT_EQ(r.err, "FATAL: " + c.message + "\n" + kUsageLine + "\n");
+    EXPECT_EQ(r.out, "");
     EXPECT_FALSE(fs::exists(dir / "out.BAT"));
     EXPECT_FALSE(fs::exists(dir / "out.sh"));
   }

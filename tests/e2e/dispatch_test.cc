@@ -60,9 +60,11 @@ TEST_F(DispatchTest, CommandLineFaults) {
   Config("* \"\" ./step A 0 %F\n");
   RunResult r = Run({"a", "b", "c"});
   EXPECT_EQ(r.exitCode, 2);
-  EXPECT_EQ(r.out, "FATAL: too many arguments\n" + kUsageLine + "\n");
+  EXPECT_EQ(r.err, "FATAL: too many arguments\n" + kUsageLine + "\n");
+  EXPECT_EQ(r.out, "");
   r = Run({"a", "/VQ"});
-  EXPECT_EQ(r.out, "FATAL: unknown option /VQ\n" + kUsageLine + "\n");
+  EXPECT_EQ(r.err, "FATAL: unknown option /VQ\n" + kUsageLine + "\n");
+  EXPECT_EQ(r.out, "");
   EXPECT_EQ(Log(), "");
 }
 
@@ -139,9 +141,11 @@ TEST_F(DispatchTest, PatternsAndDirectories) {
   EXPECT_EQ(r.out, "*** " + dir / "sub/other.cvt ***\n");
   r = Run({"nothing*"});
   EXPECT_EQ(r.exitCode, 2);
-  EXPECT_EQ(r.out, "FATAL: no file found\n");
+  EXPECT_EQ(r.err, "FATAL: no file found\n");
+  EXPECT_EQ(r.out, "");
   r = Run({"missing/*"});
-  EXPECT_EQ(r.out, "FATAL: no file found\n");
+  EXPECT_EQ(r.err, "FATAL: no file found\n");
+  EXPECT_EQ(r.out, "");
 }
 
 TEST_F(DispatchTest, VerboseShowsEachCommandBeforeItsOutput) {
@@ -213,7 +217,8 @@ TEST_F(DispatchTest, ConfigurationFaultsShowTheirLineAndTheUsageLine) {
     Config(c.text);
     RunResult r = Run({"A"});
     EXPECT_EQ(r.exitCode, 2);
-    EXPECT_EQ(r.out, "FATAL: " + c.message + "\n" + kUsageLine + "\n");
+    EXPECT_EQ(r.err, "FATAL: " + c.message + "\n" + kUsageLine + "\n");
+    EXPECT_EQ(r.out, "");
   }
 }
 
@@ -289,7 +294,8 @@ TEST_F(DispatchTest, BatchFileForOneAndSeveralFiles) {
 
   r = Run({"P1", "nodir/x"});
   EXPECT_EQ(r.exitCode, 2);
-  EXPECT_EQ(r.out, "FATAL: unable to create file nodir/x.BAT\n" + kUsageLine + "\n");
+  EXPECT_EQ(r.err, "FATAL: unable to create file nodir/x.BAT\n" + kUsageLine + "\n");
+  EXPECT_EQ(r.out, "");
 }
 
 // Each kind of shell syntax in a command still reaches the shell, which
@@ -400,7 +406,7 @@ TEST_F(DispatchTest, NamesLikeOptionsOrWithoutAnExtensionReachTheConverter) {
   RunOptions options{.cwd = dir.path(), .env = {{"PATH", bin + ":" + std::getenv("PATH")}}};
   RunResult r = RunTool("dispatch", {"*.*"}, options);
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.out.find("FATAL"), std::string::npos) << r.out;
+  EXPECT_EQ(r.err, "");
   for (const char* report :
        {"*** -x.CVT ***\n", "File: DASH  <./-x.CVT>", "*** photo ***\n", "File: PLAIN  <photo.>",
         "File: OTHER  <PHOTO.CVT>", "*** ?[2Jsee.CVT ***\n", "File: ESCAPE  <?[2Jsee.CVT>"}) {
@@ -483,7 +489,8 @@ TEST_F(DispatchTest, ProgramUnderAnotherName) {
   fs::copy_file(ToolPath("dispatch"), bin / "lonely");
   r = RunProgram(bin / "lonely", {"A"}, {.cwd = dir.path()});
   EXPECT_EQ(r.exitCode, 2);
-  EXPECT_EQ(r.out, "FATAL: unable to open configuration file\n" + kUsageLine + "\n");
+  EXPECT_EQ(r.err, "FATAL: unable to open configuration file\n" + kUsageLine + "\n");
+  EXPECT_EQ(r.out, "");
 
   fs::copy_file(ToolPath("dispatch"), bin / "TURBO");
   WriteFile(bin / "dispatch.CFG", "* \"\" ./step turbo 0 %F\n");
@@ -668,7 +675,7 @@ TEST_F(DispatchTest, RealDisksGoTheWholeRoad) {
     EXPECT_TRUE(fs::exists(work / "HOLIDAY.P01")) << r.out;
     EXPECT_FALSE(fs::exists(work / "HOLIDAY.P02")) << "the names chain is no picture";
     // A refusing converter would say FATAL, and PEEKHEAD would show the class.
-    EXPECT_EQ(r.out.find("FATAL"), std::string::npos) << r.out;
+    EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out.find("Class      :"), std::string::npos) << r.out;
   }
 }

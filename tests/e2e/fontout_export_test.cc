@@ -107,11 +107,15 @@ TEST(FontoutExportTest, GermanFontPutsItsLettersAtTheirCodePoints) {
     std::string option;
     bool german;
   };
-  // The font id table decides; /G and /E only for an id it does not know.
+  // The font id table decides, English for an id it does not know; /G or
+  // /E, given, holds over it: a German font may carry an English font's id.
   const Case cases[] = {
-      {64, "/E", true},    // Roma_GE
+      {64, "", true},      // Roma_GE
       {128, "", true},     // BSW_GE
-      {3, "/G", false},    // Roma
+      {3, "", false},      // Roma
+      {16, "/G", true},    // a German font under Telegraph's id
+      {16, "", false},     // Telegraph
+      {64, "/E", false},   // Roma_GE told English
       {1000, "/G", true},  // unknown
       {1000, "", false},
   };
@@ -144,7 +148,8 @@ TEST(FontoutExportTest, DamagedSizesAreReportedAndEverySoundSizeWritten) {
   font.Write(dir / "PAT.CVT");
   RunResult r = RunTool("fontout", {dir / "PAT", dir / "pat.bdf"});
   EXPECT_EQ(r.exitCode, 2);
-  EXPECT_EQ(r.out, "ERROR: font 10 is in wrong chain\nERROR: font 14 at \"A\" negativ width\n");
+  EXPECT_EQ(r.err, "ERROR: font 10 is in wrong chain\nERROR: font 14 at \"A\" negativ width\n");
+  EXPECT_EQ(r.out, "");
   EXPECT_EQ(dir.Files(),
             (std::vector<std::string>{"PAT.CVT", "pat.07.bdf", "pat.09.bdf", "pat.12.bdf"}));
   ExpectGlyphs(ReadBdfWithPil(dir / "pat.12.bdf"), font, 12);
@@ -239,10 +244,12 @@ TEST(FontoutExportTest, DamagedMegaRecordDamagesTheWholeSize) {
   fonts.mega.Write(dir / "MEGA.CVT");
   RunResult text = RunTool("fontout", {dir / "MEGA"});
   EXPECT_EQ(text.exitCode, 2);
-  EXPECT_EQ(text.out.substr(text.out.find("FATAL")), "FATAL: font 50 at \"@\" negativ width\n");
+  EXPECT_EQ(text.err, "FATAL: font 50 at \"@\" negativ width\n");
+  EXPECT_EQ(text.out.find("FATAL"), std::string::npos) << "the sound size's picture only";
   RunResult bdf = RunTool("fontout", {dir / "MEGA", dir / "mega.bdf"});
   EXPECT_EQ(bdf.exitCode, 2);
-  EXPECT_EQ(bdf.out, "ERROR: font 50 at \"@\" negativ width\n");
+  EXPECT_EQ(bdf.err, "ERROR: font 50 at \"@\" negativ width\n");
+  EXPECT_EQ(bdf.out, "");
   EXPECT_EQ(dir.Files(), (std::vector<std::string>{"MEGA.CVT", "mega.09.bdf"}));
 }
 
@@ -371,12 +378,85 @@ TEST(FontoutExportTest, SpecimenShowsTheSoundSizesOfADamagedFont) {
   font.Write(dir / "PAT.CVT");
   RunResult png = RunTool("fontout", {dir / "PAT", dir / "pat.PNG"});
   EXPECT_EQ(png.exitCode, 2);
-  EXPECT_EQ(png.out, "ERROR: font 10 is in wrong chain\n");
+  EXPECT_EQ(png.err, "ERROR: font 10 is in wrong chain\n");
+  EXPECT_EQ(png.out, "");
   Patterns().Write(dir / "SOUND.CVT");
   RunResult text = RunTool("fontout", {dir / "SOUND"});
   ExpectSpecimen(InkOfPicture(dir / "pat.PNG"),
                  ExpectedSpecimen(SizesOfTextPicture(text.out),
                                   {"Pat-tern*s 7", "Pat-tern*s 9", "Pat-tern*s 12"}));
+}
+
+// A character of width 0 (its index word that of the next character) is an
+// empty glyph in the BDF fonts and the specimen: the size is written, the
+// glyph has no pixels and moves the pen by nothing. The text picture keeps
+// taking it for a damaged index.
+TEST(FontoutExportTest, CharacterOfWidthZeroIsAnEmptyGlyph) {
+  TempDir dir;
+  FontBuilder font = Patterns();
+  font.Width(9, 'A', 0);
+  font.Write(dir / "PAT.CVT");
+  RunResult bdf = RunTool("fontout", {dir / "PAT", dir / "pat.bdf"});
+  EXPECT_EQ(bdf.exitCode, 0) << bdf.out;
+  EXPECT_EQ(bdf.out, "");
+  EXPECT_EQ(dir.Files(),
+            (std::vector<std::string>{"PAT.CVT", "pat.07.bdf", "pat.09.bdf", "pat.12.bdf"}));
+  for (const ReadFont& read :
+       {ReadBdfWithPil(dir / "pat.09.bdf"), ReadFontWithFreetype(dir / "pat.09.bdf")}) {
+    ASSERT_EQ(read.error, "");
+    EXPECT_EQ(read.glyphs.size(), 95u);
+    ASSERT_TRUE(read.glyphs.count('A'));
+    EXPECT_EQ(read.glyphs.at('A').advance, 0);
+    for (const std::string& row : read.glyphs.at('A').rows) EXPECT_EQ(row, "");
+    for (int c : {'@', 'B', '~'}) EXPECT_EQ(read.glyphs.at(c).rows, font.Pixels(9, c)) << c;
+  }
+  EXPECT_EQ(BdfToPcfComplaint(dir / "pat.09.bdf"), "");
+
+  RunResult png = RunTool("fontout", {dir / "PAT", dir / "pat.png"});
+  EXPECT_EQ(png.exitCode, 0) << png.out;
+  Patterns().Write(dir / "SOUND.CVT");
+  std::vector<std::vector<Picture>> sizes =
+      SizesOfTextPicture(RunTool("fontout", {dir / "SOUND"}).out);
+  ASSERT_EQ(sizes.size(), 3u);
+  sizes[1]['A' - 32] = Picture(9, "");
+  ExpectSpecimen(InkOfPicture(dir / "pat.png"),
+                 ExpectedSpecimen(sizes, {"Pat-tern*s 7", "Pat-tern*s 9", "Pat-tern*s 12"}));
+
+  RunResult text = RunTool("fontout", {dir / "PAT"});
+  EXPECT_EQ(text.exitCode, 2);
+  EXPECT_EQ(text.err, "FATAL: font 9 at \"A\" negativ width\n");
+  EXPECT_EQ(text.out.find("FATAL"), std::string::npos);
+}
+
+// A font whose characters all have one width is a monospaced X font, in its
+// name and its SPACING, as FreeType and fontconfig (what desktop tools list
+// fonts by) read it; one of several widths stays proportional.
+TEST(FontoutExportTest, FontOfOneWidthIsMonospaced) {
+  struct Case {
+    FontBuilder font;
+    std::string spacing;
+    std::string name;
+    std::string fontconfig;  // fontconfig's spacing: 100 monospaced, 0 proportional
+  };
+  FontBuilder mono = FontBuilder().Name("Term").Id(1000).Size(9, 6, 6);
+  mono.Glyph(9, 'A', {"#....#", ".####."});
+  const Case cases[] = {
+      {mono, "\nSPACING \"M\"\n", "-72-72-M-60-ISO10646-1", "100"},
+      {Patterns(), "\nSPACING \"P\"\n", "-72-72-P-", "0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.spacing);
+    TempDir dir;
+    c.font.Write(dir / "F.CVT");
+    ASSERT_EQ(RunTool("fontout", {dir / "F", dir / "f.bdf"}).exitCode, 0);
+    std::string bdf = ReadFile(dir / "f.09.bdf");
+    EXPECT_NE(bdf.find(c.spacing), std::string::npos);
+    EXPECT_NE(bdf.substr(0, bdf.find("\nSIZE")).find(c.name), std::string::npos)
+        << bdf.substr(0, 80);
+    EXPECT_EQ(ReadFontWithFreetype(dir / "f.09.bdf").fixedWidth,
+              c.spacing.find('M') != std::string::npos);
+    EXPECT_EQ(FontconfigSpacing(dir / "f.09.bdf"), c.fontconfig);
+  }
 }
 
 }  // namespace

@@ -111,11 +111,13 @@ TEST(FontoutTest, FaultySizeEndsTheRunAfterTheSoundOnes) {
   font.Write(dir / "f.cvt");
   RunResult toStdout = RunTool("fontout", {dir / "f.cvt"});
   EXPECT_EQ(toStdout.exitCode, 2);
-  EXPECT_EQ(toStdout.out, TwoSizesPicture() + "FATAL: font 4 is in wrong chain\n");
+  EXPECT_EQ(toStdout.out, TwoSizesPicture());
+  EXPECT_EQ(toStdout.err, "FATAL: font 4 is in wrong chain\n");
 
   RunResult toFile = RunTool("fontout", {dir / "f.cvt", dir / "out"});
   EXPECT_EQ(toFile.exitCode, 2);
-  EXPECT_EQ(toFile.out, "FATAL: font 4 is in wrong chain\n");
+  EXPECT_EQ(toFile.err, "FATAL: font 4 is in wrong chain\n");
+  EXPECT_EQ(toFile.out, "");
   EXPECT_EQ(ReadFile(dir / "out.FNT"), TwoSizesPicture());
 }
 
@@ -139,12 +141,14 @@ TEST(FontoutTest, PointSizeMessages) {
     c.font.Write(dir / "f.cvt");
     RunResult r = RunTool("fontout", {dir / "f.cvt"});
     EXPECT_EQ(r.exitCode, 2) << c.what;
-    EXPECT_EQ(r.out, "FATAL: " + c.message + "\n") << c.what;
+    EXPECT_EQ(r.err, "FATAL: " + c.message + "\n") << c.what;
+    EXPECT_EQ(r.out, "") << c.what;
     // Into a file: no sound size came before the fault, so no file is left
     // (an empty f.FNT would pass for the pictures of a font without sizes).
     RunResult toFile = RunTool("fontout", {"f", "/F"}, {.cwd = dir.path()});
     EXPECT_EQ(toFile.exitCode, 2) << c.what;
-    EXPECT_EQ(toFile.out, "FATAL: " + c.message + "\n") << c.what;
+    EXPECT_EQ(toFile.err, "FATAL: " + c.message + "\n") << c.what;
+    EXPECT_EQ(toFile.out, "") << c.what;
     EXPECT_EQ(dir.Files(), std::vector<std::string>{"f.cvt"}) << c.what;
   }
   // A font without point sizes is rightly empty: its file is written.
@@ -204,7 +208,8 @@ TEST(FontoutTest, NotAFontCreatesNoOutput) {
   CvtBuilder().GeosType(7).Class("Write Image V2.1").Chain(0, Pattern(100)).Write(dir / "DOC.CVT");
   RunResult r = RunTool("fontout", {"DOC", "/F"}, {.cwd = dir.path()});
   EXPECT_EQ(r.exitCode, 2);
-  EXPECT_EQ(r.out, "FATAL: not a font\n" + kUsageLine + "\n");
+  EXPECT_EQ(r.err, "FATAL: not a font\n" + kUsageLine + "\n");
+  EXPECT_EQ(r.out, "");
   EXPECT_EQ(dir.Files(), std::vector<std::string>{"DOC.CVT"});
 }
 
@@ -226,7 +231,8 @@ TEST(FontoutTest, CommandLineFaults) {
   for (const Case& c : cases) {
     RunResult r = RunTool("fontout", c.args, {.cwd = dir.path()});
     EXPECT_EQ(r.exitCode, 2) << c.message;
-    EXPECT_EQ(r.out, "FATAL: " + c.message + "\n" + kUsageLine + "\n");
+    EXPECT_EQ(r.err, "FATAL: " + c.message + "\n" + kUsageLine + "\n");
+    EXPECT_EQ(r.out, "");
   }
   EXPECT_EQ(dir.Files(), std::vector<std::string>{"TINY.CVT"});
 }
@@ -257,6 +263,7 @@ TEST(FontoutTest, FailedWriteToStandardOutputIsAnInternalFailure) {
   TwoSizes().Write(dir / "f.cvt");
   RunResult r = RunTool("fontout", {dir / "f.cvt"}, {.stdoutPath = "/dev/full"});
   EXPECT_EQ(r.exitCode, 3);
+  EXPECT_EQ(r.err, "FATAL: INTERN [Run-time error 101 at 0003:001C]\n");
 }
 
 }  // namespace

@@ -432,8 +432,8 @@ TEST_F(GrafoutScreenTest, StopLevelShowsTheErrorAndWaitsBeforeTheFatalLine) {
   Key("Escape");
   RunResult r = Finish();
   EXPECT_EQ(r.exitCode, 2);
-  EXPECT_EQ(r.out, "FATAL: ind[0] at 3 in $00\n");
-  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.err, "FATAL: ind[0] at 3 in $00\n");
+  EXPECT_EQ(r.out, "");
   EXPECT_FALSE(std::filesystem::exists(dir / "photo.PCX")) << "the faulty picture is not written";
 }
 
@@ -507,7 +507,8 @@ TEST_F(GrafoutScreenTest, UnwritablePictureFileIsShownOnTheScreenFirst) {
   Key("Return");
   RunResult r = Finish();
   EXPECT_EQ(r.exitCode, 2);
-  EXPECT_EQ(r.out, "FATAL: unable to create file missing/out.PCX\n");
+  EXPECT_EQ(r.err, "FATAL: unable to create file missing/out.PCX\n");
+  EXPECT_EQ(r.out, "");
 }
 
 TEST_F(GrafoutScreenTest, PaintingStripWithADirtyGapIsAcceptedWithG) {
@@ -570,7 +571,7 @@ TEST_F(GrafoutScreenTest, WindowShowsThePaintingAsItIsWrittenAtEveryLevel) {
       {"/1", {{"ERROR: #1 has wrong size", "Return"}}, 2, 48},
       // Only the strip's own 16 lines, as decoded.
       {"/2", {{prompt, "Return"}}, 0, 32},
-      // Black and white: the bitmap as decoded, dark grey on light grey.
+      // As complete, with the colours decoded and grey for the others.
       {"/3", {{prompt, "Return"}}, 0, 32},
       {"/4",
        {{error, "l"},
@@ -599,13 +600,14 @@ TEST_F(GrafoutScreenTest, WindowShowsThePaintingAsItIsWrittenAtEveryLevel) {
     // Nothing more than the file above the status line.
     for (int y = c.lines; y < 471; ++y)
       for (int x = 0; x < 640; ++x) ASSERT_EQ(shot.At(x, y), ShownColour(0)) << x << "," << y;
-    if (std::string(c.level) == "/3") {
-      // No colour of the damaged strip survives.
-      for (int y = 16; y < 32; ++y)
-        for (int x = 0; x < 640; ++x) {
-          const int colour = ColourNumberOf(shot.At(x, y));
-          ASSERT_TRUE(colour == 11 || colour == 15) << x << "," << y << ": " << colour;
-        }
+    if (std::string(c.level) == "/3" || std::string(c.level) == "/4") {
+      // Level 3: the damaged strip as complete with the colours it decoded,
+      // its first card row's; grey where decoding never reached.
+      Bytes complete = PaintStripBytes(7);
+      std::fill(complete.begin() + 1288 + 80, complete.end(), uint8_t{0xBF});
+      const std::vector<uint8_t> want = PaintPixels(complete);
+      ASSERT_EQ(shown.size(), 640u * 32);
+      EXPECT_TRUE(std::equal(want.begin(), want.end(), shown.begin() + 640 * 16));
     }
   }
 }
@@ -693,8 +695,8 @@ TEST_F(GrafoutScreenTest, ClosingTheWindowEndsTheRunLikeAFatalError) {
   ASSERT_EQ(closer.exitCode, 0) << closer.err;
   RunResult r = Finish();
   EXPECT_EQ(r.exitCode, 2);
-  EXPECT_EQ(r.out, "FATAL: window closed\n");
-  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.err, "FATAL: window closed\n") << "and nothing from Xlib";
+  EXPECT_EQ(r.out, "");
   EXPECT_FALSE(std::filesystem::exists(dir / "photo.PCX"));
 }
 
@@ -709,7 +711,7 @@ TEST_F(GrafoutScreenTest, ClosingTheWindowAtTheLastKeyEndsTheRunAsTheKeyWould) {
     std::vector<std::string> keyedWaits;  // answered with a key first
     std::string closedAt;
     int exitCode;
-    std::string out;
+    std::string err;  // standard output stays empty
     std::vector<std::string> files;
   };
   const Case cases[] = {
@@ -747,8 +749,8 @@ TEST_F(GrafoutScreenTest, ClosingTheWindowAtTheLastKeyEndsTheRunAsTheKeyWould) {
     RunResult r = Finish();
     window_.clear();
     EXPECT_EQ(r.exitCode, c.exitCode);
-    EXPECT_EQ(r.out, c.out);
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, c.err);
     EXPECT_EQ(dir.Files(), c.files);
   }
 }
@@ -775,8 +777,8 @@ TEST_P(GrafoutLostWindowTest, EndsTheRunLikeAFatalError) {
   RunResult r = Finish();
   EXPECT_LT(std::chrono::steady_clock::now() - began, 10s) << "no wait, no spin";
   EXPECT_EQ(r.exitCode, 2);
-  EXPECT_EQ(r.out, "FATAL: window closed\n");
-  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.err, "FATAL: window closed\n") << "and nothing from Xlib";
+  EXPECT_EQ(r.out, "");
   EXPECT_FALSE(std::filesystem::exists(dir / "photo.PCX"));
 }
 
@@ -807,9 +809,10 @@ TEST(GrafoutNoDisplayTest, WithoutDisplayTheRunEndsWithTheReason) {
     args.insert(args.end(), {ToolPath("grafout"), c.input, "/F"});
     RunResult r = RunProgram("/usr/bin/env", args, {.cwd = dir.path()});
     EXPECT_EQ(r.exitCode, 2);
-    EXPECT_EQ(r.err, "") << "nothing on standard error, SDL's probes included";
-    EXPECT_EQ(r.out.rfind("FATAL: ", 0), 0u) << r.out;
-    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+    // The reason alone on standard error: none of SDL's probes.
+    EXPECT_EQ(r.err.rfind("FATAL: ", 0), 0u) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_EQ(r.out, "");
     EXPECT_EQ(dir.Files(), (std::vector<std::string>{"PAINT.CVT", "PHOTO.CVT"})) << "no PCX file";
   }
 }

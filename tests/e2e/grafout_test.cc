@@ -80,7 +80,8 @@ TEST_F(GrafoutTest, FaultyScrapByLevel) {
 
   RunResult r = Run({"bad", "/Q1", "/F"});
   EXPECT_EQ(r.exitCode, 2);
-  EXPECT_EQ(r.out, "MY PHOTO \nFATAL: $00 has wrong size\n");
+  EXPECT_EQ(r.out, "MY PHOTO ");
+  EXPECT_EQ(r.err, "FATAL: $00 has wrong size\n");
   EXPECT_FALSE(FileExists(dir / "bad.PCX"));
 
   // Level 3, the default without the screen: the bitmap in dark grey on light grey.
@@ -107,7 +108,8 @@ TEST_F(GrafoutTest, ScrapWithoutWidthAtLevelTwo) {
   Scrap(BitmapBuilder(0, 8).Build()).Write(dir / "zero.cvt");
   RunResult r = Run({"zero", "/Q2", "/F"});
   EXPECT_EQ(r.exitCode, 2);
-  EXPECT_EQ(r.out, "MY PHOTO \nFATAL: no width for pcx file\n");
+  EXPECT_EQ(r.out, "MY PHOTO ");
+  EXPECT_EQ(r.err, "FATAL: no width for pcx file\n");
 }
 
 CvtBuilder Album(const std::string& cls, const std::map<int, Bytes>& chains) {
@@ -219,7 +221,8 @@ TEST_F(GrafoutTest, ClassesAndVersions) {
       EXPECT_EQ(r.exitCode, 0) << r.out;
     } else {
       EXPECT_EQ(r.exitCode, 2);
-      EXPECT_EQ(r.out, "FATAL: not a graphic file\n");
+      EXPECT_EQ(r.err, "FATAL: not a graphic file\n");
+      EXPECT_EQ(r.out, "");
     }
   }
 }
@@ -272,7 +275,8 @@ TEST_F(GrafoutTest, FaultyStripByLevel) {
   // ends a valid file.
   RunResult r = Run({"bad", "/Q1", "/F"});
   EXPECT_EQ(r.exitCode, 2);
-  EXPECT_EQ(r.out, "MONA ..\nFATAL: #1 has wrong size\n");
+  EXPECT_EQ(r.out, "MONA ..");
+  EXPECT_EQ(r.err, "FATAL: #1 has wrong size\n");
   std::vector<uint8_t> expected = first;
   for (int y = 0; y < 32; ++y) {
     for (int x = 0; x < 640; ++x) {
@@ -308,38 +312,61 @@ TEST_F(GrafoutTest, FaultyStripByLevel) {
   EXPECT_EQ(PilCheck("bad.PCX", 640, 48, level3), "ok\n");
 }
 
-TEST_F(GrafoutTest, HarmlessRepeatZeroInAStripByLevel) {
-  // A repeat code 128 in front of an otherwise correct strip: the strip is
-  // complete and carries its own colours; only its message is set.
+TEST_F(GrafoutTest, HarmlessCodesInAStripByLevel) {
+  // A repeat code 128 in front of an otherwise correct strip, or an empty
+  // literal run inside one: the strip is decoded whole and carries its own
+  // colours; only its message is set. Levels 2 and 3 (the quiet default)
+  // write it as the painting has it.
   Bytes strip = PaintStripBytes(9);
-  Painting({{0, PaintBuilder().Raw({128, 0x55}).Encode(strip).Build()}}).Write(dir / "rep.cvt");
+  Bytes inside = PaintBuilder().Encode(Bytes(strip.begin(), strip.begin() + 356)).Build();
+  const std::string emptyRun = "ind[0] at " + std::to_string(inside.size()) + " in #0";
+  inside.push_back(0);
+  const Bytes rest = PaintBuilder().Encode(Bytes(strip.begin() + 356, strip.end())).Build();
+  inside.insert(inside.end(), rest.begin(), rest.end());
+  struct Case {
+    Bytes chain;
+    std::string message;
+  };
+  const Case cases[] = {
+      {PaintBuilder().Raw({128, 0x55}).Encode(strip).Build(), "rep[0] at 0 in #0"},
+      {inside, emptyRun},
+  };
   std::vector<uint8_t> pixels = PaintPixels(strip);
-
-  RunResult r = Run({"rep", "/Q2", "/F"});
-  EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.out, "MONA .\n");
-  EXPECT_EQ(PilCheck("rep.PCX", 640, 16, pixels), "ok\n");
-
-  r = Run({"rep", "/Q1", "/F"});
-  EXPECT_EQ(r.exitCode, 2);
-  EXPECT_EQ(r.out, "MONA .\nFATAL: rep[0] at 0 in #0\n");
-  EXPECT_EQ(PilCheck("rep.PCX", 640, 16, pixels), "ok\n") << "the faulty strip ends the file";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    Painting({{0, c.chain}}).Write(dir / "rep.cvt");
+    for (const char* level : {"/Q", "/Q2", "/Q3"}) {
+      SCOPED_TRACE(level);
+      RunResult r = Run({"rep", level, "/F"});
+      EXPECT_EQ(r.exitCode, 0);
+      EXPECT_EQ(r.out, "MONA .\n");
+      EXPECT_EQ(PilCheck("rep.PCX", 640, 16, pixels), "ok\n");
+    }
+    RunResult r = Run({"rep", "/Q1", "/F"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.out, "MONA .");
+    EXPECT_EQ(r.err, "FATAL: " + c.message + "\n");
+    EXPECT_EQ(PilCheck("rep.PCX", 640, 16, pixels), "ok\n") << "the faulty strip ends the file";
+  }
 }
 
 TEST_F(GrafoutTest, PaintingFaults) {
   Painting({}).Write(dir / "none.cvt");
   RunResult r = Run({"none", "/Q", "/F"});
   EXPECT_EQ(r.exitCode, 2);
-  EXPECT_EQ(r.out, "MONA \nFATAL: empty painting\n");
+  EXPECT_EQ(r.out, "MONA ");
+  EXPECT_EQ(r.err, "FATAL: empty painting\n");
   EXPECT_FALSE(FileExists(dir / "none.PCX")) << "a file never finished is not left behind";
   // The file is created before any chain is examined: its failure comes first.
   r = Run({"none", "/Q", dir / "no/such/dir/out"});
-  EXPECT_EQ(r.out, "MONA \nFATAL: unable to create file " + (dir / "no/such/dir/out.PCX") + "\n");
+  EXPECT_EQ(r.out, "MONA ");
+  EXPECT_EQ(r.err, "FATAL: unable to create file " + (dir / "no/such/dir/out.PCX") + "\n");
 
   Painting({{0, {}}}).Write(dir / "p.cvt");
   r = Run({"p", "/Q", dir / "no/such/dir/out"});
   EXPECT_EQ(r.exitCode, 2);
-  EXPECT_EQ(r.out, "MONA \nFATAL: unable to create file " + (dir / "no/such/dir/out.PCX") + "\n");
+  EXPECT_EQ(r.out, "MONA ");
+  EXPECT_EQ(r.err, "FATAL: unable to create file " + (dir / "no/such/dir/out.PCX") + "\n");
 }
 
 TEST_F(GrafoutTest, FullDiskIsAnInternalFailure) {
@@ -347,7 +374,8 @@ TEST_F(GrafoutTest, FullDiskIsAnInternalFailure) {
   std::filesystem::create_symlink("/dev/full", dir / "full.PCX");
   RunResult r = Run({"p", "/Q", "full"});
   EXPECT_EQ(r.exitCode, 3);
-  EXPECT_NE(r.out.find("FATAL: INTERN [Run-time error 101"), std::string::npos) << r.out;
+  EXPECT_EQ(r.err, "FATAL: unable to write full.PCX [No space left on device]\n");
+  EXPECT_EQ(r.out, "MONA .");
 }
 
 TEST_F(GrafoutTest, CommandLine) {
@@ -356,28 +384,24 @@ TEST_F(GrafoutTest, CommandLine) {
   struct Case {
     std::vector<std::string> args;
     int code;
-    std::string out;  // the whole output, or its first line for usage screens
+    std::string out, err;  // the whole of each stream
   };
   const Case cases[] = {
-      {{"pic", "out", "/F"}, 2, "FATAL: too many arguments\n" + usage + "\n"},
-      {{"pic", "a", "b"}, 2, "FATAL: too many arguments\n" + usage + "\n"},
-      {{"pic", "/"}, 2, "FATAL: unknown option /\n" + usage + "\n"},
-      {{"pic", "/QX"}, 2, "FATAL: unknown option /QX\n" + usage + "\n"},
-      {{"pic", "-qn2e"}, 0, "MY PHOTO .\n"},
-      {{"missing", "/Q"}, 2, ""},
+      {{"pic", "out", "/F"}, 2, "", "FATAL: too many arguments\n" + usage + "\n"},
+      {{"pic", "a", "b"}, 2, "", "FATAL: too many arguments\n" + usage + "\n"},
+      {{"pic", "/"}, 2, "", "FATAL: unknown option /\n" + usage + "\n"},
+      {{"pic", "/QX"}, 2, "", "FATAL: unknown option /QX\n" + usage + "\n"},
+      {{"pic", "-qn2e"}, 0, "MY PHOTO .\n", ""},
+      // The usage line: before the file is open.
+      {{"missing", "/Q"}, 2, "", "FATAL: unable to open file\n" + usage + "\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0] + " " + c.args[1]);
     RunResult r = Run(c.args);
     EXPECT_EQ(r.exitCode, c.code);
-    if (!c.out.empty()) {
-      EXPECT_EQ(r.out, c.out);
-    }
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, c.err);
   }
-  RunResult missing = Run({"missing", "/Q"});
-  EXPECT_EQ(missing.out.rfind("FATAL: ", 0), 0u) << missing.out;
-  EXPECT_NE(missing.out.find(usage), std::string::npos) << "before the file is open";
 
   // The usage screen itself is checked in the baseline suite.
   const std::string screen = Run({"/?"}).out;
@@ -470,7 +494,8 @@ TEST_F(GrafoutTest, PngHoldsThePixelsOfThePcx) {
     EXPECT_EQ(pcx.exitCode, c.code) << pcx.out;
     EXPECT_EQ(png.exitCode, c.code) << png.out;
     EXPECT_EQ(png.out, pcx.out);
-    EXPECT_EQ(png.err, "");
+    EXPECT_EQ(png.err, pcx.err);
+    EXPECT_EQ(pcx.err, c.code == 0 ? "" : "FATAL: #1 has wrong size\n");
     std::vector<std::string> files{"in.cvt"};
     for (const auto& [pngName, pcxName] : c.pictures) {
       EXPECT_EQ(PilSamePixels(run / pngName, run / pcxName), "PNG P ok\n") << pngName;
@@ -533,7 +558,8 @@ TEST_F(GrafoutTest, PngNamesAndTheOptionP) {
   // /P with /F and an output name is still one name too many.
   RunResult r = Run({"pic", "OUT", "/P", "/F"});
   EXPECT_EQ(r.exitCode, 2);
-  EXPECT_EQ(r.out, "FATAL: too many arguments\nGRAFOUT [/?] input [output] [options]\n");
+  EXPECT_EQ(r.err, "FATAL: too many arguments\nGRAFOUT [/?] input [output] [options]\n");
+  EXPECT_EQ(r.out, "");
 }
 
 TEST_F(GrafoutTest, UnwritablePng) {
@@ -541,21 +567,23 @@ TEST_F(GrafoutTest, UnwritablePng) {
   // No such directory: the PCX writer's message, with the PNG's name.
   RunResult r = Run({"p", "/Q", "/P", dir / "no/such/dir/out"});
   EXPECT_EQ(r.exitCode, 2);
-  EXPECT_EQ(r.out, "MONA \nFATAL: unable to create file " + (dir / "no/such/dir/out.PNG") + "\n");
+  EXPECT_EQ(r.out, "MONA ");
+  EXPECT_EQ(r.err, "FATAL: unable to create file " + (dir / "no/such/dir/out.PNG") + "\n");
 
-  // A full disk: an internal failure, nothing on standard error.
+  // A full disk: an internal failure.
   std::filesystem::create_symlink("/dev/full", dir / "full.PNG");
   r = Run({"p", "/Q", "/P", "full"});
   EXPECT_EQ(r.exitCode, 3);
-  EXPECT_NE(r.out.find("FATAL: INTERN [Run-time error 101"), std::string::npos) << r.out;
-  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.err, "FATAL: unable to write full.PNG [No space left on device]\n");
+  EXPECT_EQ(r.out, "MONA .");
 
   // A directory the user may not write to (the run as an ordinary user).
   TempDir locked(TempDir::Access::Everyone);
   WriteBytes(locked / "p.cvt", ReadBytes(dir / "p.cvt"));
   r = RunTool("grafout", {"p", "/Q", "/P", "/F"}, {.cwd = locked.path(), .asNobody = true});
   EXPECT_EQ(r.exitCode, 2);
-  EXPECT_EQ(r.out, "MONA \nFATAL: unable to create file p.PNG\n");
+  EXPECT_EQ(r.out, "MONA ");
+  EXPECT_EQ(r.err, "FATAL: unable to create file p.PNG\n");
   EXPECT_EQ(locked.Files(), (std::vector<std::string>{"p.cvt"}));
 }
 
@@ -574,20 +602,21 @@ TEST_F(GrafoutTest, PictureWithoutLinesLeavesNoFile) {
       .Write(dir / "wide.cvt");
   struct Case {
     std::vector<std::string> args;
-    std::string out;
+    std::string out, err;
     std::string absent;
   };
   const Case cases[] = {
-      {{"flat", "/Q", "/F"}, "MY PHOTO \nFATAL: no height for pcx file\n", "flat.PCX"},
-      {{"flat", "/Q", "/P", "/F"}, "MY PHOTO \nFATAL: no height for png file\n", "flat.PNG"},
-      {{"wide", "/Q", "/2", "/F"}, "HOLIDAY .\nFATAL: $42 too wide\n", "wide.P42"},
-      {{"wide", "/Q", "/3", "/F"}, "HOLIDAY .\nFATAL: $42 too wide\n", "wide.P42"},
-      {{"wide", "/Q", "/3", "/P", "/F"}, "HOLIDAY .\nFATAL: $42 too wide\n", "wide.42.PNG"},
+      {{"flat", "/Q", "/F"}, "MY PHOTO ", "FATAL: no height for pcx file\n", "flat.PCX"},
+      {{"flat", "/Q", "/P", "/F"}, "MY PHOTO ", "FATAL: no height for png file\n", "flat.PNG"},
+      {{"wide", "/Q", "/2", "/F"}, "HOLIDAY .", "FATAL: $42 too wide\n", "wide.P42"},
+      {{"wide", "/Q", "/3", "/F"}, "HOLIDAY .", "FATAL: $42 too wide\n", "wide.P42"},
+      {{"wide", "/Q", "/3", "/P", "/F"}, "HOLIDAY .", "FATAL: $42 too wide\n", "wide.42.PNG"},
   };
   for (const Case& c : cases) {
     RunResult r = Run(c.args);
     EXPECT_EQ(r.exitCode, 2) << c.args[0];
     EXPECT_EQ(r.out, c.out) << c.args[0];
+    EXPECT_EQ(r.err, c.err) << c.args[0];
     EXPECT_EQ(dir.Files(), (std::vector<std::string>{"flat.cvt", "wide.cvt"})) << c.absent;
   }
 }
@@ -626,13 +655,14 @@ TEST_F(GrafoutTest, ScrapSizesByLevel) {
     Scrap(chain).Write(dir / "pic.cvt");
     RunResult r = Run({"pic", c.level, "/F"});
     EXPECT_EQ(r.exitCode, c.exitCode);
-    EXPECT_EQ(r.err, "");
     if (c.fatal.empty()) {
+      EXPECT_EQ(r.err, "");
       EXPECT_EQ(r.out, "MY PHOTO .\n");
       EXPECT_EQ(PilCheck("pic.PCX", c.width * 8, c.height, ScrapReference(c.width, c.height)),
                 "ok\n");
     } else {
-      EXPECT_EQ(r.out, "MY PHOTO \nFATAL: " + c.fatal + "\n");
+      EXPECT_EQ(r.out, "MY PHOTO ");
+      EXPECT_EQ(r.err, "FATAL: " + c.fatal + "\n");
       EXPECT_EQ(dir.Files(), (std::vector<std::string>{"pic.cvt"}));
     }
   }
@@ -645,8 +675,8 @@ TEST_F(GrafoutTest, ScrapSizesByLevel) {
   Scrap(padded).Write(dir / "pic.cvt");
   RunResult stopped = Run({"pic", "/Q1", "/F"});
   EXPECT_EQ(stopped.exitCode, 2);
-  EXPECT_EQ(stopped.out,
-            "MY PHOTO \nFATAL: rep[0] at " + std::to_string(end + 5000 - 2) + " in $00\n");
+  EXPECT_EQ(stopped.out, "MY PHOTO ");
+  EXPECT_EQ(stopped.err, "FATAL: rep[0] at " + std::to_string(end + 5000 - 2) + " in $00\n");
 
   // Without an output file there is nothing a missing line could spoil: a
   // too-wide scrap at level 3 is passed over as any damaged one is.
@@ -662,8 +692,9 @@ TEST_F(GrafoutTest, ScreenRunWithoutDisplayIsFatal) {
   RunResult r = RunTool("grafout", {"pic", "/N"},
                         {.cwd = dir.path(), .env = {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}}});
   EXPECT_EQ(r.exitCode, 2);
-  EXPECT_EQ(r.out.rfind("FATAL: ", 0), 0u) << r.out;
-  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.err.rfind("FATAL: ", 0), 0u) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  EXPECT_EQ(r.out, "");
 }
 
 }  // namespace

@@ -18,6 +18,22 @@ namespace {
 const std::string kUsageLine = "IMGVIEW [/?] image\n";
 const std::string kPrompt = " TR SK :";
 
+// The dialogue as a person reads it: its out is the transcript of both
+// streams in one place, in the order they came. Run again with the streams
+// apart, the report holds all but the ERROR lines, which come on standard
+// error in the same order.
+RunResult Dialogue(const std::vector<std::string>& args, const std::string& answers,
+                   RunOptions options = {}) {
+  options.input = answers;
+  RunResult apart = RunTool("imgview", args, options);
+  options.stderrToStdout = true;
+  RunResult together = RunTool("imgview", args, options);
+  EXPECT_EQ(apart.exitCode, together.exitCode);
+  EXPECT_EQ(apart.out, ReportLines(together.out));
+  EXPECT_EQ(apart.err, DiagnosticLines(together.out));
+  return together;
+}
+
 class ImgviewTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -29,7 +45,7 @@ class ImgviewTest : public ::testing::Test {
     image = disk.Write(dir / "work.d64");
   }
   RunResult View(const std::string& answers, const std::string& path = "") {
-    return RunTool("imgview", {path.empty() ? image : path}, {.input = answers});
+    return Dialogue({path.empty() ? image : path}, answers);
   }
   // The hex dump of a block of the image as written (with its block map).
   std::string Dump(Ts ts) {
@@ -49,7 +65,7 @@ TEST_F(ImgviewTest, UsageAndCommandLine) {
   EXPECT_EQ(usage.out, RunTool("imgview", {"/?"}).out);
   struct Case {
     std::vector<std::string> args;
-    std::string out;
+    std::string err;  // standard output stays empty
   };
   const Case cases[] = {
       {{"/x"}, "FATAL: unknown option /x\n" + kUsageLine},
@@ -60,10 +76,11 @@ TEST_F(ImgviewTest, UsageAndCommandLine) {
   for (const Case& c : cases) {
     RunResult r = RunTool("imgview", c.args);
     EXPECT_EQ(r.exitCode, 2);
-    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.out, "");
   }
   // Further names are ignored; the extension is added.
-  RunResult r = RunTool("imgview", {dir / "work", "other", "names"}, {.input = "-1\n"});
+  RunResult r = Dialogue({dir / "work", "other", "names"}, "-1\n");
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.out, dir / "work.D64" + " [1541 mode]\n" + kPrompt + "-1\n");
 }
@@ -74,12 +91,14 @@ TEST_F(ImgviewTest, ImageFaults) {
   noMark[357 * 256 + 166] = 'B';
   noMark[357 * 256 + 0] = 17;  // nor a link to the directory track
   WriteBytes(dir / "nomark.d64", noMark);
-  RunResult r = View("", dir / "short.d64");
+  RunResult r = RunTool("imgview", {dir / "short.d64"});
   EXPECT_EQ(r.exitCode, 2);
-  EXPECT_EQ(r.out, "FATAL: neither c1541 nor c1571 image [size]\n" + kUsageLine);
-  r = View("", dir / "nomark.d64");
+  EXPECT_EQ(r.err, "FATAL: neither c1541 nor c1571 image [size]\n" + kUsageLine);
+  EXPECT_EQ(r.out, "");
+  r = RunTool("imgview", {dir / "nomark.d64"});
   EXPECT_EQ(r.exitCode, 2);
-  EXPECT_EQ(r.out, "FATAL: neither c1541 nor c1571 image [BAM]\n" + kUsageLine);
+  EXPECT_EQ(r.err, "FATAL: neither c1541 nor c1571 image [BAM]\n" + kUsageLine);
+  EXPECT_EQ(r.out, "");
 }
 
 TEST_F(ImgviewTest, ZeroFollowsTheLinkFromTheHeaderBlockOn) {
@@ -115,7 +134,7 @@ TEST_F(ImgviewTest, SecondSideOfA1571) {
   d71.Block({36, 0})[7] = 0x36;
   d71.Block({70, 16})[9] = 0x70;
   std::string path = d71.Write(dir / "big.d64");
-  RunResult r = RunTool("imgview", {path}, {.input = "36 0\n70 16\n70 17\n71 0\n"});
+  RunResult r = Dialogue({path}, "36 0\n70 16\n70 17\n71 0\n");
   EXPECT_EQ(r.exitCode, 0);
   auto dump = [&](Ts ts) {
     auto b = d71.Block(ts);
@@ -136,7 +155,7 @@ TEST_F(ImgviewTest, A1581ImageWithErrorBytes) {
   d81.SetLink({40, 3}, {1, 39});
   d81.ErrorByte({1, 39}, 5).ErrorByte({2, 0}, 0);
   std::string path = d81.Write(dir / "work.d81");
-  RunResult r = RunTool("imgview", {path}, {.input = "0\n0\n0\n0\n80 39\n81 0\n1 40\n2 0\n"});
+  RunResult r = Dialogue({path}, "0\n0\n0\n0\n80 39\n81 0\n1 40\n2 0\n");
   EXPECT_EQ(r.exitCode, 0);
   Bytes built = d81.Build();
   auto dump = [&](Ts ts) {
@@ -159,7 +178,7 @@ TEST_F(ImgviewTest, FortyTracksAndAProtectedHeader) {
   h[165] = '1';
   h[166] = 'H';
   std::string path = d40.Write(dir / "forty.d64");
-  RunResult r = RunTool("imgview", {path}, {.input = "40 16\n41 0\n36 17\n"});
+  RunResult r = Dialogue({path}, "40 16\n41 0\n36 17\n");
   EXPECT_EQ(r.exitCode, 0);
   auto b = d40.Block({40, 16});
   EXPECT_EQ(r.out, path + " [1541 mode]\n" + kPrompt + "40 16\n" +
@@ -175,7 +194,7 @@ TEST_F(ImgviewTest, ReadOnlyImageIsMarked) {
   std::string shared = open / "work.d64";
   WriteBytes(shared, ReadBytes(image));
   ASSERT_EQ(chmod(shared.c_str(), 0444), 0);
-  RunResult r = RunTool("imgview", {shared}, {.input = "-1\n", .asNobody = true});
+  RunResult r = Dialogue({shared}, "-1\n", {.asNobody = true});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.out, shared + " [1541 mode] RO\n" + kPrompt + "-1\n");
 }

@@ -48,7 +48,7 @@ TEST(LongFilesTest, EveryToolReadsTheLongFilesYankWrites) {
   b.Write(dir / "long.d81");
   RunResult r = RunTool("yank", {"long.d81"}, {.cwd = dir.path()});
   ASSERT_EQ(r.exitCode, 0) << r.out;
-  ASSERT_EQ(r.out.find("ERROR"), std::string::npos) << r.out;
+  ASSERT_EQ(r.err, "");
   for (const char* name : {"PHOTO.CVT", "LETTER.CVT", "HUGE.CVT"}) {
     ASSERT_EQ(ReadBytes(dir / name).size() > 762 + kOldBufferSize, true) << name;
   }
@@ -56,7 +56,7 @@ TEST(LongFilesTest, EveryToolReadsTheLongFilesYankWrites) {
   auto run = [&](const std::string& tool, const std::vector<std::string>& args) {
     RunResult got = RunTool(tool, args, {.cwd = dir.path()});
     EXPECT_EQ(got.exitCode, 0) << tool << ": " << got.out.substr(0, 300);
-    EXPECT_EQ(got.out.find("FATAL"), std::string::npos) << tool << ": " << got.out.substr(0, 300);
+    EXPECT_EQ(got.err, "") << tool;
     return got;
   };
   EXPECT_EQ(run("chainout", {"PHOTO", "0"}).out, std::string(scrap.begin(), scrap.end()));

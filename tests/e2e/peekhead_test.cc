@@ -32,6 +32,24 @@ TEST(PeekheadTest, ReportOfAnApplication) {
   EXPECT_EQ(r.out, expected);
 }
 
+// Bytes after the last record, which every reader ignores, are counted at
+// the end of the report: a record's count made smaller leaves them there.
+TEST(PeekheadTest, BytesAfterTheLastRecordAreCounted) {
+  TempDir dir;
+  Bytes shrunk = CvtBuilder().Chain(0, Pattern(3 * 254)).Chain(1, Pattern(254, 2)).Build();
+  shrunk[508] = 1;  // record 0's block count: 3 blocks said to be 1
+  WriteBytes(dir / "SHRUNK.CVT", shrunk);
+  CvtBuilder().Chain(0, Pattern(300)).Write(dir / "SOUND.CVT");
+  RunResult r = RunTool("peekhead", {"shrunk"}, {.cwd = dir.path()});
+  EXPECT_EQ(r.exitCode, 0);
+  const std::string last = "Info text: \n508 bytes after the last record\n";
+  ASSERT_GE(r.out.size(), last.size());
+  EXPECT_EQ(r.out.substr(r.out.size() - last.size()), last);
+  r = RunTool("peekhead", {"sound"}, {.cwd = dir.path()});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out.substr(r.out.size() - 12), "Info text: \n");
+}
+
 // A control character in the name typed (or found by DISPATCH) is shown as
 // "?": a line break or an escape sequence never reaches the terminal.
 TEST(PeekheadTest, ControlCharactersOfTheNameShowAsQuestionMarks) {
@@ -58,7 +76,7 @@ TEST(PeekheadTest, DamagedFilesAfterTheInfoBlock) {
     const char* what;
     CvtBuilder file;
     int exitCode;
-    std::string after;  // what follows the page; the page itself when it is shown
+    std::string err;  // the diagnostic after the page; the page itself when it is shown
   };
   Case cases[] = {
       {"chains cut", base().Chain(0, Bytes(600, 1)).TruncateTo(900), 0, corrupted},
@@ -75,7 +93,8 @@ TEST(PeekheadTest, DamagedFilesAfterTheInfoBlock) {
     EXPECT_EQ(r.exitCode, c.exitCode) << c.what;
     std::string page = c.exitCode == 0 ? sound.out : "";
     if (std::string(c.what).starts_with("sequential")) page.replace(page.find("VLIR"), 4, "SEQ");
-    EXPECT_EQ(r.out, page + c.after) << c.what;
+    EXPECT_EQ(r.out, page) << c.what;
+    EXPECT_EQ(r.err, c.err) << c.what;
   }
 }
 
@@ -84,9 +103,11 @@ TEST(PeekheadTest, CommandLineErrors) {
   TempDir dir;
   RunResult r = RunTool("peekhead", {"a", "b"}, {.cwd = dir.path()});
   EXPECT_EQ(r.exitCode, 2);
-  EXPECT_EQ(r.out, "FATAL: too many arguments\nPEEKHEAD [/?] filename [options]\n");
+  EXPECT_EQ(r.err, "FATAL: too many arguments\nPEEKHEAD [/?] filename [options]\n");
+  EXPECT_EQ(r.out, "");
   r = RunTool("peekhead", {"nothing"}, {.cwd = dir.path()});
-  EXPECT_EQ(r.out, "FATAL: unable to open file\nPEEKHEAD [/?] filename [options]\n");
+  EXPECT_EQ(r.err, "FATAL: unable to open file\nPEEKHEAD [/?] filename [options]\n");
+  EXPECT_EQ(r.out, "");
 }
 
 }  // namespace

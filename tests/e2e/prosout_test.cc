@@ -94,8 +94,9 @@ TEST_F(ProsoutTest, NameBeginningWithDashAfterDoubleDash) {
   EXPECT_NE(ReadFile(dir / "---INFO-.TXT").find("info"), std::string::npos);
   RunResult refused = Run({"---INFO-.CVT", "/F"});
   EXPECT_EQ(refused.exitCode, 2);
-  EXPECT_EQ(refused.out,
+  EXPECT_EQ(refused.err,
             "FATAL: unknown option ---INFO-.CVT\nPROSOUT [/?] input [output] [options]\n");
+  EXPECT_EQ(refused.out, "");
 }
 
 TEST_F(ProsoutTest, VerboseMarkup) {
@@ -209,7 +210,7 @@ TEST_F(ProsoutTest, CommandLineErrors) {
   struct Case {
     std::vector<std::string> args;
     int code;
-    std::string out;
+    std::string err;  // standard output stays empty
   };
   const Case cases[] = {
       {{"letter", "out", "/F"}, 2, "FATAL: too many arguments\n" + usage},
@@ -224,7 +225,8 @@ TEST_F(ProsoutTest, CommandLineErrors) {
     RunResult r = Run(c.args);
     EXPECT_EQ(r.exitCode, c.code) << c.args[0] << " " << c.args.back();
     if (c.code == 2) {
-      EXPECT_EQ(r.out, c.out);
+      EXPECT_EQ(r.err, c.err);
+      EXPECT_EQ(r.out, "");
     }
     EXPECT_EQ(dir.Files(), std::vector<std::string>{"letter.cvt"});
   }
@@ -282,7 +284,8 @@ TEST_F(ProsoutTest, RefusedFilesCreateNoOutput) {
     c.file.Write(dir / "in.cvt");
     RunResult r = Run({"in", "out"});
     EXPECT_EQ(r.exitCode, 2);
-    EXPECT_EQ(r.out, "FATAL: " + c.message + "\n") << "no usage line once the input is open";
+    EXPECT_EQ(r.err, "FATAL: " + c.message + "\n") << "no usage line once the input is open";
+    EXPECT_EQ(r.out, "") << "no usage line once the input is open";
     EXPECT_EQ(dir.Files(), std::vector<std::string>{"in.cvt"});
   }
 }
@@ -293,12 +296,14 @@ TEST_F(ProsoutTest, FatalErrorLeavesTheOutputUnfinished) {
   doc.Write(dir / "cut.cvt");
   RunResult r = Run({"cut", "/v", "/f"});
   EXPECT_EQ(r.exitCode, 2);
-  EXPECT_EQ(r.out, "FATAL: bad ruler escape\n");
+  EXPECT_EQ(r.err, "FATAL: bad ruler escape\n");
+  EXPECT_EQ(r.out, "");
   EXPECT_EQ(ReadFile(dir / "cut.TXT"), CrLf({"### Write Image V2.0: TEST", "### page 1", "kept"}));
 
   r = Run({"cut"});
   EXPECT_EQ(r.exitCode, 2);
-  EXPECT_EQ(r.out, "kept\r\nFATAL: bad ruler escape\n");
+  EXPECT_EQ(r.out, "kept\r\n");
+  EXPECT_EQ(r.err, "FATAL: bad ruler escape\n");
 }
 
 TEST_F(ProsoutTest, ScrapsAlbumsAndNotes) {
@@ -328,10 +333,12 @@ TEST_F(ProsoutTest, FailedWritesAreInternalFailures) {
   Letter().Write(dir / "letter.cvt");
   RunResult r = Run({"letter"}, {.stdoutPath = "/dev/full"});
   EXPECT_EQ(r.exitCode, 3);
+  EXPECT_EQ(r.err, "FATAL: INTERN [Run-time error 101 at 0003:001C]\n");
 
   r = Run({"letter", "nodir/out"});
   EXPECT_EQ(r.exitCode, 2);
-  EXPECT_EQ(r.out, "FATAL: unable to create file nodir/out.TXT\n");
+  EXPECT_EQ(r.err, "FATAL: unable to create file nodir/out.TXT\n");
+  EXPECT_EQ(r.out, "");
 }
 
 TEST_F(ProsoutTest, SixtyOnePagesOfVersionOne) {
@@ -409,16 +416,19 @@ TEST_F(ProsoutTest, RichFormsFailAsTextDoes) {
   for (const std::string name : {"cut.html", "cut.rtf"}) {
     RunResult r = Run({"cut", name});
     EXPECT_EQ(r.exitCode, 2);
-    EXPECT_EQ(r.out, "FATAL: bad ruler escape\n");
+    EXPECT_EQ(r.err, "FATAL: bad ruler escape\n");
+    EXPECT_EQ(r.out, "");
     // Written as far as it went: the finished paragraph is there.
     EXPECT_NE(ReadFile(dir / name).find("kept"), std::string::npos) << name;
   }
   RunResult r = Run({"cut", "nodir/out.html"});
   EXPECT_EQ(r.exitCode, 2);
-  EXPECT_EQ(r.out, "FATAL: unable to create file nodir/out.html\n");
+  EXPECT_EQ(r.err, "FATAL: unable to create file nodir/out.html\n");
+  EXPECT_EQ(r.out, "");
   WriteImageFile("2.2").Write(dir / "new.cvt");
   r = Run({"new", "new.rtf"});
-  EXPECT_EQ(r.out, "FATAL: unsupported text version\n");
+  EXPECT_EQ(r.err, "FATAL: unsupported text version\n");
+  EXPECT_EQ(r.out, "");
   EXPECT_FALSE(std::filesystem::exists(dir / "new.rtf"));
 }
 

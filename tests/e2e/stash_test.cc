@@ -204,6 +204,20 @@ TEST_F(StashTest, NewDisks) {
   }());
 }
 
+// A file of no bytes goes on as one block that holds none, and comes back
+// from YANK as a file of no bytes; cbmconvert reads it so too.
+TEST_F(StashTest, AnEmptyFileComesBackEmpty) {
+  WriteFile(work / "ZERO.PRG", "");
+  RunResult r = Stash({"d.d64", "ZERO.PRG"});
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  TempDir back;
+  RunResult y = Yank({work / "d.d64"}, back.path());
+  EXPECT_EQ(y.exitCode, 0);
+  EXPECT_EQ(y.out.substr(y.out.find('\n') + 1), "\"ZERO\" -> ZERO.PRG\n");
+  EXPECT_EQ(back.Files(), std::vector<std::string>{"ZERO.PRG"});
+  EXPECT_EQ(ReadBytes(back / "ZERO.PRG"), Bytes{});
+}
+
 // YANK gives back the host name a plain file went on under wherever its
 // names can hold it: at most eight characters of its set, in capitals.
 TEST_F(StashTest, YankGivesBackTheHostNames) {
@@ -234,6 +248,128 @@ TEST_F(StashTest, YankGivesBackTheHostNames) {
   }
 }
 
+// ---- runs at the same time --------------------------------------------------
+
+// Two loops of runs onto one image at once: each run reads the image,
+// writes a new one and renames it over the old; without a lock for the
+// whole of that, a run renames over a file it never read and files vanish.
+TEST_F(StashTest, TwoLoopsOfRunsOnOneImageLoseNoFile) {
+  constexpr int kRuns = 25;
+  for (int i = 1; i <= kRuns; ++i) {
+    for (const char* loop : {"A", "B"}) {
+      std::string name = loop + std::to_string(i);
+      WriteFile(work / (name + ".PRG"), name);
+    }
+  }
+  for (const char* image : {"new.d81", "old.d64"}) {
+    SCOPED_TRACE(image);
+    if (image == std::string("old.d64")) {
+      ASSERT_EQ(Stash({image}).exitCode, 0);
+    }
+    const std::string script = "loop() { i=1; while [ $i -le " + std::to_string(kRuns) +
+                               " ]; do \"$STASH\" " + image +
+                               " $1$i.PRG >/dev/null || echo \"$1$i failed\"; i=$((i+1)); done; }\n"
+                               "loop A & loop B & wait\n";
+    RunResult r = RunProgram("/bin/sh", {"-c", script},
+                             {.cwd = work.path(), .env = {{"STASH", ToolPath("stash")}}});
+    ASSERT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "") << "every run succeeded";
+    EXPECT_EQ(Stash({"/C", image}).exitCode, 0);
+    TempDir back;
+    ASSERT_EQ(Yank({work / image}, back.path()).exitCode, 0);
+    std::vector<std::string> expected;
+    for (int i = 1; i <= kRuns; ++i) {
+      for (const char* loop : {"A", "B"}) expected.push_back(loop + std::to_string(i) + ".PRG");
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(back.Files(), expected);
+    for (const std::string& name : back.Files()) {
+      EXPECT_EQ(ReadFile(back / name), name.substr(0, name.size() - 4));
+    }
+  }
+}
+
+// "*" and "?" make a pattern, except after "--": there a name is taken as
+// it stands, so a file whose name holds them can be given.
+TEST_F(StashTest, AfterDashDashANameIsTakenAsItStands) {
+  WriteFile(work / "a*b.prg", "1");
+  WriteFile(work / "aXb.prg", "2");
+  WriteFile(work / "q?.seq", "3");
+  struct Case {
+    std::vector<std::string> args;
+    std::string lines;  // after the disk line, before the blocks free
+  };
+  const Case cases[] = {
+      {{"d.d64", "a*b.prg"}, "a*b.prg -> \"A*B\"\naXb.prg -> \"AXB\"\n"},
+      {{"d.d64", "--", "a*b.prg", "q?.seq"}, "a*b.prg -> \"A*B\"\nq?.seq -> \"Q?\"\n"},
+      {{"--", "d.d64", "a*b.prg"}, "a*b.prg -> \"A*B\"\n"},
+      {{"d.d64", "aXb.prg", "--", "q*.seq"},
+       "aXb.prg -> \"AXB\"\nq*.seq\nERROR: unable to open file\n"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(work / "d.d64");
+    // Both streams in one place, so that each error follows its file's line.
+    RunResult r = Stash(c.args, {.stderrToStdout = true});
+    EXPECT_EQ(r.exitCode, 0);
+    std::size_t first = r.out.find('\n') + 1;
+    std::size_t last = r.out.rfind('\n', r.out.size() - 2) + 1;
+    EXPECT_EQ(r.out.substr(first, last - first), c.lines) << r.out;
+  }
+}
+
+// YANK /W names a plain file by its whole Commodore name, case and all,
+// escaping what a Linux name cannot hold; STASH /W takes such a name back
+// to the same bytes, so a disk's names survive the round trip where eight
+// characters lose them.
+TEST_F(StashTest, WholeNamesGoBackAsTheyWere) {
+  struct Case {
+    std::string name;  // as the disk stores it
+    uint8_t cbmType;
+    std::string host;  // what YANK /W writes
+  };
+  const std::vector<Case> cases = {
+      {"\xC2LADE\x5E\xD2UNNER.SID", 0x82, "bLADE^rUNNER.SID.PRG"},
+      {"A/B C", 0x81, "A%2FB_C.SEQ"},
+      {"SIXTEEN CHARS 16", 0x83, "SIXTEEN_CHARS_16.USR"},
+      {"*?\x01\xFF", 0x82, "*?%01%FF.PRG"},
+      {".DOT", 0x82, "%2EDOT.PRG"},
+  };
+  DiskBuilder disk;
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    disk.AddPlain(cases[i].name, cases[i].cbmType, Pattern(10 + i, static_cast<uint8_t>(i)));
+  }
+  WriteBytes(work / "old.d64", disk.Build());
+  TempDir first;
+  ASSERT_EQ(Yank({work / "old.d64", "/W"}, first.path()).exitCode, 0);
+  std::vector<std::string> hosts;
+  for (const Case& c : cases) hosts.push_back(c.host);
+  std::sort(hosts.begin(), hosts.end());
+  ASSERT_EQ(first.Files(), hosts);
+
+  std::vector<std::string> args = {"new.d64", "/W", "--"};
+  for (const Case& c : cases) args.push_back(first / c.host);
+  RunResult r = Stash(args);
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  Bytes image = ReadBytes(work / "new.d64");
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    // The directory's first block, 18/1: eight entries of 32 bytes.
+    std::size_t entry = BlockAt(Drive::k1541, {18, 1}) + 2 + 32 * i;
+    std::string name(image.begin() + entry + 3, image.begin() + entry + 19);
+    EXPECT_EQ(name, cases[i].name + std::string(16 - cases[i].name.size(), '\xA0')) << i;
+    EXPECT_EQ(image[entry], cases[i].cbmType) << i;
+  }
+  TempDir second;
+  ASSERT_EQ(Yank({work / "new.d64", "/W"}, second.path()).exitCode, 0);
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    EXPECT_EQ(ReadBytes(second / cases[i].host), Pattern(10 + i, static_cast<uint8_t>(i)));
+  }
+  // Without /W the eight-character names stay as they were.
+  TempDir eight;
+  ASSERT_EQ(Yank({work / "new.d64"}, eight.path()).exitCode, 0);
+  EXPECT_EQ(eight.Files(), (std::vector<std::string>{"AXB_C.SEQ", "BLADE^RU.PRG", "SIXTEEN_.USR",
+                                                     "XDOT.PRG", "XXX~.PRG"}));
+}
+
 // ---- what does not go on ----------------------------------------------------
 
 TEST_F(StashTest, RefusedFilesAreReportedAndTheRunGoesOn) {
@@ -244,20 +380,66 @@ TEST_F(StashTest, RefusedFilesAreReportedAndTheRunGoesOn) {
   WriteFile(work / "ok.prg", "abc");
   // Larger than any disk holds: not even read.
   WriteBytes(work / "huge.prg", Pattern(1100000, 1));
-  RunResult r = Stash({"d.d64", "BROKEN.CVT", "SHORT.CVT", "records.rel", "a_name_of_17_char.prg",
-                       "none*.prg", "missing.prg", "huge.prg", "ok.prg"});
+  const std::vector<std::string> files = {
+      "BROKEN.CVT", "SHORT.CVT",   "records.rel", "a_name_of_17_char.prg",
+      "none*.prg",  "missing.prg", "huge.prg",    "ok.prg"};
+  const std::string transcript =
+      "BROKEN.CVT\nERROR: not a coverted file [magic]\n"
+      "SHORT.CVT\nERROR: corrupted converted file [size]\n"
+      "records.rel\nERROR: REL files are not supported\n"
+      "a_name_of_17_char.prg\nERROR: name longer than 16 characters\n"
+      "none*.prg\nERROR: no file found\n"
+      "missing.prg\nERROR: unable to open file\n"
+      "huge.prg\nERROR: disk full\n"
+      "ok.prg -> \"OK\"\n"
+      "662 blocks free\n";
+  // Where both streams show in one place, each file's error follows its line.
+  for (const char* image : {"d.d64", "e.d64"}) {
+    std::vector<std::string> args = files;
+    args.insert(args.begin(), image);
+    bool together = std::string(image) == "e.d64";
+    RunResult r = Stash(args, {.stderrToStdout = together});
+    EXPECT_EQ(r.exitCode, 0);
+    std::string body = r.out.substr(r.out.find('\n') + 1);
+    if (together) {
+      EXPECT_EQ(body, transcript);
+    } else {
+      EXPECT_EQ(body, ReportLines(transcript));
+      EXPECT_EQ(r.err, DiagnosticLines(transcript));
+    }
+  }
+}
+
+// A converted file whose index accounts for fewer bytes than it holds
+// would go on with its records shifted onto other records' bytes: it is
+// refused with the count of bytes no record holds. The padding of the last
+// block and the 256-block wraps of a long last record are no such bytes.
+TEST_F(StashTest, BytesTheIndexDoesNotAccountForAreRefused) {
+  Bytes shrunk =
+      GeosDoc("Shrunk").Chain(0, Pattern(41 * 254)).Chain(1, Pattern(3 * 254, 2)).Build();
+  shrunk[cvt::kVlirOffset] = 10;  // record 0: 41 blocks said to be 10
+  WriteBytes(work / "SHRUNK.CVT", shrunk);
+  WriteBytes(work / "MORE.CVT",
+             GeosDoc("More").Chain(0, Pattern(300)).Append(Bytes(254 - 46 + 7, 1)).Build());
+  WriteBytes(work / "PADDED.CVT",
+             GeosDoc("Padded").Chain(0, Pattern(300)).Append(Bytes(254 - 46, 0)).Build());
+  WriteBytes(work / "LONG.CVT", GeosDoc("Long").Chain(2, Pattern(260 * 254 + 1)).Build());
+  RunResult r = Stash({"d.d81", "SHRUNK.CVT", "MORE.CVT", "PADDED.CVT", "LONG.CVT"});
   EXPECT_EQ(r.exitCode, 0);
   std::string body = r.out.substr(r.out.find('\n') + 1);
-  EXPECT_EQ(body,
-            "BROKEN.CVT\nERROR: not a coverted file [magic]\n"
-            "SHORT.CVT\nERROR: corrupted converted file [size]\n"
-            "records.rel\nERROR: REL files are not supported\n"
-            "a_name_of_17_char.prg\nERROR: name longer than 16 characters\n"
-            "none*.prg\nERROR: no file found\n"
-            "missing.prg\nERROR: unable to open file\n"
-            "huge.prg\nERROR: disk full\n"
-            "ok.prg -> \"OK\"\n"
-            "662 blocks free\n");
+  const std::string transcript =
+      "SHRUNK.CVT -> \"Shrunk\"\n"
+      "ERROR: corrupted converted file [7874 bytes after the last record]\n"
+      "MORE.CVT -> \"More\"\n"
+      "ERROR: corrupted converted file [7 bytes after the last record]\n"
+      "PADDED.CVT -> \"Padded\"\n"
+      "LONG.CVT -> \"Long\"\n"
+      "2892 blocks free\n";
+  EXPECT_EQ(body, ReportLines(transcript));
+  EXPECT_EQ(r.err, DiagnosticLines(transcript));
+  TempDir back;
+  ASSERT_EQ(Yank({work / "d.d81"}, back.path()).exitCode, 0);
+  EXPECT_EQ(back.Files(), (std::vector<std::string>{"LONG.CVT", "PADDED.CVT"}));
 }
 
 TEST_F(StashTest, ANameOnTheDiskIsReplacedOnlyWithO) {
@@ -266,10 +448,9 @@ TEST_F(StashTest, ANameOnTheDiskIsReplacedOnlyWithO) {
   WriteFile(work / "data.seq", std::string(100, 'b'));
   RunResult again = Stash({"d.d64", "data.seq"});
   EXPECT_EQ(again.exitCode, 0);
-  EXPECT_NE(
-      again.out.find("data.seq -> \"DATA\"\nERROR: name already on the disk\n660 blocks free\n"),
-      std::string::npos)
+  EXPECT_NE(again.out.find("data.seq -> \"DATA\"\n660 blocks free\n"), std::string::npos)
       << again.out;
+  EXPECT_EQ(again.err, "ERROR: name already on the disk\n");
   RunResult replaced = Stash({"d.d64", "data.seq", "/O"});
   EXPECT_EQ(replaced.exitCode, 0);
   EXPECT_NE(replaced.out.find("data.seq -> \"DATA\"\n662 blocks free\n"), std::string::npos)
@@ -296,10 +477,11 @@ TEST_F(StashTest, AFileThatFillsTheDiskFitsOneBlockMoreDoesNot) {
   RunResult r = Stash({"d.d64", "huge.prg", "FILL.CVT", "more.prg"});
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.out.substr(r.out.find('\n') + 1),
-            "huge.prg -> \"HUGE\"\nERROR: disk full\n"
+            "huge.prg -> \"HUGE\"\n"
             "FILL.CVT -> \"Fill\"\n"
-            "more.prg -> \"MORE\"\nERROR: disk full\n"
+            "more.prg -> \"MORE\"\n"
             "0 blocks free\n");
+  EXPECT_EQ(r.err, "ERROR: disk full\nERROR: disk full\n");
   TempDir back;
   ASSERT_EQ(Yank({work / "d.d64"}, back.path()).exitCode, 0);
   EXPECT_EQ(back.Files(), std::vector<std::string>{"FILL.CVT"});
@@ -317,11 +499,10 @@ TEST_F(StashTest, AFullDirectoryRefusesTheNextFile) {
   }
   RunResult r = Stash(args);
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_NE(
-      r.out.find(
-          "f143.prg -> \"F143\"\nf144.prg -> \"F144\"\nERROR: directory full\n519 blocks free\n"),
-      std::string::npos)
+  EXPECT_NE(r.out.find("f143.prg -> \"F143\"\nf144.prg -> \"F144\"\n519 blocks free\n"),
+            std::string::npos)
       << r.out;
+  EXPECT_EQ(r.err, "ERROR: directory full\n");
   TempDir back;
   RunResult y = Yank({work / "d.d64"}, back.path());
   EXPECT_EQ(back.Files().size(), 144u) << y.out;
@@ -420,7 +601,9 @@ TEST_F(StashTest, ImagesThatAreNotWritten) {
   };
   if (geteuid() != 0) {
     // Root may write any file; for anyone else the permissions hold.
-    EXPECT_EQ(Stash({"ro.d64", "f.prg"}).out, "FATAL: image is read only\n" + kUsageLine);
+    RunResult r = Stash({"ro.d64", "f.prg"});
+    EXPECT_EQ(r.err, "FATAL: image is read only\n" + kUsageLine);
+    EXPECT_EQ(r.out, "");
   }
   std::vector<std::string> before = work.Files();
   std::map<std::string, Bytes> contents;
@@ -428,8 +611,8 @@ TEST_F(StashTest, ImagesThatAreNotWritten) {
   for (const Case& c : cases) {
     RunResult r = Stash(c.args);
     EXPECT_EQ(r.exitCode, 2) << ::testing::PrintToString(c.args);
-    EXPECT_EQ(r.out, c.message + kUsageLine) << ::testing::PrintToString(c.args);
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err, c.message + kUsageLine) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(r.out, "") << ::testing::PrintToString(c.args);
   }
   EXPECT_EQ(work.Files(), before);
   for (const auto& [f, bytes] : contents) EXPECT_EQ(ReadBytes(work / f), bytes) << f;
@@ -443,7 +626,8 @@ TEST_F(StashTest, AFailedWriteLeavesTheOldImage) {
   WriteBytes(work / "new.prg", Pattern(300, 2));
   RunResult r = Stash({"d.d64", "new.prg"}, {.fileSizeLimit = 100000});
   EXPECT_EQ(r.exitCode, 3) << r.out;
-  EXPECT_EQ(r.out.substr(r.out.rfind("FATAL")).substr(0, 30), "FATAL: INTERN [Run-time error ");
+  EXPECT_EQ(r.err, "FATAL: unable to write d.d64 [File too large]\n");
+  EXPECT_EQ(r.out.find("FATAL"), std::string::npos) << r.out;
   EXPECT_EQ(ReadBytes(work / "d.d64"), image);
   EXPECT_EQ(work.Files(), (std::vector<std::string>{"d.d64", "new.prg"}))
       << "no temporary file left";
@@ -473,10 +657,10 @@ TEST_F(StashTest, GzippedFilesAndImages) {
   WriteBytes(work / "bad.prg.gz", Bytes{0x1F, 0x8B, 8, 0, 1, 2, 3});
   RunResult r = Stash({"d.d64", "LETTER.CVT.gz", "game.prg.gz", "bad.prg.gz"});
   ASSERT_EQ(r.exitCode, 0) << r.out;
-  EXPECT_NE(r.out.find("\nLETTER.CVT.gz -> \"Letter\"\ngame.prg.gz -> \"GAME\"\nbad.prg.gz\nERROR: "
-                       "corrupt gzip data"),
+  EXPECT_NE(r.out.find("\nLETTER.CVT.gz -> \"Letter\"\ngame.prg.gz -> \"GAME\"\nbad.prg.gz\n"),
             std::string::npos)
       << r.out;
+  EXPECT_EQ(r.err.rfind("ERROR: corrupt gzip data", 0), 0u) << r.err;
   TempDir back;
   ASSERT_EQ(Yank({work / "d.d64"}, back.path()).exitCode, 0);
   EXPECT_EQ(WithoutPlace(ReadBytes(back / "LETTER.CVT")), WithoutPlace(letter));
@@ -491,7 +675,8 @@ TEST_F(StashTest, GzippedFilesAndImages) {
               "655 blocks free\n");
     RunResult write = Stash({name, "game.prg.gz", "/O"});
     EXPECT_EQ(write.exitCode, 2);
-    EXPECT_EQ(write.out, "FATAL: gzipped image [unpack it first]\n" + kUsageLine);
+    EXPECT_EQ(write.err, "FATAL: gzipped image [unpack it first]\n" + kUsageLine);
+    EXPECT_EQ(write.out, "");
   }
   EXPECT_FALSE(std::filesystem::exists(work / "packed.d64"));
 }
@@ -518,7 +703,8 @@ TEST_F(StashTest, ImgviewFollowsTheChainsWritten) {
   expected += "ERROR: illegal track and sector 0 41\n" + prompt + "\n";
   RunResult r = RunTool("imgview", {work / "d.d64"}, {.input = input});
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.out, expected);
+  EXPECT_EQ(r.out, ReportLines(expected));
+  EXPECT_EQ(r.err, DiagnosticLines(expected));
 }
 
 // ---- the check ---------------------------------------------------------------
@@ -624,7 +810,8 @@ TEST_F(StashTest, TheCheckTellsADamagedImageFromASoundOne) {
     } else {
       EXPECT_EQ(r.exitCode, 2) << r.out;
       EXPECT_NE(r.out.find(c.finding), std::string::npos) << r.out;
-      EXPECT_NE(r.out.find("FATAL: damaged image ["), std::string::npos) << r.out;
+      EXPECT_EQ(r.err.rfind("FATAL: damaged image [", 0), 0u) << r.err;
+      EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     }
     EXPECT_EQ(ReadBytes(work / "c.d64"), image) << "the check writes nothing";
   }
@@ -644,10 +831,10 @@ TEST_F(StashTest, DamagedChainsAreNotWrittenOnto) {
   RunResult r = Stash({"d.d64", "f.prg"});
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_NE(r.out.find("\"A\": chain loops at " + std::to_string(chain[0].track) + " " +
-                       std::to_string(chain[0].sector) +
-                       "\nFATAL: damaged image, nothing written [check it with /C]\n"),
+                       std::to_string(chain[0].sector) + "\n"),
             std::string::npos)
       << r.out;
+  EXPECT_EQ(r.err, "FATAL: damaged image, nothing written [check it with /C]\n");
   EXPECT_EQ(ReadBytes(work / "d.d64"), image);
 }
 

@@ -18,6 +18,7 @@
 #include "tests/support/disk_builder.h"
 #include "tests/support/pty.h"
 #include "tests/support/runner.h"
+#include "tests/support/transcript.h"
 
 namespace geos::test {
 namespace {
@@ -107,7 +108,7 @@ TEST_F(YankTest, CommandLineFaults) {
   for (const Case& c : cases) {
     RunResult r = Yank(c.args);
     EXPECT_EQ(r.exitCode, 2) << c.out;
-    EXPECT_EQ(r.out, c.out);
+    EXPECT_TRUE(SplitAs(r, c.out));
   }
 }
 
@@ -132,7 +133,7 @@ TEST_F(YankTest, ImageFaultsEndBeforeAnyFile) {
     WriteBytes(images / "bad.d64", c.bytes);
     RunResult r = Yank({images / "bad.d64"});
     EXPECT_EQ(r.exitCode, 2);
-    EXPECT_EQ(r.out, c.out);
+    EXPECT_TRUE(SplitAs(r, c.out));
     EXPECT_TRUE(work.Files().empty());
   }
 }
@@ -243,6 +244,22 @@ TEST_F(YankTest, PlainOnlyWritesTheIndexBlockOfAVlirFile) {
   EXPECT_EQ(ReadBytes(work / "V.USR"), Bytes(index.begin() + 2, index.end()));
 }
 
+// A file of no bytes is one block holding none, its last-byte index 1 as a
+// drive writes it or 0 as cbmconvert does: an empty file, no error.
+TEST_F(YankTest, OneBlockOfNoDataIsAnEmptyFile) {
+  DiskBuilder b;
+  Slot one = b.AddPlain("ONE", 0x82, Pattern(10));
+  Slot zero = b.AddPlain("ZERO", 0x82, Pattern(10));
+  b.Block({b.Entry(one)[1], b.Entry(one)[2]})[1] = 1;
+  b.Block({b.Entry(zero)[1], b.Entry(zero)[2]})[1] = 0;
+  RunResult r = Yank({Image(b)});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, "Disk \"TEST DISK\", 01, 2A <" + (images / "disk.d64") +
+                       ">\n\"ONE\" -> ONE.PRG\n\"ZERO\" -> ZERO.PRG\n");
+  EXPECT_EQ(ReadBytes(work / "ONE.PRG"), Bytes{});
+  EXPECT_EQ(ReadBytes(work / "ZERO.PRG"), Bytes{});
+}
+
 // Each fault leaves what was read, never looking whole: a plain file under
 // its name with ".PART" behind, a converted file without its signature.
 TEST_F(YankTest, BrokenChainsReportAndTheRunGoesOn) {
@@ -271,28 +288,29 @@ TEST_F(YankTest, BrokenChainsReportAndTheRunGoesOn) {
   {
     auto index = b.Block({b.Entry(badChain)[1], b.Entry(badChain)[2]});
     Ts c0{index[2], index[3]};
-    b.SetLink(b.ChainOf(c0)[0], {0, 0});  // last block with byte 1 = 0
+    b.Block(b.ChainOf(c0).back())[1] = 0;  // the last of three blocks with byte 1 = 0
   }
   RunResult r = Yank({Image(b)});
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.out, "GEOS disk \"TEST DISK\", 01, 2A <" + (images / "disk.d64") +
-                       ">\n"
-                       "\"LONG\" -> LONG.SEQ\n"
-                       "\"EXACT\" -> EXACT.SEQ\n"
-                       "\"BADLAST\" -> BADLAST.SEQ\nERROR: sector used byte counter wrong\n"
-                       "\"BADLINK\" -> BADLINK.SEQ.PART\nERROR: illegal track and sector 18 25\n"
-                       "\"LOOP\" -> LOOP.SEQ.PART\nERROR: chain/file too large\n"
-                       "\"BADINFO\" -> BADINFO.USR\nERROR: no info block [40 " +
-                       std::to_string(b.Entry(badInfo)[20]) +
-                       "], saved as a plain file\n"
-                       "\"STRUCT\"\nERROR: neither SEQ nor VLIR\n"
-                       "\"BADCHAIN\" -> BADCHAIN.CVT\nERROR: sector used byte counter wrong\n"
-                       "\"BADSEQ\" -> BADSEQ.CVT\nERROR: illegal track and sector 18 25\n"
-                       "\"LOOPSEQ\" -> LOOPSEQ.CVT\nERROR: chain/file too large\n"
-                       "\"AFTER\" -> AFTER.SEQ\n");
+  EXPECT_TRUE(SplitAs(
+      r, "GEOS disk \"TEST DISK\", 01, 2A <" + (images / "disk.d64") +
+             ">\n"
+             "\"LONG\" -> LONG.SEQ\n"
+             "\"EXACT\" -> EXACT.SEQ\n"
+             "\"BADLAST\" -> BADLAST.SEQ.PART\nERROR: sector used byte counter wrong\n"
+             "\"BADLINK\" -> BADLINK.SEQ.PART\nERROR: illegal track and sector 18 25\n"
+             "\"LOOP\" -> LOOP.SEQ.PART\nERROR: chain/file too large\n"
+             "\"BADINFO\" -> BADINFO.USR\nERROR: no info block [40 " +
+             std::to_string(b.Entry(badInfo)[20]) +
+             "], saved as a plain file\n"
+             "\"STRUCT\"\nERROR: neither SEQ nor VLIR\n"
+             "\"BADCHAIN\" -> BADCHAIN.CVT\nERROR: sector used byte counter wrong in record 0\n"
+             "\"BADSEQ\" -> BADSEQ.CVT\nERROR: illegal track and sector 18 25\n"
+             "\"LOOPSEQ\" -> LOOPSEQ.CVT\nERROR: chain/file too large\n"
+             "\"AFTER\" -> AFTER.SEQ\n"));
   EXPECT_EQ(ReadBytes(work / "LONG.SEQ"), Pattern(256 * 254));
   EXPECT_EQ(ReadBytes(work / "EXACT.SEQ"), Pattern(255 * 254, 1));
-  EXPECT_EQ(ReadBytes(work / "BADLAST.SEQ").size(), 2u * 254);  // the whole last block stays
+  EXPECT_EQ(ReadBytes(work / "BADLAST.SEQ.PART").size(), 2u * 254);  // the whole last block stays
   EXPECT_EQ(ReadBytes(work / "BADLINK.SEQ.PART"), Pattern(2 * 254, 3));
   EXPECT_EQ(Range(ReadBytes(work / "LOOP.SEQ.PART"), 0, 600), Pattern(600, 4));
   EXPECT_EQ(ReadBytes(work / "LOOP.SEQ.PART").size(), 3u * 254) << "each block once";
@@ -304,15 +322,16 @@ TEST_F(YankTest, BrokenChainsReportAndTheRunGoesOn) {
   EXPECT_EQ(Range(ReadBytes(work / "BADSEQ.CVT"), 508, 508), Pattern(508, 5));
   EXPECT_EQ(ReadBytes(work / "AFTER.SEQ"), Pattern(7));
   EXPECT_EQ(work.Files(),
-            (std::vector<std::string>{"AFTER.SEQ", "BADCHAIN.CVT", "BADINFO.USR", "BADLAST.SEQ",
-                                      "BADLINK.SEQ.PART", "BADSEQ.CVT", "EXACT.SEQ", "LONG.SEQ",
-                                      "LOOP.SEQ.PART", "LOOPSEQ.CVT"}));
+            (std::vector<std::string>{"AFTER.SEQ", "BADCHAIN.CVT", "BADINFO.USR",
+                                      "BADLAST.SEQ.PART", "BADLINK.SEQ.PART", "BADSEQ.CVT",
+                                      "EXACT.SEQ", "LONG.SEQ", "LOOP.SEQ.PART", "LOOPSEQ.CVT"}));
   // None of them is taken for a converted file.
   for (const char* name : {"BADCHAIN", "BADSEQ", "LOOPSEQ"}) {
     RunResult peek = RunTool("peekhead", {name}, {.cwd = work.path()});
     EXPECT_EQ(peek.exitCode, 2) << name;
-    EXPECT_EQ(peek.out.substr(0, peek.out.find('\n') + 1), "FATAL: not a coverted file [magic]\n")
+    EXPECT_EQ(peek.err.substr(0, peek.err.find('\n') + 1), "FATAL: not a coverted file [magic]\n")
         << name;
+    EXPECT_EQ(peek.out, "") << name;
   }
 }
 
@@ -451,10 +470,10 @@ TEST_F(YankTest, NewNameWithADirectoryIsUsedAsTyped) {
   EXPECT_EQ(ReadBytes(work / "sub/new.SEQ"), Pattern(3));
   r = Yank({image}, {.input = "r\nnowhere/new\n"});
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.out, "Disk \"TEST DISK\", 01, 2A <" + image +
-                       ">\n\"ONE\" -> ONE.SEQ\n"
-                       "YANK: Warning! ONE.SEQ already exists. Overwrite (y/n/a/r)? R\n"
-                       "New name? nowhere/new\nERROR: unable to create file\n");
+  EXPECT_TRUE(SplitAs(r, "Disk \"TEST DISK\", 01, 2A <" + image +
+                             ">\n\"ONE\" -> ONE.SEQ\n"
+                             "YANK: Warning! ONE.SEQ already exists. Overwrite (y/n/a/r)? R\n"
+                             "New name? nowhere/new\nERROR: unable to create file\n"));
   EXPECT_EQ(ReadFile(work / "ONE.SEQ"), "old");
   EXPECT_EQ(work.Files(), (std::vector<std::string>{"ONE.SEQ", "sub"}));
 }
@@ -518,14 +537,47 @@ TEST_F(YankTest, ExistingFilesAreKeptWithoutAnAnswer) {
   EXPECT_EQ(fresh.Files(), std::vector<std::string>{"ONE.SEQ"});
 }
 
+// An entry that could not be read whole and whose file cannot be created
+// either gets both error lines, the reading's first, after any note.
+TEST_F(YankTest, AReadFaultComesBeforeTheWriteFault) {
+  DiskBuilder b;
+  b.Geos();
+  Slot badLast = b.AddPlain("BADLAST", 0x81, Pattern(300, 2));
+  Slot badSeq = b.AddConverted(GeosDoc("BADSEQ").Seq().Chain(0, Pattern(600, 5)).Build());
+  Slot stray = b.AddPlain("STRAY", 0x82, Pattern(600, 1));
+  b.Entry(stray)[22] = 6;  // a GEOS type, the info pointer 0/0
+  auto chainOf = [&](Slot s) { return b.ChainOf({b.Entry(s)[1], b.Entry(s)[2]}); };
+  b.Block(chainOf(badLast).back())[1] = 1;
+  b.SetLink(chainOf(badSeq)[1], {18, 25});
+  b.SetLink(chainOf(stray)[0], {18, 25});
+  for (const char* dir : {"BADLAST.SEQ.PART", "BADSEQ.CVT", "STRAY.PRG.PART"})
+    ASSERT_EQ(mkdir((work / dir).c_str(), 0755), 0);
+  const std::string transcript =
+      "GEOS disk \"TEST DISK\", 01, 2A <" + (images / "disk.d64") +
+      ">\n"
+      "\"BADLAST\" -> BADLAST.SEQ.PART\n"
+      "ERROR: sector used byte counter wrong\nERROR: unable to create file\n"
+      "\"BADSEQ\" -> BADSEQ.CVT\n"
+      "ERROR: illegal track and sector 18 25\nERROR: unable to create file\n"
+      "\"STRAY\" -> STRAY.PRG.PART\n"
+      "ERROR: no info block [0 0], saved as a plain file\n"
+      "ERROR: illegal track and sector 18 25\nERROR: unable to create file\n";
+  RunResult r = Yank({Image(b), "/O"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_TRUE(SplitAs(r, transcript));
+  // Both streams in one place show the order.
+  RunResult merged = Yank({Image(b), "/O"}, {.stderrToStdout = true});
+  EXPECT_EQ(merged.out, transcript);
+}
+
 TEST_F(YankTest, UncreatableTargetIsReported) {
   DiskBuilder b;
   b.AddPlain("DIR", 0x81, Pattern(3));
   ASSERT_EQ(mkdir((work / "DIR.SEQ").c_str(), 0755), 0);
   RunResult r = Yank({Image(b), "/O"});
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.out, "Disk \"TEST DISK\", 01, 2A <" + (images / "disk.d64") +
-                       ">\n\"DIR\" -> DIR.SEQ\nERROR: unable to create file\n");
+  EXPECT_TRUE(SplitAs(r, "Disk \"TEST DISK\", 01, 2A <" + (images / "disk.d64") +
+                             ">\n\"DIR\" -> DIR.SEQ\nERROR: unable to create file\n"));
 }
 
 TEST_F(YankTest, DirectoryFaultsAreFatal) {
@@ -534,24 +586,24 @@ TEST_F(YankTest, DirectoryFaultsAreFatal) {
   loop.SetLink(loop.DirectoryChain()[1], loop.DirectoryChain()[0]);
   RunResult r = Yank({Image(loop)});
   EXPECT_EQ(r.exitCode, 2);
-  EXPECT_EQ(r.out, "Disk \"TEST DISK\", 01, 2A <" + (images / "disk.d64") +
-                       ">\nFATAL: directory too big\n");
+  EXPECT_TRUE(SplitAs(
+      r, "Disk \"TEST DISK\", 01, 2A <" + (images / "disk.d64") + ">\nFATAL: directory too big\n"));
   // A block linking to itself, entries in it: no copy of any of them.
   DiskBuilder self;
   self.AddPlain("MID", 0x82, Pattern(300));
   self.SetLink(self.DirectoryChain()[0], self.DirectoryChain()[0]);
   r = Yank({Image(self)});
   EXPECT_EQ(r.exitCode, 2);
-  EXPECT_EQ(r.out, "Disk \"TEST DISK\", 01, 2A <" + (images / "disk.d64") +
-                       ">\nFATAL: directory too big\n");
+  EXPECT_TRUE(SplitAs(
+      r, "Disk \"TEST DISK\", 01, 2A <" + (images / "disk.d64") + ">\nFATAL: directory too big\n"));
   // More pages than a directory has: the first pages are not taken either.
   DiskBuilder tooLong;
   tooLong.AddPlain("FIRST", 0x82, Pattern(30));
   tooLong.DirectoryBlocks(41);
   r = Yank({Image(tooLong)});
   EXPECT_EQ(r.exitCode, 2);
-  EXPECT_EQ(r.out, "Disk \"TEST DISK\", 01, 2A <" + (images / "disk.d64") +
-                       ">\nFATAL: directory too big\n");
+  EXPECT_TRUE(SplitAs(
+      r, "Disk \"TEST DISK\", 01, 2A <" + (images / "disk.d64") + ">\nFATAL: directory too big\n"));
   EXPECT_TRUE(work.Files().empty());
 
   DiskBuilder bad;
@@ -559,8 +611,8 @@ TEST_F(YankTest, DirectoryFaultsAreFatal) {
   bad.SetLink({18, 1}, {36, 1});
   r = Yank({Image(bad)});
   EXPECT_EQ(r.exitCode, 2);
-  EXPECT_EQ(r.out, "Disk \"TEST DISK\", 01, 2A <" + (images / "disk.d64") +
-                       ">\nFATAL: illegal track and sector 36 1\n");
+  EXPECT_TRUE(SplitAs(r, "Disk \"TEST DISK\", 01, 2A <" + (images / "disk.d64") +
+                             ">\nFATAL: illegal track and sector 36 1\n"));
   EXPECT_TRUE(work.Files().empty());
 }
 
@@ -666,7 +718,7 @@ TEST_F(YankTest, FilesOfAnyLengthComeOutWholeAsCbmconvertTakesThem) {
       TempDir ours;
       RunResult r = Yank({image}, {.cwd = ours.path()});
       ASSERT_EQ(r.exitCode, 0) << r.out;
-      EXPECT_EQ(r.out.find("ERROR"), std::string::npos) << c.image << "\n" << r.out;
+      EXPECT_EQ(r.err, "") << c.image;
       const char* host[] = {"BIG.PRG", "LONGSEQ.CVT", "INSTALLE.CVT"};
       EXPECT_EQ(ours.Files(), std::vector<std::string>{host[file]}) << c.image;
       Bytes got = ReadBytes(ours / host[file]);
@@ -696,6 +748,47 @@ TEST_F(YankTest, FilesOfAnyLengthComeOutWholeAsCbmconvertTakesThem) {
   }
 }
 
+// A damaged record of a VLIR file costs only itself: every other record is
+// kept whole where its pair says, the damaged one with the blocks read
+// before its fault (full blocks) or, when none was read, as absent; the
+// index holds the converted file's pairs, not the disk's links, and the
+// file has no signature. Each damaged record has an error line.
+TEST_F(YankTest, ADamagedRecordKeepsEveryOtherRecord) {
+  const Bytes r0 = Pattern(600, 1), r1 = Pattern(300, 2), r2 = Pattern(700, 3),
+              r3 = Pattern(100, 4), r4 = Pattern(40, 5);
+  DiskBuilder b;
+  b.Geos();
+  Slot doc = b.AddConverted(
+      GeosDoc("SALVAGE").Chain(0, r0).Chain(1, r1).Chain(2, r2).Chain(3, r3).Chain(4, r4).Build());
+  b.AddPlain("AFTER", 0x81, Pattern(7));
+  auto index = b.Block({b.Entry(doc)[1], b.Entry(doc)[2]});
+  Ts second = b.ChainOf({index[6], index[7]})[1];
+  index[4] = 40;  // record 1 starts on a track the disk lacks
+  index[5] = 1;
+  b.SetLink(second, {18, 25});  // record 2 breaks off after two blocks
+  RunResult r = Yank({Image(b)});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_TRUE(SplitAs(r, "GEOS disk \"TEST DISK\", 01, 2A <" + (images / "disk.d64") +
+                             ">\n"
+                             "\"SALVAGE\" -> SALVAGE.CVT\n"
+                             "ERROR: illegal track and sector 40 1 in record 1\n"
+                             "ERROR: illegal track and sector 18 25 in record 2\n"
+                             "\"AFTER\" -> AFTER.SEQ\n"));
+  Bytes kept = ReadBytes(work / "SALVAGE.CVT");
+  EXPECT_EQ(Range(kept, 30, 28), Bytes(28, 0)) << "a damaged file never looks whole";
+  // What a converted file of the records read holds, after its first block.
+  Bytes whole = GeosDoc("SALVAGE")
+                    .Chain(0, r0)
+                    .RawChain(2, 2, 255, Range(r2, 0, 2 * 254))
+                    .Chain(3, r3)
+                    .Chain(4, r4)
+                    .Build();
+  EXPECT_EQ(kept.size(), whole.size());
+  EXPECT_EQ(Range(kept, 508, 254), Range(whole, 508, 254)) << "the index holds the pairs";
+  EXPECT_EQ(Range(kept, 762, kept.size() - 762), Range(whole, 762, whole.size() - 762));
+  EXPECT_EQ(ReadBytes(work / "AFTER.SEQ"), Pattern(7));
+}
+
 // A record over 255 blocks that is not the last, or one of a multiple of
 // 256 blocks (its stored count would be 0, an absent record), cannot be
 // placed by any reader: refused, and the file has no signature.
@@ -715,10 +808,10 @@ TEST_F(YankTest, LongRecordsNoReaderCanPlaceAreRefused) {
   setRecord(wrap, 0, b.WriteChain(Pattern(256 * 254, 3)));
   RunResult r = Yank({Image(b, "refused.d81")});
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.out, "GEOS disk \"TEST DISK\", 01, 3D <" + (images / "refused.d81") +
-                       ">\n"
-                       "\"NOTLAST\" -> NOTLAST.CVT\nERROR: chain/file too large\n"
-                       "\"WRAP\" -> WRAP.CVT\nERROR: chain/file too large\n");
+  EXPECT_TRUE(SplitAs(r, "GEOS disk \"TEST DISK\", 01, 3D <" + (images / "refused.d81") +
+                             ">\n"
+                             "\"NOTLAST\" -> NOTLAST.CVT\nERROR: chain/file too large in record 0\n"
+                             "\"WRAP\" -> WRAP.CVT\nERROR: chain/file too large in record 0\n"));
   for (const char* name : {"NOTLAST.CVT", "WRAP.CVT"}) {
     EXPECT_EQ(Range(ReadBytes(work / name), 30, 28), Bytes(28, 0)) << name;
   }
@@ -738,13 +831,13 @@ TEST_F(YankTest, StrayGeosTypeAndEmptyNames) {
   b.AddPlain("", 0x82, Pattern(11, 4));
   RunResult r = Yank({Image(b)});
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.out,
-            "Disk \"TEST DISK\", 01, 2A <" + (images / "disk.d64") +
-                ">\n"
-                "\"STRAY\" -> STRAY.PRG\nERROR: no info block [0 0], saved as a plain file\n"
-                "\"FARINFO\" -> FARINFO.USR\nERROR: no info block [18 19], saved as a plain file\n"
-                "\"\" -> _.PRG\n"
-                "\"\" -> 1.PRG\n");
+  EXPECT_TRUE(SplitAs(
+      r, "Disk \"TEST DISK\", 01, 2A <" + (images / "disk.d64") +
+             ">\n"
+             "\"STRAY\" -> STRAY.PRG\nERROR: no info block [0 0], saved as a plain file\n"
+             "\"FARINFO\" -> FARINFO.USR\nERROR: no info block [18 19], saved as a plain file\n"
+             "\"\" -> _.PRG\n"
+             "\"\" -> 1.PRG\n"));
   EXPECT_EQ(ReadBytes(work / "STRAY.PRG"), Pattern(3000, 1));
   EXPECT_EQ(ReadBytes(work / "FARINFO.USR"), Pattern(20, 2));
   EXPECT_EQ(ReadBytes(work / "_.PRG"), Pattern(10, 3));
@@ -1072,7 +1165,8 @@ TEST_F(YankTest, AnImageNamedD81IsFoundAsUsual) {
   EXPECT_EQ(r.out, "Disk \"WORK\", 01, 3D <work.d81>\nno file\n");
   r = Yank({"Work"});  // the default extension stays .D64
   EXPECT_EQ(r.exitCode, 2);
-  EXPECT_EQ(r.out, "FATAL: open file\n" + kUsageLine);
+  EXPECT_EQ(r.err, "FATAL: open file\n" + kUsageLine);
+  EXPECT_EQ(r.out, "");
 }
 
 // A block that the copying program could not read is reported with its
@@ -1095,18 +1189,18 @@ TEST_F(YankTest, ErrorBytesOnAFileTheDirectoryAndTheHeader) {
   auto ts = [](Ts t) { return std::to_string(t.track) + " " + std::to_string(t.sector); };
   RunResult r = Yank({Image(b, "bad.d81")});
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.out, "GEOS disk \"TEST DISK\", 01, 3D <" + (images / "bad.d81") +
-                       ">\n"
-                       "\"PLAIN\" -> PLAIN.SEQ.PART\nERROR: bad block " +
-                       ts(plainSecond) +
-                       " [5]\n"
-                       "\"INFO\" -> INFO.CVT\nERROR: bad block " +
-                       ts(infoBlock) +
-                       " [9]\n"
-                       "\"RECORD\" -> RECORD.CVT\nERROR: bad block " +
-                       ts(recordOne) +
-                       " [2]\n"
-                       "\"AFTER\" -> AFTER.SEQ\n");
+  EXPECT_TRUE(SplitAs(r, "GEOS disk \"TEST DISK\", 01, 3D <" + (images / "bad.d81") +
+                             ">\n"
+                             "\"PLAIN\" -> PLAIN.SEQ.PART\nERROR: bad block " +
+                             ts(plainSecond) +
+                             " [5]\n"
+                             "\"INFO\" -> INFO.CVT\nERROR: bad block " +
+                             ts(infoBlock) +
+                             " [9]\n"
+                             "\"RECORD\" -> RECORD.CVT\nERROR: bad block " +
+                             ts(recordOne) +
+                             " [2] in record 1\n"
+                             "\"AFTER\" -> AFTER.SEQ\n"));
   EXPECT_EQ(ReadBytes(work / "PLAIN.SEQ.PART"), Pattern(254, 1))
       << "what was read before the bad block";
   EXPECT_EQ(ReadBytes(work / "AFTER.SEQ"), Pattern(7, 2));
@@ -1117,16 +1211,17 @@ TEST_F(YankTest, ErrorBytesOnAFileTheDirectoryAndTheHeader) {
   TempDir dirWork;
   r = Yank({Image(dir, "dir.d81")}, {.cwd = dirWork.path()});
   EXPECT_EQ(r.exitCode, 2);
-  EXPECT_EQ(r.out, "Disk \"TEST DISK\", 01, 3D <" + (images / "dir.d81") +
-                       ">\n"
-                       "FATAL: bad block 40 4 [23]\n");
+  EXPECT_TRUE(SplitAs(r, "Disk \"TEST DISK\", 01, 3D <" + (images / "dir.d81") +
+                             ">\n"
+                             "FATAL: bad block 40 4 [23]\n"));
   EXPECT_TRUE(dirWork.Files().empty()) << "the directory is read whole before any file";
 
   DiskBuilder header(Drive::k1581);
   header.ErrorByte({40, 0}, 21);
   r = Yank({Image(header, "header.d81")});
   EXPECT_EQ(r.exitCode, 2);
-  EXPECT_EQ(r.out, "FATAL: bad block 40 0 [21]\n" + kUsageLine);
+  EXPECT_EQ(r.err, "FATAL: bad block 40 0 [21]\n" + kUsageLine);
+  EXPECT_EQ(r.out, "");
 }
 
 // ---- the questions on a terminal ---------------------------------------------

@@ -28,6 +28,9 @@
 //                             of paragraphs of that length
 //   make_sample letter FILE KILOBYTES VERSION
 //                             a document as geoWrite 2.0 or 2.1 writes them
+//   make_sample source FILE KILOBYTES
+//                             a geoWrite 2.1 assembler source, as most real
+//                             documents are
 //   make_sample applications DIR
 //                             the 13 converted files of a GEOS
 //                             applications disk
@@ -345,6 +348,15 @@ int main(int argc, char** argv) {
     geos::test::SampleLetter(static_cast<std::size_t>(kilobytes), version).Write(argv[2]);
     return 0;
   }
+  if (argc == 4 && mode == "source") {
+    const long kilobytes = std::atol(argv[3]);
+    if (kilobytes < 1 || kilobytes > 90) {
+      std::fprintf(stderr, "make_sample: kilobytes 1..90\n");
+      return 2;
+    }
+    geos::test::SampleSource(static_cast<std::size_t>(kilobytes)).Write(argv[2]);
+    return 0;
+  }
   if (argc == 4 && mode == "painting") {
     geos::test::SamplePainting(std::atoi(argv[3])).Write(argv[2]);
     return 0;
@@ -356,7 +368,8 @@ int main(int argc, char** argv) {
                  "       make_sample painting FILE STRIPS\n"
                  "       make_sample font FILE [SIZE...]\n"
                  "       make_sample document FILE PAGES PARAGRAPH_CHARS\n"
-                 "       make_sample letter FILE KILOBYTES VERSION\n");
+                 "       make_sample letter FILE KILOBYTES VERSION\n"
+                 "       make_sample source FILE KILOBYTES\n");
     return 1;
   }
   std::string what = argv[1];

@@ -17,7 +17,7 @@ try:
     font = BdfFontFile.BdfFontFile(open(sys.argv[1], "rb"))
 except Exception as e:
     print("error", type(e).__name__, e); sys.exit(0)
-print("ok - 0 0")
+print("ok - 0 0 0")
 for code, glyph in enumerate(font.glyph):
     if not glyph:
         continue
@@ -37,7 +37,8 @@ try:
 except Exception as e:
     print("error", type(e).__name__, e); sys.exit(0)
 m = face.size
-print("ok", face.family_name.decode("latin-1").replace(" ", "_"), m.ascender >> 6, -(m.descender >> 6))
+print("ok", face.family_name.decode("latin-1").replace(" ", "_"), m.ascender >> 6, -(m.descender >> 6),
+      1 if face.is_fixed_width else 0)
 code, index = face.get_first_char()
 while index:
     face.load_char(code, freetype.FT_LOAD_RENDER | freetype.FT_LOAD_TARGET_MONO)
@@ -78,7 +79,9 @@ ReadFont RunReader(const char* script, const std::string& path) {
   }
   lines >> font.family;
   if (font.family == "-") font.family.clear();
-  lines >> font.ascent >> font.descent;
+  int fixed = 0;
+  lines >> font.ascent >> font.descent >> fixed;
+  font.fixedWidth = fixed != 0;
   std::string tag;
   while (lines >> tag && tag == "G") {
     long code = 0;
@@ -121,6 +124,13 @@ std::string BdfToPcfComplaint(const std::string& path) {
   }
   if (r.exitCode == 0 && r.err.empty() && !pcf.empty()) return "";
   return "exit " + std::to_string(r.exitCode) + ": " + r.out + r.err;
+}
+
+std::string FontconfigSpacing(const std::string& path) {
+  RunResult r = RunProgram("/usr/bin/fc-query", {"--format", "%{spacing}", path});
+  if (r.exitCode != 0) return "exit " + std::to_string(r.exitCode) + ": " + r.err;
+  // A font without a spacing of its own is proportional.
+  return r.out.empty() ? "0" : r.out;
 }
 
 }  // namespace geos::test

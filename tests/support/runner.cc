@@ -30,6 +30,27 @@ std::string ToolPath(const std::string& name) { return std::string(GEOS_TOOL_DIR
 
 namespace {
 
+std::string LinesOf(std::string_view transcript, bool diagnostics) {
+  std::string kept;
+  bool ended = false;  // a FATAL line ends the run: what follows is its usage line
+  while (!transcript.empty()) {
+    std::size_t end = std::min(transcript.find('\n'), transcript.size() - 1) + 1;
+    std::string_view line = transcript.substr(0, end);
+    ended = ended || line.starts_with("FATAL: ");
+    bool diagnostic = ended || line.starts_with("ERROR: ") || line.starts_with("WARNING: ");
+    if (diagnostic == diagnostics) kept += line;
+    transcript.remove_prefix(end);
+  }
+  return kept;
+}
+
+}  // namespace
+
+std::string ReportLines(std::string_view transcript) { return LinesOf(transcript, false); }
+std::string DiagnosticLines(std::string_view transcript) { return LinesOf(transcript, true); }
+
+namespace {
+
 // Another user cannot reach a program inside a checkout whose folders only
 // their owner may enter, so a run as nobody starts a copy in an open folder.
 struct ProgramFor {
@@ -84,7 +105,13 @@ RunResult RunProgram(const std::string& programPath, const std::vector<std::stri
     } else {
       dup2(outPipe[1], 1);
     }
-    dup2(errPipe[1], 2);
+    if (!options.stderrPath.empty()) {
+      int fd = open(options.stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (fd < 0) _exit(126);
+      dup2(fd, 2);
+    } else {
+      dup2(options.stderrToStdout ? 1 : errPipe[1], 2);
+    }
     if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
     for (const auto& [k, v] : options.env) setenv(k.c_str(), v.c_str(), 1);
     signal(SIGPIPE, SIG_DFL);

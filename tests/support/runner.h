@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -17,6 +18,11 @@ struct RunOptions {
   std::string input;                // fed to standard input, which then ends
   std::string stdoutPath;           // when set, standard output goes to this file (/dev/full)
   bool stdoutToClosedPipe = false;  // standard output a pipe whose reader has gone
+  std::string
+      stderrPath;  // when set, standard error goes to this file (/dev/full); err stays empty
+  // Standard error goes where standard output goes ("2>&1"), so that the
+  // test reads both in the order they were written; err stays empty.
+  bool stderrToStdout = false;
   std::vector<std::pair<std::string, std::string>> env;  // added to the environment
   bool newSession = true;                                // no controlling terminal, as in CI
   bool asNobody = false;  // when run by root: the child runs as user nobody,
@@ -34,6 +40,14 @@ struct RunResult {
   std::string out;
   std::string err;
 };
+
+// A transcript of one tool's run as a terminal shows both streams, split
+// into what each stream carries: the diagnostics (lines that begin
+// "ERROR: " or "WARNING: ", and a "FATAL: " line with the usage line after
+// it, the run's last words) go to standard error, every other line to
+// standard output, each in the transcript's order.
+std::string ReportLines(std::string_view transcript);
+std::string DiagnosticLines(std::string_view transcript);
 
 std::string ToolPath(const std::string& name);  // the built program
 RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,

@@ -173,6 +173,44 @@ CvtBuilder SampleLetter(std::size_t kilobytes, std::string_view version) {
   return doc;
 }
 
+CvtBuilder SampleSource(std::size_t kilobytes) {
+  static const char* const kMnemonics[] = {"lda", "sta", "ldx", "jsr", "bne", "inc", "cmp", "rts"};
+  CvtBuilder doc = WriteImageFile("2.1").Name("Source");
+  const std::size_t target = kilobytes * 1000;
+  Ruler ruler;
+  ruler.left = 0;
+  ruler.right = 639;
+  ruler.paragraph = 0;
+  ruler.justification = 0x10;
+  ruler.tabs = {144, 200, 344, 639, 639, 639, 639, 639};
+  std::size_t bytes = 0;
+  std::vector<Bytes> pages;
+  for (int p = 0; p < 61 && bytes < target; ++p) {
+    PageBuilder page;
+    page.RulerEscape(ruler).Font(129, 8, 0);
+    std::size_t pageBytes = 30;
+    for (unsigned line = 0; pageBytes < 1500 && bytes + pageBytes < target; ++line) {
+      const unsigned n = static_cast<unsigned>(p) * 97 + line;
+      std::string text;
+      if (n % 7 == 0) text = "label" + std::to_string(n);
+      text += "\t";
+      text += kMnemonics[n % 8];
+      text += "\t";
+      text += n % 3 == 0 ? "#$" + std::to_string(n % 100) : "buffer+" + std::to_string(n % 40);
+      if (n % 2 == 0) text += "\t; " + SampleParagraph(10 + n % 20, n);
+      page.Text(text).Paragraph();
+      pageBytes += text.size() + 1;
+    }
+    bytes += pageBytes;
+    pages.push_back(page.Build());
+  }
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    pages[i].push_back(i + 1 < pages.size() ? 12 : 0);
+    doc.Chain(static_cast<int>(i), pages[i]);
+  }
+  return doc;
+}
+
 std::vector<std::string> WriteSampleApplications(const std::string& dir) {
   std::vector<std::string> paths;
   for (const AppFile& f : kAppFiles) paths.push_back(Builder(f).Write(dir + "/" + f.host));

@@ -47,6 +47,12 @@ CvtBuilder SampleDocument(int pages, std::size_t paragraphChars, int paragraphsP
 // that many kilobytes: rulers, font changes, tabs, page ends, a picture on
 // every third page, a header and a footer.
 CvtBuilder SampleLetter(std::size_t kilobytes, std::string_view version);
+// A geoWrite 2.1 document as most real ones are, an assembler source of
+// about that many kilobytes: each page its ruler (margins 0 and 639, the
+// paragraph margin 0, tab stops 144, 200 and 344) and font 129 in size 8,
+// then short lines (label, tab, mnemonic, tab, operand, tab, comment), each
+// its own paragraph, about 1,500 bytes a page; no pictures.
+CvtBuilder SampleSource(std::size_t kilobytes);
 // The 13 converted files of a GEOS applications disk (383 blocks) written
 // into dir; their paths.
 std::vector<std::string> WriteSampleApplications(const std::string& dir);

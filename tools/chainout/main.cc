@@ -36,9 +36,10 @@ std::vector<uint8_t> SelectedBytes(ConvertedFile& file, const ChainSelect& selec
       return {entry.begin(), entry.end()};
     }
     case Selection::kVlir: {
-      // A sequential file has no VLIR record: nothing to write but the word.
+      // A sequential file has no VLIR record: nothing to write, and the word
+      // goes to standard error, as the output may be data (chainout S v > rec.bin).
       if (file.GetDirEntry()[dir::kStructure] == 0) {
-        Message("no VLIR record in a SEQ file");
+        WriteDiagnostic("no VLIR record in a SEQ file");
         return {};
       }
       VlirIndex index = file.ReadVlirIndex();

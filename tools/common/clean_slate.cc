@@ -1,7 +1,5 @@
 #include "tools/common/clean_slate.h"
 
-#include "disk/directory.h"
-#include "disk/image.h"
 #include "frame/run.h"
 #include "frame/text.h"
 
@@ -10,8 +8,6 @@ namespace geos {
 void StartCleanSlate() {
   StartFrame();
   StartLanguage();
-  InitDiskImage();
-  ResetDiskDirectory();
 }
 
 }  // namespace geos

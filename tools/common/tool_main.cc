@@ -16,11 +16,20 @@ Charset TerminalCharset() {
   return ChooseCharset(StandardOutputChoice(), terminal, terminal && LocaleUsesUtf8());
 }
 
+// The same for diagnostics, asked at the first one (GEOS_CHARSET, else
+// GEOS_STDERR_CHARSET).
+Charset ErrorTerminalCharset() {
+  bool terminal = StandardErrorIsTerminal();
+  return ChooseCharset(StandardErrorChoice(), terminal, terminal && LocaleUsesUtf8());
+}
+
 }  // namespace
 
 int RunToolMain(int argc, char** argv, const ToolBody& run) {
   if (PrepareStandardStreams()) SetStandardOutputClosed();
   SetStandardOutputCharsetChooser(TerminalCharset);
+  SetStandardErrorCharsetChooser(ErrorTerminalCharset);
+  SetStandardStreamsShared(StandardStreamsShared());
   std::vector<std::string> args = ArgumentsOf(argc, argv);
   return RunTool([&] { run(args); });
 }

@@ -18,7 +18,7 @@ void BatchFile::WriteBatchLine(const std::string& text) {
   std::string line;
   AppendInCharset(line, text, Charset::kCp437);
   line += kind_ == BatchKind::kShell ? "\n" : "\r\n";
-  file_->File().Write(std::span(reinterpret_cast<const uint8_t*>(line.data()), line.size()));
+  file_->File().Write(line);
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <cstdlib>
 
+#include "frame/text.h"
 #include "tools/dispatch/quote.h"
 
 namespace geos {
@@ -30,8 +31,6 @@ bool IsShellName(std::string_view name) {
   return std::ranges::find(kShellNames, name) != std::end(kShellNames);
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
 // Outside quotes: the characters of a plain file name, and a few that
 // options use; the shell gives none of them a meaning in these places.
 bool IsWordChar(char c) {
@@ -39,33 +38,26 @@ bool IsWordChar(char c) {
          c == '=';
 }
 
-// Reads one word from command at pos (not a blank) into word; false when
-// the word holds anything but plain characters and DISPATCH's quoting.
-bool ReadCommandWord(std::string_view command, std::size_t& pos, std::string& word) {
-  while (pos < command.size() && !IsBlank(command[pos])) {
-    char c = command[pos];
-    if (c == '\'') {
-      std::size_t close = command.find('\'', pos + 1);
-      if (close == std::string_view::npos) return false;
-      std::string_view quoted = command.substr(pos + 1, close - pos - 1);
-      // A line break would be kept inside quotes, but a command line is
-      // one line: leave such commands to the shell, as a zero byte.
-      if (quoted.find_first_of(std::string_view("\n\0", 2)) != std::string_view::npos) {
-        return false;
-      }
-      word += quoted;
-      pos = close + 1;
-    } else if (c == '\\' && pos + 1 < command.size() && command[pos + 1] == '\'') {
-      word += '\'';
-      pos += 2;
-    } else if (IsWordChar(c)) {
-      word += c;
-      ++pos;
-    } else {
-      return false;
-    }
+bool IsOperator(char c) {
+  return std::string_view(";&|()<>`$\n").find(c) != std::string_view::npos;
+}
+
+// The text of the quotes that begin at command[pos] (up to the closing
+// quote, or to the end when there is none); pos moves past them. Plain only
+// for single quotes that close, around a text of one line.
+std::string_view ReadQuoted(std::string_view command, std::size_t& pos, bool& plain) {
+  const char quote = command[pos];
+  std::size_t close = command.find(quote, pos + 1);
+  std::string_view quoted =
+      command.substr(pos + 1, close == std::string_view::npos ? close : close - pos - 1);
+  pos = close == std::string_view::npos ? command.size() : close + 1;
+  // A line break would be kept inside quotes, but a command line is one
+  // line: such commands are left to the shell, as a zero byte.
+  if (quote != '\'' || close == std::string_view::npos ||
+      quoted.find_first_of(std::string_view("\n\0", 2)) != std::string_view::npos) {
+    plain = false;
   }
-  return true;
+  return quoted;
 }
 
 // Without PATH the shell searches its own default list, which is not the C
@@ -76,22 +68,49 @@ bool SearchesLikeTheShell(const std::string& program) {
 
 }  // namespace
 
-std::optional<std::vector<std::string>> PlainCommandWords(std::string_view command) {
-  std::vector<std::string> words;
-  std::size_t pos = 0;
-  while (true) {
-    while (pos < command.size() && IsBlank(command[pos])) ++pos;
-    if (pos == command.size()) break;
-    std::string word;
-    if (!ReadCommandWord(command, pos, word)) return std::nullopt;
-    words.push_back(std::move(word));
+CommandSplit SplitCommand(std::string_view command) {
+  CommandSplit split;
+  std::string word;
+  bool inWord = false;
+  auto endWord = [&] {
+    if (inWord) split.words.push_back(std::move(word));
+    word.clear();
+    inWord = false;
+  };
+  for (std::size_t pos = 0; pos < command.size();) {
+    const char c = command[pos];
+    if (IsBlank(c) || IsOperator(c)) {
+      if (!IsBlank(c)) split.plain = false;
+      endWord();
+      ++pos;
+      continue;
+    }
+    inWord = true;
+    if (c == '\'' || c == '"') {
+      word += ReadQuoted(command, pos, split.plain);
+    } else if (c == '\\') {
+      // \' is a quote, as in '\''; every other escape is the shell's.
+      if (pos + 1 == command.size() || command[pos + 1] != '\'') split.plain = false;
+      if (pos + 1 < command.size()) word += command[pos + 1];
+      pos += 2;
+    } else {
+      if (!IsWordChar(c)) split.plain = false;
+      word += c;
+      ++pos;
+    }
   }
-  if (words.empty()) return std::nullopt;
-  const std::string& program = words.front();
+  endWord();
+  return split;
+}
+
+std::optional<std::vector<std::string>> PlainCommandWords(std::string_view command) {
+  CommandSplit split = SplitCommand(command);
+  if (!split.plain || split.words.empty()) return std::nullopt;
+  const std::string& program = split.words.front();
   if (program.empty() || program.find('=') != std::string::npos || IsShellName(program)) {
     return std::nullopt;
   }
-  return words;
+  return std::move(split.words);
 }
 
 CommandOutcome RunCommand(const std::string& command) {

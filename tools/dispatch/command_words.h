@@ -14,6 +14,17 @@
 
 namespace geos {
 
+// The words of a command as the shell splits it: at blanks (space, tab) and
+// at its operators (; & | ( ) < > ` $ and the line break), quotes ('...',
+// "...") and backslashes taken away, an empty quoted word kept. Plain when
+// the shell has nothing else to do for them (PlainCommandWords); the
+// words of any other command serve only to look at.
+struct CommandSplit {
+  std::vector<std::string> words;
+  bool plain = true;
+};
+CommandSplit SplitCommand(std::string_view command);
+
 // The argument vector the shell would make of command, when the shell has
 // nothing else to do for it: words separated by blanks (space, tab), each
 // made of the characters A-Za-z0-9._/+-,:@%= and of '...' (any characters

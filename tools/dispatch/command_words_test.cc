@@ -151,6 +151,34 @@ TEST_F(CommandWordsTest, WordsOrTheShell) {
   for (const Case& c : cases) EXPECT_EQ(PlainCommandWords(c.command), c.words) << c.command;
 }
 
+// The words of any command, to look at: split at blanks and operators,
+// quotes and escapes taken away.
+TEST_F(CommandWordsTest, SplitOfEveryCommand) {
+  struct Case {
+    std::string command;
+    Words words;
+    bool plain;
+  };
+  const Case cases[] = {
+      {"grafout 'a b' /Q", Words{"grafout", "a b", "/Q"}, true},
+      {"p '' x", Words{"p", "", "x"}, true},
+      {"cd out && grafout ../%F /F", Words{"cd", "out", "grafout", "../%F", "/F"}, false},
+      {"a;b|c&d(e)f<g>h`i`$j\nk", Words{"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k"},
+       false},
+      {"sh -c \"yank 'X'\"", Words{"sh", "-c", "yank 'X'"}, false},
+      {"p a\\;b \\\\", Words{"p", "a;b", "\\"}, false},
+      {"p 'open", Words{"p", "open"}, false},
+      {"p a*", Words{"p", "a*"}, false},
+      {"p \\", Words{"p", ""}, false},
+      {"", Words{}, true},
+  };
+  for (const Case& c : cases) {
+    CommandSplit split = SplitCommand(c.command);
+    EXPECT_EQ(split.words, c.words) << c.command;
+    EXPECT_EQ(split.plain, c.plain) << c.command;
+  }
+}
+
 // Whatever we split, the shell splits the same way: the table's plain
 // commands, file names quoted as the % escapes quote them, and commands
 // made at random of characters on both sides of the line.

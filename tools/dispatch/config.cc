@@ -1,6 +1,5 @@
 #include "tools/dispatch/config.h"
 
-#include <cctype>
 #include <memory>
 
 #include "cvt/layout.h"
@@ -11,23 +10,10 @@
 namespace geos {
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
 std::string_view SkipBlanks(std::string_view s) {
   std::size_t i = 0;
   while (i < s.size() && IsBlank(s[i])) ++i;
   return s.substr(i);
-}
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::toupper(static_cast<unsigned char>(a[i])) !=
-        std::toupper(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
 }
 
 [[noreturn]] void LineFault(const char* text, int line) {
@@ -125,7 +111,7 @@ std::string ExpandCommand(std::string_view command, std::string_view fileName, Q
       out += command[i];
       continue;
     }
-    char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(command[i + 1])));
+    char letter = AsciiUpper(command[i + 1]);
     switch (letter) {
       case '%':
         out += '%';

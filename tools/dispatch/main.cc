@@ -71,14 +71,18 @@ void DispatchInParallel(Dispatcher& dispatcher, const std::string& directory,
                         const std::vector<std::string>& found, std::size_t jobs, bool verbose) {
   FlushOutput();
   // The commands write into pipes, where the tools would choose code page
-  // 437: they get the set of our own output, which shows theirs.
+  // 437: they get the sets of our own output and error, which show theirs.
   Charset charset = OutputCharset();
-  ::setenv(kStdoutCharsetVariable, charset == Charset::kUtf8 ? "utf-8" : "cp437", 1);
+  Charset errorCharset = ErrorCharset();
+  auto named = [](Charset set) { return set == Charset::kUtf8 ? "utf-8" : "cp437"; };
+  ::setenv(kStdoutCharsetVariable, named(charset), 1);
+  ::setenv(kStderrCharsetVariable, named(errorCharset), 1);
   OrderedOutcome outcome =
       RunOrdered({.items = found.size(),
                   .jobs = jobs == 0 ? UsableProcessorCount() : jobs,
                   .work = [&](std::size_t item) {
                     SetOutputCharset(charset);
+                    SetErrorCharset(errorCharset);
                     return RunTool([&] {
                       DispatchFile(dispatcher, nullptr, directory + found[item], verbose);
                     });
@@ -96,20 +100,25 @@ void DispatchInParallel(Dispatcher& dispatcher, const std::string& directory,
 void Run(const std::string& argv0, const std::vector<std::string>& args) {
   StartCleanSlate();
   bool verbose = false;
+  std::optional<std::size_t> jobs;  // the last /J counts
   std::vector<std::string> positional =
       ReadCommandLine({.usage = &kUsage,
                        .languageOptions = true,
                        .maxPositional = 2,
                        .option =
                            [&](char letter) {
-                             // J and its count: JobCountOption below.
-                             if (letter == 'J' || (letter >= '0' && letter <= '9')) return true;
                              if (letter != 'V') return false;
                              verbose = true;
                              return true;
+                           },
+                       .countOption =
+                           [&](char letter, std::string_view digits) {
+                             std::optional<std::size_t> count = JobCount(digits);
+                             if (letter != 'J' || !count) return false;
+                             jobs = count;
+                             return true;
                            }},
                       args);
-  std::optional<std::size_t> jobs = JobCountOption(args);
   std::string pattern = DefaultExtension(positional[0], ".CVT");
   bool batchMode = positional.size() > 1;
   Dispatcher dispatcher(ReadConfiguration(argv0, ProgramDirectory(argv0)));

@@ -1,91 +1,61 @@
 #include "tools/dispatch/parallel.h"
 
 #include <algorithm>
-#include <cctype>
+#include <span>
 #include <string_view>
+#include <vector>
 
 #include "frame/run.h"
+#include "frame/text.h"
+#include "tools/dispatch/command_words.h"
 
 namespace geos {
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
-
-// The count after the J at group[at], or 0 when no digit follows; next is
-// where the group goes on.
-std::size_t CountAfterJ(const std::string& group, std::size_t at, std::size_t& next) {
-  std::size_t count = 0;
-  next = at + 1;
-  for (; next < group.size() && IsDigit(group[next]); ++next) {
-    count = count * 10 + static_cast<std::size_t>(group[next] - '0');
-    if (count > kMaxJobs) Fatal("unknown option " + group);
-  }
-  if (next > at + 1 && count == 0) Fatal("unknown option " + group);
-  return count;
-}
-
-// The words of a command as the shell would see its program names: split
-// at blanks and at the shell's operators, quotes taken away.
-std::vector<std::string> CommandWords(std::string_view command) {
-  std::vector<std::string> words;
-  std::string word;
-  for (char c : command) {
-    if (c == '\'' || c == '"' || c == '\\') continue;
-    if (std::string_view(" \t;&|()<>`$").find(c) != std::string_view::npos) {
-      if (!word.empty()) words.push_back(word);
-      word.clear();
-      continue;
-    }
-    word.push_back(c);
-  }
-  if (!word.empty()) words.push_back(word);
-  return words;
-}
-
-std::string ProgramName(const std::string& word) {
-  std::string name = word.substr(word.rfind('/') == std::string::npos ? 0 : word.rfind('/') + 1);
-  std::transform(name.begin(), name.end(), name.begin(), [](char c) {
-    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  });
-  return name;
+std::string_view ProgramName(std::string_view word) {
+  std::size_t slash = word.rfind('/');
+  return slash == std::string_view::npos ? word : word.substr(slash + 1);
 }
 
 bool HoldsQuietOption(std::span<const std::string> words) {
   return std::any_of(words.begin(), words.end(), [](const std::string& w) {
     return IsOptionArgument(w) &&
-           std::any_of(w.begin() + 1, w.end(), [](char c) { return Upper(c) == 'Q'; });
+           std::any_of(w.begin() + 1, w.end(), [](char c) { return AsciiUpper(c) == 'Q'; });
   });
 }
 
+// A word that held quotes, escapes, blanks or operators may be a command of
+// its own (sh -c 'yank X'): it is looked into as one. Each such look takes
+// away at least one of those characters, so it ends.
+bool MayHoldCommand(std::string_view word) {
+  return word.find_first_of(" \t;&|()<>`$\n'\"\\") != std::string_view::npos;
+}
+
 bool NeedsConsole(std::string_view command) {
-  std::vector<std::string> words = CommandWords(command);
+  std::vector<std::string> words = SplitCommand(command).words;
   for (std::size_t i = 0; i < words.size(); ++i) {
-    std::string program = ProgramName(words[i]);
-    if (program == "yank" || program == "imgview") return true;
-    if (program == "grafout" && !HoldsQuietOption(std::span(words).subspan(i + 1))) return true;
+    std::string_view program = ProgramName(words[i]);
+    if (EqualIgnoringCase(program, "yank") || EqualIgnoringCase(program, "imgview")) return true;
+    if (EqualIgnoringCase(program, "grafout") &&
+        !HoldsQuietOption(std::span(words).subspan(i + 1))) {
+      return true;
+    }
+    if (MayHoldCommand(words[i]) && NeedsConsole(words[i])) return true;
   }
   return false;
 }
 
 }  // namespace
 
-std::optional<std::size_t> JobCountOption(std::span<const std::string> args) {
-  std::optional<std::size_t> jobs;
-  for (const std::string& arg : args) {
-    if (arg == "--") break;
-    if (!IsOptionArgument(arg)) continue;
-    for (std::size_t i = 1; i < arg.size();) {
-      if (IsDigit(arg[i])) Fatal("unknown option " + arg);
-      if (Upper(arg[i]) != 'J') {
-        ++i;
-        continue;
-      }
-      jobs = CountAfterJ(arg, i, i);
-    }
+std::optional<std::size_t> JobCount(std::string_view digits) {
+  std::size_t count = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return std::nullopt;
+    count = count * 10 + static_cast<std::size_t>(c - '0');
+    if (count > kMaxJobs) return std::nullopt;
   }
-  return jobs;
+  if (!digits.empty() && count == 0) return std::nullopt;
+  return count;
 }
 
 std::string ConsoleCommand(const std::vector<ConfigEntry>& entries) {

@@ -2,50 +2,26 @@
 
 #include <gtest/gtest.h>
 
-#include "frame/output.h"
-#include "frame/run.h"
-#include "tests/support/capture.h"
-
 namespace geos {
 namespace {
 
-TEST(parallel, JobCountOption) {
+TEST(parallel, JobCount) {
   struct Case {
-    std::vector<std::string> args;
+    std::string_view digits;
     std::optional<std::size_t> jobs;
   };
   const Case cases[] = {
-      {{"*.CVT"}, std::nullopt},
-      {{"*.CVT", "/V"}, std::nullopt},
-      {{"*.CVT", "/J"}, 0},
-      {{"*.CVT", "-j"}, 0},
-      {{"/J8", "*.CVT"}, 8},
-      {{"*.CVT", "/VJ12"}, 12},
-      {{"*.CVT", "/J4V"}, 4},
-      {{"*.CVT", "/J2", "/J"}, 0},  // the last one counts
-      {{"*.CVT", "/J", "/J3"}, 3},
-      {{"*.CVT", "/J1024"}, 1024},
-      {{"/dir/j.cvt", "/J2"}, 2},  // a path, no option
-      {{"*.CVT", "--", "/J5"}, std::nullopt},
+      {"", 0},
+      {"8", 8},
+      {"12", 12},
+      {"0012", 12},
+      {"1024", 1024},
+      {"0", std::nullopt},
+      {"00", std::nullopt},
+      {"1025", std::nullopt},
+      {"99999999999999999999", std::nullopt},
   };
-  for (const Case& c : cases) {
-    EXPECT_EQ(JobCountOption(c.args), c.jobs) << c.args.back();
-  }
-}
-
-TEST(parallel, JobCountOptionRefusesStrayDigitsAndImpossibleCounts) {
-  for (std::string arg : {"/8", "/V8", "/J0", "/J1025", "/J99999999999999999999"}) {
-    std::string out;
-    test::CaptureOutput(out);
-    StartFrame();
-    int code = RunTool([&] {
-      std::vector<std::string> args = {"*.CVT", arg};
-      JobCountOption(args);
-    });
-    SetOutputSink({});
-    EXPECT_EQ(code, kExitFatal) << arg;
-    EXPECT_EQ(out, "FATAL: unknown option " + arg + "\n") << arg;
-  }
+  for (const Case& c : cases) EXPECT_EQ(JobCount(c.digits), c.jobs) << c.digits;
 }
 
 TEST(parallel, ConsoleCommand) {
@@ -66,6 +42,10 @@ TEST(parallel, ConsoleCommand) {
       {"yank DISK.D64", "yank DISK.D64"},
       {"sh -c 'imgview X'", "sh -c 'imgview X'"},
       {"grafout %F /F | cat /Q", ""},  // a Q option anywhere after it counts
+      {"sh -c \"grafout %F\" /Q", "sh -c \"grafout %F\" /Q"},  // the /Q is the shell's
+      {"sh -c 'grafout %F /Q'", ""},
+      {"sh -c \"sh -c 'YANK X'\"", "sh -c \"sh -c 'YANK X'\""},
+      {"peekhead 'yank'.cvt", ""},
   };
   for (const Case& c : cases) {
     std::vector<ConfigEntry> entries = {{.geosType = 7, .className = "x", .commands = "true"},

@@ -58,6 +58,11 @@ void AddGlyph(std::string& out, const StrikeGlyph& g, const FontStrike& s, int l
   long swidth = s.size > 0 ? (g.width * 1000L + s.size / 2) / s.size : 0;
   AddLine(out, "SWIDTH", Num(swidth) + " 0");
   AddLine(out, "DWIDTH", Num(g.width) + " 0");
+  if (g.width == 0) {
+    // An empty glyph: no box, no rows, and the pen stays where it is.
+    out.append("BBX 0 0 0 0\nBITMAP\nENDCHAR\n");
+    return;
+  }
   AddLine(out, "BBX", Num(g.width) + " " + Num(s.height) + " 0 " + Num(s.baseline + 1 - s.height));
   out.append("BITMAP\n");
   // Each row as hexadecimal bytes, bit 7 leftmost, padded to whole bytes.
@@ -105,6 +110,12 @@ std::string BdfText(const FontStrike& s, const BdfFace& face) {
     widest = std::max(widest, g.width);
     widths += g.width;
   }
+  // Every character one width: a monospaced font, which its X name and its
+  // SPACING property say, so that desktop tools list it as one.
+  const bool monospaced = !s.glyphs.empty() && widest > 0 &&
+                          std::all_of(s.glyphs.begin(), s.glyphs.end(),
+                                      [&](const StrikeGlyph& g) { return g.width == widest; });
+  const std::string spacing = monospaced ? "M" : "P";
   // Tenths of a pixel, as the X name and AVERAGE_WIDTH count.
   long average = s.glyphs.empty() ? 0
                                   : (widths * 10 + static_cast<long>(s.glyphs.size()) / 2) /
@@ -113,7 +124,8 @@ std::string BdfText(const FontStrike& s, const BdfFace& face) {
   const std::string pt = Num(s.size * 10L);
   const std::string res = Num(kResolution);
   std::string xName = "-" + std::string(kFoundry) + "-" + face.family + "-Medium-R-Normal--" + px +
-                      "-" + pt + "-" + res + "-" + res + "-P-" + Num(average) + "-ISO10646-1";
+                      "-" + pt + "-" + res + "-" + res + "-" + spacing + "-" + Num(average) +
+                      "-ISO10646-1";
   uint8_t defaultCode = s.glyphs.empty() ? ' ' : s.glyphs.front().code;
   for (const StrikeGlyph& g : s.glyphs) {
     if (g.code == ' ') defaultCode = ' ';
@@ -137,7 +149,7 @@ std::string BdfText(const FontStrike& s, const BdfFace& face) {
       {"POINT_SIZE", pt},
       {"RESOLUTION_X", res},
       {"RESOLUTION_Y", res},
-      {"SPACING", Quoted("P")},
+      {"SPACING", Quoted(spacing)},
       {"AVERAGE_WIDTH", Num(average)},
       {"CHARSET_REGISTRY", Quoted("ISO10646")},
       {"CHARSET_ENCODING", Quoted("1")},

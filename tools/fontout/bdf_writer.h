@@ -29,7 +29,9 @@ char32_t CodePointOf(uint8_t c, int language);
 // any other byte. Blanks at either end go; an empty name becomes "Unnamed".
 std::string BdfFamily(std::string_view geosName);
 
-// The whole file of one size.
+// The whole file of one size: a proportional font ("P"), or a monospaced
+// one ("M") when every character has the one width; an empty glyph (width
+// 0) has no box and moves the pen by nothing.
 std::string BdfText(const FontStrike& strike, const BdfFace& face);
 
 }  // namespace geos

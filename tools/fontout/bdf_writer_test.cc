@@ -129,5 +129,27 @@ TEST(BdfWriterTest, DefaultCharIsTheFirstCharacterWhenThereIsNoSpace) {
   EXPECT_NE(BdfText(s, {"Tiny", kEnglish}).find("\nDEFAULT_CHAR 91\n"), std::string::npos);
 }
 
+// One width for every character: "M" in the X name and in SPACING. An empty
+// glyph (width 0) is written without box or rows, and its width of 0 makes
+// the font proportional again.
+TEST(BdfWriterTest, SpacingAndEmptyGlyphs) {
+  FontStrike s = SmallStrike();
+  s.glyphs[1] = {'[', 2, std::vector<uint8_t>(6, 1)};
+  std::string bdf = BdfText(s, {"Tiny", kEnglish});
+  EXPECT_NE(bdf.find("\nFONT -GEOS-Tiny-Medium-R-Normal--3-30-72-72-M-20-ISO10646-1\n"),
+            std::string::npos)
+      << bdf;
+  EXPECT_NE(bdf.find("\nSPACING \"M\"\n"), std::string::npos);
+  s.glyphs.push_back({'a', 0, {}});
+  bdf = BdfText(s, {"Tiny", kEnglish});
+  EXPECT_NE(bdf.find("-72-72-P-13-ISO10646-1\n"), std::string::npos) << bdf;
+  EXPECT_NE(bdf.find("\nSPACING \"P\"\n"), std::string::npos);
+  EXPECT_NE(bdf.find("\nCHARS 3\n"), std::string::npos);
+  EXPECT_NE(bdf.find("STARTCHAR uni0061\nENCODING 97\nSWIDTH 0 0\nDWIDTH 0 0\nBBX 0 0 0 0\n"
+                     "BITMAP\nENDCHAR\nENDFONT\n"),
+            std::string::npos)
+      << bdf;
+}
+
 }  // namespace
 }  // namespace geos

@@ -1,6 +1,5 @@
 #include "tools/fontout/font_export.h"
 
-#include <cctype>
 #include <cstdio>
 #include <memory>
 #include <span>
@@ -23,34 +22,25 @@
 namespace geos {
 namespace {
 
-bool SameLetters(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
-}
-
 std::string RawGeosName(const ConvertedFile& file) {
   DirEntry entry = file.GetDirEntry();
   return BytesToString(std::span(entry).subspan(dir::kName, dir::kNameLength));
 }
 
-// The character table the font's pixels were drawn for: the one the font id
-// table gives the font; for an id it does not know, the one chosen with /G
-// or /E (English unless told).
-int FontLanguage(const ConvertedFile& file) {
+// The character table the font's pixels were drawn for: the one chosen with
+// /G or /E, which knows better than an id (a German font may carry the id of
+// an English one, Telegraph's 16 say); else the one the font id table gives
+// the font, and for an id it does not know the built-in default (English).
+int FontLanguage(const ConvertedFile& file, std::optional<int> table) {
+  if (table) return *table;
   FontFace face = FaceOfFont(ReadWord(file.GetInfoBlock(), info::kFontId));
-  return face.language >= 0 ? face.language : CurrentLanguage();
+  return face.language >= 0 ? face.language : DefaultLanguage();
 }
 
 void WriteWhole(const std::string& name, std::string_view text) {
   std::unique_ptr<OutputFile> file = CreateConverterOutput(name);
   if (!file) Fatal("unable to open output");
-  file->File().Write(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+  file->File().Write(text);
   file->Commit();
 }
 
@@ -58,8 +48,8 @@ void WriteWhole(const std::string& name, std::string_view text) {
 
 std::optional<ExportKind> ExportKindOf(std::string_view outputName) {
   std::string_view extension = SplitFileName(outputName).extension;
-  if (SameLetters(extension, ".bdf")) return ExportKind::kBdf;
-  if (SameLetters(extension, ".png")) return ExportKind::kPng;
+  if (EqualIgnoringCase(extension, ".bdf")) return ExportKind::kBdf;
+  if (EqualIgnoringCase(extension, ".png")) return ExportKind::kPng;
   return std::nullopt;
 }
 
@@ -71,8 +61,9 @@ std::string SizeFileName(std::string_view outputName, int size) {
          std::string(parts.extension);
 }
 
-void ExportFont(ConvertedFile& file, ExportKind kind, const std::string& outputName) {
-  BdfFace face{BdfFamily(RawGeosName(file)), FontLanguage(file)};
+void ExportFont(ConvertedFile& file, ExportKind kind, const std::string& outputName,
+                std::optional<int> table) {
+  BdfFace face{BdfFamily(RawGeosName(file)), FontLanguage(file, table)};
   std::string name = file.ReadGeosFileName();
   FontSizes fontSizes(file);
   std::vector<FontStrike> sizes;
@@ -80,7 +71,7 @@ void ExportFont(ConvertedFile& file, ExportKind kind, const std::string& outputN
   uint8_t n = 0;
   while (n <= font::kLastSizeChain) {
     FontStrike strike;
-    if (LoadNextStrike(fontSizes, n, strike)) {
+    if (LoadNextStrike(fontSizes, n, strike, WidthZero::kEmptyGlyph)) {
       if (kind == ExportKind::kBdf) {
         WriteWhole(SizeFileName(outputName, strike.size), BdfText(strike, face));
       } else {
@@ -92,7 +83,7 @@ void ExportFont(ConvertedFile& file, ExportKind kind, const std::string& outputN
       }
     } else if (!fontSizes.Fault().empty()) {
       // The text picture's message for the size, and on to the next one.
-      PrintError(fontSizes.Fault());
+      PrintErrorLine(fontSizes.Fault());
       damaged = true;
     } else {
       break;  // no more sizes

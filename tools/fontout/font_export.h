@@ -23,7 +23,12 @@ std::string SizeFileName(std::string_view outputName, int size);
 
 // Writes every sound size of the open font, a BDF file each or all of them
 // in one specimen picture; each damaged size is reported with its message as
-// an error, and the run then ends with exit code 2.
-void ExportFont(ConvertedFile& file, ExportKind kind, const std::string& outputName);
+// an error, and the run then ends with exit code 2. A character of width 0
+// is an empty glyph, no damage. `table`: the character table /G or /E chose
+// on the command line, which holds over the one the font id names; without
+// it the font id table decides, and for an id it does not know the
+// built-in default (English).
+void ExportFont(ConvertedFile& file, ExportKind kind, const std::string& outputName,
+                std::optional<int> table = std::nullopt);
 
 }  // namespace geos

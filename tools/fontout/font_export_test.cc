@@ -24,7 +24,7 @@ TEST_F(FontExportTest, FailedWriteIsAnInternalFailureAndKeepsTheSizesBefore) {
   FontBuilder().Size(9, 6).Size(10, 7).Write(dir / "f.cvt");
   InjectFileFault(FileOp::kWrite, ENOSPC, 1);  // the second size's file
   EXPECT_EQ(Run({dir / "f", dir / "out.bdf"}), kExitInternal);
-  EXPECT_EQ(out, "FATAL: INTERN [Run-time error 101 at 0002:001C]\n");
+  EXPECT_EQ(out, "FATAL: unable to write " + (dir / "out.10.bdf") + " [No space left on device]\n");
   EXPECT_EQ(dir.Files(), (std::vector<std::string>{"f.cvt", "out.09.bdf"}));
 }
 

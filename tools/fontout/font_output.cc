@@ -22,7 +22,7 @@ void FontOutput::WritePending() {
   if (!file_ || pending_.empty()) return;
   std::string text;
   AppendInCharset(text, pending_, TextFileCharset());
-  file_->File().Write(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+  file_->File().Write(text);
   pending_.clear();
 }
 

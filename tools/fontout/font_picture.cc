@@ -33,7 +33,8 @@ char CellCharacter(bool set, bool edgeRow, bool edgeColumn) {
 
 void FontDrawing::DrawGlyph(const FontStrike& size, int c) {
   const StrikeGlyph* glyph = size.Find(c);
-  if (!glyph) return;
+  // A character of width 0 has no box to draw.
+  if (!glyph || glyph->width == 0) return;
   rows_ = std::min(size.height, font::kMaxRows);
   // A new band starts before the character that would bring the band to 80
   // columns, whether or not the band holds anything yet: a character of 79

@@ -37,15 +37,16 @@ std::optional<std::string> HeaderFault(const FontHeader& h, int height, int32_t 
 }
 
 // The first index fault: a picture that begins past the end of a row, or a
-// character whose next word does not lie beyond its own.
-std::optional<std::string> IndexFault(const LoadedSize& s) {
+// character whose next word lies before its own (or on it, where a width of
+// 0 counts as a fault).
+std::optional<std::string> IndexFault(const LoadedSize& s, WidthZero widthZero) {
   for (int c = font::kFirstChar; c <= font::kLastChar; ++c) {
     int word = s.index[c - font::kFirstChar];
     int next = s.index[c + 1 - font::kFirstChar];
     const char* reason = nullptr;
     if (word / 8 > s.header.bytesPerLine) {
       reason = " index out of range";
-    } else if (next <= word) {
+    } else if (next < word || (next == word && widthZero == WidthZero::kFault)) {
       reason = " negativ width";  // spelt as the scripts of users match it: keep the spelling
     }
     if (reason != nullptr) {
@@ -63,7 +64,7 @@ bool FontSizes::Refuse(std::string message) {
 }
 
 // Loads chain n and checks it as a size of `height` rows.
-bool FontSizes::LoadSizeChain(int n, int height) {
+bool FontSizes::LoadSizeChain(int n, int height, WidthZero widthZero) {
   loaded_.size = -1;
   fault_.clear();
   file_.LoadChain(n);
@@ -83,7 +84,7 @@ bool FontSizes::LoadSizeChain(int n, int height) {
   LoadedSize next;
   next.header = header;
   for (int i = 0; i < font::kIndexWords; ++i) next.index[i] = ReadWord(rawIndex, 2 * i);
-  if (auto fault = IndexFault(next)) {
+  if (auto fault = IndexFault(next, widthZero)) {
     return Refuse(SizePrefix(n) + *fault);
   }
   next.size = n;
@@ -108,7 +109,9 @@ bool FontSizes::FindNextChain(uint8_t& n) {
   return true;
 }
 
-bool FontSizes::LoadNextSize(uint8_t& n) { return FindNextChain(n) && LoadSizeChain(n, n); }
+bool FontSizes::LoadNextSize(uint8_t& n, WidthZero widthZero) {
+  return FindNextChain(n) && LoadSizeChain(n, n, widthZero);
+}
 
 std::optional<int> FontSizes::MegaFontHeight() {
   for (int chain = font::kMegaFirst; chain <= font::kMegaLast; ++chain) {
@@ -123,7 +126,9 @@ std::optional<int> FontSizes::MegaFontHeight() {
   return *first;
 }
 
-bool FontSizes::LoadMegaRecord(int chain, int height) { return LoadSizeChain(chain, height); }
+bool FontSizes::LoadMegaRecord(int chain, int height, WidthZero widthZero) {
+  return LoadSizeChain(chain, height, widthZero);
+}
 
 std::optional<Glyph> FontSizes::GlyphMetrics(int c) const {
   // Character 127 has no word after its own, so no width: it is never drawn.
@@ -134,11 +139,9 @@ std::optional<Glyph> FontSizes::GlyphMetrics(int c) const {
   return Glyph{start, width, loaded_.header.baseline};
 }
 
-bool FontSizes::PixelSet(const Glyph& glyph, int x, int y) const {
-  if (x < 0 || x >= glyph.width) return false;
-  uint8_t pixel = 0;
-  GlyphRow(glyph, y, x, 1, &pixel);
-  return pixel != 0;
+bool FontSizes::EmptyGlyph(int c) const {
+  if (c < font::kFirstChar || c > font::kLastChar || loaded_.size < 0) return false;
+  return loaded_.index[c - font::kFirstChar] == loaded_.index[c + 1 - font::kFirstChar];
 }
 
 void FontSizes::GlyphRow(const Glyph& glyph, int y, int first, int count, uint8_t* out) const {

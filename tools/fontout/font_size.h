@@ -70,6 +70,12 @@ struct Glyph {
   int baseline = 0;  // row of the base line
 };
 
+// What a character of width 0 (its index word equal to the next one) is.
+// The text picture takes it for a damaged index ("negativ width"), as it
+// always did; the BDF fonts and the specimen take it for an empty glyph, a
+// character the font draws as nothing, so that the size is still written.
+enum class WidthZero { kFault, kEmptyGlyph };
+
 // The point sizes of one font file: finds and checks each size chain and
 // answers for the size loaded last. A faulty size's message is kept in
 // Fault until the next size is loaded.
@@ -86,7 +92,7 @@ class FontSizes {
   // Finds the next size chain at or after n (n is advanced to it), loads and
   // checks it. False at the end of the sizes, or after a faulty size, whose
   // message Fault then gives.
-  bool LoadNextSize(uint8_t& n);
+  bool LoadNextSize(uint8_t& n, WidthZero widthZero = WidthZero::kFault);
   // Empty, or the message of the size that failed to load last.
   const std::string& Fault() const { return fault_; }
 
@@ -97,21 +103,22 @@ class FontSizes {
   // Loads and checks record `chain` of a mega font as LoadNextSize checks a
   // size, but for `height` rows; false after a fault, whose message Fault
   // then gives. The record's glyphs are then those of CurrentSize.
-  bool LoadMegaRecord(int chain, int height);
+  bool LoadMegaRecord(int chain, int height, WidthZero widthZero = WidthZero::kFault);
 
   const LoadedSize& CurrentSize() const { return loaded_; }
   void ForgetSize() { loaded_.size = -1; }  // after a size is written
 
   // Nothing for characters outside 32..127 or of width 0.
   std::optional<Glyph> GlyphMetrics(int c) const;
+  // A character 32..126 of the loaded size whose width is 0: an empty glyph.
+  bool EmptyGlyph(int c) const;
 
-  // Pixel (x, y) of the glyph; bits past the chain's stored bytes read as unset.
-  bool PixelSet(const Glyph& glyph, int x, int y) const;
-  // Pixels first to first + count - 1 of row y as 1 (set) or 0, into out.
+  // Pixels first to first + count - 1 of row y as 1 (set) or 0, into out;
+  // bits past the chain's stored bytes read as unset.
   void GlyphRow(const Glyph& glyph, int y, int first, int count, uint8_t* out) const;
 
  private:
-  bool LoadSizeChain(int n, int height);
+  bool LoadSizeChain(int n, int height, WidthZero widthZero);
   bool Refuse(std::string message);
   std::optional<uint8_t> HeightOfChain(int n);
 

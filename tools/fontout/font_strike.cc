@@ -12,7 +12,10 @@ namespace {
 void AddGlyphs(const FontSizes& sizes, FontStrike& strike, int first, int last) {
   for (int c = first; c <= last; ++c) {
     std::optional<Glyph> glyph = sizes.GlyphMetrics(c);
-    if (!glyph) continue;
+    if (!glyph) {
+      if (sizes.EmptyGlyph(c)) strike.glyphs.push_back({static_cast<uint8_t>(c), 0, {}});
+      continue;
+    }
     StrikeGlyph g;
     g.code = static_cast<uint8_t>(c);
     g.width = glyph->width;
@@ -36,10 +39,10 @@ FontStrike EmptyStrikeOfLoaded(const FontSizes& sizes) {
 
 // Records 48 to 53, each checked for the font's height; the base line is
 // record 48's.
-bool LoadMegaStrike(FontSizes& sizes, int height, FontStrike& strike) {
+bool LoadMegaStrike(FontSizes& sizes, int height, FontStrike& strike, WidthZero widthZero) {
   FontStrike merged;
   for (int chain = font::kMegaFirst; chain <= font::kMegaLast; ++chain) {
-    if (!sizes.LoadMegaRecord(chain, height)) return false;
+    if (!sizes.LoadMegaRecord(chain, height, widthZero)) return false;
     if (chain == font::kMegaFirst) merged = EmptyStrikeOfLoaded(sizes);
     int first = font::kFirstChar + (chain - font::kMegaFirst) * font::kMegaCharsPerRecord;
     int last = std::min(first + font::kMegaCharsPerRecord - 1, font::kLastChar);
@@ -66,15 +69,15 @@ FontStrike StrikeOfLoadedSize(const FontSizes& sizes) {
   return strike;
 }
 
-bool LoadNextStrike(FontSizes& sizes, uint8_t& n, FontStrike& strike) {
+bool LoadNextStrike(FontSizes& sizes, uint8_t& n, FontStrike& strike, WidthZero widthZero) {
   if (!sizes.FindNextChain(n)) return false;
   if (std::optional<int> height = n == font::kMegaFirst ? sizes.MegaFontHeight() : std::nullopt) {
-    bool sound = LoadMegaStrike(sizes, *height, strike);
+    bool sound = LoadMegaStrike(sizes, *height, strike, widthZero);
     // The records after the first, and the index record, are no sizes.
     n = sizes.File().ChainSize(font::kMegaIndex) >= 0 ? font::kMegaIndex : font::kMegaLast;
     return sound;
   }
-  if (!sizes.LoadNextSize(n)) return false;
+  if (!sizes.LoadNextSize(n, widthZero)) return false;
   strike = StrikeOfLoadedSize(sizes);
   sizes.ForgetSize();
   return true;

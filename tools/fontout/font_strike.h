@@ -8,11 +8,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "tools/fontout/font_size.h"
+
 namespace geos {
 
 struct StrikeGlyph {
   uint8_t code = 0;             // GEOS character code, 32 to 126
-  int width = 0;                // pixels, at least 1
+  int width = 0;                // pixels; 0 for an empty glyph, which draws nothing
   std::vector<uint8_t> pixels;  // height rows of width bytes, 1 for a set pixel
   bool Set(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x] != 0; }
 };
@@ -28,7 +30,8 @@ struct FontStrike {
 class FontSizes;
 
 // The size loaded last (LoadNextSize): every character of 32 to 126 with a
-// width, its pixels exactly as the bit stream holds them.
+// width, its pixels exactly as the bit stream holds them, and the empty
+// glyphs of width 0 a size loaded with WidthZero::kEmptyGlyph may have.
 FontStrike StrikeOfLoadedSize(const FontSizes& sizes);
 
 // The next size at or after chain n, n advanced to its (last) chain: a size
@@ -36,6 +39,7 @@ FontStrike StrikeOfLoadedSize(const FontSizes& sizes);
 // is, as one size with every character taken from the record that holds its
 // picture. False at the end of the sizes, or after a damaged size, whose
 // message sizes.Fault() then gives.
-bool LoadNextStrike(FontSizes& sizes, uint8_t& n, FontStrike& strike);
+bool LoadNextStrike(FontSizes& sizes, uint8_t& n, FontStrike& strike,
+                    WidthZero widthZero = WidthZero::kFault);
 
 }  // namespace geos

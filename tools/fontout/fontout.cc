@@ -27,28 +27,33 @@ const UsageScreen kUsage{
 
 struct Names {
   std::string input;
-  std::string output;  // empty: standard output
+  std::string output;        // empty: standard output
+  std::optional<int> table;  // the language /G or /E chose, the last one given
 };
 
 Names ReadFontCommandLine(const std::vector<std::string>& args) {
   bool create = false;
-  std::vector<std::string> positional = ReadCommandLine({.usage = &kUsage,
-                                                         .languageOptions = true,
-                                                         .maxPositional = 2,
-                                                         .option =
-                                                             [&](char letter) {
-                                                               if (letter != 'F') return false;
-                                                               create = true;
-                                                               return true;
-                                                             }},
-                                                        args);
-  Names names{positional[0], {}};
+  std::optional<int> table;
+  auto option = [&](char letter) {
+    if (letter == 'G' || letter == 'E') {
+      table = letter == 'G' ? kGerman : kEnglish;
+      SetLanguage(*table);
+    } else if (letter == 'F') {
+      create = true;
+    } else {
+      return false;
+    }
+    return true;
+  };
+  std::vector<std::string> positional = ReadCommandLine(
+      {.usage = &kUsage, .languageOptions = false, .maxPositional = 2, .option = option}, args);
+  Names names{positional[0], {}, table};
   if (positional.size() > 1) {
     if (create) Fatal("too many arguments");
     names.output = DefaultExtension(positional[1], kFontExtension);
   } else if (create) {
     // Named after the input, in the current directory.
-    names.output = BaseName(positional[0]) + std::string(kFontExtension);
+    names.output = InputBaseName(positional[0]) + std::string(kFontExtension);
   }
   return names;
 }
@@ -64,14 +69,14 @@ void RunFontout(const std::vector<std::string>& args) {
   StartCleanSlate();
   Names names = ReadFontCommandLine(args);
   ConvertedFile file = OpenConverted(names.input);
-  ConvertFont(file, names.output);
+  ConvertFont(file, names.output, names.table);
 }
 
-void ConvertFont(ConvertedFile& file, const std::string& outputName) {
+void ConvertFont(ConvertedFile& file, const std::string& outputName, std::optional<int> table) {
   if (file.GetInfoBlock()[info::kGeosType] != kGeosTypeFont) Fatal("not a font");
   if (std::optional<ExportKind> kind = ExportKindOf(outputName)) {
     ClearUsageLine();
-    ExportFont(file, *kind, outputName);
+    ExportFont(file, *kind, outputName, table);
     return;
   }
   std::string title = FontTitle(file);

@@ -3,6 +3,7 @@
 // font_size, its drawing font_picture, the output font_output.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,7 +22,9 @@ void RunFontout(const std::vector<std::string>& args);
 
 // The part of the run after the command line: checks the converted file,
 // writes every size to outputName (empty: standard output) and closes the
-// file.
-void ConvertFont(ConvertedFile& file, const std::string& outputName);
+// file. `table`: the character table /G or /E chose, for BDF fonts and the
+// specimen (font_export.h).
+void ConvertFont(ConvertedFile& file, const std::string& outputName,
+                 std::optional<int> table = std::nullopt);
 
 }  // namespace geos

@@ -66,7 +66,8 @@ TEST(FontoutTest, FailedWriteToTheOutputFileIsAnInternalFailure) {
     InjectFileFault(c.op, ENOSPC, c.skip);
     Outcome o = RunInProcess({dir / "f", dir / "out"});
     EXPECT_EQ(o.code, kExitInternal);
-    EXPECT_EQ(o.out, "FATAL: INTERN [Run-time error 101 at 0002:001C]\n");
+    EXPECT_EQ(o.out,
+              "FATAL: unable to write " + (dir / "out.FNT") + " [No space left on device]\n");
   }
 }
 

@@ -1,7 +1,7 @@
 #include "tools/grafout/dialogue.h"
 
 #include "host/screen_model.h"
-#include "host/screen_script.h"
+#include "tests/support/screen_script.h"
 #include "picture/paint.h"
 #include "picture/palette.h"
 #include "picture/scrap.h"
@@ -9,7 +9,7 @@
 #include "tests/support/paint_builder.h"
 #include "tools/grafout/graphics_screen.h"
 #include "tools/grafout/error_level.h"
-#include "tools/grafout/test_fixture.h"
+#include "tools/grafout/fixture_test.h"
 
 namespace geos::grafout {
 namespace {

@@ -1,7 +1,5 @@
 #include "tools/grafout/driver.h"
 
-#include <cctype>
-
 #include "cvt/album_names.h"
 #include "cvt/geos_class.h"
 #include "cvt/reader.h"
@@ -91,11 +89,7 @@ void ConvertPaintingFile(const PictureRun& run, const std::string& output) {
   run.screen.End(run.waitKey);
 }
 
-bool EndsInPng(const std::string& name) {
-  std::string extension(SplitFileName(name).extension);
-  for (char& ch : extension) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-  return extension == ".PNG";
-}
+bool EndsInPng(const std::string& name) { return UpperExtension(name) == ".PNG"; }
 
 }  // namespace
 
@@ -158,7 +152,7 @@ GraphicsOptions ReadGraphicsOptions(std::span<const std::string> args) {
   if (names.size() > 1) options.output = DefaultExtension(names[1], extension);
   if (options.createOutput) {
     if (!options.output.empty()) Fatal("too many arguments");
-    options.output = BaseName(options.input) + extension;
+    options.output = InputBaseName(options.input) + extension;
   }
   if (EndsInPng(options.output)) options.format = PictureFormat::kPng;
   return options;

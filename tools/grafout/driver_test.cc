@@ -1,7 +1,7 @@
 #include "tools/grafout/driver.h"
 
 #include "tools/grafout/error_level.h"
-#include "tools/grafout/test_fixture.h"
+#include "tools/grafout/fixture_test.h"
 
 namespace geos::grafout {
 namespace {

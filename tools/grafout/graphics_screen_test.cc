@@ -3,7 +3,7 @@
 #include <set>
 
 #include "host/screen_model.h"
-#include "host/screen_script.h"
+#include "tests/support/screen_script.h"
 #include "picture/paint.h"
 #include "picture/palette.h"
 #include "picture/scrap.h"
@@ -11,7 +11,7 @@
 #include "tests/support/paint_builder.h"
 #include "tools/grafout/picture_screen.h"
 #include "tools/grafout/error_level.h"
-#include "tools/grafout/test_fixture.h"
+#include "tools/grafout/fixture_test.h"
 
 namespace geos::grafout {
 namespace {

@@ -1,6 +1,6 @@
 #include "tools/grafout/picture_screen.h"
 
-#include "tools/grafout/test_fixture.h"
+#include "tools/grafout/fixture_test.h"
 
 namespace geos::grafout {
 namespace {

@@ -80,7 +80,7 @@ void ConvertPainting(const PictureRun& run, PictureDecoder& strip, const std::st
     }
     if (level == kLevelBlackWhite) {
       run.screen.ShowStatus("*** " + message);
-      strip.MakeBlackWhite();
+      strip.TakeAsComplete();
       rows = strip.Rows();
     }
     // The screen shows what the file gets.
@@ -106,7 +106,7 @@ void ConvertPicture(const PictureRun& run, PictureDecoder& picture, uint8_t chai
   if (level == kLevelStop) run.screen.Fail(message);
   if (level == kLevelContinue) run.screen.ShowStatus("*** " + message);
   if (level == kLevelBlackWhite) {
-    picture.MakeBlackWhite();
+    picture.TakeAsComplete();
     run.screen.ShowPicture(picture);
     run.screen.ShowStatus("*** " + message);
   }

@@ -8,7 +8,7 @@
 #include "tests/support/paint_builder.h"
 #include "tests/support/runner.h"
 #include "tools/grafout/error_level.h"
-#include "tools/grafout/test_fixture.h"
+#include "tools/grafout/fixture_test.h"
 
 namespace geos::grafout {
 namespace {

@@ -21,12 +21,12 @@ void Run(const std::vector<std::string>& args) {
   std::vector<std::string> positional =
       ReadCommandLine({.usage = &kUsage, .maxPositional = 1, .ignoreExtraPositional = true}, args);
   std::string imageName = DefaultExtension(positional[0], ".D64");
-  OpenDiskImage(imageName);
-  FatalIfError();
-  Message(ViewerHeaderLine(imageName));
+  std::string fault;
+  std::optional<DiskImage> image = DiskImage::Open(imageName, fault);
+  if (!image) Fatal(fault);
+  Message(ViewerHeaderLine(*image, imageName));
   ClearUsageLine();
-  RunViewerDialogue();
-  CloseDiskImage();
+  RunViewerDialogue(*image);
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <optional>
 
-#include "disk/image.h"
 #include "frame/hexdump.h"
 #include "frame/run.h"
 #include "frame/text.h"
@@ -74,18 +73,17 @@ TrackSectorAnswer ReadTrackSectorAnswer(std::string_view line) {
           .sector = static_cast<uint8_t>(sector)};
 }
 
-std::string ViewerHeaderLine(const std::string& imageName) {
-  std::string line =
-      ShownName(imageName) + " [" + std::string(CurrentDiskFormat().drive) + " mode]";
-  if (IsReadOnly()) line += " RO";
+std::string ViewerHeaderLine(const DiskImage& image, const std::string& imageName) {
+  std::string line = ShownName(imageName) + " [" + std::string(image.Format().drive) + " mode]";
+  if (image.IsReadOnly()) line += " RO";
   return line;
 }
 
-void RunViewerDialogue() {
+void RunViewerDialogue(const DiskImage& image) {
   // The first link followed is the one to the header block.
   std::array<uint8_t, kBlockSize> block{};
-  block[0] = CurrentDiskFormat().header.track;
-  block[1] = CurrentDiskFormat().header.sector;
+  block[0] = image.Format().header.track;
+  block[1] = image.Format().header.sector;
   for (;;) {
     AskForLine(" TR SK :");
     std::optional<std::string> line = ReadLine();
@@ -94,8 +92,7 @@ void RunViewerDialogue() {
     if (answer.kind == TrackSectorAnswer::Kind::kAskAgain) continue;
     if (answer.kind == TrackSectorAnswer::Kind::kEnd) break;
     if (answer.kind == TrackSectorAnswer::Kind::kFault) {
-      ReportError(answer.fault);
-      PrintError();
+      PrintErrorLine(answer.fault);
       continue;
     }
     uint8_t track = answer.track, sector = answer.sector;
@@ -103,9 +100,8 @@ void RunViewerDialogue() {
       track = block[0];
       sector = block[1];
     }
-    ReadBlock(track, sector, block);
-    if (ErrorRaised()) {
-      PrintError();
+    if (std::optional<BlockError> error = image.ReadBlock(track, sector, block)) {
+      PrintErrorLine(error->Text());
     } else {
       HexDump(block, 0);
     }

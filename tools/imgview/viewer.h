@@ -7,11 +7,13 @@
 #include <string>
 #include <string_view>
 
+#include "disk/image.h"
+
 namespace geos {
 
 // "WORK.D64 [1541 mode]" (1571 and 1581 likewise), with " RO" for an image
 // opened read-only.
-std::string ViewerHeaderLine(const std::string& imageName);
+std::string ViewerHeaderLine(const DiskImage& image, const std::string& imageName);
 
 // One answer is one line: a track and a sector, or 0 (the link of the
 // block shown last), or a negative track (the end). Numbers are decimal,
@@ -28,6 +30,6 @@ struct TrackSectorAnswer {
 TrackSectorAnswer ReadTrackSectorAnswer(std::string_view line);
 
 // Runs until a negative track is typed or the input ends.
-void RunViewerDialogue();
+void RunViewerDialogue(const DiskImage& image);
 
 }  // namespace geos

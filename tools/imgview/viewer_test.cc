@@ -8,6 +8,7 @@
 #include "host/terminal.h"
 #include "tests/support/capture.h"
 #include "tests/support/disk_builder.h"
+#include "tests/support/opened_image.h"
 #include "tools/common/clean_slate_test.h"
 
 namespace geos {
@@ -34,19 +35,17 @@ TEST_F(ViewerTest, HeaderLineMarksAReadOnlyImage) {
       {true, true, "WORK.D64 [1571 mode] RO"},
   };
   for (const Case& c : cases) {
-    OpenDiskImageBytes("WORK.D64", test::DiskBuilder(c.doubleSided).Build(), c.readOnly);
-    ASSERT_FALSE(ErrorRaised());
-    EXPECT_EQ(ViewerHeaderLine("WORK.D64"), c.line);
-    CloseDiskImage();
+    DiskImage image = test::OpenedImage(test::DiskBuilder(c.doubleSided).Build(), c.readOnly);
+    EXPECT_EQ(ViewerHeaderLine(image, "WORK.D64"), c.line);
   }
 }
 
 TEST_F(ViewerTest, DialogueEndsAtTheEndOfInputAndAtANegativeTrack) {
-  OpenDiskImageBytes("WORK.D64", test::DiskBuilder().Build());
+  DiskImage image = test::OpenedImage(test::DiskBuilder().Build());
   for (const char* script : {"", "-1\n0\n", "18", "-32768 0\n"}) {
     out.clear();
     UseScriptedInput(script);
-    EXPECT_EQ(RunTool([] { RunViewerDialogue(); }), 0) << script;
+    EXPECT_EQ(RunTool([&] { RunViewerDialogue(image); }), 0) << script;
     FlushOutput();
     EXPECT_EQ(out.find("0000 -"), std::string::npos) << script << ": no block shown";
   }

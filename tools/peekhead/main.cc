@@ -29,9 +29,12 @@ void Run(const std::vector<std::string>& args) {
   InfoBlock info = file.GetInfoBlock();
   std::string name = file.ReadGeosFileName();
   const std::string fault = file.LayoutFault();
+  const int64_t extra = file.BytesAfterLastChain();
   file.Close();
   WriteText(InfoReport(info, name, positional[0]));
-  if (!fault.empty()) PrintError(fault);
+  // The other tools ignore them; a repair may want to know they are there.
+  if (extra > 0) Message(std::to_string(extra) + " bytes after the last record");
+  if (!fault.empty()) PrintErrorLine(fault);
 }
 
 }  // namespace

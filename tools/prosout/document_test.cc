@@ -186,7 +186,8 @@ TEST_F(DocumentTest, PageBreakByteEndsThePage) {
 
 // The paragraph margin is where the first line starts on the page: at the
 // left margin no indent, right of it an indent, left of it a hanging indent
-// whose first line is that much wider.
+// whose first line is that much wider. The page's first paragraph gets it as
+// the one after a paragraph end does.
 TEST_F(DocumentTest, ParagraphMarginIsAPagePosition) {
   struct Case {
     uint16_t paragraph;
@@ -198,10 +199,10 @@ TEST_F(DocumentTest, ParagraphMarginIsAPagePosition) {
       {48, {margin + "x", margin + "aaaa bbbb cccc dddd", margin + "eeee ffff gggg"}},
       // column 15: eight columns in
       {96,
-       {margin + "x", std::string(15, ' ') + "aaaa bbbb", margin + "cccc dddd eeee ffff",
-        margin + "gggg"}},
+       {std::string(15, ' ') + "x", std::string(15, ' ') + "aaaa bbbb cccc",
+        margin + "dddd eeee ffff gggg"}},
       // column 0: the first line starts 7 columns left and is 29 wide
-      {0, {margin + "x", "aaaa bbbb cccc dddd eeee", margin + "ffff gggg"}},
+      {0, {"x", "aaaa bbbb cccc dddd eeee ffff", margin + "gggg"}},
   };
   for (const Case& c : cases) {
     Ruler ruler;
@@ -220,6 +221,47 @@ TEST_F(DocumentTest, ParagraphMarginIsAPagePosition) {
         HasLine("###RULER [ 48 " + std::to_string(c.paragraph) + " | 0 0 0 0 0 0 0 0 | 184 ]"))
         << out;
   }
+}
+
+// A paragraph begins at the top of every page as after a paragraph end: a
+// page's first paragraph is indented, or hangs, as the ruler at its start
+// says, and a paragraph end before a ruler, a markup line or the end of the
+// page leaves no line of blanks behind.
+TEST_F(DocumentTest, EveryPageBeginsAParagraph) {
+  const Ruler indent{.left = 16, .right = 184, .paragraph = 80};   // columns 2, 29, first 13
+  const Ruler hanging{.left = 80, .right = 248, .paragraph = 16};  // columns 13, 40, first 2
+  const std::string words = "aaaa bbbb cccc dddd eeee ffff";
+  CvtBuilder doc = test::WriteImageFile("2.0");
+  doc.Chain(0, PageBuilder()
+                   .RulerEscape(indent)
+                   .Text(words)
+                   .Paragraph()
+                   .RulerEscape(indent)
+                   .Text("two")
+                   .Paragraph()
+                   .PageBreak()
+                   .Build());
+  doc.Chain(1, PageBuilder()
+                   .RulerEscape(hanging)
+                   .Text(words + " gggg hhhh")
+                   .Paragraph()
+                   .RulerEscape(hanging)
+                   .Text("four")
+                   .EndOfPage()
+                   .Build());
+  const std::vector<std::string> text = {std::string(13, ' ') + "aaaa bbbb cccc",
+                                         "  dddd eeee ffff",
+                                         std::string(13, ' ') + "two",
+                                         "  " + words + " gggg",
+                                         std::string(13, ' ') + "hhhh",
+                                         "  four|"};
+  ASSERT_EQ(Convert(doc, false), kExitDone) << out;
+  std::string expected;
+  for (const std::string& l : text) expected += l + "\r\n";
+  EXPECT_EQ(out, expected);
+  ASSERT_EQ(Convert(doc, true), kExitDone) << out;
+  for (const std::string& l : text) EXPECT_TRUE(HasLine(l)) << l << "\n" << out;
+  EXPECT_EQ(out.find(" |\r\n"), std::string::npos) << "a line of blanks:\n" << out;
 }
 
 // Header and footer come after the pages; a mark says which text is which,
@@ -369,8 +411,9 @@ TEST_F(DocumentTest, RulerFieldsInMarkupAndLayout) {
   EXPECT_EQ(v.paragraphIndent, 6);
   EXPECT_EQ(v.lineSpacing, 2);
   EXPECT_EQ(v.tabStops, std::vector<uint16_t>{8});  // column 15 from the indent
-  // Centred in 39 columns after 7 blanks of margin, then a spacing line.
-  EXPECT_TRUE(HasLine(std::string(7 + 16, ' ') + "centre"));
+  // Each paragraph 6 columns in, centred in 39 columns after 7 blanks of
+  // margin, then a spacing line.
+  EXPECT_TRUE(HasLine(std::string(7 + 13, ' ') + "      centre"));
   EXPECT_TRUE(HasLine(std::string(7 + 16, ' ') + "      x|"));
 }
 
@@ -407,6 +450,7 @@ TEST_F(DocumentTest, VersionOnePageRuler) {
 TEST_F(DocumentTest, LayoutCarriesOverUntilTheNextRuler) {
   Ruler indented;
   indented.left = 96;
+  indented.paragraph = 96;  // no indent of the first line
   CvtBuilder v2 = test::WriteImageFile("2.0");
   v2.Chain(0, PageBuilder().RulerEscape(indented).Text("one").EndOfPage().Build());
   v2.Chain(1, PageBuilder().Text("two").Build());

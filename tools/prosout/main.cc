@@ -54,7 +54,7 @@ void Run(const std::vector<std::string>& args) {
   std::string output = names.size() > 1 ? DefaultExtension(names[1], extension) : "";
   if (create) {
     if (names.size() > 1) Fatal("too many arguments");
-    output = BaseName(input) + extension;  // in the current directory
+    output = InputBaseName(input) + extension;  // in the current directory
   }
 
   ConvertedFile file = OpenConverted(input);

@@ -20,18 +20,10 @@ constexpr std::array<FormName, 3> kFormNames{{
     {".RTF", OutputForm::kRtf},
 }};
 
-std::string Upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
-
 }  // namespace
 
 OutputForm FormOfName(std::string_view name) {
-  const std::string extension = Upper(SplitFileName(name).extension);
+  const std::string extension = UpperExtension(name);
   for (const FormName& f : kFormNames) {
     if (f.extension == extension) return f.form;
   }

@@ -284,6 +284,45 @@ TEST_F(RichWriterTest, ParagraphMarginIsAPagePosition) {
   }
 }
 
+// A page's first paragraph is a paragraph as those after a paragraph end
+// are: indented, or hanging, as its ruler says, on every page.
+TEST_F(RichWriterTest, EveryPageBeginsAParagraphWithItsMargin) {
+  const Ruler indent{.left = 16, .right = 184, .paragraph = 80};
+  const Ruler hanging{.left = 80, .right = 248, .paragraph = 16};
+  CvtBuilder doc = test::WriteImageFile("2.0");
+  doc.Chain(0, PageBuilder()
+                   .RulerEscape(indent)
+                   .Text("one")
+                   .Paragraph()
+                   .RulerEscape(indent)
+                   .Text("two")
+                   .Paragraph()
+                   .PageBreak()
+                   .Build());
+  doc.Chain(1, PageBuilder()
+                   .RulerEscape(hanging)
+                   .Text("three")
+                   .Paragraph()
+                   .RulerEscape(hanging)
+                   .Text("four")
+                   .EndOfPage()
+                   .Build());
+  const std::string html = Html(doc);
+  const std::string rtf = Rtf(doc);
+  for (const char* text : {"one", "two", "three", "four"}) {
+    SCOPED_TRACE(text);
+    const bool first = std::string(text) == "one" || std::string(text) == "two";
+    const std::string css = first ? "margin-left:14.4pt;margin-right:410.4pt;text-indent:57.6pt"
+                                  : "margin-left:72.0pt;margin-right:352.8pt;text-indent:-57.6pt";
+    EXPECT_NE(html.find("<p style=\"" + css + ";text-align:left\">" + text + "</p>"),
+              std::string::npos)
+        << html;
+    const std::string controls = first ? "\\pard\\plain\\li288\\ri8208\\fi1152\\ql "
+                                       : "\\pard\\plain\\li1440\\ri7056\\fi-1152\\ql ";
+    EXPECT_NE(rtf.find(controls + "{\\f3\\fs22 " + text + "}\\par\n"), std::string::npos) << rtf;
+  }
+}
+
 // Only bits 2-3 are the spacing code; geoWrite 2.x sets bit 4 in every ruler.
 TEST_F(RichWriterTest, SpacingBitFourIsNoSpacing) {
   for (uint8_t justification : {0x10, 0x13}) {

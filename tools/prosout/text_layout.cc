@@ -21,13 +21,22 @@ namespace {
 // line feed, also on standard output.
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::size_t kFileBuffer = 1 << 16;
+// Room beyond a full buffer for the piece that fills it, so that the buffer
+// is made once and never moved while it grows.
+constexpr std::size_t kPieceRoom = 1 << 12;
 
 }  // namespace
 
 void TextLayout::FlushFile() {
   if (!file_ || pending_.empty()) return;
-  std::string text;
-  AppendInCharset(text, pending_, TextFileCharset());
+  std::string_view text = pending_;
+  // Code page 437 without marked host bytes goes to the file as it is.
+  const Charset charset = TextFileCharset();
+  if (charset != Charset::kCp437 || text.find(kHostBytesBegin) != std::string_view::npos) {
+    converted_.clear();
+    AppendInCharset(converted_, text, charset);
+    text = converted_;
+  }
   std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
   file_->Write(bytes);  // a failed write is an internal failure
   pending_.clear();
@@ -108,6 +117,15 @@ void JustifyInPlace(std::string& line, std::size_t width) {
 
 }  // namespace
 
+// The paragraph that begins here gets its indent (or its hanging first
+// line) in front of its first text.
+void TextLayout::BeginPendingParagraph() {
+  if (!paragraphStarts_) return;
+  paragraphStarts_ = false;
+  line_.append(paragraphIndent_, ' ');
+  firstLine_ = true;
+}
+
 // The columns of the line being assembled: a hanging first line is wider.
 std::size_t TextLayout::LineWidth() const { return width_ + (firstLine_ ? hanging_ : 0); }
 
@@ -145,8 +163,6 @@ void TextLayout::WritePendingLine(std::string_view closing, bool lastOfParagraph
   EmitSpacing();
 }
 
-// The line has grown past the width: break it at the rightmost blank in its
-// right half, or, when there is none, write it whole as a cut line.
 // A line ended inside its paragraph (by wrapping, or by a tab beyond the
 // last stop): aligned as every line but the last.
 void TextLayout::BreakLine() {
@@ -155,20 +171,23 @@ void TextLayout::BreakLine() {
   wrapped_ = false;
 }
 
+// The line has grown past the width: break it at its last blank, wherever
+// that is, so that a word goes whole onto the next line. A blank right after
+// the width ends a line that fills it exactly. Only a line without a blank
+// there, a word longer than the line, is written whole as a cut line.
 void TextLayout::WrapLine() {
   const std::size_t width = LineWidth();
-  const std::size_t lowest = std::max<std::size_t>(width / 2, 1);
-  for (std::size_t p = width; p >= lowest; --p) {  // p counts from 1
-    if (line_[p - 1] != ' ') continue;
-    carried_.assign(line_, p);
-    line_.resize(p - 1);
-    BreakLine();
-    wrapped_ = true;
-    line_.swap(carried_);
-    carried_.clear();
+  const std::size_t blank = line_.rfind(' ', width);
+  if (blank == std::string::npos) {
+    WriteMarkupLine({});
     return;
   }
-  WriteMarkupLine({});
+  carried_.assign(line_, blank + 1);
+  line_.resize(blank);
+  BreakLine();
+  wrapped_ = true;
+  line_.swap(carried_);
+  carried_.clear();
 }
 
 std::string Blanks(std::size_t n) { return std::string(n, ' '); }
@@ -181,6 +200,7 @@ std::string JustifyLine(std::string line, uint16_t width) {
 void TextLayout::CreateTextOutput(const std::string& name) {
   file_.reset();
   pending_.clear();
+  pending_.reserve(kFileBuffer + kPieceRoom);
   if (!name.empty()) {
     // The same document converted again leaves its text file as it was.
     file_ = CreateConverterOutput(name, OutputFile::Mode::kKeepSame);
@@ -190,6 +210,7 @@ void TextLayout::CreateTextOutput(const std::string& name) {
   SetLayout(0, 0, kPageColumns, kFlushLeft);
   line_.clear();
   wrapped_ = false;
+  paragraphStarts_ = false;
 }
 
 void TextLayout::CloseTextOutput() {
@@ -261,6 +282,7 @@ void TextLayout::AddTabStop(uint16_t column) {
 void TextLayout::SetLineSpacing(uint8_t n) { lineSpacing_ = n == 0 ? 1 : n; }
 
 void TextLayout::AppendText(std::string_view s) {
+  BeginPendingParagraph();
   line_.append(s);
   if (line_.size() > LineWidth()) WrapLine();
 }
@@ -268,6 +290,7 @@ void TextLayout::AppendText(std::string_view s) {
 void TextLayout::AppendCharacters(std::string_view run) {
   // As many at a time as fit before the line passes its width, where the
   // one-character appends would wrap it.
+  if (!run.empty()) BeginPendingParagraph();
   while (!run.empty()) {
     const std::size_t width = LineWidth();
     const std::size_t room = line_.size() <= width ? width + 1 - line_.size() : 1;
@@ -279,6 +302,7 @@ void TextLayout::AppendCharacters(std::string_view run) {
 }
 
 void TextLayout::AdvanceToTab() {
+  BeginPendingParagraph();
   if (tabCount_ == 0) {
     AppendText(" ");
     return;
@@ -297,16 +321,15 @@ void TextLayout::AdvanceToTab() {
 }
 
 void TextLayout::EndParagraph() {
+  // An empty paragraph is a line of its indent, as one with text would be.
+  BeginPendingParagraph();
   // The paragraph ended exactly where wrapping cut the line before.
   if (line_.empty() && wrapped_) return;
   WritePendingLine({}, true);
   wrapped_ = false;
 }
 
-void TextLayout::IndentParagraph() {
-  line_.append(paragraphIndent_, ' ');
-  firstLine_ = true;
-}
+void TextLayout::IndentParagraph() { paragraphStarts_ = true; }
 
 void TextLayout::WriteMarkupLine(std::string_view s) {
   if (!line_.empty()) {

@@ -66,6 +66,10 @@ class TextLayout {
   // The pending line as the last line of its paragraph (never stretched by
   // block alignment).
   void EndParagraph();
+  // A paragraph begins: at the top of a page and after each paragraph end.
+  // Its first text (or tab, or its end when it is empty) gets the paragraph
+  // indent, or starts the hanging first line, of the ruler in force then; a
+  // markup line before it writes no line of blanks.
   void IndentParagraph();
   void WriteMarkupLine(std::string_view s);
 
@@ -81,6 +85,7 @@ class TextLayout {
   void WritePendingLine(std::string_view closing, bool lastOfParagraph = false);
   void BreakLine();
   void WrapLine();
+  void BeginPendingParagraph();
 
   bool open_ = false;
   std::unique_ptr<OutputFile> file_;  // null: standard output
@@ -96,6 +101,10 @@ class TextLayout {
   // left of the indent, and is that much wider.
   uint16_t hanging_ = 0;
   bool firstLine_ = false;  // the line being assembled begins a paragraph
+  // A paragraph begins with the next text: its indent is put in front of
+  // it then, from the ruler in force by that time, which a ruler escape
+  // right after a paragraph end or at the top of a page has set.
+  bool paragraphStarts_ = false;
   bool wrapped_ = false;
   // The line being assembled, without the indent. It is not cut at 255
   // characters: the margins a damaged ruler gives can make a line that
@@ -104,6 +113,8 @@ class TextLayout {
   // What wrapping carries over to the next line while this one is written;
   // kept with its capacity, as the line is, so that lines cost no allocation.
   std::string carried_;
+  // The pending bytes in the file's character set, when they need a change.
+  std::string converted_;
 };
 
 }  // namespace geos

@@ -129,11 +129,34 @@ TEST_F(TextLayoutTest, BreakTakesTheRightmostBlankInsideTheWidth) {
   EXPECT_EQ(Written(), Lines({"aaaa bbbb", "cccc"}));
 }
 
-TEST_F(TextLayoutTest, NoBlankInTheRightHalfCutsTheLineWithABar) {
-  layout.SetLayout(0, 0, 10, kFlushLeft);
-  Type("ab cdefghijkl");  // the only blank lies left of the middle
-  layout.EndParagraph();
-  EXPECT_EQ(Written(), Lines({"ab cdefghij|", "kl"}));
+// A line breaks at its last blank wherever it lies, also left of the
+// middle, so that a word that fits a line is never cut; only a word longer
+// than the line is.
+TEST_F(TextLayoutTest, LineBreaksAtItsLastBlankWhereverItIs) {
+  const std::string word = "GeoDesk-Icons-und-Zeichen-xy";  // 28 letters
+  struct Case {
+    uint8_t width;
+    std::string text;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {10, "ab cdefghijkl", {"ab", "cdefghijkl"}},  // the only blank left of the middle
+      {48, "aaaa bbbb cccc ddddd " + word + " end", {"aaaa bbbb cccc ddddd", word + " end"}},
+      // The word ends exactly at the width: the blank after it breaks.
+      {48, "aaaa bbbb cccc dddd " + word + " end", {"aaaa bbbb cccc dddd " + word, "end"}},
+      {10, "abcdefghijklmn op", {"abcdefghijk|", "lmn op"}},  // longer than the line
+      {10, "ab  cdefghijkl", {"ab ", "cdefghijkl"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    out.clear();
+    layout.SetLayout(0, 0, c.width, kFlushLeft);
+    Type(c.text);
+    layout.EndParagraph();
+    std::string expected;
+    for (const std::string& l : c.lines) expected += l + "\r\n";
+    EXPECT_EQ(Written(), expected);
+  }
 }
 
 TEST_F(TextLayoutTest, WordLongerThanTheLine) {
@@ -353,6 +376,26 @@ TEST_F(TextLayoutTest, ParagraphIndentStartsTheNextParagraph) {
   EXPECT_EQ(Written(), Lines({"one", "    two"}));
 }
 
+// The indent is the paragraph's own: that of the ruler in force when its
+// text comes. A markup line, or the end, between a paragraph end and the
+// next text writes no line of blanks; an empty paragraph is a line of its
+// indent.
+TEST_F(TextLayoutTest, ParagraphIndentComesWithTheParagraphsText) {
+  layout.SetLayout(0, 4, 78, kFlushLeft);
+  Type("one");
+  layout.EndParagraph();
+  layout.IndentParagraph();
+  layout.WriteMarkupLine("### mark");
+  layout.SetLayout(0, 8, 78, kFlushLeft);
+  Type("two");
+  layout.EndParagraph();
+  layout.IndentParagraph();
+  layout.EndParagraph();
+  layout.IndentParagraph();
+  layout.WriteMarkupLine({});
+  EXPECT_EQ(Written(), Lines({"one", "### mark", "        two", "        "}));
+}
+
 // A damaged ruler can give a width of 255 columns; text beyond 255
 // characters is wrapped like any other, not dropped.
 TEST_F(TextLayoutTest, WidestLineLosesNoText) {
@@ -391,7 +434,8 @@ TEST_F(TextLayoutTest, FileOutputAndItsFailures) {
               layout.CloseTextOutput();
             }),
             kExitInternal);
-  EXPECT_EQ(Written(), "FATAL: INTERN [Run-time error 101 at 0002:001C]\n");
+  EXPECT_EQ(Written(),
+            "FATAL: unable to write " + (dir / "full.txt") + " [No space left on device]\n");
 }
 
 }  // namespace

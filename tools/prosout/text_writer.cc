@@ -81,15 +81,19 @@ void PlainTextWriter::Begin(const DocumentInfo& info) {
 void PlainTextWriter::BeginSection(Section section, uint8_t chain, std::string_view name) {
   section_ = section;
   switch (section) {
+    // A page's text begins a paragraph, as the text after a paragraph end does.
     case Section::kPage:
       if (verbose_) layout_.WriteMarkupLine("### page " + Decimal(chain + 1));
+      layout_.IndentParagraph();
       break;
     // After the pages, so marked always: their text is no page's.
     case Section::kHeader:
       layout_.WriteMarkupLine("### header");
+      layout_.IndentParagraph();
       break;
     case Section::kFooter:
       layout_.WriteMarkupLine("### footer");
+      layout_.IndentParagraph();
       break;
     case Section::kScrap:
       if (info_.textClass == kTextAlbum) {

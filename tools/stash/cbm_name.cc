@@ -3,6 +3,8 @@
 #include <array>
 #include <cctype>
 
+#include "frame/text.h"
+#include "tools/common/whole_name.h"
 #include "tools/stash/host_input.h"
 
 namespace geos {
@@ -56,9 +58,9 @@ std::optional<std::string> PetsciiOf(std::string_view host) {
   return out;
 }
 
-PlainFileName PlainFileNameOf(std::string_view hostName) {
+PlainFileName PlainFileNameOf(std::string_view hostName, bool wholeName) {
   NameAndExtension parts = SplitHostName(hostName);
-  std::string extension = Upper(parts.extension);
+  std::string extension = AsciiUpper(parts.extension);
   PlainFileName result;
   result.cbmType = kPrgClosed;
   std::string_view name = parts.name;
@@ -74,7 +76,9 @@ PlainFileName PlainFileNameOf(std::string_view hostName) {
     }
   }
   std::string whole = std::string(parts.name) + std::string(parts.extension);
-  std::optional<std::string> petscii = PetsciiOf(typed ? name : std::string_view(whole));
+  std::string_view named = typed ? name : std::string_view(whole);
+  std::optional<std::string> petscii =
+      wholeName ? NameOfWholeHostName(named, NameCharset::kPetscii) : PetsciiOf(named);
   if (!petscii) {
     result.error = "no Commodore name for this name";
     return result;
@@ -99,7 +103,7 @@ std::string DefaultDiskName(std::string_view imageName) {
 std::string DefaultDiskId(std::string_view imageName) {
   // FNV-1a over the name part, folded onto two digits or letters.
   uint32_t hash = 2166136261u;
-  for (char ch : Upper(NamePart(imageName))) {
+  for (char ch : AsciiUpper(NamePart(imageName))) {
     hash ^= static_cast<unsigned char>(ch);
     hash *= 16777619u;
   }

@@ -26,8 +26,10 @@ struct PlainFileName {
   std::string error;    // why the file is refused, when it is
 };
 // .PRG, .SEQ and .USR name the type and are not part of the name; any
-// other name is a PRG file of the whole name. .REL is refused.
-PlainFileName PlainFileNameOf(std::string_view hostName);
+// other name is a PRG file of the whole name. .REL is refused. With
+// wholeName the name is read as YANK /W writes it (tools/common/whole_name.h):
+// every byte of the Commodore name, its case kept.
+PlainFileName PlainFileNameOf(std::string_view hostName, bool wholeName = false);
 
 // A new disk's name from its image's name (without folder and extension,
 // what has no PETSCII form as "-", at most 16 characters), and an ID from

@@ -1,25 +1,12 @@
 #include "tools/stash/host_input.h"
 
-#include <cctype>
 #include <memory>
 
 #include "archive/gzip.h"
+#include "frame/text.h"
 #include "host/files.h"
 
 namespace geos {
-
-std::string Upper(std::string_view s) {
-  std::string u(s);
-  for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return u;
-}
-
-std::string ExtensionOf(std::string_view name) {
-  std::size_t slash = name.rfind('/');
-  std::string_view rest = slash == std::string_view::npos ? name : name.substr(slash + 1);
-  std::size_t dot = rest.rfind('.');
-  return dot == std::string_view::npos ? std::string() : Upper(rest.substr(dot));
-}
 
 WholeFile ReadWholeFile(const std::string& name) {
   WholeFile whole;
@@ -39,7 +26,7 @@ WholeFile ReadWholeFile(const std::string& name) {
 
 bool EndsInGz(std::string_view name) {
   return name.size() > kGzipExtension.size() &&
-         Upper(name.substr(name.size() - kGzipExtension.size())) == kGzipExtension;
+         AsciiUpper(name.substr(name.size() - kGzipExtension.size())) == kGzipExtension;
 }
 
 std::vector<uint8_t> UnpackedData(std::vector<uint8_t> bytes, std::string& fault) {

@@ -13,10 +13,6 @@ namespace geos {
 
 inline constexpr std::string_view kGzipExtension = ".GZ";
 
-std::string Upper(std::string_view s);
-// The extension of the name part (after the last "/"), upper-cased, with
-// its dot; empty when there is none.
-std::string ExtensionOf(std::string_view name);
 bool EndsInGz(std::string_view name);
 
 // No image is larger (a 1581 image with error bytes is 822,400 bytes), and

@@ -6,7 +6,7 @@
 
 #include "archive/gzip.h"
 #include "disk/directory.h"
-#include "disk/image.h"
+#include "disk/formatting.h"
 #include "disk/survey.h"
 #include "frame/run.h"
 #include "frame/text.h"
@@ -29,6 +29,7 @@ const UsageScreen kUsage{
               "  file        converted file or plain file; * and ? allowed",
               "    /O          replace files of the same name", "    /C          check the image",
               "    /P          a new image as a plain DOS disk, not a GEOS disk",
+              "    /W          whole names as YANK /W writes them",
               "    -N:name,id  disk name and ID of a new image"},
 };
 
@@ -54,14 +55,11 @@ struct OpenedImage {
 };
 
 // The line before the files, made by the directory's own reading of the
-// header (the bytes must stay while the image is open there).
+// header.
 std::string DiskLineOf(const StashCommandLine& cl, const WritableImage& image) {
-  OpenDiskImageView(cl.imageName, image.Bytes(), false);
-  FatalIfError();
-  ReadDiskHeader();
-  std::string line = DiskLine(cl.imageName);
-  CloseDiskImage();
-  return line;
+  const HeaderLayout& h = image.Format().header;
+  return DiskLine(DiskHeaderOf(image.Format(), image.Block(image.BlockOf(h.track, h.sector))),
+                  cl.imageName);
 }
 
 OpenedImage OpenExistingImage(const StashCommandLine& cl, const std::string& found) {
@@ -77,8 +75,9 @@ OpenedImage OpenExistingImage(const StashCommandLine& cl, const std::string& fou
     bytes = UnpackedData(std::move(bytes), fault);
     if (!fault.empty()) Fatal(fault);
   }
-  std::optional<WritableImage> image = TakeImage(cl.imageName, std::move(bytes));
-  FatalIfError();
+  std::string fault;
+  std::optional<WritableImage> image = TakeImage(cl.imageName, std::move(bytes), fault);
+  if (!image) Fatal(fault);
   if (image->Format().kind == DiskKind::k1541Forty)
     Fatal("40-track image not supported [tracks 36-40 have several BAM layouts]");
   if (!cl.check && !MayBeWritten(found)) Fatal("image is read only");
@@ -91,7 +90,7 @@ OpenedImage OpenExistingImage(const StashCommandLine& cl, const std::string& fou
 
 OpenedImage MakeNewImage(const StashCommandLine& cl) {
   if (cl.check) Fatal("open file");
-  std::string extension = ExtensionOf(cl.imageName);
+  std::string extension = UpperExtension(cl.imageName);
   const NewImageKind* kind = nullptr;
   for (const NewImageKind& k : kNewImageKinds) {
     if (k.extension == extension) kind = &k;
@@ -157,6 +156,9 @@ StashCommandLine ReadStashCommandLine(const std::vector<std::string>& args) {
       case 'P':
         cl.plainDisk = true;
         return true;
+      case 'W':
+        cl.wholeNames = true;
+        return true;
       default:
         return false;
     }
@@ -185,6 +187,14 @@ StashCommandLine ReadStashCommandLine(const std::vector<std::string>& args) {
                       args);
   cl.imageName = DefaultExtension(positional[0], ".D64");
   cl.files.assign(positional.begin() + 1, positional.end());
+  // Every argument after the first "--" is positional, so they are the
+  // last of them.
+  auto dashes = std::find(args.begin(), args.end(), "--");
+  if (dashes != args.end()) {
+    std::size_t after = static_cast<std::size_t>(args.end() - dashes - 1);
+    std::size_t firstPositional = positional.size() - std::min(after, positional.size());
+    cl.firstLiteral = firstPositional == 0 ? 0 : firstPositional - 1;
+  }
   if (cl.check && !cl.files.empty()) Fatal("too many arguments");
   return cl;
 }
@@ -192,7 +202,10 @@ StashCommandLine ReadStashCommandLine(const std::vector<std::string>& args) {
 void RunStash(const std::vector<std::string>& args) {
   StartCleanSlate();
   StashCommandLine cl = ReadStashCommandLine(args);
-  std::optional<std::string> found = FindFile(cl.imageName);
+  // The image is read, changed and renamed over by one run at a time: a
+  // second run on it waits here for the first and then reads its result.
+  std::unique_ptr<UpdateLock> lock = cl.check ? nullptr : UpdateLock::Take(cl.imageName);
+  std::optional<std::string> found = lock ? lock->Found() : FindFile(cl.imageName);
   // A name that is not there but whose gzipped file is: that image, not a new one.
   if (!found) {
     found = FindFile(cl.imageName + std::string(kGzipExtension));
@@ -205,13 +218,13 @@ void RunStash(const std::vector<std::string>& args) {
     CheckImage(*opened.image);
     return;
   }
-  Stasher stasher(*opened.image, cl.overwrite);
-  for (const std::string& arg : cl.files) {
-    std::vector<std::string> names = FilesOf(arg);
+  Stasher stasher(*opened.image, cl.overwrite, cl.wholeNames);
+  for (std::size_t i = 0; i < cl.files.size(); ++i) {
+    const std::string& arg = cl.files[i];
+    std::vector<std::string> names = i >= cl.firstLiteral ? std::vector{arg} : FilesOf(arg);
     if (names.empty()) {
       Message(ShownName(arg));
-      ReportError("no file found");
-      PrintError();
+      PrintErrorLine("no file found");
     }
     for (const std::string& name : names) stasher.StashHostFile(name);
   }

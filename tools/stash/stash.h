@@ -5,6 +5,7 @@
 // cbm_name.h's.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,11 +13,15 @@
 namespace geos {
 
 struct StashCommandLine {
-  std::string imageName;                // as typed, ".D64" added when it has none
-  std::vector<std::string> files;       // as typed
+  std::string imageName;           // as typed, ".D64" added when it has none
+  std::vector<std::string> files;  // as typed
+  // files from this index on came after "--": names as they stand, never
+  // patterns ("*" and "?" are characters of the name)
+  std::size_t firstLiteral = SIZE_MAX;
   bool overwrite = false;               // /O
   bool check = false;                   // /C
   bool plainDisk = false;               // /P
+  bool wholeNames = false;              // /W: host names as YANK /W writes them
   std::optional<std::string> diskName;  // /N:NAME,ID
   std::optional<std::string> diskId;
 };

@@ -37,6 +37,14 @@ void PrepareConverted(Prepared& p) {
   FileToPut& f = p.file;
   f.entry = parts->entry;
   p.named = true;
+  // Bytes the index does not account for (a record's count made smaller)
+  // would shift every later record onto another's bytes: the file is
+  // damaged, though the readers take what the index says.
+  if (parts->extraBytes > 0) {
+    p.error = "corrupted converted file [" + std::to_string(parts->extraBytes) +
+              " bytes after the last record]";
+    return;
+  }
   uint8_t kind = f.entry[dir::kCbmType] & kCbmKindMask;
   if (f.entry[dir::kCbmType] == 0 || kind > kKindUsr) {
     p.error = "unsupported CBM file type";
@@ -54,8 +62,8 @@ void PrepareConverted(Prepared& p) {
   if (!f.vlir) f.chains.resize(1);
 }
 
-void PreparePlain(Prepared& p, const std::string& hostName) {
-  PlainFileName name = PlainFileNameOf(hostName);
+void PreparePlain(Prepared& p, const std::string& hostName, bool wholeName) {
+  PlainFileName name = PlainFileNameOf(hostName, wholeName);
   if (!name.error.empty()) {
     p.error = name.error;
     return;
@@ -70,7 +78,7 @@ void PreparePlain(Prepared& p, const std::string& hostName) {
   p.named = true;
 }
 
-Prepared Prepare(const std::string& hostName, std::vector<uint8_t> bytes) {
+Prepared Prepare(const std::string& hostName, std::vector<uint8_t> bytes, bool wholeName) {
   Prepared p;
   // A gzipped file goes on as the file it holds, named without ".gz".
   std::string name = hostName;
@@ -79,10 +87,10 @@ Prepared Prepare(const std::string& hostName, std::vector<uint8_t> bytes) {
   if (!p.error.empty()) return p;
   // A converted file is known by its signature; a file named .CVT without
   // it is refused as the reader refuses it.
-  if (ExtensionOf(name) == ".CVT" || HasCvtSignature(p.bytes)) {
+  if (UpperExtension(name) == ".CVT" || HasCvtSignature(p.bytes)) {
     PrepareConverted(p);
   } else {
-    PreparePlain(p, name);
+    PreparePlain(p, name, wholeName);
   }
   return p;
 }
@@ -90,7 +98,7 @@ Prepared Prepare(const std::string& hostName, std::vector<uint8_t> bytes) {
 // The written image must pass the check as far as the old one did: no
 // finding that the old image did not have, and none of the damage writing
 // could cause or the map STASH writes could show.
-void CheckResult(const WritableImage& image, const std::vector<Finding>& before) {
+DiskSurvey CheckResult(const WritableImage& image, const std::vector<Finding>& before) {
   DiskSurvey after = SurveyDisk(image);
   for (const Finding& f : after.findings) {
     bool old = std::find(before.begin(), before.end(), f) != before.end();
@@ -98,15 +106,16 @@ void CheckResult(const WritableImage& image, const std::vector<Finding>& before)
                    f.kind == FindingKind::kBadBlock || f.kind == FindingKind::kNotOneBlock;
     if (!old || !allowed) Fatal("the new image fails the check [" + f.text + "], nothing written");
   }
+  return after;
 }
 
 }  // namespace
 
-Stasher::Stasher(WritableImage& image, bool overwrite)
-    : image_(image), writer_(image), overwrite_(overwrite) {
-  before_ = writer_.Survey().findings;
+Stasher::Stasher(WritableImage& image, bool overwrite, bool wholeNames)
+    : image_(image), writer_(image), overwrite_(overwrite), wholeNames_(wholeNames) {
+  before_ = writer_.Survey();
   if (writer_.Survey().ChainsDamaged()) {
-    PrintFindings(before_, true);
+    PrintFindings(before_.findings, true);
     Fatal("damaged image, nothing written [check it with /C]");
   }
 }
@@ -115,36 +124,40 @@ void Stasher::StashHostFile(const std::string& hostName) {
   WholeFile file = ReadWholeFile(hostName);
   if (!file.opened || file.tooLarge) {
     Message(ShownName(hostName));
-    ReportError(file.opened ? "disk full" : "unable to open file");
-    PrintError();
+    PrintErrorLine(file.opened ? "disk full" : "unable to open file");
     return;
   }
   StashBytes(hostName, std::move(file.bytes));
 }
 
 void Stasher::StashBytes(const std::string& hostName, std::vector<uint8_t> bytes) {
-  Prepared p = Prepare(hostName, std::move(bytes));
+  Prepared p = Prepare(hostName, std::move(bytes), wholeNames_);
   std::string line = ShownName(hostName);
   if (p.named) line += " -> \"" + GeosStringToText(DirEntryName(p.file.entry)) + "\"";
   Message(line);
   if (p.error.empty()) p.error = Put(p.file);
-  if (!p.error.empty()) {
-    ReportError(p.error);
-    PrintError();
-  }
+  if (!p.error.empty()) PrintErrorLine(p.error);
 }
 
 std::string Stasher::Put(const FileToPut& file) {
   std::optional<std::size_t> existing =
       writer_.FindName(std::span(file.entry).subspan(dir::kName, dir::kNameLength));
   if (existing && !overwrite_) return "name already on the disk";
-  return writer_.Put(file, existing);
+  std::optional<Slot> slot;
+  if (existing) {
+    const SurveyEntry& e = writer_.Survey().entries[*existing];
+    slot = Slot{e.slotBlock, e.slotOffset};
+  }
+  if (std::optional<PutError> error = writer_.Put(file, existing))
+    return std::string(PutErrorText(*error));
+  if (slot) replaced_.push_back(*slot);
+  return "";
 }
 
 bool Stasher::Finish(bool newImage) {
   if (!newImage && !writer_.Changed()) return false;
   writer_.SettleMap();
-  CheckResult(image_, before_);
+  after_ = CheckResult(image_, before_.findings);
   return true;
 }
 

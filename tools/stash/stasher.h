@@ -21,7 +21,8 @@ class Stasher {
   // Surveys the image. One whose chains are damaged (blocks used twice,
   // loops, links out of the image) is not written onto: the damage is
   // listed, then Fatal.
-  Stasher(WritableImage& image, bool overwrite);
+  // wholeNames: plain files' host names are read as YANK /W writes them.
+  Stasher(WritableImage& image, bool overwrite, bool wholeNames = false);
 
   // Reads the host file and puts it on.
   void StashHostFile(const std::string& hostName);
@@ -33,6 +34,20 @@ class Stasher {
   // finding the image did not have before, or damage of any kind.
   bool Finish(bool newImage);
   int BlocksFree() const { return writer_.BlocksFree(); }
+  // The survey of the image as it was, and of the result once Finish has
+  // said it is to be written.
+  const DiskSurvey& SurveyBefore() const { return before_; }
+  const DiskSurvey& SurveyAfter() const { return after_; }
+
+  // Where the entries replaced under /O were (directory block and offset),
+  // in the order they were replaced: an entry STASH replaced may come out
+  // byte for byte as the old one, so only this tells it from one left alone.
+  struct Slot {
+    int32_t block;
+    int offset;
+    bool operator==(const Slot&) const = default;
+  };
+  const std::vector<Slot>& ReplacedSlots() const { return replaced_; }
 
  private:
   std::string Put(const FileToPut& file);
@@ -40,7 +55,10 @@ class Stasher {
   WritableImage& image_;
   ImageWriter writer_;
   bool overwrite_;
-  std::vector<Finding> before_;
+  bool wholeNames_;
+  DiskSurvey before_;
+  DiskSurvey after_;
+  std::vector<Slot> replaced_;
 };
 
 // Each finding a line; with damageOnly only the chain damage.

@@ -6,11 +6,18 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
+#include <string>
+#include <vector>
 
 #include "disk/geometry.h"
+#include "disk/image.h"
 
 namespace geos {
+
+// The last-byte index of a block whose data is used to its end.
+inline constexpr uint8_t kFullBlockLastByte = 255;
 
 // The two bytes of a block that link it to the next, and its data after them.
 inline constexpr int kLinkBytes = 2;
@@ -26,14 +33,37 @@ struct CopiedChain {
   bool whole = false;
   // The bytes of the last block after its data, for the caller to cut.
   std::size_t unused() const { return blocks == 0 ? 0 : 255u - lastByte; }
+  // The error line's text when the copy met a fault.
+  std::optional<std::string> fault;
 };
 
-// Copies the chain that starts at track and sector (track 0: no block).
-// Faults are pending errors and end the copy there, with an empty pair: a
-// sector that cannot be read, and a block reached a second time ("chain/file
-// too large": the links loop, so the chain never ends); every block before
-// the fault has been handed on. "sector used byte counter wrong" keeps the
-// whole last block (last-byte index 255).
-CopiedChain CopyChain(uint8_t track, uint8_t sector, const std::function<void(BlockData)>& take);
+class ChainCopier {
+ public:
+  // Copies the chain that starts at track and sector (track 0: no block).
+  // Faults end the copy there, with an empty pair: a sector that cannot be
+  // read, and a block reached a second time ("chain/file too large": the
+  // links loop, so the chain never ends); every block before the fault has
+  // been handed on. "sector used byte counter wrong" keeps the whole last
+  // block (last-byte index 255), and the chain counts as whole. A chain of
+  // one block whose last-byte index is 0 or 1 is an empty file (last-byte
+  // index 1).
+  CopiedChain Copy(const DiskImage& image, uint8_t track, uint8_t sector,
+                   const std::function<void(BlockData)>& take);
+
+ private:
+  // The blocks the current chain has passed, one bit each: a chain is
+  // short next to the disk, and a 1581 has 3,200 blocks, 50 words to clear.
+  class BlocksSeen {
+   public:
+    // blocks: the image's.
+    void StartChain(int32_t blocks);
+    // False when the block was passed before in this chain.
+    bool Pass(int32_t block);
+
+   private:
+    std::vector<uint64_t> bits_;
+  };
+  BlocksSeen seen_;
+};
 
 }  // namespace geos

@@ -42,14 +42,13 @@ DirEntry PlainEntry(std::span<const uint8_t> name, uint8_t cbmType, std::size_t 
 }
 
 // Takes one file if the selector picks its name; true when it did.
-bool TakeFile(const YankCommandLine& cl, const DirEntry& entry, std::span<const uint8_t> data,
-              bool converted) {
+bool TakeFile(YankRun& run, const DirEntry& entry, std::span<const uint8_t> data, bool converted) {
   GeosName name = DecodeGeosName(entry);
-  if (!SelectorMatches(name.text, cl.selector)) return false;
-  if (cl.listOnly) {
-    ListEntry(entry, name);
+  if (!SelectorMatches(name.text, run.cl.selector)) return false;
+  if (run.cl.listOnly) {
+    ListEntry(entry, name, nullptr);
   } else {
-    ExtractData(entry, name, data, converted);
+    run.extractor.ExtractData(entry, name, data, converted);
   }
   return true;
 }
@@ -57,60 +56,51 @@ bool TakeFile(const YankCommandLine& cl, const DirEntry& entry, std::span<const 
 // The entry's line and its error, for a file that is not written.
 void Refuse(const std::string& line, const std::string& fault) {
   Message(line);
-  ReportError(fault);
-  PrintError();
+  PrintErrorLine(fault);
 }
 
 // The files of a Lynx archive; the directory's fault, if any, comes after
 // the files that could be read. True when a file was selected.
-bool TakeLynxFiles(const YankCommandLine& cl, std::span<const uint8_t> bytes) {
+bool TakeLynxFiles(YankRun& run, std::span<const uint8_t> bytes) {
   LynxDirectory dir = ReadLynx(bytes);
   bool found = false;
   for (const LynxEntry& e : dir.entries) {
     DirEntry entry = PlainEntry(e.name, e.cbmType & 0x07, e.size);
     if (!e.fault.empty()) {
       GeosName name = DecodeGeosName(entry);
-      if (!SelectorMatches(name.text, cl.selector)) continue;
+      if (!SelectorMatches(name.text, run.cl.selector)) continue;
       found = true;
       Refuse("\"" + name.text + "\"", e.fault);
       continue;
     }
-    found = TakeFile(cl, entry, bytes.subspan(e.offset, e.size), false) || found;
+    found = TakeFile(run, entry, bytes.subspan(e.offset, e.size), false) || found;
   }
-  if (!dir.fault.empty()) {
-    ReportError(dir.fault);
-    PrintError();
-  }
+  if (!dir.fault.empty()) PrintErrorLine(dir.fault);
   return found;
 }
 
-bool TakePc64File(const YankCommandLine& cl, std::span<const uint8_t> bytes,
-                  const std::string& fileName) {
+bool TakePc64File(YankRun& run, std::span<const uint8_t> bytes, const std::string& fileName) {
   std::optional<Pc64File> file = ReadPc64(bytes);
   if (!file) return false;
-  return TakeFile(cl, PlainEntry(file->name, Pc64CbmType(fileName), file->data.size()), file->data,
+  return TakeFile(run, PlainEntry(file->name, Pc64CbmType(fileName), file->data.size()), file->data,
                   false);
 }
 
 // One image of an archive, taken as if it were named on its own.
-void TakeImage(const YankCommandLine& cl, const std::string& memberName,
-               std::vector<uint8_t> bytes) {
-  OpenDiskImageBytes(memberName, std::move(bytes), true);
-  if (ErrorRaised()) {
-    PrintError();
+void TakeImage(YankRun& run, const std::string& memberName, std::vector<uint8_t> bytes) {
+  std::string fault;
+  std::optional<DiskImage> image = DiskImage::FromBytes(memberName, std::move(bytes), true, fault);
+  if (!image) {
+    PrintErrorLine(fault);
     return;
   }
-  YankCommandLine own = cl;
-  own.imageName = ShownName(memberName);
-  ReadDiskHeader();
-  WalkAndExtract(own);
-  CloseDiskImage();
+  WalkAndExtract(run, *image, ShownName(memberName));
 }
 
 // One member of an archive: an image, a converted file, a Lynx archive or
 // a PC64 file (each also gzipped), or something to skip. True when it gave
 // a line of its own beyond being skipped.
-bool TakeMember(const YankCommandLine& cl, ArchiveMember& member) {
+bool TakeMember(YankRun& run, ArchiveMember& member) {
   const std::string line = "Member " + Quoted(member.name);
   if (!member.regular) {
     // Folders are how archives keep paths; links and devices are no files.
@@ -133,29 +123,29 @@ bool TakeMember(const YankCommandLine& cl, ArchiveMember& member) {
   if (HasCvtSignature(std::span(data).first(std::min(data.size(), std::size_t{kCvtBlock})))) {
     DirEntry entry;
     std::copy_n(data.begin(), entry.size(), entry.begin());
-    return TakeFile(cl, entry, data, true);
+    return TakeFile(run, entry, data, true);
   }
   if (LayoutForSize(static_cast<int64_t>(data.size()))) {
     Message(line);
-    TakeImage(cl, member.name, std::move(data));
+    TakeImage(run, member.name, std::move(data));
     return true;
   }
-  if (IsPc64(data)) return TakePc64File(cl, data, member.name);
+  if (IsPc64(data)) return TakePc64File(run, data, member.name);
   if (IsLynx(data)) {
     Message(line);
-    TakeLynxFiles(cl, data);
+    TakeLynxFiles(run, data);
     return true;
   }
   Message(line + " skipped");
   return false;
 }
 
-void TakeArchive(const YankCommandLine& cl, ArchiveReader& reader) {
+void TakeArchive(YankRun& run, ArchiveReader& reader) {
   bool found = false;
   ArchiveMember member;
   std::string fault;
   while (reader.Next(member, fault)) {
-    found = TakeMember(cl, member) || found;
+    found = TakeMember(run, member) || found;
     if (!fault.empty()) break;
   }
   if (!fault.empty()) Fatal(fault);
@@ -176,7 +166,8 @@ std::vector<uint8_t> WholeData(std::unique_ptr<HostFile> file) {
 
 }  // namespace
 
-bool YankCollection(const YankCommandLine& cl) {
+bool YankCollection(YankRun& run) {
+  const YankCommandLine& cl = run.cl;
   std::unique_ptr<HostFile> file = OpenPacked(cl.imageName);
   if (!file) return false;
   std::vector<uint8_t> start = StartOfData(*file, kLook);
@@ -187,11 +178,11 @@ bool YankCollection(const YankCommandLine& cl) {
     std::vector<uint8_t> data = WholeData(std::move(file));
     if (IsPc64(data)) {
       Message("PC64 file <" + shown + ">");
-      if (!TakePc64File(cl, data, found)) Message("no file");
+      if (!TakePc64File(run, data, found)) Message("no file");
       return true;
     }
     Message("Lynx archive <" + shown + ">");
-    YankLynxBytes(cl, data);
+    YankLynxBytes(run, data);
     return true;
   }
   std::string fault;
@@ -200,11 +191,11 @@ bool YankCollection(const YankCommandLine& cl) {
   ClearUsageLine();
   if (!reader) Fatal(fault);
   Message("Archive <" + shown + ">");
-  TakeArchive(cl, *reader);
+  TakeArchive(run, *reader);
   return true;
 }
 
-void YankArchiveBytes(const YankCommandLine& cl, std::span<const uint8_t> bytes) {
+void YankArchiveBytes(YankRun& run, std::span<const uint8_t> bytes) {
   std::string fault;
   std::unique_ptr<ArchiveReader> reader =
       ArchiveReader::Open(HostFile::InMemoryView("INPUT", bytes), fault);
@@ -212,14 +203,14 @@ void YankArchiveBytes(const YankCommandLine& cl, std::span<const uint8_t> bytes)
     if (!fault.empty()) Fatal(fault);
     return;
   }
-  TakeArchive(cl, *reader);
+  TakeArchive(run, *reader);
 }
 
-void YankLynxBytes(const YankCommandLine& cl, std::span<const uint8_t> bytes) {
+void YankLynxBytes(YankRun& run, std::span<const uint8_t> bytes) {
   LynxDirectory dir = ReadLynx(bytes);
   // Nothing readable at all: the archive is refused as a whole.
   if (dir.entries.empty() && !dir.fault.empty()) Fatal(dir.fault);
-  if (!TakeLynxFiles(cl, bytes)) Message("no file");
+  if (!TakeLynxFiles(run, bytes)) Message("no file");
 }
 
 }  // namespace geos

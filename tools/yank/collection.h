@@ -16,11 +16,11 @@ namespace geos {
 
 // Extracts what the file named on the command line holds; false, with
 // nothing printed, when it is none of these containers.
-bool YankCollection(const YankCommandLine& cl);
+bool YankCollection(YankRun& run);
 
 // The same for an archive's or a Lynx archive's bytes in memory, name as it
 // is shown (the fuzz targets).
-void YankArchiveBytes(const YankCommandLine& cl, std::span<const uint8_t> bytes);
-void YankLynxBytes(const YankCommandLine& cl, std::span<const uint8_t> bytes);
+void YankArchiveBytes(YankRun& run, std::span<const uint8_t> bytes);
+void YankLynxBytes(YankRun& run, std::span<const uint8_t> bytes);
 
 }  // namespace geos

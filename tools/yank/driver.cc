@@ -1,6 +1,5 @@
 #include "tools/yank/driver.h"
 
-#include "disk/image.h"
 #include "frame/output.h"
 #include "frame/run.h"
 #include "frame/text.h"
@@ -25,6 +24,7 @@ const UsageScreen kUsage{
          "    /O          overwrite existed files",  // spelt as the scripts of users match it: keep the spelling
          "    /N          do not create GEOS converted files",
          "    /S          create SEQ formatted GEOS files",
+         "    /W          whole C64 names as file names",
          "    /L          list the directory, write nothing"},
 };
 
@@ -45,6 +45,8 @@ YankCommandLine ReadYankCommandLine(const std::vector<std::string>& args) {
       cl.options.plainOnly = true;
     } else if (letter == 'S') {
       cl.options.seqLabel = true;
+    } else if (letter == 'W') {
+      cl.options.wholeNames = true;
     } else if (letter == 'L') {
       cl.listOnly = true;
     } else {
@@ -59,51 +61,49 @@ YankCommandLine ReadYankCommandLine(const std::vector<std::string>& args) {
   return cl;
 }
 
-void WalkAndExtract(const YankCommandLine& cl) {
+void WalkAndExtract(YankRun& run, const DiskImage& image, const std::string& imageName) {
+  const YankCommandLine& cl = run.cl;
+  DiskHeader header = ReadDiskHeader(image);
   PageSelection pages = cl.pages;
-  pages.allPages = AllPagesFor(CurrentDiskHeader(), pages);
-  Message(DiskLine(cl.imageName));
+  pages.allPages = AllPagesFor(header, pages);
+  Message(DiskLine(header, imageName));
   bool found = false;
-  StartDirectory();
+  DirectoryWalk walk = StartDirectory(image, header);
   DirEntry entry;
   int16_t page;
-  while (NextDirEntry(entry, page)) {
+  while (walk.NextDirEntry(entry, page)) {
     if (entry[dir::kCbmType] == 0 || !PageSelected(pages, page)) continue;
     GeosName name = DecodeGeosName(entry);
     if (!SelectorMatches(name.text, cl.selector)) continue;
     if (cl.listOnly) {
-      ListEntry(entry, name);
+      ListEntry(entry, name, &image);
     } else {
-      ExtractEntry(entry, name);
+      run.extractor.ExtractEntry(image, entry, name);
     }
     found = true;
   }
   if (!found) Message("no file");
-  if (cl.listOnly) ListBlocksFree();
+  if (cl.listOnly) ListBlocksFree(image);
 }
 
-void YankImage(const YankCommandLine& cl, const std::function<void()>& openImage,
-               const std::function<bool()>& otherwise) {
-  StartExtractor(cl.options);
-  openImage();
-  if (ErrorRaised() && otherwise) {
+void YankImage(YankRun& run, const ImageOpener& openImage, const std::function<bool()>& otherwise) {
+  std::string fault;
+  std::optional<DiskImage> image = openImage(fault);
+  if (!image) {
     // Why it is no image stays the message when it is nothing else either.
-    std::string refusal = TakeErrorText();
-    if (otherwise()) return;
-    ReportError(refusal.substr(std::string_view("ERROR: ").size()));
+    if (otherwise && otherwise()) return;
+    Fatal(fault);
   }
-  FatalIfError();
   ClearUsageLine();
-  ReadDiskHeader();
-  WalkAndExtract(cl);
-  CloseDiskImage();
+  WalkAndExtract(run, *image, run.cl.imageName);
 }
 
 void RunYank(const std::vector<std::string>& args) {
   StartCleanSlate();
-  YankCommandLine cl = ReadYankCommandLine(args);
+  YankRun run(ReadYankCommandLine(args));
   YankImage(
-      cl, [&] { OpenDiskImage(cl.imageName); }, [&] { return YankCollection(cl); });
+      run, [&](std::string& fault) { return DiskImage::Open(run.cl.imageName, fault); },
+      [&] { return YankCollection(run); });
 }
 
 }  // namespace geos

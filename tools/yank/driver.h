@@ -4,10 +4,13 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "disk/directory.h"
+#include "disk/image.h"
 #include "tools/yank/extractor.h"
 
 namespace geos {
@@ -22,16 +25,28 @@ struct YankCommandLine {
 
 YankCommandLine ReadYankCommandLine(const std::vector<std::string>& args);
 
-// Prints the disk line and extracts (or under /L lists) every selected
-// entry of the open image ("no file" when none matched).
-void WalkAndExtract(const YankCommandLine& cl);
+// One run of YANK: its command line and the extractor that writes its
+// files, which every image and file of the run goes through.
+struct YankRun {
+  explicit YankRun(YankCommandLine commandLine)
+      : cl(std::move(commandLine)), extractor(cl.options) {}
+  YankCommandLine cl;
+  Extractor extractor;
+};
 
-// The run after the command line: the extractor started, the image opened by
-// openImage (by its name, or bytes in memory), its entries extracted and
-// the image closed.
-// When the image does not open, otherwise (if given) may take the file
-// as something else; it says whether it did.
-void YankImage(const YankCommandLine& cl, const std::function<void()>& openImage,
+// Prints the disk line and extracts (or under /L lists) every selected
+// entry of the image ("no file" when none matched); imageName is the name
+// the disk line shows.
+void WalkAndExtract(YankRun& run, const DiskImage& image, const std::string& imageName);
+
+// Opens the image of a run (by its name, or bytes in memory): nothing, with
+// the reason in fault, when it is no image.
+using ImageOpener = std::function<std::optional<DiskImage>(std::string& fault)>;
+
+// The run after the command line: the image opened by openImage and its
+// entries extracted. When the image does not open, otherwise (if given) may
+// take the file as something else; it says whether it did.
+void YankImage(YankRun& run, const ImageOpener& openImage,
                const std::function<bool()>& otherwise = {});
 
 // The whole run, from the frame's start to the closed image.

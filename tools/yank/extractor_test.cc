@@ -51,7 +51,8 @@ TEST_F(ExtractorTest, ShortWriteOfTheOutputIsUnableToWrite) {
   InjectFileFault(FileOp::kWrite, ENOSPC);
   EXPECT_EQ(Run({"w.d64"}), 2);
   EXPECT_EQ(out,
-            "Disk \"TEST DISK\", 01, 2A <w.d64>\n\"DATA\" -> DATA.SEQ\nFATAL: unable to write\n");
+            "Disk \"TEST DISK\", 01, 2A <w.d64>\n\"DATA\" -> DATA.SEQ\n"
+            "FATAL: unable to write DATA.SEQ [No space left on device]\n");
 }
 
 TEST_F(ExtractorTest, ScriptedAnswersEndAsNo) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <span>
 #include <string_view>
 
 #include "disk/directory.h"
@@ -25,6 +26,10 @@ GeosName DecodeGeosName(const DirEntry& entry) {
   name.raw = DirEntryName(entry);
   name.text = GeosStringToText(name.raw);
   name.hostBase = DosFileName(name.raw, "");
+  name.bytes = BytesToString(std::span(entry).subspan(dir::kName, dir::kNameLength));
+  while (!name.bytes.empty() && static_cast<uint8_t>(name.bytes.back()) == dir::kNameFill) {
+    name.bytes.pop_back();
+  }
   return name;
 }
 

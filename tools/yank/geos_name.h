@@ -14,6 +14,7 @@ struct GeosName {
   std::string raw;       // GEOS characters, shifted letters folded (DirEntryName)
   std::string text;      // host text in the current language
   std::string hostBase;  // the host file name without its extension
+  std::string bytes;     // the name as stored, its padding at the end cut (/W)
 };
 
 GeosName DecodeGeosName(const DirEntry& entry);

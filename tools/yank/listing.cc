@@ -6,10 +6,8 @@
 #include "cvt/geos_date.h"
 #include "cvt/signature.h"
 #include "disk/free_blocks.h"
-#include "disk/image.h"
 #include "frame/bytes.h"
 #include "frame/output.h"
-#include "frame/run.h"
 #include "frame/text.h"
 #include "tools/yank/chain_copy.h"
 #include "tools/yank/extractor.h"
@@ -49,13 +47,9 @@ std::string GeosTypeName(uint8_t type) {
 
 // The class from the info block, in host text; empty when the block
 // cannot be read (the error is not the listing's to report).
-std::string ClassOf(const DirEntry& entry) {
+std::string ClassOf(const DiskImage& image, const DirEntry& entry) {
   std::array<uint8_t, kBlockSize> block;
-  ReadBlock(entry[dir::kInfoTrack], entry[dir::kInfoSector], block);
-  if (ErrorRaised()) {
-    TakeErrorText();
-    return "";
-  }
+  if (image.ReadBlock(entry[dir::kInfoTrack], entry[dir::kInfoSector], block)) return "";
   InfoBlock info;
   std::copy(block.begin() + kLinkBytes, block.end(), info.begin());
   return GeosStringToText(InfoBlockClass(info));
@@ -63,26 +57,30 @@ std::string ClassOf(const DirEntry& entry) {
 
 }  // namespace
 
-std::string ListingLine(const DirEntry& entry, const GeosName& name) {
+std::string ListingLine(const DirEntry& entry, const GeosName& name, const DiskImage* image) {
   std::string line = PadTo("\"" + name.text + "\"", kNameColumn) + " " +
                      CbmTypeColumn(entry[dir::kCbmType]) +
                      FormatDecimal(ReadWord(entry, dir::kSizeBlocks), kBlocksColumn);
-  if (HasGeosType(entry) && HasInfoBlock(entry)) {
+  if (image != nullptr && HasGeosType(entry) && HasInfoBlock(*image, entry)) {
     uint8_t structure = entry[dir::kStructure];
     std::string structureName = structure == 0   ? "SEQ"
                                 : structure == 1 ? "VLIR"
                                                  : FormatDecimal(structure, 0);
     line += "  " + PadTo(structureName, kStructureColumn) + "  " +
             PadTo(GeosTypeName(entry[dir::kGeosType]), kGeosTypeColumn) + "  " +
-            PadTo(ClassOf(entry), kClassColumn);
+            PadTo(ClassOf(*image, entry), kClassColumn);
     if (std::optional<GeosDate> date = ReadGeosDate(entry)) line += "  " + FormatGeosDate(*date);
   }
   while (!line.empty() && line.back() == ' ') line.pop_back();
   return line;
 }
 
-void ListEntry(const DirEntry& entry, const GeosName& name) { WriteLine(ListingLine(entry, name)); }
+void ListEntry(const DirEntry& entry, const GeosName& name, const DiskImage* image) {
+  WriteLine(ListingLine(entry, name, image));
+}
 
-void ListBlocksFree() { WriteLine(FormatDecimal(DiskBlocksFree(), 0) + " blocks free."); }
+void ListBlocksFree(const DiskImage& image) {
+  WriteLine(FormatDecimal(DiskBlocksFree(image), 0) + " blocks free.");
+}
 
 }  // namespace geos

@@ -4,16 +4,20 @@
 #pragma once
 
 #include "cvt/layout.h"
+#include "disk/image.h"
 #include "tools/yank/geos_name.h"
 
 namespace geos {
 
 // The entry's line: its name in quotes, CBM type and size in blocks, and
-// for a GEOS file its structure, GEOS type, class and date, in columns.
-std::string ListingLine(const DirEntry& entry, const GeosName& name);
-void ListEntry(const DirEntry& entry, const GeosName& name);
+// for a GEOS file of the image its structure, GEOS type, class (from its
+// info block) and date, in columns. A file that lies on no disk image (of
+// an archive, a Lynx archive, a PC64 file) has no image, and its line the
+// first columns only.
+std::string ListingLine(const DirEntry& entry, const GeosName& name, const DiskImage* image);
+void ListEntry(const DirEntry& entry, const GeosName& name, const DiskImage* image);
 
 // "664 blocks free."
-void ListBlocksFree();
+void ListBlocksFree(const DiskImage& image);
 
 }  // namespace geos

@@ -1,7 +1,7 @@
 // Shared by GRAFOUT's unit tests: a clean frame with the output captured, a
 // converted file opened from memory, runs inside the frame and a screen that
 // records what the pipeline and the dialogue do with it; the pixel helpers
-// are picture/'s.
+// are tests/support's (picture_fixture.h).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@
 #include "frame/text.h"
 #include "picture/decoder.h"
 #include "picture/plane_image.h"
-#include "picture/test_fixture.h"
+#include "tests/support/picture_fixture.h"
 #include "tests/support/capture.h"
 #include "tests/support/cvt_builder.h"
 #include "tools/common/clean_slate_test.h"
