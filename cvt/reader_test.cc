@@ -282,6 +282,32 @@ TEST_F(ReaderTest, TwoFilesKeepTheirOwnChainAndCursor) {
   EXPECT_FALSE(first.ChainBufferTaken());
 }
 
+// Bytes after the last chain's last block belong to no chain; each file
+// counts its own. A sequential file's chain runs to the end of the file.
+TEST_F(ReaderTest, BytesAfterTheLastChainAreCountedPerFile) {
+  Bytes shrunk = CvtBuilder().Chain(0, Pattern(3 * 254)).Chain(1, Pattern(254, 2)).Build();
+  shrunk[508] = 1;  // chain 0's block count: 3 blocks said to be 1
+  struct Case {
+    const char* what;
+    Bytes bytes;
+    int64_t extra;
+  };
+  const Case cases[] = {
+      {"sound", CvtBuilder().Chain(0, Pattern(300)).Build(), 0},
+      {"appended", CvtBuilder().Chain(0, Pattern(508)).Append(Bytes(7, 0xEE)).Build(), 7},
+      {"count made smaller", shrunk, 508},
+      {"sequential", CvtBuilder().Seq().Chain(0, Pattern(300)).Append(Bytes(7, 1)).Build(), 0},
+  };
+  for (const Case& c : cases) {
+    ConvertedFile f("F.CVT", c.bytes);
+    EXPECT_EQ(f.BytesAfterLastChain(), c.extra) << c.what;
+  }
+  ConvertedFile first("A.CVT", cases[1].bytes);
+  ConvertedFile second("B.CVT", cases[0].bytes);
+  EXPECT_EQ(first.BytesAfterLastChain(), 7) << "a second file leaves the first's count";
+  EXPECT_EQ(second.BytesAfterLastChain(), 0);
+}
+
 // Bytes read in place: the rest of the chain up to its limit, and a piece
 // taken from it that moves the cursor.
 TEST_F(ReaderTest, UnreadAndTakenBytesStayWithinTheLimit) {
