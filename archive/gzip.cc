@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <new>
+#include <optional>
 
 #include "frame/failure.h"
 #include "host/files.h"
@@ -13,8 +14,10 @@ namespace geos {
 namespace {
 
 constexpr std::size_t kPiece = std::size_t{64} << 10;
+// Small, as a piece may unpack to a thousand times its size, all of it held
+// until it is read.
+constexpr std::size_t kStreamPiece = std::size_t{4} << 10;
 constexpr const char* kTruncated = "corrupt gzip data [truncated]";
-constexpr const char* kTooLarge = "gzip data too large [more than 16 MiB]";
 constexpr const char* kTrailing = "corrupt gzip data [trailing garbage]";
 // zlib reads the gzip wrapper, not a zlib or raw stream, with this window.
 constexpr int kGzipWindowBits = 15 + 16;
@@ -39,6 +42,8 @@ bool IsGzip(std::span<const uint8_t> start) {
 
 GzipUnpacker::GzipUnpacker(std::size_t limit)
     : stream_(std::make_unique<Stream>()), limit_(limit) {}
+GzipUnpacker::GzipUnpacker(Sink sink)
+    : stream_(std::make_unique<Stream>()), limit_(0), sink_(std::move(sink)) {}
 GzipUnpacker::~GzipUnpacker() = default;
 
 // Runs zlib over the piece until it is used up or a member ends; the piece
@@ -57,11 +62,14 @@ bool GzipUnpacker::Inflate(std::span<const uint8_t>& piece) {
     // The bound first: the data made before a fault counts, so that how the
     // data is cut into pieces never changes which fault is found.
     std::size_t made = out.size() - z.avail_out;
-    if (out_.size() + made > limit_) {
-      fault_ = kTooLarge;
+    if (sink_) {
+      if (made > 0) sink_(std::span(out).first(made));
+    } else if (out_.size() + made > limit_) {
+      fault_ = kGzipTooLarge;
       return false;
+    } else {
+      out_.insert(out_.end(), out.begin(), out.begin() + static_cast<std::ptrdiff_t>(made));
     }
-    out_.insert(out_.end(), out.begin(), out.begin() + static_cast<std::ptrdiff_t>(made));
     if (result == Z_NEED_DICT || result == Z_DATA_ERROR || result == Z_STREAM_ERROR) {
       fault_ = CorruptText(z.msg);
       return false;
@@ -120,56 +128,41 @@ Unpacked Gunzip(std::span<const uint8_t> bytes, std::size_t limit) {
   return unpacker.Finish();
 }
 
-std::unique_ptr<HostFile> Unpack(std::unique_ptr<HostFile> file, std::string& fault) {
-  fault.clear();
-  if (!file) return file;
-  uint8_t magic[2];
-  std::optional<std::size_t> got = file->ReadAt(0, magic);
-  if (!got || !IsGzip(std::span(magic, *got))) return file;
-  GzipUnpacker unpacker;
+GunzipStream::GunzipStream(HostFile& file)
+    : file_(file),
+      unpacker_([this](std::span<const uint8_t> data) {
+        ready_.insert(ready_.end(), data.begin(), data.end());
+      }),
+      piece_(kStreamPiece) {}
+
+std::size_t GunzipStream::Read(std::span<uint8_t> into) {
+  while (taken_ == ready_.size() && !ended_) {
+    ready_.clear();
+    taken_ = 0;
+    std::optional<std::size_t> n = file_.ReadAt(at_, piece_);
+    if (!n) RaiseInternal(kReadFault, kUnitFiles, 0);
+    at_ += static_cast<int64_t>(*n);
+    if (*n == 0 || !unpacker_.Feed(std::span(piece_).first(*n))) {
+      ended_ = true;
+      fault_ = unpacker_.Finish().fault;
+    }
+  }
+  std::size_t n = std::min(into.size(), ready_.size() - taken_);
+  std::copy_n(ready_.begin() + static_cast<std::ptrdiff_t>(taken_), n, into.begin());
+  taken_ += n;
+  return n;
+}
+
+std::string CheckGzip(HostFile& file) {
+  GzipUnpacker unpacker([](std::span<const uint8_t>) {});
   std::vector<uint8_t> piece(kPiece);
-  if (!file->Seek(0)) RaiseInternal(kReadFault, kUnitFiles, 0);
-  for (;;) {
-    std::size_t n = file->Read(piece);
-    if (n == 0 || !unpacker.Feed(std::span(piece).first(n))) break;
-  }
-  Unpacked unpacked = unpacker.Finish();
-  if (!unpacked.fault.empty()) {
-    fault = std::move(unpacked.fault);
-    return nullptr;
-  }
-  std::string name = file->Name();
-  file->Close();
-  return HostFile::InMemory(name, std::move(unpacked.bytes), true);
-}
-
-std::unique_ptr<HostFile> OpenPacked(const std::string& name) {
-  std::unique_ptr<HostFile> file = HostFile::OpenForReading(name);
-  if (!file && !name.empty() && name.back() != '.') file = HostFile::OpenForReading(name + ".GZ");
-  return file;
-}
-
-std::unique_ptr<HostFile> OpenInput(const std::string& name, std::string& fault) {
-  fault.clear();
-  return Unpack(OpenPacked(name), fault);
-}
-
-std::vector<uint8_t> StartOfData(HostFile& file, std::size_t count) {
-  std::vector<uint8_t> start(count);
-  std::optional<std::size_t> got = file.ReadAt(0, start);
-  start.resize(got.value_or(0));
-  if (!IsGzip(start)) return start;
-  GzipUnpacker unpacker;
-  // Small pieces: a look at the start unpacks little more than it needs.
-  std::vector<uint8_t> piece(4096);
-  for (int64_t at = 0; unpacker.SoFar().size() < count;) {
+  for (int64_t at = 0;;) {
     std::optional<std::size_t> n = file.ReadAt(at, piece);
-    if (!n || *n == 0 || !unpacker.Feed(std::span(piece).first(*n))) break;
+    if (!n) RaiseInternal(kReadFault, kUnitFiles, 0);
+    if (*n == 0 || !unpacker.Feed(std::span(piece).first(*n))) break;
     at += static_cast<int64_t>(*n);
   }
-  std::span<const uint8_t> so = unpacker.SoFar();
-  return std::vector<uint8_t>(so.begin(),
-                              so.begin() + static_cast<std::ptrdiff_t>(std::min(count, so.size())));
+  return unpacker.Finish().fault;
 }
 
 }  // namespace geos

@@ -1,11 +1,14 @@
-// gzip data (RFC 1952) around a disk image or a converted file: told by its
-// magic bytes, unpacked whole into memory by zlib, one member after the
-// other, up to a bound that keeps a small file from unpacking to gigabytes.
-// Which files are opened, and what their data is, is the caller's.
+// gzip data (RFC 1952) around a disk image, a converted file or an archive:
+// told by its magic bytes, unpacked by zlib one member after the other,
+// whole into memory up to a bound that keeps a small file from unpacking to
+// gigabytes, or handed on piece by piece as it unpacks. Every member's CRC
+// and length are checked. Which files are opened, and what their data is,
+// is the caller's (input/).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -19,6 +22,8 @@ class HostFile;
 // 822,400 bytes) and the largest converted file (127 chains of 64,770
 // bytes), and small enough to hold in memory at once.
 inline constexpr std::size_t kMaxUnpackedBytes = std::size_t{16} << 20;
+
+inline constexpr const char* kGzipTooLarge = "gzip data too large [more than 16 MiB]";
 
 // The two bytes every gzip member begins with.
 inline constexpr uint8_t kGzipMagic[2] = {0x1F, 0x8B};
@@ -38,6 +43,11 @@ struct Unpacked {
 class GzipUnpacker {
  public:
   explicit GzipUnpacker(std::size_t limit = kMaxUnpackedBytes);
+  // Hands every piece of the data to sink as it is unpacked, with no bound
+  // and nothing kept: Finish then gives the fault only (a check of the
+  // whole data, or a stream read again after one).
+  using Sink = std::function<void(std::span<const uint8_t>)>;
+  explicit GzipUnpacker(Sink sink);
   ~GzipUnpacker();
   GzipUnpacker(const GzipUnpacker&) = delete;
   GzipUnpacker& operator=(const GzipUnpacker&) = delete;
@@ -55,6 +65,7 @@ class GzipUnpacker {
   bool Inflate(std::span<const uint8_t>& piece);
   std::unique_ptr<Stream> stream_;
   std::size_t limit_;
+  Sink sink_;
   std::vector<uint8_t> out_;
   std::string fault_;
   bool inMember_ = false;
@@ -64,21 +75,29 @@ class GzipUnpacker {
 
 Unpacked Gunzip(std::span<const uint8_t> bytes, std::size_t limit = kMaxUnpackedBytes);
 
-// Opens an input by name as the suite's readers do: the name as it is
-// (exact, else ignoring case), and when no file has it, the name with
-// ".GZ" appended (a name that ends in "." is exact and gets nothing).
-// When the file holds gzip data, the file returned holds the unpacked data
-// in memory, under the name of the file found. Null when nothing opens, or
-// with fault set when the gzip data is faulty.
-std::unique_ptr<HostFile> OpenInput(const std::string& name, std::string& fault);
-// The file OpenInput opens, as it is (gzip data not unpacked).
-std::unique_ptr<HostFile> OpenPacked(const std::string& name);
-// Up to count bytes from the start of the file's data: unpacked from gzip
-// data (as far as it unpacks), else read as they are.
-std::vector<uint8_t> StartOfData(HostFile& file, std::size_t count);
+// The data of gzip data in a host file, read piece by piece as it unpacks,
+// without bound; after the end, Fault() says whether the data was whole.
+// The file is read from its start on and must outlive the stream.
+class GunzipStream {
+ public:
+  explicit GunzipStream(HostFile& file);
+  // Up to into.size() bytes of the data; 0 at its end or at a fault.
+  std::size_t Read(std::span<uint8_t> into);
+  const std::string& Fault() const { return fault_; }
 
-// The file itself, or, when it holds gzip data, its unpacked data in memory
-// (read-only, under the same name); null with fault set when that is faulty.
-std::unique_ptr<HostFile> Unpack(std::unique_ptr<HostFile> file, std::string& fault);
+ private:
+  HostFile& file_;
+  GzipUnpacker unpacker_;
+  std::vector<uint8_t> piece_;
+  std::vector<uint8_t> ready_;  // unpacked, not yet read
+  std::size_t taken_ = 0;       // of ready_
+  int64_t at_ = 0;              // of the file
+  bool ended_ = false;
+  std::string fault_;
+};
+
+// The fault of the whole gzip data of a file, unpacked and checked with
+// nothing kept; empty when it is whole.
+std::string CheckGzip(HostFile& file);
 
 }  // namespace geos

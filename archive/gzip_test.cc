@@ -1,5 +1,7 @@
 #include "archive/gzip.h"
 
+#include <array>
+
 #include <gtest/gtest.h>
 
 #include "host/files.h"
@@ -120,43 +122,38 @@ TEST(gzip, StopsAtTheBound) {
   EXPECT_TRUE(got.bytes.empty());
 }
 
-TEST(gzip, OpenInputTriesTheNameThenWithGz) {
-  test::TempDir dir;
-  test::WriteBytes(dir / "PLAIN.D64", Pattern(300, 1));
-  test::WriteBytes(dir / "disk.d64.gz", GzipMember(Pattern(400, 2)));
-  test::WriteBytes(dir / "BOTH.CVT", Pattern(10, 3));
-  test::WriteBytes(dir / "BOTH.CVT.GZ", GzipMember(Pattern(20, 4)));
-  const Bytes bad = GzipMember(Pattern(50, 5));
-  test::WriteBytes(dir / "BAD.CVT", Flipped(bad, bad.size() - 6));
+TEST(gzip, AStreamGivesTheDataAndACheckTheFault) {
+  const Bytes data = Pattern(100000, 7);
+  const Bytes member = GzipMember(data);
   struct Case {
-    std::string name;
-    std::string found;  // empty: nothing opens
+    const char* what;
     Bytes bytes;
     std::string fault;
   };
   const Case cases[] = {
-      {"PLAIN.D64", "PLAIN.D64", Pattern(300, 1), ""},
-      {"DISK.D64", "disk.d64.gz", Pattern(400, 2), ""},  // case-blind, as every open
-      {"DISK.D64.GZ", "disk.d64.gz", Pattern(400, 2), ""},
-      {"BOTH.CVT", "BOTH.CVT", Pattern(10, 3), ""},  // the name itself comes first
-      {"DISK.D64.", "", {}, ""},                     // an exact name gets nothing added
-      {"NONE.D64", "", {}, ""},
-      {"BAD.CVT", "", {}, "corrupt gzip data [incorrect data check]"},
+      {"whole, two members", Joined({member, GzipMember(Pattern(10, 1))}), ""},
+      {"a wrong checksum", Flipped(member, member.size() - 6),
+       "corrupt gzip data [incorrect data check]"},
+      {"a wrong length", Flipped(member, member.size() - 2),
+       "corrupt gzip data [incorrect length check]"},
+      {"cut short", Bytes(member.begin(), member.end() - 3), kTruncated},
   };
   for (const Case& c : cases) {
-    std::string fault = "left over";
-    std::unique_ptr<HostFile> file = OpenInput(dir / c.name, fault);
-    EXPECT_EQ(fault, c.fault) << c.name;
-    if (c.found.empty()) {
-      EXPECT_EQ(file, nullptr) << c.name;
-      continue;
+    auto file = HostFile::InMemory("A.GZ", c.bytes, true);
+    EXPECT_EQ(CheckGzip(*file), c.fault) << c.what;
+    GunzipStream stream(*file);
+    Bytes got;
+    std::array<uint8_t, 777> piece;
+    for (std::size_t n; (n = stream.Read(piece)) > 0;)
+      got.insert(got.end(), piece.begin(), piece.begin() + n);
+    EXPECT_EQ(stream.Fault(), c.fault) << c.what;
+    if (c.fault.empty()) {
+      EXPECT_EQ(got, Joined({data, Pattern(10, 1)})) << c.what;
     }
-    ASSERT_NE(file, nullptr) << c.name;
-    EXPECT_EQ(file->Name(), dir / c.found) << c.name;
-    Bytes got(static_cast<std::size_t>(file->Size()));
-    EXPECT_EQ(file->Read(got), got.size());
-    EXPECT_EQ(got, c.bytes) << c.name;
   }
+  // No bound: a stream gives more than a look into memory would hold.
+  auto big = HostFile::InMemory("B.GZ", GzipMember(Bytes(std::size_t{20} << 20, 1), 9), true);
+  EXPECT_EQ(CheckGzip(*big), "");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <new>
 
@@ -13,6 +14,9 @@ namespace {
 
 constexpr std::size_t kPiece = std::size_t{64} << 10;
 constexpr const char* kTooLarge = "member too large [more than 16 MiB]";
+// The error number libarchive gives when no format or filter bids for the
+// data (its ARCHIVE_ERRNO_FILE_FORMAT, which its public header lacks).
+constexpr int kUnrecognized = EILSEQ;
 
 // The kinds read; any other that libarchive knows is refused like random data.
 constexpr int kKinds[] = {ARCHIVE_FORMAT_ZIP, ARCHIVE_FORMAT_7ZIP, ARCHIVE_FORMAT_TAR,
@@ -26,7 +30,9 @@ std::string Reason(archive* a) {
 }  // namespace
 
 struct ArchiveReader::State {
-  std::unique_ptr<HostFile> file;
+  std::unique_ptr<HostFile> owned;
+  HostFile* file = nullptr;  // owned or the caller's; or else:
+  ReadPiece stream;
   std::vector<uint8_t> piece = std::vector<uint8_t>(kPiece);
   archive* a = nullptr;
   archive_entry* pending = nullptr;  // the first member, read by Open
@@ -39,7 +45,7 @@ struct ArchiveReader::State {
     auto* s = static_cast<State*>(self);
     *buffer = s->piece.data();
     try {
-      return static_cast<la_ssize_t>(s->file->Read(s->piece));
+      return static_cast<la_ssize_t>(s->stream ? s->stream(s->piece) : s->file->Read(s->piece));
     } catch (...) {
       return -1;
     }
@@ -75,9 +81,31 @@ ArchiveReader::~ArchiveReader() = default;
 
 std::unique_ptr<ArchiveReader> ArchiveReader::Open(std::unique_ptr<HostFile> file,
                                                    std::string& fault) {
-  fault.clear();
   auto state = std::make_unique<State>();
-  state->file = std::move(file);
+  state->owned = std::move(file);
+  state->file = state->owned.get();
+  return OpenState(std::move(state), fault);
+}
+
+std::unique_ptr<ArchiveReader> ArchiveReader::Open(HostFile& file, std::string& fault) {
+  auto state = std::make_unique<State>();
+  state->file = &file;
+  if (!file.Seek(0)) {
+    fault = "broken archive [seek]";
+    return nullptr;
+  }
+  return OpenState(std::move(state), fault);
+}
+
+std::unique_ptr<ArchiveReader> ArchiveReader::OpenStream(ReadPiece read, std::string& fault) {
+  auto state = std::make_unique<State>();
+  state->stream = std::move(read);
+  return OpenState(std::move(state), fault);
+}
+
+std::unique_ptr<ArchiveReader> ArchiveReader::OpenState(std::unique_ptr<State> state,
+                                                        std::string& fault) {
+  fault.clear();
   state->a = archive_read_new();
   if (!state->a) throw std::bad_alloc();
   archive* a = state->a;
@@ -85,23 +113,32 @@ std::unique_ptr<ArchiveReader> ArchiveReader::Open(std::unique_ptr<HostFile> fil
   archive_read_support_format_7zip(a);
   archive_read_support_format_tar(a);
   archive_read_support_format_lha(a);
-  archive_read_support_filter_gzip(a);
   archive_read_support_filter_bzip2(a);
   archive_read_support_filter_xz(a);
   archive_read_set_callback_data(a, state.get());
   archive_read_set_read_callback(a, State::Read);
-  archive_read_set_seek_callback(a, State::Seek);
-  archive_read_set_skip_callback(a, State::Skip);
-  if (archive_read_open1(a) != ARCHIVE_OK) return nullptr;  // no kind wanted it
+  if (state->file) {
+    archive_read_set_seek_callback(a, State::Seek);
+    archive_read_set_skip_callback(a, State::Skip);
+  }
+  // A failed open is no archive when no format or filter wanted the data;
+  // any other failure (a bzip2 or xz layer cut short, or changed so that
+  // what it unpacks to is no archive) is a damaged archive, not a file of
+  // another kind.
+  if (archive_read_open1(a) != ARCHIVE_OK) {
+    bool filtered = archive_filter_count(a) > 1;
+    if (archive_errno(a) != kUnrecognized || filtered) fault = "broken archive [" + Reason(a) + "]";
+    return nullptr;
+  }
   int result = archive_read_next_header(a, &state->pending);
   int kind = archive_format(a) & ARCHIVE_FORMAT_BASE_MASK;
   bool known = false;
   for (int k : kKinds) known = known || kind == k;
-  if (!known || (result == ARCHIVE_EOF && kind == ARCHIVE_FORMAT_TAR)) return nullptr;
-  if (result == ARCHIVE_FATAL) {
+  if (result == ARCHIVE_FATAL && known) {
     fault = "broken archive [" + Reason(a) + "]";
     return nullptr;
   }
+  if (!known || (result == ARCHIVE_EOF && kind == ARCHIVE_FORMAT_TAR)) return nullptr;
   if (result == ARCHIVE_EOF) state->pending = nullptr;
   return std::unique_ptr<ArchiveReader>(new ArchiveReader(std::move(state)));
 }

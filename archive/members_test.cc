@@ -44,8 +44,9 @@ const test::Members kMembers = {
 };
 
 TEST(members, EveryKindGivesItsMembersInOrder) {
-  const ArchiveKind kinds[] = {ArchiveKind::kZip,   ArchiveKind::kZipStored, ArchiveKind::kTar,
-                               ArchiveKind::kTarGz, ArchiveKind::kTarBz2,    ArchiveKind::kTarXz};
+  // A .tar.gz is the gzip reader's and then a tar (input/).
+  const ArchiveKind kinds[] = {ArchiveKind::kZip, ArchiveKind::kZipStored, ArchiveKind::kTar,
+                               ArchiveKind::kTarBz2, ArchiveKind::kTarXz};
   test::TempDir dir;
   for (ArchiveKind kind : kinds) {
     std::string path = dir / (std::string("a.") + test::ArchiveKindName(kind));
@@ -88,11 +89,15 @@ TEST(members, SevenZipAndLhaWhenTheirWritersAreThere) {
 
 TEST(members, OtherFilesAreNoArchive) {
   test::TempDir dir;
+  std::string tar = dir / "a.tar";
+  ASSERT_TRUE(test::MakeArchive(ArchiveKind::kTar, tar, kMembers));
   const std::pair<const char*, Bytes> cases[] = {
       {"empty", {}},
       {"random", Pattern(5000, 7)},
       {"zero blocks, as an unused image", Bytes(174848, 0)},
       {"a gzipped image", test::GzipMember(Pattern(174848, 5))},
+      // libarchive's gzip filter is not used: the gzip reader checks what it unpacks.
+      {"a gzipped tar", test::GzipMember(test::ReadBytes(tar))},
   };
   for (const auto& [what, bytes] : cases) {
     test::WriteBytes(dir / "x", bytes);
@@ -120,9 +125,9 @@ TEST(members, BrokenArchivesAndHugeMembersAreNamed) {
                (cut.members.size() == 2 && cut.members[1].fault.rfind("broken member [", 0) == 0);
   EXPECT_TRUE(named) << cut.fault;
 
-  std::string big = dir / "big.tar.gz";
+  std::string big = dir / "big.tar.bz2";
   ASSERT_TRUE(
-      test::MakeArchive(ArchiveKind::kTarGz, big,
+      test::MakeArchive(ArchiveKind::kTarBz2, big,
                         {{"HUGE", Bytes((std::size_t{17} << 20), 0)}, {"SMALL", Pattern(10)}}));
   Read huge = ReadAll(big);
   ASSERT_EQ(huge.members.size(), 2u);
@@ -134,6 +139,59 @@ TEST(members, BrokenArchivesAndHugeMembersAreNamed) {
   Read head = ReadAll(dir / "head.zip");
   EXPECT_FALSE(head.opened);
   EXPECT_EQ(head.fault.rfind("broken archive [", 0), 0u) << head.fault;
+}
+
+TEST(members, DamagedBzip2AndXzLayersAreBrokenArchives) {
+  test::TempDir dir;
+  const test::Members members = {{"ONE.D64", Pattern(174848, 1)}, {"TWO.D64", Pattern(174848, 2)}};
+  for (ArchiveKind kind : {ArchiveKind::kTarBz2, ArchiveKind::kTarXz}) {
+    std::string path = dir / (std::string("a.") + test::ArchiveKindName(kind));
+    ASSERT_TRUE(test::MakeArchive(kind, path, members));
+    const Bytes whole = test::ReadBytes(path);
+    struct Case {
+      const char* what;
+      Bytes bytes;
+    };
+    Bytes flipped = whole;
+    flipped[whole.size() / 2] ^= 0x10;
+    const Case cases[] = {
+        {"cut in its first block", Bytes(whole.begin(), whole.begin() + 40)},
+        {"cut in the middle", Bytes(whole.begin(), whole.begin() + whole.size() / 2)},
+        {"a byte changed", flipped},
+    };
+    for (const Case& c : cases) {
+      test::WriteBytes(dir / "bad", c.bytes);
+      Read got = ReadAll(dir / "bad");
+      bool brokenMember = false;
+      for (const ArchiveMember& m : got.members) brokenMember = brokenMember || !m.fault.empty();
+      EXPECT_TRUE(got.fault.rfind("broken archive [", 0) == 0 || brokenMember)
+          << path << ", " << c.what << ": " << got.fault;
+    }
+  }
+}
+
+TEST(members, AStreamReadsAsTheFile) {
+  test::TempDir dir;
+  std::string tar = dir / "a.tar";
+  ASSERT_TRUE(test::MakeArchive(ArchiveKind::kTar, tar, kMembers));
+  const Bytes bytes = test::ReadBytes(tar);
+  std::size_t at = 0;
+  std::string fault;
+  std::unique_ptr<ArchiveReader> reader = ArchiveReader::OpenStream(
+      [&](std::span<uint8_t> into) {
+        std::size_t n = std::min<std::size_t>({into.size(), bytes.size() - at, 1000});
+        std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(at), n, into.begin());
+        at += n;
+        return n;
+      },
+      fault);
+  ASSERT_NE(reader, nullptr) << fault;
+  ArchiveMember m;
+  std::vector<Bytes> got;
+  while (reader->Next(m, fault)) got.push_back(m.data);
+  EXPECT_EQ(fault, "");
+  ASSERT_EQ(got.size(), kMembers.size());
+  EXPECT_EQ(got[1], kMembers[1].second);
 }
 
 }  // namespace

@@ -2,11 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <vector>
 
 #include "archive/cbm_type.h"
 #include "frame/text.h"
-#include "host/files.h"
 
 namespace geos {
 namespace {
@@ -45,20 +43,6 @@ uint8_t Pc64CbmType(const std::string& fileName) {
     return kDefaultType;
   }
   return CbmTypeOfLetter(upper[dot + 1]).value_or(kDefaultType);
-}
-
-std::unique_ptr<HostFile> Pc64Contents(std::unique_ptr<HostFile> file) {
-  if (!file) return file;
-  uint8_t header[pc64::kHeaderSize];
-  std::optional<std::size_t> got = file->ReadAt(0, header);
-  if (!got || !IsPc64(std::span(header, *got))) return file;
-  std::vector<uint8_t> data(
-      static_cast<std::size_t>(std::max<int64_t>(0, file->Size() - int64_t{pc64::kHeaderSize})));
-  std::optional<std::size_t> read = file->ReadAt(pc64::kHeaderSize, data);
-  data.resize(read.value_or(0));
-  std::string name = file->Name();
-  file->Close();
-  return HostFile::InMemory(name, std::move(data), true);
 }
 
 }  // namespace geos

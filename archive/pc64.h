@@ -6,14 +6,11 @@
 
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 
 namespace geos {
-
-class HostFile;
 
 namespace pc64 {
 inline constexpr char kMagic[8] = {'C', '6', '4', 'F', 'i', 'l', 'e', '\0'};
@@ -38,9 +35,5 @@ std::optional<Pc64File> ReadPc64(std::span<const uint8_t> bytes);
 // letter of the extension names (".P00": PRG), read past a final ".GZ";
 // PRG for a name whose extension names none.
 uint8_t Pc64CbmType(const std::string& fileName);
-
-// The file itself, or, when it is a PC64 file, its data in memory under the
-// same name.
-std::unique_ptr<HostFile> Pc64Contents(std::unique_ptr<HostFile> file);
 
 }  // namespace geos

@@ -41,16 +41,5 @@ TEST(pc64, TypeFromTheExtension) {
   for (auto [name, type] : cases) EXPECT_EQ(Pc64CbmType(name), type) << name;
 }
 
-TEST(pc64, ContentsAreTheDataInMemory) {
-  auto plain = HostFile::InMemory("A.CVT", Pattern(40, 2), true);
-  EXPECT_EQ(Pc64Contents(std::move(plain))->MemoryBytes(), Pattern(40, 2));
-  auto wrapped =
-      Pc64Contents(HostFile::InMemory("A.P00", test::Pc64File("A", Pattern(40, 3)), true));
-  EXPECT_EQ(wrapped->Name(), "A.P00");
-  Bytes got(static_cast<std::size_t>(wrapped->Size()));
-  EXPECT_EQ(wrapped->Read(got), 40u);
-  EXPECT_EQ(got, Pattern(40, 3));
-}
-
 }  // namespace
 }  // namespace geos

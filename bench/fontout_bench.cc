@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "cvt/reader.h"
+#include "input/open_converted.h"
 #include "frame/output.h"
 #include "frame/run.h"
 #include "frame/text.h"
@@ -47,7 +48,7 @@ Loaded LoadSize(int size) {
   font.Write(l.path);
   geos::StartFrame();
   geos::StartLanguage();
-  l.file = std::make_unique<geos::ConvertedFile>(l.path);
+  l.file = std::make_unique<geos::ConvertedFile>(geos::OpenConverted(l.path));
   l.sizes = std::make_unique<geos::FontSizes>(*l.file);
   geos::SetOutputSink([](std::string_view) { return true; });
   l.output = std::make_unique<geos::FontOutput>();

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "cvt/reader.h"
+#include "input/open_converted.h"
 #include "frame/output.h"
 #include "frame/run.h"
 #include "frame/text.h"

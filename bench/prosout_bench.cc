@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "cvt/reader.h"
+#include "input/open_converted.h"
 #include "frame/output.h"
 #include "frame/run.h"
 #include "frame/text.h"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cvt/reader.h"
+#include "input/open_converted.h"
 #include "frame/run.h"
 #include "frame/text.h"
 #include "host/screen_model.h"
@@ -36,7 +37,7 @@ struct Workspace {
     b.Chain(0, test::BitmapBuilder(40, 200).Encode(test::ScrapStream(40, 200)).Build());
     b.Chain(1, test::PaintBuilder().Encode(test::PaintStripBytes(3)).Build());
     b.Write(dir / "B.CVT");
-    file.emplace(dir / "B.CVT");
+    file.emplace(OpenConverted(dir / "B.CVT"));
     SetScreenDisplay(std::make_unique<ScriptedDisplay>(std::vector<int>{}, &log));
     screen.Begin("BENCH", PictureLayout::kSingle);
   }

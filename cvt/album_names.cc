@@ -25,6 +25,17 @@ std::optional<std::vector<std::string>> ParseAlbumNames(std::span<const uint8_t>
   return names;
 }
 
+std::vector<uint8_t> AlbumNamesChainOf(const std::vector<std::string>& names) {
+  std::vector<uint8_t> chain;
+  chain.push_back(static_cast<uint8_t>(names.size() - 1));
+  for (const std::string& name : names) {
+    const std::size_t length = std::min<std::size_t>(name.size(), albumnames::kNameLength);
+    chain.insert(chain.end(), name.begin(), name.begin() + length);
+    chain.insert(chain.end(), albumnames::kEntrySize - length, 0);
+  }
+  return chain;
+}
+
 AlbumNames ReadAlbumNames(ConvertedFile& file) {
   AlbumNames result;
   int last = cvt::kChains - 1;

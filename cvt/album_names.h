@@ -32,6 +32,11 @@ struct AlbumNames {
 // The names a chain holds, or nothing when its length does not fit its count.
 std::optional<std::vector<std::string>> ParseAlbumNames(std::span<const uint8_t> chain);
 
+// The names chain for names in the order of their chains (at least one,
+// at most 256, each cut at 16 bytes): the count less one, then each name
+// ended by zero bytes to its 17.
+std::vector<uint8_t> AlbumNamesChainOf(const std::vector<std::string>& names);
+
 // The names chain of the converted file: its last chain of 0 to 126 when
 // that has the length of a names chain (the chain is then loaded).
 AlbumNames ReadAlbumNames(ConvertedFile& file);

@@ -41,6 +41,18 @@ TEST_F(AlbumNamesTest, ParsesEntriesCutAtTheirFirstZero) {
   EXPECT_EQ(ParseAlbumNames(chain)->back(), "ABCDEFGHIJKLMNOP");
 }
 
+TEST_F(AlbumNamesTest, WrittenChainsReadBack) {
+  for (const std::vector<std::string>& names :
+       {std::vector<std::string>{"A"}, {"Lake", "", "ABCDEFGHIJKLMNOP"}}) {
+    Bytes chain = AlbumNamesChainOf(names);
+    EXPECT_EQ(chain, AlbumNamesChain(names));
+    EXPECT_EQ(ParseAlbumNames(chain), names);
+  }
+  // A longer name keeps its first 16 bytes, and the entry its zero.
+  EXPECT_EQ(ParseAlbumNames(AlbumNamesChainOf({"ABCDEFGHIJKLMNOPQR"})),
+            (std::vector<std::string>{"ABCDEFGHIJKLMNOP"}));
+}
+
 TEST_F(AlbumNamesTest, ALengthThatDoesNotFitTheCountIsNoNamesChain) {
   Bytes good = AlbumNamesChain({"A", "B"});
   struct Case {

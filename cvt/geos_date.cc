@@ -43,6 +43,24 @@ int64_t GeosDateSeconds(const GeosDate& d) {
   return static_cast<int64_t>(std::mktime(&tm));
 }
 
+GeosDate GeosDateOf(int64_t secondsSinceEpoch) {
+  const std::time_t t = static_cast<std::time_t>(secondsSinceEpoch);
+  std::tm tm{};
+  if (localtime_r(&t, &tm) == nullptr) return {kYearsFrom + kFirstYearByte, 1, 1, 0, 0};
+  const int year = kYearsFrom + tm.tm_year;
+  if (year < kYearsFrom + kFirstYearByte) return {kYearsFrom + kFirstYearByte, 1, 1, 0, 0};
+  if (year > kYearsFrom + kLastYearByte) return {kYearsFrom + kLastYearByte, 12, 31, 23, 59};
+  return {year, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min};
+}
+
+void PutGeosDate(DirEntry& entry, const GeosDate& d) {
+  entry[dir::kDate] = static_cast<uint8_t>(d.year - kYearsFrom);
+  entry[dir::kDate + 1] = static_cast<uint8_t>(d.month);
+  entry[dir::kDate + 2] = static_cast<uint8_t>(d.day);
+  entry[dir::kDate + 3] = static_cast<uint8_t>(d.hour);
+  entry[dir::kDate + 4] = static_cast<uint8_t>(d.minute);
+}
+
 std::string FormatGeosDate(const GeosDate& d) {
   char text[32];
   std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", d.year, d.month, d.day, d.hour,

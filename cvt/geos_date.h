@@ -28,6 +28,11 @@ std::optional<GeosDate> ReadGeosDate(const DirEntry& entry);
 // The date as local time, in seconds since 1970 (UTC).
 int64_t GeosDateSeconds(const GeosDate& date);
 
+// The local time of a point in time as a stamp, the year held to the
+// stamps' range (1980 to 2079); and the stamp put into an entry.
+GeosDate GeosDateOf(int64_t secondsSinceEpoch);
+void PutGeosDate(DirEntry& entry, const GeosDate& date);
+
 // "1989-05-12 14:30".
 std::string FormatGeosDate(const GeosDate& date);
 

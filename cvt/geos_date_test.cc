@@ -70,5 +70,36 @@ TEST(GeosDateTest, SecondsAreTheStampAsLocalTime) {
   tzset();
 }
 
+// A file's time as a stamp: local time, the year held to 1980 to 2079, and
+// back through the entry to the same stamp.
+TEST(GeosDateTest, StampOfAPointInTime) {
+  const char* old = std::getenv("TZ");
+  std::string saved = old ? old : "";
+  setenv("TZ", "EST5", 1);
+  tzset();
+  struct Case {
+    int64_t seconds;
+    GeosDate date;
+  };
+  const Case cases[] = {
+      {579450600 + 5 * 3600, {1988, 5, 12, 14, 30}},
+      {0, {1980, 1, 1, 0, 0}},                            // 1969 in New York: before the first year
+      {int64_t{4102444800} * 2, {2079, 12, 31, 23, 59}},  // after the last
+      {946684800 + 5 * 3600, {2000, 1, 1, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(GeosDateOf(c.seconds), c.date) << c.seconds;
+    DirEntry entry{};
+    PutGeosDate(entry, c.date);
+    EXPECT_EQ(ReadGeosDate(entry), c.date);
+  }
+  if (old) {
+    setenv("TZ", saved.c_str(), 1);
+  } else {
+    unsetenv("TZ");
+  }
+  tzset();
+}
+
 }  // namespace
 }  // namespace geos

@@ -7,8 +7,6 @@
 #include <new>
 #include <vector>
 
-#include "archive/gzip.h"
-#include "archive/pc64.h"
 #include "cvt/parts.h"
 #include "frame/run.h"
 #include "frame/text.h"
@@ -22,32 +20,26 @@ constexpr const char* kCorrupted = "corrupted converted file [size]";
 
 }  // namespace
 
-ConvertedFile::ConvertedFile(const std::string& name) { OpenNamed(name, AfterInfo::kFatal); }
-
-ConvertedFile::ConvertedFile(const std::string& name, std::vector<uint8_t> bytes) {
-  file_ = Pc64Contents(HostFile::InMemory(name, std::move(bytes), true));
-  name_ = name;
-  ReadLayout(AfterInfo::kFatal);
+ConvertedFile::ConvertedFile(const std::string& name, std::vector<uint8_t> bytes,
+                             std::unique_ptr<HostFile> origin) {
+  Take(name, std::move(bytes), std::move(origin), AfterInfo::kFatal);
 }
 
 ConvertedFile::ConvertedFile(ConvertedFile&&) noexcept = default;
 ConvertedFile& ConvertedFile::operator=(ConvertedFile&&) noexcept = default;
 ConvertedFile::~ConvertedFile() = default;
 
-ConvertedFile ConvertedFile::OpenHeader(const std::string& name) {
+ConvertedFile ConvertedFile::OpenHeader(const std::string& name, std::vector<uint8_t> bytes,
+                                        std::unique_ptr<HostFile> origin) {
   ConvertedFile file;
-  file.OpenNamed(name, AfterInfo::kTolerate);
+  file.Take(name, std::move(bytes), std::move(origin), AfterInfo::kTolerate);
   return file;
 }
 
-void ConvertedFile::OpenNamed(const std::string& given, AfterInfo after) {
-  std::string name = DefaultExtension(given, ".CVT");
-  std::string fault;
-  file_ = OpenInput(name, fault);
-  if (!fault.empty()) Fatal(fault);
-  if (!file_) Fatal("unable to open file");
-  // A PC64 file holds the converted file after its header.
-  file_ = Pc64Contents(std::move(file_));
+void ConvertedFile::Take(const std::string& name, std::vector<uint8_t> bytes,
+                         std::unique_ptr<HostFile> origin, AfterInfo after) {
+  origin_ = std::move(origin);
+  file_ = HostFile::InMemory(name, std::move(bytes), true);
   name_ = name;
   ReadLayout(after);
 }
@@ -158,6 +150,10 @@ void ConvertedFile::Close() {
   if (file_) {
     auto file = std::move(file_);
     file->Close();
+  }
+  if (origin_) {
+    auto origin = std::move(origin_);
+    origin->Close();
   }
 }
 

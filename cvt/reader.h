@@ -1,8 +1,9 @@
-// The converted-file reader: a converted file opened from a host file or
-// from bytes in memory, checked, with the place of each chain worked out; it
-// loads one chain at a time into its own chain buffer, from which its user
-// reads bytes at its own cursor. Each ConvertedFile is a value of its own;
-// the layout itself is cvt/layout.h, the signature and class rules
+// The converted-file reader: the bytes of one converted file, checked, with
+// the place of each chain worked out; it loads one chain at a time into its
+// own chain buffer, from which its user reads bytes at its own cursor. Each
+// ConvertedFile is a value of its own. A file is opened by name only through
+// the front door (input/open_converted.h), which hands its bytes here; the
+// layout itself is cvt/layout.h, the signature and class rules
 // cvt/signature.h.
 #pragma once
 
@@ -31,17 +32,17 @@ inline constexpr int kChainBufferSize = 3160 * kCvtBlock;  // 802,640 bytes
 inline constexpr int kIndexCountWrap = 256;
 
 // One open converted file. Its faults end the tool through Fatal, with the
-// reader's messages ("unable to open file", "not a converted file [size]",
-// ...). Movable, not copyable.
+// reader's messages ("not a converted file [size]", "corrupted converted
+// file [size]", ...). Movable, not copyable.
 class ConvertedFile {
  public:
-  // Opens the host file of that name (DefaultExtension ".CVT" applied here);
-  // a PC64 file holding a converted file is read as that file.
-  explicit ConvertedFile(const std::string& name);
-  // The same checks and chain table for the bytes of a converted file held
-  // in memory (an input unpacked or taken out of a container, tests, fuzz
-  // targets); the name is what Name gives.
-  ConvertedFile(const std::string& name, std::vector<uint8_t> bytes);
+  // Checks the bytes of a converted file held in memory (an input read by
+  // the front door, a member taken out of a container, tests, fuzz targets)
+  // and builds its chain table; the name is what Name gives. origin is the
+  // host file the bytes were read from, kept open as long as the value
+  // holds them: an input is never replaced by an output.
+  ConvertedFile(const std::string& name, std::vector<uint8_t> bytes,
+                std::unique_ptr<HostFile> origin = nullptr);
   ConvertedFile(ConvertedFile&&) noexcept;
   ConvertedFile& operator=(ConvertedFile&&) noexcept;
   ~ConvertedFile();
@@ -50,11 +51,12 @@ class ConvertedFile {
   // same opening, but a fault found after those two blocks (the VLIR index
   // incomplete or damaged, chains cut off) is kept as LayoutFault instead of
   // ending the tool, and the file then has no chain.
-  static ConvertedFile OpenHeader(const std::string& name);
+  static ConvertedFile OpenHeader(const std::string& name, std::vector<uint8_t> bytes,
+                                  std::unique_ptr<HostFile> origin = nullptr);
   // The reader's message for such a fault; empty when the file is sound.
   const std::string& LayoutFault() const { return layoutFault_; }
 
-  void Close();  // a failure to close is an internal failure
+  void Close();  // the file and its origin; a failure to close is an internal failure
   bool IsOpen() const { return file_ != nullptr; }
   const std::string& Name() const { return name_; }  // as opened, extension added
 
@@ -134,14 +136,16 @@ class ConvertedFile {
   };
 
   ConvertedFile() = default;
-  void OpenNamed(const std::string& given, AfterInfo after);
+  void Take(const std::string& name, std::vector<uint8_t> bytes, std::unique_ptr<HostFile> origin,
+            AfterInfo after);
   void ReadLayout(AfterInfo after);
   bool ReadBlock(std::span<uint8_t> block);
   bool BuildVlirTable(const VlirIndex& index, int64_t fileSize);
   void ForgetChain();
   uint8_t* ReserveBuffer();
 
-  std::unique_ptr<HostFile> file_;
+  std::unique_ptr<HostFile> file_;  // the bytes, read-only in memory
+  std::unique_ptr<HostFile> origin_;
   std::string name_;
   DirEntry dirEntry_{};
   InfoBlock infoBlock_{};
@@ -157,10 +161,11 @@ class ConvertedFile {
   uint32_t cursor_ = 0;
 };
 
-// The operations by the names tools know them.
-inline ConvertedFile OpenConverted(const std::string& name) { return ConvertedFile(name); }
-inline ConvertedFile OpenConvertedBytes(const std::string& name, std::vector<uint8_t> bytes) {
-  return ConvertedFile(name, std::move(bytes));
+// The opening of bytes by the name tools know it (OpenConverted, by a host
+// name, is input/open_converted.h's).
+inline ConvertedFile OpenConvertedBytes(const std::string& name, std::vector<uint8_t> bytes,
+                                        std::unique_ptr<HostFile> origin = nullptr) {
+  return ConvertedFile(name, std::move(bytes), std::move(origin));
 }
 
 // The one way a converter makes an output (a picture, a text, a font

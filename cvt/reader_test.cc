@@ -25,11 +25,6 @@ class ReaderTest : public test::ConvertedFileTest {
     file.reset();
     return InFrame([&] { file.emplace("f.cvt", bytes); });
   }
-  // Opens the file of that name from the host file system.
-  int Open(const std::string& path) {
-    file.reset();
-    return InFrame([&] { file.emplace(path); });
-  }
   test::TempDir dir;
   std::optional<ConvertedFile> file;
 };
@@ -49,24 +44,6 @@ TEST_F(ReaderTest, VlirChainsLieWhereTheIndexSays) {
   file->LoadChain(1);
   EXPECT_EQ(file->LoadedChainSize(), -1);
   EXPECT_TRUE(file->AtChainEnd());
-}
-
-TEST_F(ReaderTest, AFileAndTheSameBytesInMemoryOpenAlike) {
-  CvtBuilder b;
-  b.Name("TWIN").Chain(0, Pattern(300, 3)).Chain(5, Pattern(7, 4));
-  b.Write(dir / "twin.cvt");
-  ASSERT_EQ(Open(dir / "twin"), 0) << out;
-  std::vector<int32_t> fromFile;
-  for (int k = 0; k < 127; ++k) fromFile.push_back(file->ChainSize(k));
-  VlirIndex indexFromFile = file->ReadVlirIndex();
-  file->Close();
-  ASSERT_EQ(Open(b), 0) << out;
-  for (int k = 0; k < 127; ++k) EXPECT_EQ(file->ChainSize(k), fromFile[k]) << k;
-  EXPECT_EQ(file->ReadVlirIndex(), indexFromFile);
-  EXPECT_EQ(file->ReadGeosFileName(), "TWIN");
-  EXPECT_EQ(file->Name(), "f.cvt");
-  file->LoadChain(5);
-  EXPECT_EQ(Bytes(file->ChainBuffer().begin(), file->ChainBuffer().begin() + 7), Pattern(7, 4));
 }
 
 TEST_F(ReaderTest, SeqFileOfExactly508BytesHasEmptyChainZero) {
@@ -102,8 +79,6 @@ TEST_F(ReaderTest, OpenMessages) {
     EXPECT_EQ(out, c.message) << c.what;
   }
   EXPECT_EQ(Open(CvtBuilder().Chain(0, Pattern(600))), 0) << "complete file opens";
-  EXPECT_EQ(Open(dir / "missing.cvt"), kExitFatal);
-  EXPECT_EQ(out, "FATAL: unable to open file\n");
 }
 
 TEST_F(ReaderTest, SignaturesAndStructures) {
@@ -213,13 +188,12 @@ TEST_F(ReaderTest, CopyChainLeavesTheLoadedChainAlone) {
   const Bytes page = Pattern(600, 1), picture = Pattern(300, 2);
   CvtBuilder b;
   b.Chain(0, page).Chain(3, picture);
-  b.Write(dir / "copy.cvt");
-  for (bool fromFile : {false, true}) {
-    ASSERT_EQ(fromFile ? Open(dir / "copy") : Open(b), 0) << out;
+  {
+    ASSERT_EQ(Open(b), 0) << out;
     file->LoadChain(0);
     file->SetChainCursor(17);
     file->SetChainLimit(500);
-    EXPECT_EQ(file->CopyChain(3), picture) << fromFile;
+    EXPECT_EQ(file->CopyChain(3), picture);
     EXPECT_TRUE(file->CopyChain(1).empty());
     EXPECT_TRUE(file->CopyChain(200).empty());
     EXPECT_EQ(file->LoadedChainSize(), 600);
@@ -350,22 +324,6 @@ TEST_F(ReaderTest, ClassNamesAndVersions) {
     EXPECT_EQ(cn.name, c.name) << c.cls;
     EXPECT_EQ(cn.version, c.version) << c.cls;
   }
-}
-
-TEST_F(ReaderTest, FileNamesAndDefaultExtension) {
-  CvtBuilder().Name("SIXTEEN CHARS!!!").Write(dir / "PHOTO.CVT");
-  ASSERT_EQ(Open(dir / "PHOTO"), 0) << out;
-  EXPECT_EQ(file->ReadGeosFileName(), "SIXTEEN CHARS!!!");
-  EXPECT_EQ(file->Name(), dir / "PHOTO.CVT");
-  ASSERT_EQ(Open(dir / "photo"), 0) << "found ignoring case";
-  // A name that ends in a single "." gets no extension and means the name
-  // without it, as on DOS.
-  CvtBuilder().Name("A@B").Write(dir / "point");
-  ASSERT_EQ(Open(dir / "point."), 0) << out;
-  SetLanguage(kGerman);
-  EXPECT_EQ(file->ReadGeosFileName(),
-            "A\x15"
-            "B");
 }
 
 TEST_F(ReaderTest, RecordsAsStored) {

@@ -5,6 +5,7 @@
 // number. Every chain walk of the suite asks this table.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -133,6 +134,20 @@ constexpr int32_t BlockNumberOn(const DiskFormat& format, uint8_t track, uint8_t
     return zone.firstBlock + (track - zone.firstTrack) * zone.sectorsPerTrack + sector;
   }
   return kNoBlock;
+}
+
+// The header block passes with its drive's marks, and also when it links to
+// the directory track at a sector the image has: protected disks and disks
+// written by other drives' tools carry other marks, but a real header
+// always points to its directory.
+constexpr bool HeaderPassesOn(const DiskFormat& format, std::span<const uint8_t> block) {
+  const HeaderLayout& h = format.header;
+  if (block.size() < kBlockSize) return false;
+  bool marks = block[kFormatMarkOffset] == static_cast<uint8_t>(h.formatMark) &&
+               std::equal(h.dosType.begin(), h.dosType.end(), block.begin() + h.dosTypeOffset);
+  bool linksToDirectory =
+      block[0] == h.track && BlockNumberOn(format, block[0], block[1]) != kNoBlock;
+  return marks || linksToDirectory;
 }
 
 }  // namespace geos

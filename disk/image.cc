@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "archive/gzip.h"
 #include "frame/failure.h"
 #include "frame/run.h"
 #include "frame/text.h"
@@ -40,17 +39,13 @@ DiskImage::DiskImage(DiskImage&&) noexcept = default;
 DiskImage& DiskImage::operator=(DiskImage&&) noexcept = default;
 DiskImage::~DiskImage() = default;
 
-std::optional<DiskImage> DiskImage::Open(const std::string& name, std::string& fault) {
-  fault.clear();
-  std::unique_ptr<HostFile> file = OpenInput(DefaultExtension(name, ".d64"), fault);
-  if (!fault.empty()) return std::nullopt;
-  bool readOnly = file && !MayBeWritten(file->Name());
-  return Checked(std::move(file), readOnly, fault);
-}
-
 std::optional<DiskImage> DiskImage::FromBytes(const std::string& name, std::vector<uint8_t> bytes,
-                                              bool readOnly, std::string& fault) {
-  return Checked(HostFile::InMemory(name, std::move(bytes), readOnly), readOnly, fault);
+                                              bool readOnly, std::string& fault,
+                                              std::unique_ptr<HostFile> origin) {
+  std::optional<DiskImage> image =
+      Checked(HostFile::InMemory(name, std::move(bytes), readOnly), readOnly, fault);
+  if (image) image->origin_ = std::move(origin);
+  return image;
 }
 
 std::optional<DiskImage> DiskImage::FromView(const std::string& name,
@@ -63,10 +58,6 @@ std::optional<DiskImage> DiskImage::FromView(const std::string& name,
 std::optional<DiskImage> DiskImage::Checked(std::unique_ptr<HostFile> file, bool readOnly,
                                             std::string& fault) {
   fault.clear();
-  if (!file) {
-    fault = "open file";
-    return std::nullopt;
-  }
   std::optional<ImageLayout> layout = LayoutForSize(file->Size());
   if (!layout) {
     fault = "neither c1541 nor c1571 image [size]";
@@ -82,7 +73,7 @@ std::optional<DiskImage> DiskImage::Checked(std::unique_ptr<HostFile> file, bool
   const HeaderLayout& h = image.format_->header;
   if (std::optional<BlockError> error = image.ReadBlock(h.track, h.sector, block))
     Fatal(error->Text());
-  if (!image.HeaderPasses(block)) {
+  if (!HeaderPassesOn(*image.format_, block)) {
     fault = "neither c1541 nor c1571 image [BAM]";
     return std::nullopt;
   }
@@ -99,19 +90,6 @@ void DiskImage::ReadAt(int64_t offset, std::span<uint8_t> bytes) const {
   }
   if (!got) Fatal("seek");
   if (*got != bytes.size()) Fatal("read");
-}
-
-// The header passes with its drive's marks, and also when it links to the
-// directory track at a sector the image has: protected disks and disks
-// written by other drives' tools carry other marks, but a real header
-// always points to its directory.
-bool DiskImage::HeaderPasses(std::span<const uint8_t> block) const {
-  const HeaderLayout& h = format_->header;
-  bool marks = block[kFormatMarkOffset] == static_cast<uint8_t>(h.formatMark) &&
-               std::equal(h.dosType.begin(), h.dosType.end(), block.begin() + h.dosTypeOffset);
-  bool linksToDirectory =
-      block[0] == h.track && BlockNumberOn(*format_, block[0], block[1]) != kNoBlock;
-  return marks || linksToDirectory;
 }
 
 int32_t DiskImage::BlockNumber(uint8_t track, uint8_t sector) const {

@@ -14,10 +14,9 @@
 #include <vector>
 
 #include "disk/geometry.h"
+#include "host/files.h"
 
 namespace geos {
-
-class HostFile;
 
 using DiskBlock = std::span<uint8_t, kBlockSize>;
 
@@ -36,17 +35,18 @@ struct BlockError {
 class DiskImage {
  public:
   // Each opener checks the size and the header and gives nothing, with the
-  // reason in fault ("open file", "neither c1541 nor c1571 image [size]",
-  // "[BAM]"), when they do not pass. A header block that cannot be read is
-  // fatal, as every read of a block of the file that fails ("read").
+  // reason in fault ("neither c1541 nor c1571 image [size]", "[BAM]"), when
+  // they do not pass. A header block that cannot be read is fatal, as every
+  // read of a block of the file that fails ("read"). An image file is
+  // opened by name through the front door (input/open_image.h), which
+  // hands its bytes here.
   //
-  // The image file of that name (".d64" added when it has none, gzip data
-  // unpacked); read-only when its permissions (those of the gzip file, for
-  // an image unpacked from one) refuse writing.
-  static std::optional<DiskImage> Open(const std::string& name, std::string& fault);
-  // The bytes of an image held in memory.
+  // The bytes of an image held in memory; origin, the host file they were
+  // read from, is kept open as long as the image: no output replaces an
+  // input.
   static std::optional<DiskImage> FromBytes(const std::string& name, std::vector<uint8_t> bytes,
-                                            bool readOnly, std::string& fault);
+                                            bool readOnly, std::string& fault,
+                                            std::unique_ptr<HostFile> origin = nullptr);
   // Bytes that stay the caller's and must outlive the image.
   static std::optional<DiskImage> FromView(const std::string& name, std::span<const uint8_t> bytes,
                                            bool readOnly, std::string& fault);
@@ -82,12 +82,12 @@ class DiskImage {
   DiskImage(std::unique_ptr<HostFile> file, bool readOnly);
   static std::optional<DiskImage> Checked(std::unique_ptr<HostFile> file, bool readOnly,
                                           std::string& fault);
-  bool HeaderPasses(std::span<const uint8_t> block) const;
   // CheckBlock for the block of that track and sector (kNoBlock: none).
   std::optional<BlockError> FaultOf(int32_t block, uint8_t track, uint8_t sector) const;
   void ReadAt(int64_t offset, std::span<uint8_t> bytes) const;
 
   std::unique_ptr<HostFile> file_;
+  std::unique_ptr<HostFile> origin_;  // the host file of the bytes, kept open
   const DiskFormat* format_ = &kDiskFormats[0];
   std::vector<uint8_t> errorBytes_;  // empty when the file has none
   bool readOnly_ = true;

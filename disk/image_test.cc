@@ -34,9 +34,6 @@ class ImageTest : public test::DiskImageTest {
       return DiskImage::FromBytes("work.d64", bytes, readOnly, fault);
     });
   }
-  int OpenPath(const std::string& path) {
-    return Opening([&](std::string& fault) { return DiskImage::Open(path, fault); });
-  }
   int Opening(const std::function<std::optional<DiskImage>(std::string&)>& open) {
     image.reset();
     return InFrame([&] {
@@ -46,7 +43,6 @@ class ImageTest : public test::DiskImageTest {
       EXPECT_EQ(fault, "") << "an image that opens has no fault";
     });
   }
-  test::TempDir dir;
   std::optional<DiskImage> image;
 };
 
@@ -192,23 +188,7 @@ TEST_F(ImageTest, ABadHeaderBlockIsFatal) {
   }
 }
 
-TEST_F(ImageTest, MissingFileIsOpenFile) {
-  EXPECT_EQ(OpenPath(dir / "nothing.d64"), 2);
-  EXPECT_EQ(out, "FATAL: open file\n");
-}
-
-TEST_F(ImageTest, NameWithoutExtensionGetsD64AndIsFoundIgnoringCase) {
-  test::WriteBytes(dir / "WORK.D64", DiskBuilder().Build());
-  EXPECT_EQ(OpenPath(dir / "work"), 0) << out;
-}
-
 TEST_F(ImageTest, ReadOnlyFlag) {
-  test::WriteBytes(dir / "w.d64", DiskBuilder().Build());
-  ASSERT_EQ(OpenPath(dir / "w.d64"), 0) << out;
-  EXPECT_FALSE(image->IsReadOnly());
-  InjectFileFault(FileOp::kAccess, EACCES);  // its permissions refuse writing
-  ASSERT_EQ(OpenPath(dir / "w.d64"), 0) << out;
-  EXPECT_TRUE(image->IsReadOnly());
   ASSERT_EQ(Open(DiskBuilder().Build(), true), 0) << out;
   EXPECT_TRUE(image->IsReadOnly()) << "bytes in memory opened for reading only";
   const Bytes kept = DiskBuilder().Build();

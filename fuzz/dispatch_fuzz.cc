@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   // The header check of a found file, on the same bytes.
   auto file = geos::HostFile::InMemory("in.cvt", std::vector<uint8_t>(data, data + size), true);
   geos::InfoBlock checked{};
-  geos::fuzz::RunQuietly([&] { geos::ReadConvertedHeader(*file, checked); });
+  geos::fuzz::RunQuietly([&] { geos::ReadConvertedHeader(std::move(file), checked); });
   // The info block is where a converted file keeps it, whatever the
   // signature says, so that every input reaches the matching.
   geos::InfoBlock info{};

@@ -1,6 +1,6 @@
 // Arbitrary bytes as a PC64 file: the header is read, the data lies within
-// the bytes, and the reader of converted files takes the file as a
-// converted file, every chain loaded.
+// the bytes, and the front door hands the reader of converted files what
+// the file holds, every chain loaded.
 #include <cstdint>
 #include <cstdlib>
 
@@ -8,6 +8,8 @@
 #include "cvt/reader.h"
 #include "frame/text.h"
 #include "fuzz/fuzz.h"
+#include "input/kinds.h"
+#include "input/open_converted.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   std::span<const uint8_t> bytes(data, size);
@@ -17,10 +19,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     std::abort();
   geos::fuzz::RunQuietly([&] {
     geos::StartLanguage();
-    geos::ConvertedFile file("INPUT.P00", {data, data + size});
-    file.ReadGeosFileName();
-    for (int k = 0; k < 127; ++k) file.LoadChain(k);
-    file.Close();
+    geos::Input input =
+        geos::TellInputBytes("INPUT.P00", {data, data + size}, geos::kConvertedFileKinds);
+    if (!input.fault.empty()) return;
+    geos::ConvertedFile converted("INPUT.P00", geos::ConvertedBytesOf(input));
+    converted.ReadGeosFileName();
+    for (int k = 0; k < 127; ++k) converted.LoadChain(k);
+    converted.Close();
   });
   return 0;
 }

@@ -57,6 +57,9 @@ class HostFile {
   // The time the file was last modified, in seconds since 1970 (UTC); the
   // last write must come before. In memory it is not kept.
   bool SetModifiedTime(int64_t secondsSinceEpoch);
+  // When the file was last modified, in seconds since 1970 (UTC); nothing
+  // in memory or when the system does not say.
+  std::optional<int64_t> ModifiedTime();
   void Close();  // also done by the destructor, which cannot report
 
   bool ReadOnly() const { return readOnly_; }

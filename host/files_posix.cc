@@ -302,6 +302,12 @@ bool HostFile::SetModifiedTime(int64_t secondsSinceEpoch) {
   return ::futimens(fd_, times) == 0;
 }
 
+std::optional<int64_t> HostFile::ModifiedTime() {
+  struct stat st;
+  if (inMemory_ || fd_ < 0 || ::fstat(fd_, &st) != 0) return std::nullopt;
+  return static_cast<int64_t>(st.st_mtime);
+}
+
 void HostFile::Close() {
   Forget();
   if (inMemory_) {

@@ -15,6 +15,8 @@
 namespace geos {
 namespace {
 
+// The library belongs to the process: loaded once, as the dynamic loader
+// holds it, for the encoder and the decoder alike.
 PngApi pngApi;
 bool pngLoaded = false;
 std::string libraryName = kPngSystemLibrary;
@@ -82,6 +84,8 @@ bool WriteChunks(png_structp png, png_infop info, const PngPicture& picture, Enc
 }
 
 }  // namespace
+
+PngApi& PngFunctions() { return pngApi; }
 
 std::optional<std::string> LoadPng() {
   if (pngLoaded) return std::nullopt;

@@ -94,6 +94,24 @@ const Tool kTools[] = {
      "    -N:name,id  disk name and ID of a new image\n"
      "    /G          german\n"
      "    /E          english [default]\n"},
+    {"grafin", "GRAFIN [/?] picture... [output] [options]",
+     "GRAFIN  Version 0.3uk  Convert pictures to GEOS files\n"
+     "  GEOS files on the PC: converted files and disk images\n"
+     "\n"
+     "GRAFIN [/?] picture... [output] [options]\n"
+     "\n"
+     "  picture     PNG, PCX, PBM, PGM or PPM picture\n"
+     "  output      converted file (.CVT)\n"
+     "    /S          photo scrap\n"
+     "    /A          one photo album of all pictures\n"
+     "    /C          cut a larger picture to the page\n"
+     "    /Z          scale a larger picture down to the page\n"
+     "    /D          dither\n"
+     "    /M          two colours: black on white\n"
+     "    /O          replace converted files\n"
+     "    -N:name     GEOS file name\n"
+     "    /G          german\n"
+     "    /E          english [default]\n"},
     {"dispatch", "DISPATCH [/?] filename [batch] [options]",
      "DISPATCH  Version 0.3uk  Convert GEOS files\n"
      "  GEOS files on the PC: converted files and disk images\n"
@@ -115,6 +133,19 @@ const Tool kTools[] = {
      "  filename  GEOS file\n"
      "  output    output file\n"
      "    /F        create output file\n"
+     "    /G        german\n"
+     "    /E        english [default]\n"},
+    {"fontin", "FONTIN [/?] font... [output] [options]",
+     "FONTIN  Version 0.3uk  Convert PC fonts to GEOS fonts\n"
+     "  GEOS files on the PC: converted files and disk images\n"
+     "\n"
+     "FONTIN [/?] font... [output] [options]\n"
+     "\n"
+     "  font      BDF or PSF font, gzipped too\n"
+     "  output    GEOS font file (.CVT)\n"
+     "    -N:name,id  GEOS name and font ID\n"
+     "    -S:n      point size of one font\n"
+     "    /O        replace the output\n"
      "    /G        german\n"
      "    /E        english [default]\n"},
     {"peekhead", "PEEKHEAD [/?] filename [options]",
@@ -443,6 +474,8 @@ TEST(BaselineTest, MissingInputIsADiagnosticForEveryTool) {
       {"imgview", {"MISSING"}, "FATAL: open file"},
       {"chainmap", {"MISSING"}, "FATAL: unable to open file"},
       {"chainlen", {"missing.cvt"}, "FATAL: unable to open file"},
+      {"grafin", {"MISSING.PNG"}, "FATAL: unable to open file MISSING.PNG"},
+      {"fontin", {"MISSING.BDF"}, "FATAL: unable to open file [MISSING.BDF]"},
   };
   for (const Tool& t : kTools) {
     const Case* c = nullptr;
@@ -494,6 +527,9 @@ TEST(BaselineTest, InputThatIsNoRegularFileIsRefused) {
       {"grafout",
        {"p.cvt", "/Q"},
        "FATAL: unable to open file\nGRAFOUT [/?] input [output] [options]\n"},
+      {"fontin",
+       {"p.bdf"},
+       "FATAL: unable to open file [p.bdf]\nFONTIN [/?] font... [output] [options]\n"},
       {"yank", {"p.d64"}, "FATAL: open file\nYANK [/?] image filename [options]\n"},
       {"imgview", {"p.d64"}, "FATAL: open file\nIMGVIEW [/?] image\n"},
       {"stash", {"p.d64", "/C"}, "FATAL: open file\nSTASH [/?] image [file...] [options]\n"},
@@ -503,7 +539,7 @@ TEST(BaselineTest, InputThatIsNoRegularFileIsRefused) {
        "FATAL: unable to open configuration file\nDISPATCH [/?] filename [batch] [options]\n"},
   };
   TempDir dir;
-  for (const char* pipe : {"p.cvt", "p.d64", "conv.CFG"}) {
+  for (const char* pipe : {"p.cvt", "p.d64", "conv.CFG", "p.bdf"}) {
     ASSERT_EQ(mkfifo((dir / pipe).c_str(), 0600), 0);
   }
   std::filesystem::copy_file(ToolPath("dispatch"), dir / "conv");
@@ -515,6 +551,19 @@ TEST(BaselineTest, InputThatIsNoRegularFileIsRefused) {
     EXPECT_EQ(r.err, c.message) << c.program;
     EXPECT_EQ(r.out, "") << c.program;
   }
+}
+
+// A BDF font of every printable character, 8 x 16: a GEOS font of 1,720 bytes.
+std::string FullBdf() {
+  std::string bdf =
+      "STARTFONT 2.1\nFONTBOUNDINGBOX 8 16 0 -4\nSTARTPROPERTIES 1\nFAMILY_NAME \"Full\"\n"
+      "ENDPROPERTIES\nCHARS 95\n";
+  for (int c = 32; c <= 126; ++c) {
+    bdf += "STARTCHAR c\nENCODING " + std::to_string(c) + "\nDWIDTH 8 0\nBBX 8 16 0 -4\nBITMAP\n";
+    for (int y = 0; y < 16; ++y) bdf += "A5\n";
+    bdf += "ENDCHAR\n";
+  }
+  return bdf + "ENDFONT\n";
 }
 
 // A write that fails part of the way (a full disk) leaves no output that
@@ -557,6 +606,11 @@ TEST(BaselineTest, FullDiskLeavesNoHalfWrittenOutput) {
        "out.FNT",
        3,
        "FATAL: unable to write out.FNT [File too large]\n"},
+      {"fontin",
+       {"font.bdf", "out.CVT", "/O"},
+       "out.CVT",
+       3,
+       "FATAL: unable to write out.CVT [File too large]\n"},
       {"dispatch",
        {"*.cvt", "conv"},
        "conv.BAT",
@@ -580,6 +634,7 @@ TEST(BaselineTest, FullDiskLeavesNoHalfWrittenOutput) {
       WriteBytes(dir / "disk.d64", disk.Build());
       TextScrapFile().Chain(0, EncodeTextScrap(BytesOf(text))).Write(dir / "text.cvt");
       FontBuilder().Size(40, 30).Write(dir / "font.cvt");
+      WriteFile(dir / "font.bdf", FullBdf());
       CvtBuilder()
           .Seq()
           .Class("Photo Scrap V1.0")

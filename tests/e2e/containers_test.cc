@@ -11,6 +11,7 @@
 #include <iostream>
 #include <map>
 
+#include "cvt/layout.h"
 #include "tests/support/cvt_builder.h"
 #include "tests/support/bitmap_builder.h"
 #include "tests/support/disk_builder.h"
@@ -20,6 +21,7 @@
 #include "tests/support/gzip_builder.h"
 #include "tests/support/lynx_builder.h"
 #include "tests/support/runner.h"
+#include "tests/support/transcript.h"
 
 namespace geos::test {
 namespace {
@@ -367,7 +369,8 @@ TEST_F(ContainersTest, AZipOfAFolderOfDownloads) {
 
 // The listing of an archive names the files of its images with their GEOS
 // columns as for a disk; a converted file that lies on no disk is listed
-// with the columns its entry gives, and nothing is read from a disk for it.
+// with the columns its own entry and info block give (here its entry
+// counts no blocks), and nothing is read from a disk for it.
 TEST_F(ContainersTest, TheListingOfAnArchiveNamesEveryFile) {
   const test::Members members = {
       {"LETTER.CVT", Document("Letter", 5).Build()},
@@ -380,7 +383,7 @@ TEST_F(ContainersTest, TheListingOfAnArchiveNamesEveryFile) {
   EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
   EXPECT_EQ(r.out, "Archive <" + zip +
                        ">\n"
-                       "\"Letter\"            USR     0\n"
+                       "\"Letter\"            USR     0  VLIR  DOC   Write Image V2.1\n"
                        "Member \"WORK.D64\"\n"
                        "GEOS disk \"COLLECTION\", 01, 2A <WORK.D64>\n"
                        "\"Letter\"            USR     6  VLIR  DOC   Write Image V2.1\n"
@@ -420,6 +423,79 @@ TEST_F(ContainersTest, BrokenArchivesEndWithTheirReasonAndKeepWholeFilesOnly) {
   EXPECT_EQ(r.err,
             "FATAL: neither c1541 nor c1571 image [size]\nYANK [/?] image filename [options]\n");
   EXPECT_EQ(r.out, "");
+}
+
+// The gzip layer of a .tar.gz is checked before anything taken from it is
+// written, in memory within the bound and, for a larger tarball, in a first
+// pass over the whole stream; libarchive's own gzip filter checks neither
+// CRC nor length and took a changed byte for data.
+TEST_F(ContainersTest, ACorruptTarGzWritesNothing) {
+  const Members small = {{"FIRST.D64", FirstDisk().Build()}};
+  const Members large = {{"FIRST.D64", FirstDisk().Build()},
+                         {"ZEROS", Bytes(std::size_t{17} << 20, 0)}};
+  for (const Members* members : {&small, &large}) {
+    std::string tar = images / "c.tar";
+    ASSERT_TRUE(test::MakeArchive(ArchiveKind::kTar, tar, *members));
+    const Bytes packed = GzipMember(ReadBytes(tar));
+    WriteBytes(images / "GOOD.TGZ", packed);
+    TempDir whole;
+    RunResult r = Yank({images / "GOOD.TGZ"}, whole);
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_EQ(whole.Files(), (std::vector<std::string>{"BASIC_LO.PRG", "LETTER.CVT"})) << r.out;
+    struct Case {
+      const char* what;
+      std::size_t at;
+      std::string message;
+    };
+    const Case cases[] = {
+        {"its CRC", packed.size() - 6, "corrupt gzip data [incorrect data check]"},
+        {"its length", packed.size() - 3, "corrupt gzip data [incorrect length check]"},
+    };
+    for (const Case& c : cases) {
+      Bytes bad = packed;
+      bad[c.at] ^= 0x01;
+      WriteBytes(images / "BAD.TGZ", bad);
+      TempDir work;
+      r = Yank({images / "BAD.TGZ", "*"}, work);
+      EXPECT_EQ(r.exitCode, 2) << c.what;
+      EXPECT_TRUE(SplitAs(r, "FATAL: " + c.message + "\nYANK [/?] image filename [options]\n"))
+          << c.what << ", " << members->size() << " members";
+      EXPECT_TRUE(work.Files().empty()) << c.what;
+    }
+  }
+}
+
+// A .tar.bz2 or .tar.xz cut short or with a byte changed is a broken
+// archive, with libarchive's reason, and no file of another kind.
+TEST_F(ContainersTest, ADamagedTarBz2OrTarXzIsABrokenArchive) {
+  const Members members = {{"FIRST.D64", FirstDisk().Build()},
+                           {"SECOND.D81", SecondDisk().Build()}};
+  for (ArchiveKind kind : {ArchiveKind::kTarBz2, ArchiveKind::kTarXz}) {
+    std::string archive = images / (std::string("C.") + test::ArchiveKindName(kind));
+    ASSERT_TRUE(test::MakeArchive(kind, archive, members));
+    const Bytes whole = ReadBytes(archive);
+    Bytes changed = whole;
+    changed[whole.size() / 2] ^= 0x10;
+    const std::pair<const char*, Bytes> cases[] = {
+        {"cut in its first block", Bytes(whole.begin(), whole.begin() + 60)},
+        {"cut in the middle", Bytes(whole.begin(), whole.begin() + whole.size() / 2)},
+        {"a byte changed", changed},
+    };
+    for (const auto& [what, bytes] : cases) {
+      WriteBytes(images / "BAD.ARC", bytes);
+      TempDir work;
+      RunResult r = Yank({images / "BAD.ARC"}, work);
+      EXPECT_EQ(r.exitCode, 2) << archive << ", " << what;
+      // The break comes before any member could be read whole (a compressed
+      // block holds both images): no report; the one diagnostic is the break
+      // with libarchive's reason.
+      EXPECT_EQ(r.out, "") << archive << ", " << what;
+      EXPECT_EQ(r.err.rfind("FATAL: broken archive [", 0), 0)
+          << archive << ", " << what << ": " << r.err;
+      EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+      EXPECT_TRUE(r.err.ends_with("]\n")) << r.err;
+    }
+  }
 }
 
 // ---- Lynx archives and PC64 files -------------------------------------------
@@ -467,6 +543,46 @@ TEST_F(ContainersTest, LynxArchivesAndPc64FilesFromCbmconvert) {
   RunResult wrapped = RunTool("peekhead", {"letter.p00"}, {.cwd = originals.path()});
   EXPECT_EQ(wrapped.exitCode, 0);
   EXPECT_EQ(wrapped.out, Replaced(bare.out, "<LETTER.CVT>", "<letter.p00>"));
+}
+
+// A converted file taken from an archive, a Lynx archive or a PC64 file is
+// listed and dated as one taken off a disk: its own entry's structure,
+// GEOS type and date, its info block's class; the file gets its GEOS date.
+TEST_F(ContainersTest, ConvertedFilesInContainersKeepTheirGeosEntry) {
+  // The size in its entry as a disk counts it (info block, index and four
+  // data blocks), as YANK writes it.
+  Bytes letter = Document("Letter", 3).Dir(dir::kDate, {89, 5, 12, 14, 30}).Build();
+  letter[dir::kSizeBlocks] = 6;
+  DiskBuilder disk;
+  disk.Name("DATED").Geos();
+  disk.AddConverted(letter);
+  const std::string image = disk.Write(images / "DATED.D64");
+  const std::string zip = images / "DATED.ZIP";
+  ASSERT_TRUE(test::MakeArchive(ArchiveKind::kZip, zip, {{"LETTER.CVT", letter}}));
+  WriteBytes(images / "DATED.LNX", LynxBuilder().Add({"Letter", 'P', letter}).Build());
+  WriteBytes(images / "LETTER.P00", test::Pc64File("Letter", letter));
+
+  auto listed = [&](const std::string& input) {
+    RunResult r = Yank({input, "/L"}, images);
+    EXPECT_EQ(r.exitCode, 0) << input << r.out;
+    std::size_t at = r.out.find("\"Letter\"");
+    return at == std::string::npos ? r.out : r.out.substr(at, r.out.find('\n', at) - at);
+  };
+  const std::string line = listed(image);
+  ASSERT_NE(line.find("VLIR"), std::string::npos) << line;
+  ASSERT_NE(line.find("Write Image V2.1"), std::string::npos) << line;
+  ASSERT_NE(line.find("1989-05-12 14:30"), std::string::npos) << line;
+  TempDir fromDisk;
+  ASSERT_EQ(Yank({image}, fromDisk).exitCode, 0);
+  const auto dated = std::filesystem::last_write_time(fromDisk / "LETTER.CVT");
+  for (const std::string& input : {zip, images / "DATED.LNX", images / "LETTER.P00"}) {
+    EXPECT_EQ(listed(input), line) << input;
+    TempDir work;
+    RunResult r = Yank({input}, work);
+    EXPECT_EQ(r.exitCode, 0) << input << r.out;
+    ASSERT_EQ(ReadBytes(work / "LETTER.CVT"), letter) << input;
+    EXPECT_EQ(std::filesystem::last_write_time(work / "LETTER.CVT"), dated) << input;
+  }
 }
 
 TEST_F(ContainersTest, DamagedLynxEntriesAreRefusedByName) {

@@ -498,6 +498,7 @@ TEST_F(YankTest, ExistingFilesAreKeptWithoutAnAnswer) {
   EXPECT_EQ(r.out, "Disk \"TEST DISK\", 01, 2A <" + image +
                        ">\n\"ONE\" -> ONE.SEQ\n"
                        "YANK: Warning! ONE.SEQ already exists. Overwrite (y/n/a/r)? N\n"
+                       "skipped\n"
                        "\"TWO\" -> TWO.SEQ\n");
   EXPECT_EQ(ReadFile(work / "ONE.SEQ"), "old");
   // Answers from standard input when there is no terminal.
@@ -513,7 +514,8 @@ TEST_F(YankTest, ExistingFilesAreKeptWithoutAnAnswer) {
   EXPECT_EQ(r.out, "Disk \"TEST DISK\", 01, 2A <" + image +
                        ">\n\"ONE\" -> ONE.SEQ\n"
                        "YANK: Warning! ONE.SEQ already exists. Overwrite (y/n/a/r)? R\nNew name? \n"
-                       "YANK: Warning! ONE.SEQ already exists. Overwrite (y/n/a/r)? N\n");
+                       "YANK: Warning! ONE.SEQ already exists. Overwrite (y/n/a/r)? N\n"
+                       "skipped\n");
   EXPECT_EQ(ReadFile(work / "ONE.SEQ"), "kept");
   // /O replaces without a question.
   WriteFile(work / "TWO.SEQ", "old");
@@ -525,15 +527,15 @@ TEST_F(YankTest, ExistingFilesAreKeptWithoutAnAnswer) {
   TempDir fresh;
   r = Yank({image, "/I"}, {.cwd = fresh.path()});
   EXPECT_EQ(r.out, "Disk \"TEST DISK\", 01, 2A <" + image +
-                       ">\n\"ONE\" -> ONE.SEQ (Y,n)? N\n"
-                       "\"TWO\" -> TWO.SEQ (Y,n)? N\n");
+                       ">\n\"ONE\" -> ONE.SEQ (Y,n)? N\nskipped\n"
+                       "\"TWO\" -> TWO.SEQ (Y,n)? N\nskipped\n");
   EXPECT_TRUE(fresh.Files().empty());
   // Answers piped a line each go to the file they were typed for: the line
   // end after "y" is no Enter (a Y) for the next file.
   r = Yank({image, "/I"}, {.cwd = fresh.path(), .input = "y\nn\n"});
   EXPECT_EQ(r.out, "Disk \"TEST DISK\", 01, 2A <" + image +
                        ">\n\"ONE\" -> ONE.SEQ (Y,n)? Y\n"
-                       "\"TWO\" -> TWO.SEQ (Y,n)? N\n");
+                       "\"TWO\" -> TWO.SEQ (Y,n)? N\nskipped\n");
   EXPECT_EQ(fresh.Files(), std::vector<std::string>{"ONE.SEQ"});
 }
 
@@ -1252,13 +1254,13 @@ TEST_F(YankTerminalTest, AskEachWithYesNoEnterAndAnIgnoredCursorKey) {
   s->Send("y");
   ASSERT_TRUE(s->WaitFor("Y\n\"TWO\" -> TWO.SEQ (Y,n)? ")) << s->Screen();
   s->Send("n");
-  ASSERT_TRUE(s->WaitFor("N\n\"THREE\" -> THREE.SEQ (Y,n)? ")) << s->Screen();
+  ASSERT_TRUE(s->WaitFor("N\nskipped\n\"THREE\" -> THREE.SEQ (Y,n)? ")) << s->Screen();
   s->Send("\r");
   EXPECT_EQ(s->Wait(), 0);
   EXPECT_EQ(s->Screen(), "Disk \"TEST DISK\", 01, 2A <" + image +
                              ">\n"
                              "\"ONE\" -> ONE.SEQ (Y,n)? Y\n\"TWO\" -> TWO.SEQ (Y,n)? N\n"
-                             "\"THREE\" -> THREE.SEQ (Y,n)? Y\n");
+                             "skipped\n\"THREE\" -> THREE.SEQ (Y,n)? Y\n");
   EXPECT_EQ(work.Files(), (std::vector<std::string>{"ONE.SEQ", "THREE.SEQ"}));
   EXPECT_TRUE(s->LineModeWithEcho());
 }
@@ -1351,7 +1353,8 @@ TEST_F(YankTerminalTest, PromptsStayOnTheTerminalWhenTheReportIsRedirected) {
             "\"THREE\" -> THREE.SEQ (Y,n)? N\n");
   EXPECT_EQ(ReadFile(report), "Disk \"TEST DISK\", 01, 2A <" + image +
                                   ">\n\"ONE\" -> ONE.SEQ\n"
-                                  "\"TWO\" -> TWO.SEQ\n\"THREE\" -> THREE.SEQ\n");
+                                  "\"TWO\" -> TWO.SEQ\n\"THREE\" -> THREE.SEQ\n"
+                                  "skipped\n");
   EXPECT_EQ(ReadBytes(work / "TWO.SEQ"), Pattern(4, 2));
 }
 
@@ -1382,7 +1385,7 @@ TEST_F(YankTerminalTest, StopAndContinueAtAQuestion) {
   s->Signal(SIGCONT);
   EXPECT_TRUE(settles([&] { return !s->LineModeWithEcho(); })) << "key mode again";
   s->Send("n");
-  ASSERT_TRUE(s->WaitFor("N\n\"TWO\" -> TWO.SEQ (Y,n)? ")) << s->Screen();
+  ASSERT_TRUE(s->WaitFor("N\nskipped\n\"TWO\" -> TWO.SEQ (Y,n)? ")) << s->Screen();
   s->Send("y");
   ASSERT_TRUE(s->WaitFor("Y\n\"THREE\" -> THREE.SEQ (Y,n)? ")) << s->Screen();
   s->Send("n");

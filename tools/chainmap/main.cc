@@ -5,6 +5,7 @@
 #include "frame/output.h"
 #include "frame/run.h"
 #include "frame/text.h"
+#include "input/open_converted.h"
 #include "tools/common/clean_slate.h"
 #include "tools/common/tool_main.h"
 

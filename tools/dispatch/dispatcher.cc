@@ -1,5 +1,6 @@
 #include "tools/dispatch/dispatcher.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -9,40 +10,42 @@
 #include "frame/text.h"
 #include "host/files.h"
 #include "host/process.h"
+#include "input/kinds.h"
+#include "input/open_converted.h"
 #include "tools/dispatch/command_words.h"
 
 namespace geos {
 namespace {
 
-// What is wrong with the first two blocks of the file, or nothing when they
-// are sound and block 1 is in info.
-const char* HeaderFault(HostFile& file, InfoBlock& info) {
-  std::array<uint8_t, kCvtBlock> block0{};
-  if (file.Read(block0) < block0.size() || !HasCvtSignature(block0)) {
+// What is wrong with the first two blocks of the input, or nothing when
+// they are sound and block 1 is in info.
+std::string HeaderFault(Input& input, InfoBlock& info) {
+  if (!input.found) return "unable to open file ";
+  if (!input.fault.empty()) return input.fault;
+  const std::vector<uint8_t> bytes = ConvertedBytesOf(input);
+  std::span<const uint8_t> data(bytes);
+  if (data.size() < kCvtBlock || !HasCvtSignature(data.first(kCvtBlock))) {
     return "not a formatted GEOS file V1.0";
   }
-  if (file.Read(info) < info.size()) return "file too short";
-  return nullptr;
+  if (data.size() < 2 * kCvtBlock) return "file too short";
+  std::copy_n(data.begin() + kCvtBlock, info.size(), info.begin());
+  return {};
+}
+
+bool Checked(Input input, InfoBlock& info) {
+  std::string fault = HeaderFault(input, info);
+  if (!fault.empty()) Message(fault);
+  return fault.empty();
 }
 
 }  // namespace
 
 bool ReadConvertedHeader(const std::string& fileName, InfoBlock& info) {
-  std::unique_ptr<HostFile> file = HostFile::OpenForReading(fileName);
-  if (!file) {
-    Message("unable to open file ");
-    return false;
-  }
-  const char* fault = HeaderFault(*file, info);
-  file->Close();
-  if (fault != nullptr) Message(fault);
-  return fault == nullptr;
+  return Checked(OpenInput(fileName, kConvertedFileKinds), info);
 }
 
-bool ReadConvertedHeader(HostFile& file, InfoBlock& info) {
-  const char* fault = HeaderFault(file, info);
-  if (fault != nullptr) Message(fault);
-  return fault == nullptr;
+bool ReadConvertedHeader(std::unique_ptr<HostFile> file, InfoBlock& info) {
+  return Checked(TellInput(std::move(file), kConvertedFileKinds), info);
 }
 
 std::string FileClassOf(const InfoBlock& info) { return GeosStringToText(InfoBlockClass(info)); }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -18,13 +19,15 @@ namespace geos {
 
 class HostFile;
 
-// Checks blocks 0 and 1 of fileName and hands out block 1. On a fault it
-// writes its message ("unable to open file ", "not a formatted GEOS file
-// V1.0", "file too short") and returns false.
+// Checks blocks 0 and 1 of fileName and hands out block 1; the file is read
+// as every tool reads a converted file (input/: gzipped, in a PC64 file).
+// On a fault it writes its message ("unable to open file ", "not a
+// formatted GEOS file V1.0", "file too short", or the input's fault such
+// as "corrupt gzip data [...]") and returns false.
 bool ReadConvertedHeader(const std::string& fileName, InfoBlock& info);
-// The same checks on a file open for reading from its start, a file of
-// bytes in memory too; the caller closes it.
-bool ReadConvertedHeader(HostFile& file, InfoBlock& info);
+// The same checks on a file open for reading, a file of bytes in memory
+// too; it is closed after.
+bool ReadConvertedHeader(std::unique_ptr<HostFile> file, InfoBlock& info);
 
 // The class of the info block (cvt/signature.h) as host text in the current
 // language.

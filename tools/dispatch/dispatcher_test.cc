@@ -83,7 +83,7 @@ TEST_F(DispatcherTest, HeaderChecks) {
     InfoBlock info{};
     bool ok = false;
     auto file = HostFile::InMemory(c.name, c.bytes, true);
-    EXPECT_EQ(InFrame([&] { ok = ReadConvertedHeader(*file, info); }), kExitDone);
+    EXPECT_EQ(InFrame([&] { ok = ReadConvertedHeader(std::move(file), info); }), kExitDone);
     EXPECT_EQ(ok, c.ok) << c.name;
     EXPECT_EQ(out, c.message) << c.name;
   }

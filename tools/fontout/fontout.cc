@@ -4,6 +4,7 @@
 #include "cvt/reader.h"
 #include "frame/run.h"
 #include "frame/text.h"
+#include "input/open_converted.h"
 #include "tools/fontout/font_export.h"
 #include "tools/fontout/font_output.h"
 #include "tools/fontout/font_picture.h"

@@ -6,6 +6,7 @@
 #include "frame/output.h"
 #include "frame/run.h"
 #include "frame/text.h"
+#include "input/open_converted.h"
 #include "picture/paint.h"
 #include "picture/pcx_writer.h"
 #include "picture/png_writer.h"

@@ -2,6 +2,7 @@
 #include "disk/image.h"
 #include "frame/run.h"
 #include "frame/text.h"
+#include "input/open_image.h"
 #include "host/terminal.h"
 #include "tools/common/clean_slate.h"
 #include "tools/common/tool_main.h"
@@ -22,7 +23,7 @@ void Run(const std::vector<std::string>& args) {
       ReadCommandLine({.usage = &kUsage, .maxPositional = 1, .ignoreExtraPositional = true}, args);
   std::string imageName = DefaultExtension(positional[0], ".D64");
   std::string fault;
-  std::optional<DiskImage> image = DiskImage::Open(imageName, fault);
+  std::optional<DiskImage> image = OpenDiskImageInput(imageName, fault);
   if (!image) Fatal(fault);
   Message(ViewerHeaderLine(*image, imageName));
   ClearUsageLine();

@@ -3,6 +3,7 @@
 #include "frame/output.h"
 #include "frame/run.h"
 #include "frame/text.h"
+#include "input/open_converted.h"
 #include "tools/common/clean_slate.h"
 #include "tools/common/tool_main.h"
 #include "tools/peekhead/info_view.h"
@@ -24,7 +25,7 @@ void Run(const std::vector<std::string>& args) {
       ReadCommandLine({.usage = &kUsage, .languageOptions = true}, args);
   // Only the first two blocks are shown: a file whose chains are cut or
   // whose index is damaged still shows what it was, and then the fault.
-  ConvertedFile file = ConvertedFile::OpenHeader(positional[0]);
+  ConvertedFile file = OpenConvertedHeader(positional[0]);
   ClearUsageLine();
   InfoBlock info = file.GetInfoBlock();
   std::string name = file.ReadGeosFileName();

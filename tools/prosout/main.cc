@@ -4,6 +4,7 @@
 #include "cvt/reader.h"
 #include "frame/run.h"
 #include "frame/text.h"
+#include "input/open_converted.h"
 #include "tools/common/clean_slate.h"
 #include "tools/common/output_guard.h"
 #include "tools/common/tool_main.h"

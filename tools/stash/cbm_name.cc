@@ -23,13 +23,6 @@ constexpr uint8_t kPrgClosed = 0x82;
 constexpr std::string_view kRelExtension = ".REL";
 constexpr std::string_view kIdCharacters = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 
-std::optional<char> PetsciiChar(unsigned char c) {
-  if (c >= 'a' && c <= 'z') return static_cast<char>(c - 'a' + 'A');
-  if (c == '_') return ' ';
-  if (c >= 0x20 && c <= 0x7E) return static_cast<char>(c);
-  return std::nullopt;
-}
-
 // A host name split into the name and the extension (from its last "."),
 // without the folder; only "/" ends a folder on this host.
 struct NameAndExtension {
@@ -47,16 +40,6 @@ NameAndExtension SplitHostName(std::string_view full) {
 std::string_view NamePart(std::string_view name) { return SplitHostName(name).name; }
 
 }  // namespace
-
-std::optional<std::string> PetsciiOf(std::string_view host) {
-  std::string out;
-  for (char ch : host) {
-    std::optional<char> c = PetsciiChar(static_cast<unsigned char>(ch));
-    if (!c) return std::nullopt;
-    out += *c;
-  }
-  return out;
-}
 
 PlainFileName PlainFileNameOf(std::string_view hostName, bool wholeName) {
   NameAndExtension parts = SplitHostName(hostName);
@@ -92,12 +75,7 @@ PlainFileName PlainFileNameOf(std::string_view hostName, bool wholeName) {
 }
 
 std::string DefaultDiskName(std::string_view imageName) {
-  std::string out;
-  for (char ch : NamePart(imageName)) {
-    if (out.size() == kCbmNameLength) break;
-    out += PetsciiChar(static_cast<unsigned char>(ch)).value_or('-');
-  }
-  return out;
+  return PetsciiNameOf(NamePart(imageName));
 }
 
 std::string DefaultDiskId(std::string_view imageName) {

@@ -9,16 +9,9 @@
 #include <string>
 #include <string_view>
 
+#include "cvt/petscii_name.h"
+
 namespace geos {
-
-inline constexpr std::size_t kCbmNameLength = 16;
-
-// The PETSCII form of host text: letters of either case as the letters a
-// C64 shows in its first character set (0x41-0x5A), "_" as a blank (YANK
-// writes a blank as "_"), the other printable ASCII characters as they are
-// (0x20-0x7E read the same in the GEOS character set). Nothing when a
-// character has no such form.
-std::optional<std::string> PetsciiOf(std::string_view host);
 
 struct PlainFileName {
   uint8_t cbmType = 0;  // 0x81 SEQ, 0x82 PRG, 0x83 USR (closed)

@@ -4,12 +4,14 @@
 #include <optional>
 #include <span>
 
-#include "archive/gzip.h"
+#include "archive/pc64.h"
 #include "cvt/parts.h"
 #include "cvt/signature.h"
 #include "disk/directory.h"
 #include "frame/run.h"
 #include "frame/text.h"
+#include "host/files.h"
+#include "input/kinds.h"
 #include "tools/stash/cbm_name.h"
 #include "tools/stash/host_input.h"
 
@@ -18,6 +20,8 @@ namespace {
 
 constexpr uint8_t kCbmKindMask = 0x07;
 constexpr uint8_t kKindUsr = 3;
+constexpr uint8_t kKindRel = 4;
+constexpr uint8_t kClosed = 0x80;
 
 // What a host file becomes, or why it cannot go on the disk.
 struct Prepared {
@@ -78,16 +82,44 @@ void PreparePlain(Prepared& p, const std::string& hostName, bool wholeName) {
   p.named = true;
 }
 
-Prepared Prepare(const std::string& hostName, std::vector<uint8_t> bytes, bool wholeName) {
+// A PC64 file: the converted file it holds goes on as that GEOS file, a
+// plain file as itself under the Commodore name the header holds, of the
+// type the extension's letter names (".S00" SEQ).
+void PreparePc64(Prepared& p, const std::string& hostName, const std::vector<uint8_t>& file) {
+  std::optional<Pc64File> pc64 = ReadPc64(file);
+  p.bytes.assign(pc64->data.begin(), pc64->data.end());
+  if (HasCvtSignature(p.bytes)) {
+    PrepareConverted(p);
+    return;
+  }
+  uint8_t kind = Pc64CbmType(hostName);
+  if (kind == 0 || kind > kKindUsr) {
+    p.error = kind == kKindRel ? "REL files are not supported" : "unsupported CBM file type";
+    return;
+  }
+  FileToPut& f = p.file;
+  f.entry.fill(0);
+  f.entry[dir::kCbmType] = static_cast<uint8_t>(kClosed | kind);
+  std::copy(pc64->name.begin(), pc64->name.end(), f.entry.begin() + dir::kName);
+  f.chains = {std::span<const uint8_t>(p.bytes)};
+  p.named = true;
+}
+
+Prepared Prepare(const std::string& hostName, Input input, bool wholeName) {
   Prepared p;
   // A gzipped file goes on as the file it holds, named without ".gz".
   std::string name = hostName;
-  if (IsGzip(bytes) && EndsInGz(name)) name.resize(name.size() - kGzipExtension.size());
-  p.bytes = UnpackedData(std::move(bytes), p.error);
+  if (input.gzipped && EndsInGz(name)) name.resize(name.size() - kGzipExtension.size());
+  p.error = input.fault;
   if (!p.error.empty()) return p;
+  if (input.Is(kPc64Input)) {
+    PreparePc64(p, name, input.bytes);
+    return p;
+  }
+  p.bytes = std::move(input.bytes);
   // A converted file is known by its signature; a file named .CVT without
   // it is refused as the reader refuses it.
-  if (UpperExtension(name) == ".CVT" || HasCvtSignature(p.bytes)) {
+  if (UpperExtension(name) == ".CVT" || input.Is(kConvertedInput)) {
     PrepareConverted(p);
   } else {
     PreparePlain(p, name, wholeName);
@@ -121,17 +153,22 @@ Stasher::Stasher(WritableImage& image, bool overwrite, bool wholeNames)
 }
 
 void Stasher::StashHostFile(const std::string& hostName) {
-  WholeFile file = ReadWholeFile(hostName);
-  if (!file.opened || file.tooLarge) {
+  std::unique_ptr<HostFile> file = HostFile::OpenForReading(hostName);
+  // No larger file fits on any disk: it is not read at all.
+  if (!file || file->Size() > kLargestInput) {
     Message(ShownName(hostName));
-    PrintErrorLine(file.opened ? "disk full" : "unable to open file");
+    PrintErrorLine(file ? "disk full" : "unable to open file");
     return;
   }
-  StashBytes(hostName, std::move(file.bytes));
+  StashInput(hostName, TellInput(std::move(file), kConvertedFileKinds));
 }
 
 void Stasher::StashBytes(const std::string& hostName, std::vector<uint8_t> bytes) {
-  Prepared p = Prepare(hostName, std::move(bytes), wholeNames_);
+  StashInput(hostName, TellInputBytes(hostName, std::move(bytes), kConvertedFileKinds));
+}
+
+void Stasher::StashInput(const std::string& hostName, Input input) {
+  Prepared p = Prepare(hostName, std::move(input), wholeNames_);
   std::string line = ShownName(hostName);
   if (p.named) line += " -> \"" + GeosStringToText(DirEntryName(p.file.entry)) + "\"";
   Message(line);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "input/input.h"
 #include "disk/image_writer.h"
 #include "disk/survey.h"
 #include "disk/writable_image.h"
@@ -24,7 +25,8 @@ class Stasher {
   // wholeNames: plain files' host names are read as YANK /W writes them.
   Stasher(WritableImage& image, bool overwrite, bool wholeNames = false);
 
-  // Reads the host file and puts it on.
+  // Reads the host file through the front door (input/: gzipped, in a PC64
+  // file) and puts it on.
   void StashHostFile(const std::string& hostName);
   // The same for the bytes of a host file in hand.
   void StashBytes(const std::string& hostName, std::vector<uint8_t> bytes);
@@ -50,6 +52,7 @@ class Stasher {
   const std::vector<Slot>& ReplacedSlots() const { return replaced_; }
 
  private:
+  void StashInput(const std::string& hostName, Input input);
   std::string Put(const FileToPut& file);
 
   WritableImage& image_;

@@ -4,9 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "archive/gzip.h"
 #include "archive/lynx.h"
-#include "archive/members.h"
 #include "archive/pc64.h"
 #include "cvt/signature.h"
 #include "disk/geometry.h"
@@ -14,16 +12,14 @@
 #include "frame/run.h"
 #include "frame/text.h"
 #include "host/files.h"
+#include "input/archive_kind.h"
 #include "tools/yank/listing.h"
 #include "tools/yank/selector.h"
 
 namespace geos {
 namespace {
 
-// Enough of a file's start to tell a PC64 file or a Lynx directory.
-constexpr std::size_t kLook = 4096;
 constexpr uint8_t kClosedFile = 0x80;
-constexpr const char* kTooLarge = "file too large [more than 16 MiB]";
 
 std::string Quoted(const std::string& name) { return "\"" + ShownName(name) + "\""; }
 
@@ -41,12 +37,21 @@ DirEntry PlainEntry(std::span<const uint8_t> name, uint8_t cbmType, std::size_t 
   return entry;
 }
 
+bool HoldsConverted(std::span<const uint8_t> data) {
+  return HasCvtSignature(data.first(std::min(data.size(), std::size_t{kCvtBlock})));
+}
+
 // Takes one file if the selector picks its name; true when it did.
 bool TakeFile(YankRun& run, const DirEntry& entry, std::span<const uint8_t> data, bool converted) {
   GeosName name = DecodeGeosName(entry);
   if (!SelectorMatches(name.text, run.cl.selector)) return false;
   if (run.cl.listOnly) {
-    ListEntry(entry, name, nullptr);
+    // A converted file is listed as a GEOS file, whatever holds it.
+    if (converted || (!run.cl.options.plainOnly && HoldsConverted(data))) {
+      ListConverted(entry, name, data);
+    } else {
+      ListEntry(entry, name, nullptr);
+    }
   } else {
     run.extractor.ExtractData(entry, name, data, converted);
   }
@@ -111,40 +116,38 @@ bool TakeMember(YankRun& run, ArchiveMember& member) {
     Refuse(line, member.fault);
     return true;
   }
-  std::vector<uint8_t> data = std::move(member.data);
-  if (IsGzip(data)) {
-    Unpacked unpacked = Gunzip(data);
-    if (!unpacked.fault.empty()) {
-      Refuse(line, unpacked.fault);
-      return true;
-    }
-    data = std::move(unpacked.bytes);
-  }
-  if (HasCvtSignature(std::span(data).first(std::min(data.size(), std::size_t{kCvtBlock})))) {
-    DirEntry entry;
-    std::copy_n(data.begin(), entry.size(), entry.begin());
-    return TakeFile(run, entry, data, true);
-  }
-  if (LayoutForSize(static_cast<int64_t>(data.size()))) {
-    Message(line);
-    TakeImage(run, member.name, std::move(data));
+  Input input = TellInputBytes(member.name, std::move(member.data), kMemberKinds);
+  if (!input.fault.empty()) {
+    Refuse(line, input.fault);
     return true;
   }
-  if (IsPc64(data)) return TakePc64File(run, data, member.name);
-  if (IsLynx(data)) {
+  if (input.Is(kConvertedInput)) {
+    DirEntry entry;
+    std::copy_n(input.bytes.begin(), entry.size(), entry.begin());
+    return TakeFile(run, entry, input.bytes, true);
+  }
+  if (input.Is(kPc64Input)) return TakePc64File(run, input.bytes, member.name);
+  if (input.Is(kLynxInput)) {
     Message(line);
-    TakeLynxFiles(run, data);
+    TakeLynxFiles(run, input.bytes);
+    return true;
+  }
+  // An image, or one of an image's size whose header is damaged: the
+  // image's own checks say so.
+  if (input.Is(kDiskImageInput) || LayoutForSize(input.size)) {
+    Message(line);
+    TakeImage(run, member.name, std::move(input.bytes));
     return true;
   }
   Message(line + " skipped");
   return false;
 }
 
-void TakeArchive(YankRun& run, ArchiveReader& reader) {
+void TakeArchive(YankRun& run, InputMembers& members) {
   bool found = false;
   ArchiveMember member;
   std::string fault;
-  while (reader.Next(member, fault)) {
+  while (members.Next(member, fault)) {
     found = TakeMember(run, member) || found;
     if (!fault.empty()) break;
   }
@@ -152,58 +155,33 @@ void TakeArchive(YankRun& run, ArchiveReader& reader) {
   if (!found) Message("no file");
 }
 
-// The whole data of a file, gzip unpacked; a fault is fatal.
-std::vector<uint8_t> WholeData(std::unique_ptr<HostFile> file) {
-  std::string fault;
-  file = Unpack(std::move(file), fault);
-  if (!fault.empty()) Fatal(fault);
-  if (file->Size() > static_cast<int64_t>(kMaxUnpackedBytes)) Fatal(kTooLarge);
-  std::vector<uint8_t> data(static_cast<std::size_t>(file->Size()));
-  std::optional<std::size_t> got = file->ReadAt(0, data);
-  data.resize(got.value_or(0));
-  return data;
-}
-
 }  // namespace
 
-bool YankCollection(YankRun& run) {
-  const YankCommandLine& cl = run.cl;
-  std::unique_ptr<HostFile> file = OpenPacked(cl.imageName);
-  if (!file) return false;
-  std::vector<uint8_t> start = StartOfData(*file, kLook);
-  const std::string shown = ShownName(cl.imageName);
-  if (IsPc64(start) || IsLynx(start)) {
-    ClearUsageLine();
-    const std::string found = file->Name();
-    std::vector<uint8_t> data = WholeData(std::move(file));
-    if (IsPc64(data)) {
-      Message("PC64 file <" + shown + ">");
-      if (!TakePc64File(run, data, found)) Message("no file");
-      return true;
-    }
-    Message("Lynx archive <" + shown + ">");
-    YankLynxBytes(run, data);
-    return true;
-  }
-  std::string fault;
-  std::unique_ptr<ArchiveReader> reader = ArchiveReader::Open(std::move(file), fault);
-  if (!reader && fault.empty()) return false;
+bool YankCollection(YankRun& run, Input& input) {
+  const bool pc64 = input.Is(kPc64Input), lynx = input.Is(kLynxInput);
+  if (!pc64 && !lynx && !input.Is(kArchiveInput)) return false;
   ClearUsageLine();
-  if (!reader) Fatal(fault);
-  Message("Archive <" + shown + ">");
-  TakeArchive(run, *reader);
+  if (!input.fault.empty()) Fatal(input.fault);
+  const std::string shown = ShownName(run.cl.imageName);
+  if (pc64) {
+    Message("PC64 file <" + shown + ">");
+    if (!TakePc64File(run, input.bytes, input.name)) Message("no file");
+  } else if (lynx) {
+    Message("Lynx archive <" + shown + ">");
+    YankLynxBytes(run, input.bytes);
+  } else {
+    Message("Archive <" + shown + ">");
+    TakeArchive(run, *input.members);
+  }
   return true;
 }
 
 void YankArchiveBytes(YankRun& run, std::span<const uint8_t> bytes) {
-  std::string fault;
-  std::unique_ptr<ArchiveReader> reader =
-      ArchiveReader::Open(HostFile::InMemoryView("INPUT", bytes), fault);
-  if (!reader) {
-    if (!fault.empty()) Fatal(fault);
-    return;
-  }
-  TakeArchive(run, *reader);
+  Input input =
+      TellInputBytes("INPUT", std::vector<uint8_t>(bytes.begin(), bytes.end()), kCollectionKinds);
+  if (!input.Is(kArchiveInput)) return;
+  if (!input.fault.empty()) Fatal(input.fault);
+  TakeArchive(run, *input.members);
 }
 
 void YankLynxBytes(YankRun& run, std::span<const uint8_t> bytes) {

@@ -3,20 +3,22 @@
 // file (each also gzipped). Every image in an archive is taken as if named
 // on its own; the files of Lynx archives and PC64 files and the converted
 // files of an archive go through the extractor like the files of a disk.
-// The containers' layouts are archive/'s.
+// The containers' layouts are archive/'s, telling them apart input/'s.
 #pragma once
 
 #include <cstdint>
 #include <span>
 #include <string>
 
+#include "input/input.h"
 #include "tools/yank/driver.h"
 
 namespace geos {
 
-// Extracts what the file named on the command line holds; false, with
+// Extracts what the input named on the command line holds (told apart by
+// the front door, input/archive_kind.h's kCollectionKinds); false, with
 // nothing printed, when it is none of these containers.
-bool YankCollection(YankRun& run);
+bool YankCollection(YankRun& run, Input& input);
 
 // The same for an archive's or a Lynx archive's bytes in memory, name as it
 // is shown (the fuzz targets).

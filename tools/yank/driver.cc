@@ -4,6 +4,8 @@
 #include "frame/run.h"
 #include "frame/text.h"
 #include "host/terminal.h"
+#include "input/archive_kind.h"
+#include "input/open_image.h"
 #include "tools/yank/collection.h"
 #include "tools/yank/listing.h"
 #include "tools/yank/selector.h"
@@ -86,14 +88,10 @@ void WalkAndExtract(YankRun& run, const DiskImage& image, const std::string& ima
   if (cl.listOnly) ListBlocksFree(image);
 }
 
-void YankImage(YankRun& run, const ImageOpener& openImage, const std::function<bool()>& otherwise) {
+void YankImage(YankRun& run, const ImageOpener& openImage) {
   std::string fault;
   std::optional<DiskImage> image = openImage(fault);
-  if (!image) {
-    // Why it is no image stays the message when it is nothing else either.
-    if (otherwise && otherwise()) return;
-    Fatal(fault);
-  }
+  if (!image) Fatal(fault);
   ClearUsageLine();
   WalkAndExtract(run, *image, run.cl.imageName);
 }
@@ -101,9 +99,10 @@ void YankImage(YankRun& run, const ImageOpener& openImage, const std::function<b
 void RunYank(const std::vector<std::string>& args) {
   StartCleanSlate();
   YankRun run(ReadYankCommandLine(args));
-  YankImage(
-      run, [&](std::string& fault) { return DiskImage::Open(run.cl.imageName, fault); },
-      [&] { return YankCollection(run); });
+  // Opened and told apart once: an image, or a collection of images and files.
+  Input input = OpenInput(run.cl.imageName, kCollectionKinds);
+  if (YankCollection(run, input)) return;
+  YankImage(run, [&](std::string& fault) { return OpenDiskImageOf(input, fault); });
 }
 
 }  // namespace geos

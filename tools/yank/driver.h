@@ -39,15 +39,13 @@ struct YankRun {
 // the disk line shows.
 void WalkAndExtract(YankRun& run, const DiskImage& image, const std::string& imageName);
 
-// Opens the image of a run (by its name, or bytes in memory): nothing, with
-// the reason in fault, when it is no image.
+// Opens the image of a run (told apart by the front door, or bytes in
+// memory): nothing, with the reason in fault, when it is no image.
 using ImageOpener = std::function<std::optional<DiskImage>(std::string& fault)>;
 
-// The run after the command line: the image opened by openImage and its
-// entries extracted. When the image does not open, otherwise (if given) may
-// take the file as something else; it says whether it did.
-void YankImage(YankRun& run, const ImageOpener& openImage,
-               const std::function<bool()>& otherwise = {});
+// The run after the command line: the image opened by openImage (fatal
+// when it does not open) and its entries extracted.
+void YankImage(YankRun& run, const ImageOpener& openImage);
 
 // The whole run, from the frame's start to the closed image.
 void RunYank(const std::vector<std::string>& args);

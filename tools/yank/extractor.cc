@@ -58,7 +58,7 @@ std::string Extractor::UnwrittenTarget(const GeosName& name, const std::string& 
 }
 
 // Names the target and asks under /I: the name to write, or nothing when
-// the entry is skipped.
+// the entry is skipped, which the report's next line says ("skipped").
 std::optional<OverwriteAnswer> Extractor::ChooseTarget(const GeosName& name,
                                                        const std::string& extension) {
   std::string target = UnwrittenTarget(name, extension);
@@ -68,6 +68,7 @@ std::optional<OverwriteAnswer> Extractor::ChooseTarget(const GeosName& name,
     WriteLine();
     // An entry taken at the question is written over what exists.
     if (taken) return OverwriteAnswer{target, true};
+    WriteLine("skipped");
     return std::nullopt;
   }
   WriteLine();
@@ -109,7 +110,12 @@ std::optional<std::string> Extractor::WriteOutput(OverwriteAnswer answer,
     }
     std::optional<OverwriteAnswer> asked =
         AskOverwrite(answer.target, extension, options_.overwrite);
-    if (!asked) return std::nullopt;
+    if (!asked) {
+      // The entry's line named the file before the question: the report
+      // says that it was not written after all (as after a "no" under /I).
+      WriteLine("skipped");
+      return std::nullopt;
+    }
     answer = *asked;
   }
 }
@@ -324,9 +330,16 @@ void Extractor::ExtractData(const DirEntry& entry, const GeosName& name,
                     HasCvtSignature(data.first(std::min(data.size(), std::size_t{kCvtBlock}))))) {
     extension = ".CVT";
   }
+  // A converted file keeps the date of its own entry, as one taken off a disk.
+  std::optional<int64_t> modified;
+  if (extension == ".CVT" && data.size() >= kCvtBlock) {
+    DirEntry own;
+    std::copy_n(data.begin(), own.size(), own.begin());
+    if (std::optional<GeosDate> date = ReadGeosDate(own)) modified = GeosDateSeconds(*date);
+  }
   std::optional<OverwriteAnswer> target = ChooseTarget(name, extension);
   if (!target) return;
-  if (std::optional<std::string> fault = WriteOutput(*target, extension, data))
+  if (std::optional<std::string> fault = WriteOutput(*target, extension, data, modified))
     PrintErrorLine(*fault);
 }
 

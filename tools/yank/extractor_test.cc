@@ -64,7 +64,7 @@ TEST_F(ExtractorTest, ScriptedAnswersEndAsNo) {
   EXPECT_EQ(Run({"w.d64"}), 0);
   EXPECT_EQ(out,
             "Disk \"TEST DISK\", 01, 2A <w.d64>\n\"DATA\" -> DATA.SEQ\n"
-            "YANK: Warning! DATA.SEQ already exists. Overwrite (y/n/a/r)? N\n");
+            "YANK: Warning! DATA.SEQ already exists. Overwrite (y/n/a/r)? N\nskipped\n");
   EXPECT_EQ(test::ReadFile("DATA.SEQ"), "keep");
 }
 

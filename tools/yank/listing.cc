@@ -55,28 +55,59 @@ std::string ClassOf(const DiskImage& image, const DirEntry& entry) {
   return GeosStringToText(InfoBlockClass(info));
 }
 
-}  // namespace
+// The columns of a GEOS file: structure, GEOS type, class and date.
+std::string GeosColumns(const DirEntry& entry, const std::string& cls) {
+  uint8_t structure = entry[dir::kStructure];
+  std::string structureName = structure == 0   ? "SEQ"
+                              : structure == 1 ? "VLIR"
+                                               : FormatDecimal(structure, 0);
+  std::string columns = "  " + PadTo(structureName, kStructureColumn) + "  " +
+                        PadTo(GeosTypeName(entry[dir::kGeosType]), kGeosTypeColumn) + "  " +
+                        PadTo(cls, kClassColumn);
+  if (std::optional<GeosDate> date = ReadGeosDate(entry)) columns += "  " + FormatGeosDate(*date);
+  return columns;
+}
 
-std::string ListingLine(const DirEntry& entry, const GeosName& name, const DiskImage* image) {
-  std::string line = PadTo("\"" + name.text + "\"", kNameColumn) + " " +
-                     CbmTypeColumn(entry[dir::kCbmType]) +
-                     FormatDecimal(ReadWord(entry, dir::kSizeBlocks), kBlocksColumn);
-  if (image != nullptr && HasGeosType(entry) && HasInfoBlock(*image, entry)) {
-    uint8_t structure = entry[dir::kStructure];
-    std::string structureName = structure == 0   ? "SEQ"
-                                : structure == 1 ? "VLIR"
-                                                 : FormatDecimal(structure, 0);
-    line += "  " + PadTo(structureName, kStructureColumn) + "  " +
-            PadTo(GeosTypeName(entry[dir::kGeosType]), kGeosTypeColumn) + "  " +
-            PadTo(ClassOf(*image, entry), kClassColumn);
-    if (std::optional<GeosDate> date = ReadGeosDate(entry)) line += "  " + FormatGeosDate(*date);
-  }
+std::string FirstColumns(const DirEntry& entry, const GeosName& name) {
+  return PadTo("\"" + name.text + "\"", kNameColumn) + " " + CbmTypeColumn(entry[dir::kCbmType]) +
+         FormatDecimal(ReadWord(entry, dir::kSizeBlocks), kBlocksColumn);
+}
+
+std::string Trimmed(std::string line) {
   while (!line.empty() && line.back() == ' ') line.pop_back();
   return line;
 }
 
+}  // namespace
+
+std::string ListingLine(const DirEntry& entry, const GeosName& name, const DiskImage* image) {
+  std::string line = FirstColumns(entry, name);
+  if (image != nullptr && HasGeosType(entry) && HasInfoBlock(*image, entry))
+    line += GeosColumns(entry, ClassOf(*image, entry));
+  return Trimmed(line);
+}
+
+std::string ConvertedListingLine(const DirEntry& shown, const GeosName& name,
+                                 std::span<const uint8_t> converted) {
+  DirEntry own{};
+  InfoBlock info{};
+  if (converted.size() < kCvtBlock + info.size()) return ListingLine(shown, name, nullptr);
+  std::copy_n(converted.begin(), own.size(), own.begin());
+  std::copy_n(converted.begin() + kCvtBlock, info.size(), info.begin());
+  // The file's own entry, as the disk it came from listed it, under the
+  // name the container gives it.
+  std::string line = FirstColumns(own, name);
+  if (HasGeosType(own)) line += GeosColumns(own, GeosStringToText(InfoBlockClass(info)));
+  return Trimmed(line);
+}
+
 void ListEntry(const DirEntry& entry, const GeosName& name, const DiskImage* image) {
   WriteLine(ListingLine(entry, name, image));
+}
+
+void ListConverted(const DirEntry& entry, const GeosName& name,
+                   std::span<const uint8_t> converted) {
+  WriteLine(ConvertedListingLine(entry, name, converted));
 }
 
 void ListBlocksFree(const DiskImage& image) {

@@ -3,6 +3,9 @@
 // walk and the selection are driver.h's, the name geos_name.h's.
 #pragma once
 
+#include <span>
+#include <string>
+
 #include "cvt/layout.h"
 #include "disk/image.h"
 #include "tools/yank/geos_name.h"
@@ -16,6 +19,13 @@ namespace geos {
 // first columns only.
 std::string ListingLine(const DirEntry& entry, const GeosName& name, const DiskImage* image);
 void ListEntry(const DirEntry& entry, const GeosName& name, const DiskImage* image);
+// The line of a converted file held whole (taken from an archive, a Lynx
+// archive or a PC64 file): the size, structure, GEOS type and date of its
+// own entry and the class of its own info block, as the disk it came from
+// listed it, under the name entry gives it.
+std::string ConvertedListingLine(const DirEntry& entry, const GeosName& name,
+                                 std::span<const uint8_t> converted);
+void ListConverted(const DirEntry& entry, const GeosName& name, std::span<const uint8_t> converted);
 
 // "664 blocks free."
 void ListBlocksFree(const DiskImage& image);

@@ -1,0 +1,22 @@
+#include "fuzz/fuzz.h"
+#include "tests/support/disk_builder.h"
+#include "tests/support/gzip_builder.h"
+#include "tests/support/lynx_builder.h"
+
+namespace geos::fuzz {
+
+std::vector<std::vector<uint8_t>> FuzzSeeds() {
+  using namespace test;
+  Bytes cvt = CvtBuilder().Name("Letter").Chain(0, Pattern(300)).Chain(3, Pattern(9)).Build();
+  return {
+      cvt,
+      GzipMember(cvt),
+      Pc64File("LETTER", cvt),
+      GzipMember(Pc64File("PROGRAM", Pattern(600))),
+      LynxBuilder().Add({"A", 'P', Pattern(300)}).Add({"B", 'S', Pattern(9)}).Build(),
+      GzipMember(DiskBuilder().Build()),
+      ZipFile({{"LETTER.CVT", cvt}, {"B.P00", Pc64File("B", Pattern(9))}}),
+  };
+}
+
+}  // namespace geos::fuzz

@@ -1,0 +1,156 @@
+// The readers of PC pictures: PCX and PBM/PGM/PPM, each kind of file and
+// each fault; a truncation loop that reloads every shorter length.
+#include <gtest/gtest.h>
+
+#include "picture/pcx_reader.h"
+#include "picture/png_reader.h"
+#include "picture/pnm_reader.h"
+#include "host/png_encoder.h"
+#include "picture/rgb_picture.h"
+
+namespace geos {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes Text(std::string_view s) { return Bytes(s.begin(), s.end()); }
+
+std::vector<int> Greys(const RgbPicture& p) {
+  std::vector<int> out;
+  for (const Rgb& c : p.pixels) out.push_back(c.red);
+  return out;
+}
+
+TEST(PnmReader, EveryKind) {
+  struct Case {
+    const char* what;
+    Bytes file;
+    std::vector<int> greys;
+  };
+  Bytes p4 = Text("P4 # comment\n3 2\n");
+  p4.insert(p4.end(), {0xA0, 0x40});
+  Bytes p5 = Text("P5 2 1 65535\n");
+  p5.insert(p5.end(), {0xFF, 0xFF, 0x00, 0x00});
+  Bytes p6 = Text("P6 1 1 255\n");
+  p6.insert(p6.end(), {10, 20, 30});
+  const Case cases[] = {
+      {"plain bitmap", Text("P1\n3 2\n1 0 1\n010"), {0, 255, 0, 255, 0, 255}},
+      {"binary bitmap", p4, {0, 255, 0, 255, 0, 255}},
+      {"plain grey", Text("P2 2 1 4 0 4"), {0, 255}},
+      {"binary grey of 16 bits", p5, {255, 0}},
+      {"plain colour", Text("P3 1 1 15 15 0 0"), {255}},
+      {"binary colour", p6, {10}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PictureRead r = ReadPnm(c.file);
+    ASSERT_EQ(r.error, "");
+    EXPECT_EQ(Greys(r.picture), c.greys);
+  }
+}
+
+TEST(PnmReader, Faults) {
+  struct Case {
+    Bytes file;
+    std::string error;
+  };
+  const Case cases[] = {
+      {Text("P2 2 1 0 0 0"), "damaged PNM [maximum value 0]"},
+      {Text("P6 0 5 255\n"), "empty picture [0 x 5]"},
+      {Text("P6 99999 99999 255\n"), "picture too large [99999 x 99999, at most 33554432 pixels]"},
+      {Text("P2 2 1 4 0 5"), "damaged PNM [value above the maximum]"},
+      {Text("P6 2 2 255\n123"), "damaged PNM [cut short]"},
+      {Text("P3 x"), "damaged PNM [header]"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ReadPnm(c.file).error, c.error);
+}
+
+// A 16-colour file as GRAFOUT writes it: four planes of one bit.
+Bytes EgaPcx() {
+  Bytes f(128, 0);
+  f[0] = 0x0A, f[1] = 5, f[2] = 1, f[3] = 1;
+  f[8] = 7;  // 8 x 2
+  f[10] = 1;
+  for (int i = 0; i < 16; ++i)
+    f[16 + 3 * i] = uint8_t(i * 16), f[17 + 3 * i] = 1, f[18 + 3 * i] = 2;
+  f[65] = 4, f[66] = 1;
+  // Line 0: plane 0 = 0xF0, others 0 -> colours 1,1,1,1,0,0,0,0; line 1:
+  // all planes 0xFF in one run of four -> colour 15.
+  f.insert(f.end(), {0xC1, 0xF0, 0x00, 0x00, 0x00, 0xC4, 0xFF});
+  return f;
+}
+
+TEST(PcxReader, SixteenColoursAndTheTruncationLoop) {
+  Bytes f = EgaPcx();
+  PictureRead r = ReadPcx(f);
+  ASSERT_EQ(r.error, "");
+  ASSERT_EQ(r.picture.width, 8);
+  EXPECT_EQ(Greys(r.picture),
+            (std::vector<int>{16, 16, 16, 16, 0, 0, 0, 0, 240, 240, 240, 240, 240, 240, 240, 240}));
+  for (std::size_t n = 0; n < f.size(); ++n) {
+    PictureRead cut = ReadPcx(std::span(f).first(n));
+    EXPECT_NE(cut.error, "") << n;
+    EXPECT_TRUE(cut.picture.pixels.empty());
+  }
+}
+
+TEST(PcxReader, OtherLayoutsAndFaults) {
+  // 256 colours with the palette at the end.
+  Bytes eight(128, 0);
+  eight[0] = 0x0A, eight[1] = 5, eight[2] = 1, eight[3] = 8, eight[8] = 1, eight[65] = 1,
+  eight[66] = 2;
+  eight.insert(eight.end(), {0xC1, 0xC3, 0x02});
+  eight.push_back(0x0C);
+  for (int i = 0; i < 256; ++i) eight.insert(eight.end(), {uint8_t(i), uint8_t(255 - i), 0});
+  PictureRead r = ReadPcx(eight);
+  ASSERT_EQ(r.error, "");
+  EXPECT_EQ(Greys(r.picture), (std::vector<int>{0xC3, 2}));
+  EXPECT_EQ(r.picture.pixels[0].green, 255 - 0xC3);
+
+  Bytes mono(128, 0);
+  mono[0] = 0x0A, mono[1] = 5, mono[2] = 1, mono[3] = 1, mono[8] = 7, mono[65] = 1, mono[66] = 1;
+  mono.push_back(0x81);
+  r = ReadPcx(mono);
+  ASSERT_EQ(r.error, "");
+  EXPECT_EQ(Greys(r.picture), (std::vector<int>{255, 0, 0, 0, 0, 0, 0, 255}));
+
+  Bytes odd = mono;
+  odd[65] = 2, odd[3] = 4;
+  EXPECT_EQ(ReadPcx(odd).error, "unsupported PCX [4 bits, 2 planes]");
+  Bytes narrow = mono;
+  narrow[8] = 9;
+  EXPECT_EQ(ReadPcx(narrow).error, "damaged PCX [bytes per line]");
+  Bytes noPalette = eight;
+  noPalette[noPalette.size() - 769] = 0;
+  EXPECT_EQ(ReadPcx(noPalette).error, "damaged PCX [no palette]");
+}
+
+// A PNG of the suite's own encoder reads as its colours; cut short, it is
+// damaged; without the library, the loader's reason is the message.
+TEST(PngReader, ColoursFaultsAndAMissingLibrary) {
+  const std::vector<PngColour> palette = {{0, 0, 0}, {255, 255, 255}, {255, 0, 0}, {0, 0, 255}};
+  const Bytes pixels = {0x01, 0x23};  // 2 x 2: black, white / red, blue
+  Bytes png;
+  ASSERT_EQ(EncodePng({2, 2, palette, pixels}, png), std::nullopt);
+  PictureRead r = ReadPng(png);
+  ASSERT_EQ(r.error, "");
+  EXPECT_EQ(Greys(r.picture), (std::vector<int>{0, 255, 255, 0}));
+  EXPECT_EQ(r.picture.pixels[3].blue, 255);
+  EXPECT_EQ(ReadPng(std::span(png).first(png.size() - 20)).error.rfind("damaged PNG [", 0), 0u);
+  UsePngLibrary("libgeos-no-such-png.so");
+  PictureRead missing = ReadPng(png);
+  UsePngLibrary("");
+  EXPECT_EQ(missing.error.rfind("unable to load the PNG library", 0), 0u) << missing.error;
+  EXPECT_TRUE(missing.picture.pixels.empty());
+}
+
+TEST(PcPicture, KindsByTheirFirstBytes) {
+  EXPECT_EQ(SniffPicture(EgaPcx()), PcPictureKind::kPcx);
+  EXPECT_EQ(SniffPicture(Text("P6 1 1 1\n")), PcPictureKind::kPnm);
+  EXPECT_EQ(SniffPicture(Bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}), PcPictureKind::kPng);
+  EXPECT_EQ(ReadPcPicture(Text("hello")).error, "not a picture [PNG, PCX, PBM/PGM/PPM]");
+  EXPECT_EQ(ReadPcPicture({}).error, "not a picture [PNG, PCX, PBM/PGM/PPM]");
+}
+
+}  // namespace
+}  // namespace geos

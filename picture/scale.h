@@ -1,0 +1,24 @@
+// Pictures made to fit a GEOS page: cut to its size from the top left, or
+// scaled down with an area-averaging filter (each new pixel the mean of
+// the part of the picture it covers, parts of pixels counted by their
+// share), keeping the aspect.
+#pragma once
+
+#include "picture/rgb_picture.h"
+
+namespace geos {
+
+RgbPicture CutPicture(const RgbPicture& picture, int width, int height);
+
+// The size a picture of width x height takes when scaled down to fit into
+// mostWidth x mostHeight, its aspect kept (at least one pixel each way).
+struct PictureSize {
+  int width = 0;
+  int height = 0;
+};
+PictureSize FittedSize(int width, int height, int mostWidth, int mostHeight);
+
+// Smaller or equal in both directions only.
+RgbPicture ScalePictureDown(const RgbPicture& picture, int width, int height);
+
+}  // namespace geos
