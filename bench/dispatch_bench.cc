@@ -26,8 +26,8 @@ void BM_ParseConfiguration(benchmark::State& state) {
   std::string text = FullConfiguration();
   geos::StartFrame();
   for (auto _ : state) {
-    geos::ParseConfiguration(text);
-    benchmark::DoNotOptimize(geos::ConfigEntries().data());
+    std::vector<geos::ConfigEntry> entries = geos::ParseConfiguration(text);
+    benchmark::DoNotOptimize(entries.data());
   }
 }
 BENCHMARK(BM_ParseConfiguration);
@@ -52,10 +52,11 @@ void BM_FallThroughAllEntries(benchmark::State& state) {
   std::string text;
   for (int i = 0; i < 29; ++i) text += "* \"geo\" conv" + std::to_string(i) + " %F\n";
   geos::StartFrame();
-  geos::ParseConfiguration(text);
+  geos::Dispatcher dispatcher(geos::ParseConfiguration(text));
   geos::InfoBlock info = geos::test::CvtBuilder().Class("geoPaint V1.0").infoBlock;
   for (auto _ : state) {
-    for (std::string c = geos::FirstCommand(info, "P.CVT"); !c.empty(); c = geos::NextCommand(1)) {
+    for (std::string c = dispatcher.FirstCommand(info, "P.CVT"); !c.empty();
+         c = dispatcher.NextCommand(1)) {
       benchmark::DoNotOptimize(c.data());
     }
   }

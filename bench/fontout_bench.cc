@@ -32,6 +32,9 @@ using geos::test::FontBuilder;
 struct Loaded {
   std::string dir;
   std::string path;
+  std::unique_ptr<geos::ConvertedFile> file;
+  std::unique_ptr<geos::FontSizes> sizes;
+  std::unique_ptr<geos::FontOutput> output;
 };
 
 // Opens a font of the one size and loads it; output goes nowhere.
@@ -45,18 +48,18 @@ Loaded LoadSize(int size) {
   font.Write(l.path);
   geos::StartFrame();
   geos::StartLanguage();
-  geos::StartReader();
-  geos::StartFontSize();
-  geos::OpenConverted(l.path);
+  l.file = std::make_unique<geos::ConvertedFile>(geos::OpenConverted(l.path));
+  l.sizes = std::make_unique<geos::FontSizes>(*l.file);
   geos::SetOutputSink([](std::string_view) { return true; });
-  geos::OpenFontOutput("");
+  l.output = std::make_unique<geos::FontOutput>();
+  l.output->OpenFontOutput("");
   return l;
 }
 
-void Unload(const Loaded& l) {
-  geos::CloseFontOutput();
+void Unload(Loaded& l) {
+  l.output->CloseFontOutput();
   geos::SetOutputSink({});
-  geos::CloseConverted();
+  l.file->Close();
   unlink(l.path.c_str());
   rmdir(l.dir.c_str());
 }
@@ -65,11 +68,12 @@ void BM_WriteSize(benchmark::State& state) {
   int size = static_cast<int>(state.range(0));
   Loaded l = LoadSize(size);
   uint8_t n = 0;
-  if (!geos::LoadNextSize(n)) state.SkipWithError("size did not load");
-  geos::FontStrike strike = geos::StrikeOfLoadedSize();
+  if (!l.sizes->LoadNextSize(n)) state.SkipWithError("size did not load");
+  geos::FontStrike strike = geos::StrikeOfLoadedSize(*l.sizes);
+  geos::FontDrawing drawing(*l.output);
   for (auto _ : state) {
-    geos::StartDrawing();
-    geos::WriteSize("Large[1000]", strike);
+    drawing.StartDrawing();
+    drawing.WriteSize("Large[1000]", strike);
   }
   state.SetItemsProcessed(state.iterations() * 95 * geos::test::SampleGlyphWidth(size) * size);
   state.counters["pixels"] = 95.0 * geos::test::SampleGlyphWidth(size) * size;
@@ -82,9 +86,9 @@ void BM_LoadNextSize(benchmark::State& state) {
   Loaded l = LoadSize(size);
   for (auto _ : state) {
     uint8_t n = 0;
-    benchmark::DoNotOptimize(geos::LoadNextSize(n));
+    benchmark::DoNotOptimize(l.sizes->LoadNextSize(n));
   }
-  state.SetBytesProcessed(state.iterations() * geos::ChainSize(size));
+  state.SetBytesProcessed(state.iterations() * l.file->ChainSize(size));
   Unload(l);
 }
 BENCHMARK(BM_LoadNextSize)->Arg(12)->Arg(80);
@@ -95,8 +99,8 @@ void BM_StrikeOfLoadedSize(benchmark::State& state) {
   int size = static_cast<int>(state.range(0));
   Loaded l = LoadSize(size);
   uint8_t n = 0;
-  if (!geos::LoadNextSize(n)) state.SkipWithError("size did not load");
-  for (auto _ : state) benchmark::DoNotOptimize(geos::StrikeOfLoadedSize());
+  if (!l.sizes->LoadNextSize(n)) state.SkipWithError("size did not load");
+  for (auto _ : state) benchmark::DoNotOptimize(geos::StrikeOfLoadedSize(*l.sizes));
   state.SetItemsProcessed(state.iterations() * 95 * geos::test::SampleGlyphWidth(size) * size);
   Unload(l);
 }
@@ -107,8 +111,8 @@ void BM_BdfText(benchmark::State& state) {
   int size = static_cast<int>(state.range(0));
   Loaded l = LoadSize(size);
   uint8_t n = 0;
-  if (!geos::LoadNextSize(n)) state.SkipWithError("size did not load");
-  geos::FontStrike strike = geos::StrikeOfLoadedSize();
+  if (!l.sizes->LoadNextSize(n)) state.SkipWithError("size did not load");
+  geos::FontStrike strike = geos::StrikeOfLoadedSize(*l.sizes);
   for (auto _ : state) benchmark::DoNotOptimize(geos::BdfText(strike, {"Large", 0}));
   state.SetItemsProcessed(state.iterations() * 95 * geos::test::SampleGlyphWidth(size) * size);
   Unload(l);

@@ -39,7 +39,6 @@ struct Workspace {
   Workspace() {
     StartFrame();
     StartLanguage();
-    StartReader();
     std::filesystem::create_symlink("/dev/null", dir / "null.PCX");
   }
   std::string Sink() const { return dir / "null.PCX"; }
@@ -62,20 +61,20 @@ void BM_Painting(benchmark::State& state) {
   const int strips = static_cast<int>(state.range(0));
   Workspace& space = Space();
   test::SamplePainting(strips).Write(space.dir / "paint.cvt");
-  OpenConverted(space.dir / "paint.cvt");
+  ConvertedFile file = OpenConverted(space.dir / "paint.cvt");
   PcxWriter writer(CreatePictureFile);
   PaintDecoder strip;
   PlaneImage row;
   for (auto _ : state) {
     writer.Create(space.Sink(), kC64Palette, kPaintWidth);
     for (int k = 0; k < strips; ++k) {
-      LoadPicture(strip, k);
+      LoadPicture(file, strip, k);
       strip.Decode();
       WriteRows(writer, strip, row);
     }
     writer.Close();
   }
-  CloseConverted();
+  file.Close();
   state.SetBytesProcessed(state.iterations() * strips * kPaintStripSize);
 }
 BENCHMARK(BM_Painting)->Arg(16)->Arg(32)->Arg(64)->Arg(127)->Unit(benchmark::kMicrosecond);
@@ -87,18 +86,18 @@ void BM_PhotoScrap(benchmark::State& state) {
       .Class("Photo Scrap V1.0")
       .Chain(0, test::BitmapBuilder(40, 200).Encode(test::ScrapStream(40, 200)).Build())
       .Write(space.dir / "scrap.cvt");
-  OpenConverted(space.dir / "scrap.cvt");
+  ConvertedFile file = OpenConverted(space.dir / "scrap.cvt");
   PcxWriter writer(CreatePictureFile);
   ScrapDecoder picture;
   PlaneImage row;
-  LoadPicture(picture, 0);
+  LoadPicture(file, picture, 0);
   for (auto _ : state) {
     picture.Decode();
     writer.Create(space.Sink(), kC64Palette, picture.Width());
     WriteRows(writer, picture, row);
     writer.Close();
   }
-  CloseConverted();
+  file.Close();
   state.SetBytesProcessed(state.iterations() * kScrapLimit);
 }
 BENCHMARK(BM_PhotoScrap)->Unit(benchmark::kMicrosecond);
@@ -111,7 +110,7 @@ void BM_PaintingPngLines(benchmark::State& state) {
   const bool inPlace = state.range(0) == 1;
   Workspace& space = Space();
   test::SamplePainting(kStrips).Write(space.dir / "paint.cvt");
-  OpenConverted(space.dir / "paint.cvt");
+  ConvertedFile file = OpenConverted(space.dir / "paint.cvt");
   PaintDecoder strip;
   PlaneImage row;
   PngImage png;
@@ -119,11 +118,12 @@ void BM_PaintingPngLines(benchmark::State& state) {
     png.Start(kC64Palette, kPaintWidth);
     for (int k = 0; k < kStrips; ++k) {
       if (inPlace) {
-        LoadPicture(strip, k);
+        LoadPicture(file, strip, k);
       } else {
-        LoadChain(k);
-        strip.Load(static_cast<uint8_t>(k),
-                   ChainBuffer().first(static_cast<std::size_t>(std::max(ChainEnd(), 0))));
+        file.LoadChain(k);
+        strip.Load(
+            static_cast<uint8_t>(k),
+            file.ChainBuffer().first(static_cast<std::size_t>(std::max(file.ChainEnd(), 0))));
       }
       strip.Decode();
       for (int r = 0; r < strip.Rows(); ++r) {
@@ -133,7 +133,7 @@ void BM_PaintingPngLines(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(png.Lines());
   }
-  CloseConverted();
+  file.Close();
   state.SetBytesProcessed(state.iterations() * kStrips * kPaintStripSize);
 }
 BENCHMARK(BM_PaintingPngLines)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
@@ -143,14 +143,14 @@ void BM_PaintingPng(benchmark::State& state) {
   constexpr int kStrips = 127;
   Workspace& space = Space();
   test::SamplePainting(kStrips).Write(space.dir / "paint.cvt");
-  OpenConverted(space.dir / "paint.cvt");
+  ConvertedFile file = OpenConverted(space.dir / "paint.cvt");
   PngWriter writer([](const std::string& name) { return OutputFile::InMemory(name); });
   PaintDecoder strip;
   PlaneImage row;
   for (auto _ : state) {
     writer.Create("paint.png", kC64Palette, kPaintWidth);
     for (int k = 0; k < kStrips; ++k) {
-      LoadPicture(strip, k);
+      LoadPicture(file, strip, k);
       strip.Decode();
       for (int r = 0; r < strip.Rows(); ++r) {
         strip.RenderRow(r, row);
@@ -159,7 +159,7 @@ void BM_PaintingPng(benchmark::State& state) {
     }
     writer.Close();
   }
-  CloseConverted();
+  file.Close();
   state.SetBytesProcessed(state.iterations() * kStrips * kPaintStripSize);
 }
 BENCHMARK(BM_PaintingPng)->Unit(benchmark::kMicrosecond);

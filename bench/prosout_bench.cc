@@ -39,20 +39,20 @@ void BM_LayoutParagraph(benchmark::State& state) {
   const std::string text = geos::test::SampleParagraph(chars, 7);
   Discard();
   geos::StartFrame();
-  geos::ResetLayout();
-  geos::CreateTextOutput("");
-  geos::SetLayout(4, 3, 74, geos::kBlock);
-  for (int t = 1; t <= 8; ++t) geos::AddTabStop(static_cast<uint16_t>(4 + 8 * t));
+  geos::TextLayout layout;
+  layout.CreateTextOutput("");
+  layout.SetLayout(4, 3, 74, geos::kBlock);
+  for (int t = 1; t <= 8; ++t) layout.AddTabStop(static_cast<uint16_t>(4 + 8 * t));
   for (auto _ : state) {
     for (char c : text) {
       if (c == '\t') {
-        geos::AdvanceToTab();
+        layout.AdvanceToTab();
       } else {
-        geos::AppendText(geos::GeosCharToText(static_cast<uint8_t>(c)));
+        layout.AppendText(geos::GeosCharToText(static_cast<uint8_t>(c)));
       }
     }
-    geos::EndParagraph();
-    geos::IndentParagraph();
+    layout.EndParagraph();
+    layout.IndentParagraph();
   }
   geos::FlushOutput();
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(chars));
@@ -71,18 +71,18 @@ void RunDocument(benchmark::State& state, int pages, std::size_t paragraphChars)
                                .Write(std::string(dir) + "/doc.cvt");
   Discard();
   geos::StartFrame();
-  geos::StartReader();
   int64_t chars = static_cast<int64_t>(pages) * paragraphs * static_cast<int64_t>(paragraphChars);
   for (auto _ : state) {
     geos::StartLanguage();
-    geos::StartProsout();
     geos::PlainTextWriter writer("", true);
     int code = geos::RunTool([&] {
-      geos::OpenConverted(path);
-      geos::StartDocument(writer);
-      for (int n = 0; n <= geos::LastChain(); ++n) geos::ConvertChain(static_cast<uint8_t>(n));
-      geos::EndDocument();
-      geos::CloseConverted();
+      geos::ConvertedFile file = geos::OpenConverted(path);
+      geos::DocumentDecoder document(file);
+      document.StartDocument(writer);
+      for (int n = 0; n <= document.LastChain(); ++n)
+        document.ConvertChain(static_cast<uint8_t>(n));
+      document.EndDocument();
+      file.Close();
     });
     if (code != 0) state.SkipWithError("conversion failed");
   }
@@ -120,21 +120,20 @@ void BM_ConvertSourceToNewFile(benchmark::State& state) {
   const std::string output = std::string(dir) + "/" + kNames[state.range(0)];
   Discard();
   geos::StartFrame();
-  geos::StartReader();
   for (auto _ : state) {
     state.PauseTiming();
     std::remove(output.c_str());
     state.ResumeTiming();
     geos::StartLanguage();
-    geos::StartProsout();
     std::unique_ptr<geos::DocumentWriter> writer =
         geos::MakeWriter(geos::FormOfName(output), output, false);
     int code = geos::RunTool([&] {
-      geos::OpenConverted(path);
-      geos::StartDocument(*writer);
-      geos::ConvertDocument();
-      geos::EndDocument();
-      geos::CloseConverted();
+      geos::ConvertedFile file = geos::OpenConverted(path);
+      geos::DocumentDecoder document(file);
+      document.StartDocument(*writer);
+      document.ConvertDocument();
+      document.EndDocument();
+      file.Close();
     });
     if (code != 0) state.SkipWithError("conversion failed");
   }

@@ -32,17 +32,17 @@ struct Workspace {
   Workspace() {
     StartFrame();
     StartLanguage();
-    StartReader();
     test::CvtBuilder b;
     b.Class("Photo Scrap V1.0").Name("BENCH");
     b.Chain(0, test::BitmapBuilder(40, 200).Encode(test::ScrapStream(40, 200)).Build());
     b.Chain(1, test::PaintBuilder().Encode(test::PaintStripBytes(3)).Build());
     b.Write(dir / "B.CVT");
-    OpenConverted(dir / "B.CVT");
+    file.emplace(OpenConverted(dir / "B.CVT"));
     SetScreenDisplay(std::make_unique<ScriptedDisplay>(std::vector<int>{}, &log));
     screen.Begin("BENCH", PictureLayout::kSingle);
   }
   test::TempDir dir;
+  std::optional<ConvertedFile> file;
   ScriptLog log;
   GraphicsScreen screen;
 };
@@ -55,7 +55,7 @@ Workspace& Space() {
 void BM_ShowScrap320x200(benchmark::State& state) {
   Workspace& space = Space();
   ScrapDecoder picture;
-  LoadPicture(picture, 0);
+  LoadPicture(*space.file, picture, 0);
   picture.Decode();
   for (auto _ : state) {
     space.screen.ShowPicture(picture);
@@ -68,7 +68,7 @@ BENCHMARK(BM_ShowScrap320x200);
 void BM_DrawStrip(benchmark::State& state) {
   Workspace& space = Space();
   PaintDecoder strip;
-  LoadPicture(strip, 1);
+  LoadPicture(*space.file, strip, 1);
   strip.Decode();
   // The strip's two card rows as one image of 16 lines.
   PlaneImage image, row;

@@ -36,22 +36,22 @@ std::vector<uint8_t> AlbumNamesChainOf(const std::vector<std::string>& names) {
   return chain;
 }
 
-AlbumNames ReadAlbumNames() {
+AlbumNames ReadAlbumNames(ConvertedFile& file) {
   AlbumNames result;
   int last = cvt::kChains - 1;
-  while (last >= 0 && ChainSize(last) < 0) --last;
+  while (last >= 0 && file.ChainSize(last) < 0) --last;
   if (last < 0) return result;
   // Only a chain of the length of some count can be one; anything else is
   // not loaded at all.
-  const int32_t size = ChainSize(last);
+  const int32_t size = file.ChainSize(last);
   const int32_t longest = 256 * albumnames::kEntrySize + 1;
   if (size < albumnames::kEntrySize + 1 || size > longest ||
       (size - 1) % albumnames::kEntrySize != 0) {
     return result;
   }
-  LoadChain(last);
+  file.LoadChain(last);
   std::optional<std::vector<std::string>> names =
-      ParseAlbumNames(ChainBuffer().first(static_cast<std::size_t>(size)));
+      ParseAlbumNames(file.ChainBuffer().first(static_cast<std::size_t>(size)));
   if (!names) return result;
   result.chain = last;
   result.names = std::move(*names);

@@ -2,7 +2,7 @@
 // album's last chain holds a count n and then n + 1 entries of 17 bytes,
 // each a name of up to 16 bytes ended by its first zero byte (the bytes
 // after that zero are leftovers). A last chain of any other length is a
-// picture or scrap like the others. Reads the open file through the reader.
+// picture or scrap like the others. Reads a converted file through the reader.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +12,8 @@
 #include <vector>
 
 namespace geos {
+
+class ConvertedFile;
 
 namespace albumnames {
 inline constexpr int kEntrySize = 17;
@@ -35,8 +37,8 @@ std::optional<std::vector<std::string>> ParseAlbumNames(std::span<const uint8_t>
 // ended by zero bytes to its 17.
 std::vector<uint8_t> AlbumNamesChainOf(const std::vector<std::string>& names);
 
-// The names chain of the open converted file: its last chain of 0 to 126
-// when that has the length of a names chain (the chain is then loaded).
-AlbumNames ReadAlbumNames();
+// The names chain of the converted file: its last chain of 0 to 126 when
+// that has the length of a names chain (the chain is then loaded).
+AlbumNames ReadAlbumNames(ConvertedFile& file);
 
 }  // namespace geos

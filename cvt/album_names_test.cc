@@ -20,8 +20,8 @@ class AlbumNamesTest : public test::ConvertedFileTest {
     Bytes bytes = b.Build();
     AlbumNames names;
     EXPECT_EQ(InFrame([&] {
-                OpenConvertedBytes("a.cvt", bytes);
-                names = ReadAlbumNames();
+                ConvertedFile file("a.cvt", bytes);
+                names = ReadAlbumNames(file);
               }),
               0)
         << out;

@@ -16,131 +16,105 @@
 namespace geos {
 namespace {
 
-struct ChainEntry {
-  int32_t offset = -1;
-  int32_t size = -1;
-};
-
-// The chain buffer: zero pages from the system, taken at the first chain
-// loaded (or the first look at the buffer), so that a run touches only the
-// pages its chains fill, and a tool that loads none takes none. A start
-// gives them back, and the next run begins with zero pages again.
-class ChainBytes {
- public:
-  void Start() { bytes_.reset(); }
-  bool Taken() const { return bytes_ != nullptr; }
-  uint8_t* Reserve() {
-    if (!bytes_) bytes_ = AllocateZeroedPages(kChainBufferSize);
-    return bytes_.get();
-  }
-  std::span<uint8_t> Whole() { return {Reserve(), std::size_t{kChainBufferSize}}; }
-  uint8_t& operator[](std::size_t i) { return bytes_[i]; }
-
- private:
-  SystemPages bytes_;
-};
-
-struct Reader {
-  std::unique_ptr<HostFile> file;
-  // The host file the bytes were read from, kept open with them: an input
-  // is never replaced by an output.
-  std::unique_ptr<HostFile> origin;
-  std::string name;
-  DirEntry dirEntry{};
-  InfoBlock infoBlock{};
-  std::array<ChainEntry, cvt::kChains> chains{};
-  ChainBytes buffer;       // kChainBufferSize bytes from the first chain loaded on
-  int64_t extraBytes = 0;  // after the last chain's last block
-  int32_t chainSize = -1;
-  int32_t chainEnd = -1;
-  uint32_t cursor = 0;
-};
-
-Reader reader;
-
-void ForgetChain() {
-  reader.chainSize = -1;
-  reader.chainEnd = -1;
-  reader.cursor = 0;
-}
-
-// Reads a whole block; false when the file ends before it is complete.
-bool ReadBlock(std::span<uint8_t> block) { return reader.file->Read(block) == block.size(); }
-
 constexpr const char* kCorrupted = "corrupted converted file [size]";
-
-// False when the index is damaged or the file too short for its chains.
-bool BuildVlirTable(const VlirIndex& index, int64_t fileSize) {
-  VlirChainTable table = ChainTableOf(index, fileSize);
-  reader.extraBytes = table.extraBytes;
-  for (int k = 0; k < cvt::kChains; ++k)
-    reader.chains[k] = {table.chains[k].offset, table.chains[k].size};
-  return !table.damaged && !table.blockWithoutData && fileSize >= table.requiredSize;
-}
-
-// What the chain table cannot be built from (an incomplete VLIR index, a
-// damaged one, chains cut off) after the first two blocks were sound: the
-// tool's end, or, for a tool that reads only those blocks, a fault it
-// reports itself with no chain present.
-enum class AfterInfo { kFatal, kTolerate };
-std::string layoutFault;
-
-void LayoutFault(AfterInfo after) {
-  if (after == AfterInfo::kFatal) Fatal(kCorrupted);
-  layoutFault = kCorrupted;
-  reader.chains.fill({});
-}
-
-// Checks the signature and builds the chain table of the file just opened.
-void ReadLayout(AfterInfo after = AfterInfo::kFatal) {
-  layoutFault.clear();
-  std::array<uint8_t, kCvtBlock> block0{};
-  if (!ReadBlock(block0)) Fatal("not a converted file [size]");
-  if (!HasCvtSignature(block0)) Fatal(kNoSignatureMessage);
-  std::copy_n(block0.begin(), reader.dirEntry.size(), reader.dirEntry.begin());
-  if (!ReadBlock(reader.infoBlock)) Fatal(kCorrupted);
-
-  reader.chains.fill({});
-  reader.extraBytes = 0;
-  int64_t fileSize = reader.file->Size();
-  if (reader.dirEntry[dir::kStructure] == 0) {
-    int64_t size = fileSize - cvt::kSeqDataOffset;
-    // Sizes are 32-bit in the chain table; LoadChain refuses what the buffer cannot hold.
-    reader.chains[0] = {cvt::kSeqDataOffset,
-                        static_cast<int32_t>(std::min<int64_t>(size, INT32_MAX))};
-  } else {
-    VlirIndex index{};
-    if (!ReadBlock(index) || !BuildVlirTable(index, fileSize)) LayoutFault(after);
-  }
-  ForgetChain();
-}
 
 }  // namespace
 
-void StartReader() {
-  reader.file.reset();
-  reader.origin.reset();
-  reader.name.clear();
-  reader.chains.fill({});
-  reader.buffer.Start();
+ConvertedFile::ConvertedFile(const std::string& name, std::vector<uint8_t> bytes,
+                             std::unique_ptr<HostFile> origin) {
+  Take(name, std::move(bytes), std::move(origin), AfterInfo::kFatal);
+}
+
+ConvertedFile::ConvertedFile(ConvertedFile&&) noexcept = default;
+ConvertedFile& ConvertedFile::operator=(ConvertedFile&&) noexcept = default;
+ConvertedFile::~ConvertedFile() = default;
+
+ConvertedFile ConvertedFile::OpenHeader(const std::string& name, std::vector<uint8_t> bytes,
+                                        std::unique_ptr<HostFile> origin) {
+  ConvertedFile file;
+  file.Take(name, std::move(bytes), std::move(origin), AfterInfo::kTolerate);
+  return file;
+}
+
+void ConvertedFile::Take(const std::string& name, std::vector<uint8_t> bytes,
+                         std::unique_ptr<HostFile> origin, AfterInfo after) {
+  origin_ = std::move(origin);
+  file_ = HostFile::InMemory(name, std::move(bytes), true);
+  name_ = name;
+  ReadLayout(after);
+}
+
+void ConvertedFile::ForgetChain() {
+  chainSize_ = -1;
+  chainEnd_ = -1;
+  cursor_ = 0;
+}
+
+// Below this size the chain buffer comes from the heap: system pages cost a
+// mapping and a fault per page for every file opened.
+constexpr std::size_t kSmallChainBuffer = 64 * 1024;
+
+uint8_t* ConvertedFile::ReserveBuffer() {
+  if (buffer_.data != nullptr) return buffer_.data;
+  std::size_t size = 1;
+  for (const ChainEntry& chain : chains_) {
+    if (chain.size <= kChainBufferSize)
+      size = std::max(size, static_cast<std::size_t>(std::max(chain.size, 0)));
+  }
+  if (size < kSmallChainBuffer) {
+    buffer_.heap = std::make_unique<uint8_t[]>(size);
+    buffer_.data = buffer_.heap.get();
+  } else {
+    buffer_.pages = AllocateZeroedPages(size);
+    buffer_.data = buffer_.pages.get();
+  }
+  buffer_.size = size;
+  return buffer_.data;
+}
+
+// Reads a whole block; false when the file ends before it is complete.
+bool ConvertedFile::ReadBlock(std::span<uint8_t> block) {
+  return file_->Read(block) == block.size();
+}
+
+// False when the index is damaged or the file too short for its chains.
+bool ConvertedFile::BuildVlirTable(const VlirIndex& index, int64_t fileSize) {
+  VlirChainTable table = ChainTableOf(index, fileSize);
+  extraBytes_ = table.extraBytes;
+  for (int k = 0; k < cvt::kChains; ++k)
+    chains_[k] = {table.chains[k].offset, table.chains[k].size};
+  return !table.damaged && !table.blockWithoutData && fileSize >= table.requiredSize;
+}
+
+// Checks the signature and builds the chain table of the file just opened.
+// What the chain table cannot be built from (an incomplete VLIR index, a
+// damaged one, chains cut off) after the first two blocks were sound ends
+// the tool, or, for a tool that reads only those blocks, is a fault it
+// reports itself, with no chain present.
+void ConvertedFile::ReadLayout(AfterInfo after) {
+  layoutFault_.clear();
+  std::array<uint8_t, kCvtBlock> block0{};
+  if (!ReadBlock(block0)) Fatal("not a converted file [size]");
+  if (!HasCvtSignature(block0)) Fatal(kNoSignatureMessage);
+  std::copy_n(block0.begin(), dirEntry_.size(), dirEntry_.begin());
+  if (!ReadBlock(infoBlock_)) Fatal(kCorrupted);
+
+  chains_.fill({});
+  extraBytes_ = 0;
+  int64_t fileSize = file_->Size();
+  if (dirEntry_[dir::kStructure] == 0) {
+    int64_t size = fileSize - cvt::kSeqDataOffset;
+    // Sizes are 32-bit in the chain table; LoadChain refuses what the buffer cannot hold.
+    chains_[0] = {cvt::kSeqDataOffset, static_cast<int32_t>(std::min<int64_t>(size, INT32_MAX))};
+  } else {
+    VlirIndex index{};
+    if (!ReadBlock(index) || !BuildVlirTable(index, fileSize)) {
+      if (after == AfterInfo::kFatal) Fatal(kCorrupted);
+      layoutFault_ = kCorrupted;
+      chains_.fill({});
+    }
+  }
   ForgetChain();
-}
-
-void OpenConvertedBytes(const std::string& name, std::vector<uint8_t> bytes,
-                        std::unique_ptr<HostFile> origin) {
-  reader.origin = std::move(origin);
-  reader.file = HostFile::InMemory(name, std::move(bytes), true);
-  reader.name = name;
-  ReadLayout();
-}
-
-std::string OpenConvertedHeaderBytes(const std::string& name, std::vector<uint8_t> bytes,
-                                     std::unique_ptr<HostFile> origin) {
-  reader.origin = std::move(origin);
-  reader.file = HostFile::InMemory(name, std::move(bytes), true);
-  reader.name = name;
-  ReadLayout(AfterInfo::kTolerate);
-  return layoutFault;
 }
 
 namespace {
@@ -171,105 +145,86 @@ std::unique_ptr<OutputFile> CreateConverterOutput(const std::string& name, Outpu
   return OutputFile::Create(name, mode);
 }
 
-void CloseConverted() {
+void ConvertedFile::Close() {
   ForgetChain();
-  if (reader.file) {
-    auto file = std::move(reader.file);
+  if (file_) {
+    auto file = std::move(file_);
     file->Close();
   }
-  if (reader.origin) {
-    auto origin = std::move(reader.origin);
+  if (origin_) {
+    auto origin = std::move(origin_);
     origin->Close();
   }
 }
 
-bool ConvertedOpen() { return reader.file != nullptr; }
-const std::string& ConvertedFileName() { return reader.name; }
-
-int32_t ChainSize(int chain) {
+int32_t ConvertedFile::ChainSize(int chain) const {
   if (chain < 0 || chain >= cvt::kChains) return -1;
-  return reader.chains[chain].size;
+  return chains_[chain].size;
 }
 
-void LoadChain(int chain) {
-  reader.cursor = 0;
+void ConvertedFile::LoadChain(int chain) {
+  cursor_ = 0;
   int32_t size = ChainSize(chain);
   if (size < 0) {
     ForgetChain();
     return;
   }
-  if (!reader.file) RaiseInternal(kFileNotOpen, kUnitFiles, 0);
+  if (!file_) RaiseInternal(kFileNotOpen, kUnitFiles, 0);
   // The buffer is never grown: a chain it cannot hold is refused as unreadable.
   if (size > kChainBufferSize) Fatal("read");
-  std::span<uint8_t> into(reader.buffer.Reserve(), static_cast<std::size_t>(size));
+  std::span<uint8_t> into(ReserveBuffer(), static_cast<std::size_t>(size));
   // One positioned read per chain: a document reads every page in turn.
-  const std::optional<std::size_t> got = reader.file->ReadAt(reader.chains[chain].offset, into);
+  const std::optional<std::size_t> got = file_->ReadAt(chains_[chain].offset, into);
   if (!got) Fatal("seek");
   if (*got != into.size()) Fatal("read");
-  reader.chainSize = reader.chainEnd = size;
-  reader.cursor = 0;
+  chainSize_ = chainEnd_ = size;
+  cursor_ = 0;
 }
 
-std::vector<uint8_t> CopyChain(int chain) {
+std::vector<uint8_t> ConvertedFile::CopyChain(int chain) {
   const int32_t size = ChainSize(chain);
   if (size < 0) return {};
-  if (!reader.file) RaiseInternal(kFileNotOpen, kUnitFiles, 0);
+  if (!file_) RaiseInternal(kFileNotOpen, kUnitFiles, 0);
   if (size > kChainBufferSize) Fatal("read");
   std::vector<uint8_t> bytes(static_cast<std::size_t>(size));
-  const std::optional<std::size_t> got = reader.file->ReadAt(reader.chains[chain].offset, bytes);
+  const std::optional<std::size_t> got = file_->ReadAt(chains_[chain].offset, bytes);
   if (!got) Fatal("seek");
   if (*got != bytes.size()) Fatal("read");
   return bytes;
 }
 
-std::span<uint8_t> ChainBuffer() { return reader.buffer.Whole(); }
-bool ChainBufferTaken() { return reader.buffer.Taken(); }
-int32_t LoadedChainSize() { return reader.chainSize; }
-int32_t ChainEnd() { return reader.chainEnd; }
-uint32_t ChainCursor() { return reader.cursor; }
-void SetChainCursor(uint32_t offset) { reader.cursor = offset; }
-
-std::size_t ReadChainBytes(std::span<uint8_t> destination) {
-  int64_t remaining = int64_t{reader.chainEnd} - reader.cursor;
-  if (remaining <= 0) return 0;
-  std::size_t got = std::min<std::size_t>(destination.size(), static_cast<std::size_t>(remaining));
-  std::copy_n(&reader.buffer[reader.cursor], got, destination.begin());
-  reader.cursor += static_cast<uint32_t>(got);
-  return got;
+std::span<uint8_t> ConvertedFile::ChainBuffer() {
+  uint8_t* bytes = ReserveBuffer();
+  return {bytes, buffer_.size};
 }
 
-std::optional<uint8_t> ReadChainByte() {
-  if (AtChainEnd()) return std::nullopt;
-  return reader.buffer[reader.cursor++];
+std::size_t ConvertedFile::ReadChainBytes(std::span<uint8_t> destination) {
+  std::span<const uint8_t> got = TakeChainBytes(destination.size());
+  std::copy(got.begin(), got.end(), destination.begin());
+  return got.size();
 }
 
-bool AtChainEnd() { return int64_t{reader.cursor} >= int64_t{reader.chainEnd}; }
-
-void SetChainLimit(int32_t limit) {
+void ConvertedFile::SetChainLimit(int32_t limit) {
   if (limit < 0) limit = 0;
-  if (limit > reader.chainSize) limit = reader.chainSize;
-  reader.chainEnd = limit;
+  if (limit > chainSize_) limit = chainSize_;
+  chainEnd_ = limit;
 }
 
-ClassName ReadClassName() { return SplitClassName(InfoBlockClass(reader.infoBlock)); }
+ClassName ConvertedFile::ReadClassName() const {
+  return SplitClassName(InfoBlockClass(infoBlock_));
+}
 
-std::string ReadGeosFileName() {
-  std::string name =
-      BytesToString(std::span(reader.dirEntry).subspan(dir::kName, dir::kNameLength));
+std::string ConvertedFile::ReadGeosFileName() const {
+  std::string name = BytesToString(std::span(dirEntry_).subspan(dir::kName, dir::kNameLength));
   return GeosStringToText(CutAtChar(name, static_cast<char>(dir::kNameFill)));
 }
 
-InfoBlock GetInfoBlock() { return reader.infoBlock; }
-DirEntry GetDirEntry() { return reader.dirEntry; }
-
-int64_t BytesAfterLastChain() { return reader.extraBytes; }
-
-VlirIndex ReadVlirIndex() {
+VlirIndex ConvertedFile::ReadVlirIndex() {
   VlirIndex index{};
-  if (reader.dirEntry[dir::kStructure] == 0) return index;
-  if (!reader.file) RaiseInternal(kFileNotOpen, kUnitFiles, 0);
-  if (!reader.file->Seek(cvt::kVlirOffset)) RaiseInternal(kReadFault, kUnitFiles, 0);
-  if (reader.file->Read(index) != index.size()) Fatal("read");
+  if (dirEntry_[dir::kStructure] == 0) return index;
+  if (!file_) RaiseInternal(kFileNotOpen, kUnitFiles, 0);
+  if (!file_->Seek(cvt::kVlirOffset)) RaiseInternal(kReadFault, kUnitFiles, 0);
+  if (file_->Read(index) != index.size()) Fatal("read");
   return index;
 }
 

@@ -22,36 +22,38 @@ class ReaderTest : public test::ConvertedFileTest {
   // Opens the bytes in the frame; returns the exit code (0 when it opened).
   int Open(const CvtBuilder& builder) {
     Bytes bytes = builder.Build();
-    return InFrame([&] { OpenConvertedBytes("f.cvt", bytes); });
+    file.reset();
+    return InFrame([&] { file.emplace("f.cvt", bytes); });
   }
   test::TempDir dir;
+  std::optional<ConvertedFile> file;
 };
 
 TEST_F(ReaderTest, VlirChainsLieWhereTheIndexSays) {
   Bytes c0 = Pattern(508, 1), c2 = Pattern(9, 2);
   ASSERT_EQ(Open(CvtBuilder().Chain(0, c0).Chain(2, c2)), 0) << out;
-  EXPECT_EQ(ChainSize(0), 508);
-  EXPECT_EQ(ChainSize(1), -1);
-  EXPECT_EQ(ChainSize(2), 9);
-  EXPECT_EQ(ChainSize(127), -1);
-  EXPECT_EQ(ChainSize(255), -1);
-  LoadChain(2);
-  EXPECT_EQ(Bytes(ChainBuffer().begin(), ChainBuffer().begin() + 9), c2);
-  LoadChain(0);
-  EXPECT_EQ(Bytes(ChainBuffer().begin(), ChainBuffer().begin() + 508), c0);
-  LoadChain(1);
-  EXPECT_EQ(LoadedChainSize(), -1);
-  EXPECT_TRUE(AtChainEnd());
+  EXPECT_EQ(file->ChainSize(0), 508);
+  EXPECT_EQ(file->ChainSize(1), -1);
+  EXPECT_EQ(file->ChainSize(2), 9);
+  EXPECT_EQ(file->ChainSize(127), -1);
+  EXPECT_EQ(file->ChainSize(255), -1);
+  file->LoadChain(2);
+  EXPECT_EQ(Bytes(file->ChainBuffer().begin(), file->ChainBuffer().begin() + 9), c2);
+  file->LoadChain(0);
+  EXPECT_EQ(Bytes(file->ChainBuffer().begin(), file->ChainBuffer().begin() + 508), c0);
+  file->LoadChain(1);
+  EXPECT_EQ(file->LoadedChainSize(), -1);
+  EXPECT_TRUE(file->AtChainEnd());
 }
 
 TEST_F(ReaderTest, SeqFileOfExactly508BytesHasEmptyChainZero) {
   ASSERT_EQ(Open(CvtBuilder().Seq()), 0) << out;
-  EXPECT_EQ(ChainSize(0), 0);
-  EXPECT_EQ(ChainSize(1), -1);
-  LoadChain(0);
-  EXPECT_TRUE(AtChainEnd());
-  EXPECT_FALSE(ReadChainByte().has_value());
-  VlirIndex index = ReadVlirIndex();
+  EXPECT_EQ(file->ChainSize(0), 0);
+  EXPECT_EQ(file->ChainSize(1), -1);
+  file->LoadChain(0);
+  EXPECT_TRUE(file->AtChainEnd());
+  EXPECT_FALSE(file->ReadChainByte().has_value());
+  VlirIndex index = file->ReadVlirIndex();
   EXPECT_EQ(index, VlirIndex{});
 }
 
@@ -82,12 +84,12 @@ TEST_F(ReaderTest, OpenMessages) {
 TEST_F(ReaderTest, SignaturesAndStructures) {
   EXPECT_EQ(Open(CvtBuilder().Signature(cvt::kSeqSignature)), 0);
   EXPECT_EQ(Open(CvtBuilder().Structure(2).Chain(1, Pattern(3))), 0);
-  EXPECT_EQ(ChainSize(1), 3) << "structure 2 is read as VLIR";
+  EXPECT_EQ(file->ChainSize(1), 3) << "structure 2 is read as VLIR";
 }
 
 TEST_F(ReaderTest, LastByteIndexZeroAndOne) {
   ASSERT_EQ(Open(CvtBuilder().RawChain(0, 1, 1, {})), 0) << out;
-  EXPECT_EQ(ChainSize(0), 0);
+  EXPECT_EQ(file->ChainSize(0), 0);
   // A last block of -1 bytes, in a chain of one block or more: damaged, not
   // a chain that is silently absent.
   for (uint8_t count : {1, 2, 65, 255}) {
@@ -99,31 +101,34 @@ TEST_F(ReaderTest, LastByteIndexZeroAndOne) {
 
 TEST_F(ReaderTest, LargeChainsLoadUpToTheBufferAndAreRefusedBeyond) {
   ASSERT_EQ(Open(CvtBuilder().Chain(0, Pattern(200 * 254, 5))), 0);
-  EXPECT_EQ(ChainSize(0), 50800);
-  LoadChain(0);
-  EXPECT_EQ(LoadedChainSize(), 50800);
-  EXPECT_EQ(ChainBuffer()[50799], Pattern(200 * 254, 5)[50799]);
+  EXPECT_EQ(file->ChainSize(0), 50800);
+  file->LoadChain(0);
+  EXPECT_EQ(file->LoadedChainSize(), 50800);
+  EXPECT_EQ(file->ChainBuffer()[50799], Pattern(200 * 254, 5)[50799]);
+  EXPECT_GE(file->ChainBuffer().size(), 50800u) << "the buffer holds every chain it can load";
 
   ASSERT_EQ(Open(CvtBuilder().Chain(0, Pattern(255 * 254, 6))), 0);
-  EXPECT_EQ(ChainSize(0), 64770);
-  LoadChain(0);
-  EXPECT_EQ(Bytes(ChainBuffer().begin(), ChainBuffer().begin() + 64770), Pattern(255 * 254, 6));
+  EXPECT_EQ(file->ChainSize(0), 64770);
+  file->LoadChain(0);
+  EXPECT_EQ(Bytes(file->ChainBuffer().begin(), file->ChainBuffer().begin() + 64770),
+            Pattern(255 * 254, 6));
 
   // The longest chain a disk holds, a 1581's 3,160 blocks, loads whole and
   // is read to its last byte; one byte more is refused.
   Bytes seq = Pattern(kChainBufferSize, 7);
   ASSERT_EQ(Open(CvtBuilder().Seq().Chain(0, seq)), 0);
-  LoadChain(0);
-  ASSERT_EQ(LoadedChainSize(), 802640);
-  SetChainCursor(802639);
-  EXPECT_EQ(ChainCursor(), 802639u);
-  EXPECT_EQ(ReadChainByte(), seq.back());
-  EXPECT_TRUE(AtChainEnd());
+  file->LoadChain(0);
+  ASSERT_EQ(file->LoadedChainSize(), 802640);
+  EXPECT_EQ(file->ChainBuffer().size(), 802640u);
+  file->SetChainCursor(802639);
+  EXPECT_EQ(file->ChainCursor(), 802639u);
+  EXPECT_EQ(file->ReadChainByte(), seq.back());
+  EXPECT_TRUE(file->AtChainEnd());
 
   seq.push_back(0);
   ASSERT_EQ(Open(CvtBuilder().Seq().Chain(0, seq)), 0);
   out.clear();
-  int code = RunTool([] { LoadChain(0); });
+  int code = RunTool([&] { file->LoadChain(0); });
   FlushOutput();
   EXPECT_EQ(code, kExitFatal);
   EXPECT_EQ(out, "FATAL: read\n");
@@ -149,31 +154,32 @@ TEST_F(ReaderTest, LastRecordRunsOnByWhole256Blocks) {
     CvtBuilder b;
     b.Chain(0, Pattern(600, 1)).Chain(1, record);
     ASSERT_EQ(Open(b), 0) << c.what << out;
-    EXPECT_EQ(ReadVlirIndex()[2], c.blocks % 256) << c.what;
-    EXPECT_EQ(ChainSize(0), 600) << c.what;
-    ASSERT_EQ(ChainSize(1), c.size) << c.what;
-    LoadChain(1);
-    EXPECT_EQ(Bytes(ChainBuffer().begin(), ChainBuffer().begin() + c.size), record) << c.what;
+    EXPECT_EQ(file->ReadVlirIndex()[2], c.blocks % 256) << c.what;
+    EXPECT_EQ(file->ChainSize(0), 600) << c.what;
+    ASSERT_EQ(file->ChainSize(1), c.size) << c.what;
+    file->LoadChain(1);
+    EXPECT_EQ(Bytes(file->ChainBuffer().begin(), file->ChainBuffer().begin() + c.size), record)
+        << c.what;
   }
   // A file that stops short of the next whole 256 blocks holds the record
   // of its stored count, and bytes after it are ignored as ever.
   CvtBuilder shortOne;
   shortOne.Chain(0, Pattern(395 * 254, 2)).TruncateTo(762 + 395 * 254 - 1);
   ASSERT_EQ(Open(shortOne), 0) << out;
-  EXPECT_EQ(ChainSize(0), 139 * 254);
+  EXPECT_EQ(file->ChainSize(0), 139 * 254);
   ASSERT_EQ(Open(CvtBuilder().Chain(4, Pattern(10)).Append(Bytes(1000, 9))), 0) << out;
-  EXPECT_EQ(ChainSize(4), 10);
+  EXPECT_EQ(file->ChainSize(4), 10);
 }
 
 TEST_F(ReaderTest, ChainBufferIsTakenOnlyWhenAChainIsLoaded) {
   ASSERT_EQ(Open(CvtBuilder().Chain(0, Pattern(10))), 0);
-  EXPECT_FALSE(ChainBufferTaken());
-  EXPECT_EQ(ChainSize(0), 10);
-  EXPECT_FALSE(ChainBufferTaken());
-  LoadChain(0);
-  EXPECT_TRUE(ChainBufferTaken());
-  StartReader();
-  EXPECT_FALSE(ChainBufferTaken()) << "a start gives the pages back";
+  EXPECT_FALSE(file->ChainBufferTaken());
+  EXPECT_EQ(file->ChainSize(0), 10);
+  EXPECT_FALSE(file->ChainBufferTaken());
+  file->LoadChain(0);
+  EXPECT_TRUE(file->ChainBufferTaken());
+  ASSERT_EQ(Open(CvtBuilder().Chain(0, Pattern(10))), 0);
+  EXPECT_FALSE(file->ChainBufferTaken()) << "each file has a buffer of its own";
 }
 
 // A picture inside a page is read while the page is being walked: the page's
@@ -184,21 +190,21 @@ TEST_F(ReaderTest, CopyChainLeavesTheLoadedChainAlone) {
   b.Chain(0, page).Chain(3, picture);
   {
     ASSERT_EQ(Open(b), 0) << out;
-    LoadChain(0);
-    SetChainCursor(17);
-    SetChainLimit(500);
-    EXPECT_EQ(CopyChain(3), picture);
-    EXPECT_TRUE(CopyChain(1).empty());
-    EXPECT_TRUE(CopyChain(200).empty());
-    EXPECT_EQ(LoadedChainSize(), 600);
-    EXPECT_EQ(ChainCursor(), 17);
-    EXPECT_EQ(ChainEnd(), 500);
-    EXPECT_EQ(ReadChainByte(), page[17]);
-    EXPECT_EQ(Bytes(ChainBuffer().begin(), ChainBuffer().begin() + 600), page);
-    CloseConverted();
+    file->LoadChain(0);
+    file->SetChainCursor(17);
+    file->SetChainLimit(500);
+    EXPECT_EQ(file->CopyChain(3), picture);
+    EXPECT_TRUE(file->CopyChain(1).empty());
+    EXPECT_TRUE(file->CopyChain(200).empty());
+    EXPECT_EQ(file->LoadedChainSize(), 600);
+    EXPECT_EQ(file->ChainCursor(), 17);
+    EXPECT_EQ(file->ChainEnd(), 500);
+    EXPECT_EQ(file->ReadChainByte(), page[17]);
+    EXPECT_EQ(Bytes(file->ChainBuffer().begin(), file->ChainBuffer().begin() + 600), page);
+    file->Close();
   }
   ASSERT_EQ(Open(CvtBuilder().Seq().Chain(0, Pattern(kChainBufferSize + 1))), 0);
-  const int code = RunTool([] { CopyChain(0); });
+  const int code = RunTool([&] { file->CopyChain(0); });
   FlushOutput();
   EXPECT_EQ(code, kExitFatal);
   EXPECT_EQ(out, "FATAL: read\n");
@@ -207,25 +213,94 @@ TEST_F(ReaderTest, CopyChainLeavesTheLoadedChainAlone) {
 TEST_F(ReaderTest, ReadingBytesAndLimits) {
   Bytes data = Pattern(100, 3);
   ASSERT_EQ(Open(CvtBuilder().Chain(0, data)), 0);
-  LoadChain(0);
-  SetChainLimit(5);
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(ReadChainByte(), data[i]);
-  EXPECT_FALSE(ReadChainByte().has_value());
-  SetChainLimit(-3);
-  EXPECT_EQ(ChainEnd(), 0);
-  SetChainLimit(500);
-  EXPECT_EQ(ChainEnd(), 100);
-  SetChainCursor(90);
+  file->LoadChain(0);
+  file->SetChainLimit(5);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(file->ReadChainByte(), data[i]);
+  EXPECT_FALSE(file->ReadChainByte().has_value());
+  file->SetChainLimit(-3);
+  EXPECT_EQ(file->ChainEnd(), 0);
+  file->SetChainLimit(500);
+  EXPECT_EQ(file->ChainEnd(), 100);
+  file->SetChainCursor(90);
   Bytes got(1000);
-  EXPECT_EQ(ReadChainBytes(got), 10u);
-  EXPECT_TRUE(AtChainEnd());
-  EXPECT_EQ(ReadChainBytes(got), 0u);
-  SetChainCursor(2000);
-  EXPECT_EQ(ReadChainBytes(got), 0u);
-  EXPECT_FALSE(ReadChainByte().has_value());
-  LoadChain(5);  // absent
-  SetChainLimit(10);
-  EXPECT_EQ(ChainEnd(), -1);
+  EXPECT_EQ(file->ReadChainBytes(got), 10u);
+  EXPECT_TRUE(file->AtChainEnd());
+  EXPECT_EQ(file->ReadChainBytes(got), 0u);
+  file->SetChainCursor(2000);
+  EXPECT_EQ(file->ReadChainBytes(got), 0u);
+  EXPECT_FALSE(file->ReadChainByte().has_value());
+  file->LoadChain(5);  // absent
+  file->SetChainLimit(10);
+  EXPECT_EQ(file->ChainEnd(), -1);
+}
+
+// Two files open at once: each has its own chain buffer, cursor and limit.
+TEST_F(ReaderTest, TwoFilesKeepTheirOwnChainAndCursor) {
+  const Bytes a = Pattern(40, 1), b = Pattern(30, 2);
+  ConvertedFile first("A.CVT", CvtBuilder().Chain(0, a).Build());
+  ConvertedFile second("B.CVT", CvtBuilder().Seq().Chain(0, b).Build());
+  first.LoadChain(0);
+  first.SetChainCursor(5);
+  first.SetChainLimit(20);
+  second.LoadChain(0);
+  EXPECT_EQ(second.ReadChainByte(), b[0]);
+  EXPECT_EQ(first.ReadChainByte(), a[5]);
+  EXPECT_EQ(first.ChainCursor(), 6u);
+  EXPECT_EQ(second.ChainCursor(), 1u);
+  EXPECT_EQ(first.ChainEnd(), 20);
+  EXPECT_EQ(second.ChainEnd(), 30);
+  ConvertedFile moved = std::move(first);
+  EXPECT_EQ(moved.ReadChainByte(), a[6]);
+  EXPECT_EQ(moved.Name(), "A.CVT");
+  EXPECT_FALSE(first.IsOpen()) << "a moved-from file holds nothing";
+  EXPECT_FALSE(first.ChainBufferTaken());
+}
+
+// Bytes after the last chain's last block belong to no chain; each file
+// counts its own. A sequential file's chain runs to the end of the file.
+TEST_F(ReaderTest, BytesAfterTheLastChainAreCountedPerFile) {
+  Bytes shrunk = CvtBuilder().Chain(0, Pattern(3 * 254)).Chain(1, Pattern(254, 2)).Build();
+  shrunk[508] = 1;  // chain 0's block count: 3 blocks said to be 1
+  struct Case {
+    const char* what;
+    Bytes bytes;
+    int64_t extra;
+  };
+  const Case cases[] = {
+      {"sound", CvtBuilder().Chain(0, Pattern(300)).Build(), 0},
+      {"appended", CvtBuilder().Chain(0, Pattern(508)).Append(Bytes(7, 0xEE)).Build(), 7},
+      {"count made smaller", shrunk, 508},
+      {"sequential", CvtBuilder().Seq().Chain(0, Pattern(300)).Append(Bytes(7, 1)).Build(), 0},
+  };
+  for (const Case& c : cases) {
+    ConvertedFile f("F.CVT", c.bytes);
+    EXPECT_EQ(f.BytesAfterLastChain(), c.extra) << c.what;
+  }
+  ConvertedFile first("A.CVT", cases[1].bytes);
+  ConvertedFile second("B.CVT", cases[0].bytes);
+  EXPECT_EQ(first.BytesAfterLastChain(), 7) << "a second file leaves the first's count";
+  EXPECT_EQ(second.BytesAfterLastChain(), 0);
+}
+
+// Bytes read in place: the rest of the chain up to its limit, and a piece
+// taken from it that moves the cursor.
+TEST_F(ReaderTest, UnreadAndTakenBytesStayWithinTheLimit) {
+  const Bytes data = Pattern(50, 4);
+  ConvertedFile f("F.CVT", CvtBuilder().Chain(0, data).Build());
+  EXPECT_TRUE(f.UnreadChain().empty()) << "no chain loaded";
+  f.LoadChain(0);
+  f.SetChainLimit(30);
+  f.SetChainCursor(10);
+  EXPECT_EQ(Bytes(f.UnreadChain().begin(), f.UnreadChain().end()),
+            Bytes(data.begin() + 10, data.begin() + 30));
+  std::span<const uint8_t> piece = f.TakeChainBytes(5);
+  EXPECT_EQ(Bytes(piece.begin(), piece.end()), Bytes(data.begin() + 10, data.begin() + 15));
+  EXPECT_EQ(f.ChainCursor(), 15u);
+  EXPECT_EQ(f.TakeChainBytes(100).size(), 15u);
+  EXPECT_TRUE(f.AtChainEnd());
+  EXPECT_TRUE(f.TakeChainBytes(1).empty());
+  f.SetChainCursor(45);
+  EXPECT_TRUE(f.UnreadChain().empty()) << "the cursor past the limit";
 }
 
 TEST_F(ReaderTest, ClassNamesAndVersions) {
@@ -245,7 +320,7 @@ TEST_F(ReaderTest, ClassNamesAndVersions) {
   };
   for (const Case& c : cases) {
     ASSERT_EQ(Open(CvtBuilder().Class(c.cls)), 0);
-    ClassName cn = ReadClassName();
+    ClassName cn = file->ReadClassName();
     EXPECT_EQ(cn.name, c.name) << c.cls;
     EXPECT_EQ(cn.version, c.version) << c.cls;
   }
@@ -255,11 +330,11 @@ TEST_F(ReaderTest, RecordsAsStored) {
   CvtBuilder b;
   b.Chain(4, Pattern(10));
   ASSERT_EQ(Open(b), 0);
-  VlirIndex index = ReadVlirIndex();
+  VlirIndex index = file->ReadVlirIndex();
   EXPECT_EQ(index[8], 1);
   EXPECT_EQ(index[9], 11);
-  EXPECT_EQ(GetDirEntry(), b.dirEntry);
-  EXPECT_EQ(GetInfoBlock(), b.infoBlock);
+  EXPECT_EQ(file->GetDirEntry(), b.dirEntry);
+  EXPECT_EQ(file->GetInfoBlock(), b.infoBlock);
 }
 
 // A converter's output never replaces a converted file; any other file of

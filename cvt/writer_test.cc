@@ -52,8 +52,10 @@ VlirIndex DiskIndex(const Chains& chains, const std::vector<int>& emptyRecords) 
 class WriterTest : public test::ConvertedFileTest {
  protected:
   int Open(std::span<const uint8_t> bytes) {
-    return InFrame([&] { OpenConvertedBytes("w.cvt", Bytes(bytes.begin(), bytes.end())); });
+    file.reset();
+    return InFrame([&] { file.emplace("w.cvt", Bytes(bytes.begin(), bytes.end())); });
   }
+  std::optional<ConvertedFile> file;
 };
 
 TEST_F(WriterTest, RoundTripThroughTheReader) {
@@ -103,26 +105,29 @@ TEST_F(WriterTest, RoundTripThroughTheReader) {
     EXPECT_EQ(Bytes(writer.Bytes().begin(), writer.Bytes().end()), source.Build()) << c.what;
     EXPECT_EQ(writer.Bytes().size(), c.size) << c.what;
     ASSERT_EQ(Open(writer.Bytes()), 0) << c.what << ": " << out;
-    EXPECT_EQ(GetDirEntry(), source.dirEntry) << c.what;
-    EXPECT_EQ(GetInfoBlock(), source.infoBlock) << c.what;
-    EXPECT_EQ(ReadGeosFileName(), "ROUND TRIP") << c.what;
+    EXPECT_EQ(file->GetDirEntry(), source.dirEntry) << c.what;
+    EXPECT_EQ(file->GetInfoBlock(), source.infoBlock) << c.what;
+    EXPECT_EQ(file->ReadGeosFileName(), "ROUND TRIP") << c.what;
     for (int k = 0; k < cvt::kChains; ++k) {
       auto it = c.chains.find(k);
       if (it == c.chains.end()) {
-        EXPECT_EQ(ChainSize(k), -1) << c.what << ", chain " << k;
+        EXPECT_EQ(file->ChainSize(k), -1) << c.what << ", chain " << k;
         continue;
       }
-      ASSERT_EQ(ChainSize(k), static_cast<int32_t>(it->second.size())) << c.what << ", chain " << k;
-      LoadChain(k);
-      EXPECT_EQ(Bytes(ChainBuffer().begin(), ChainBuffer().begin() + ChainSize(k)), it->second)
+      ASSERT_EQ(file->ChainSize(k), static_cast<int32_t>(it->second.size()))
+          << c.what << ", chain " << k;
+      file->LoadChain(k);
+      EXPECT_EQ(
+          Bytes(file->ChainBuffer().begin(), file->ChainBuffer().begin() + file->ChainSize(k)),
+          it->second)
           << c.what << ", chain " << k;
     }
-    VlirIndex index = ReadVlirIndex();
+    VlirIndex index = file->ReadVlirIndex();
     for (int k : c.emptyRecords) {
       EXPECT_EQ(index[2 * k], 0) << c.what;
       EXPECT_EQ(index[2 * k + 1], 0xFF) << c.what << ": the pair of an empty record stays";
     }
-    CloseConverted();
+    file->Close();
   }
 }
 
@@ -156,9 +161,9 @@ TEST_F(WriterTest, StructureByteOtherThanZeroIsAVlirFile) {
   AddChain(writer, 1, Pattern(3), false);
   writer.Finish(CvtSignature::kPrg);
   ASSERT_EQ(Open(writer.Bytes()), 0) << out;
-  EXPECT_EQ(ChainSize(1), 3);
-  EXPECT_EQ(ReadVlirIndex()[2], 1);
-  EXPECT_EQ(ReadVlirIndex()[3], 4);
+  EXPECT_EQ(file->ChainSize(1), 3);
+  EXPECT_EQ(file->ReadVlirIndex()[2], 1);
+  EXPECT_EQ(file->ReadVlirIndex()[3], 4);
 }
 
 TEST_F(WriterTest, PairClaimingMoreBlocksThanWrittenIsRefused) {
@@ -195,7 +200,7 @@ TEST_F(WriterTest, EveryShorterFileIsRefusedWithItsReason) {
       } else {
         // A sequential file's data is whatever follows the info block.
         ASSERT_EQ(code, 0) << length << ": " << out;
-        EXPECT_EQ(ChainSize(0), static_cast<int32_t>(length - 508)) << length;
+        EXPECT_EQ(file->ChainSize(0), static_cast<int32_t>(length - 508)) << length;
         continue;
       }
       EXPECT_EQ(code, kExitFatal) << length;

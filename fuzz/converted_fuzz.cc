@@ -5,28 +5,29 @@
 #include "cvt/reader.h"
 #include "frame/text.h"
 #include "fuzz/fuzz.h"
-#include "fuzz/reader_once.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  geos::fuzz::StartReaderOnce();
   geos::fuzz::RunQuietly([&] {
     geos::StartLanguage();
-    geos::OpenConvertedBytes("INPUT.CVT", {data, data + size});
-    geos::ReadClassName();
-    geos::ReadGeosFileName();
-    geos::GetInfoBlock();
-    geos::ReadVlirIndex();
+    geos::ConvertedFile file("INPUT.CVT", {data, data + size});
+    file.ReadClassName();
+    file.ReadGeosFileName();
+    file.GetInfoBlock();
+    file.ReadVlirIndex();
     uint8_t piece[300];
     for (int k = 0; k < 128; ++k) {
-      geos::LoadChain(k);
-      while (geos::ReadChainByte()) {
+      file.LoadChain(k);
+      while (file.ReadChainByte()) {
       }
-      geos::SetChainCursor(0);
-      geos::SetChainLimit(geos::ChainSize(k) / 2);
-      while (geos::ReadChainBytes(piece) != 0) {
+      file.SetChainCursor(0);
+      file.SetChainLimit(file.ChainSize(k) / 2);
+      while (file.ReadChainBytes(piece) != 0) {
+      }
+      file.SetChainCursor(0);
+      while (!file.TakeChainBytes(7).empty()) {
       }
     }
+    file.Close();
   });
-  if (geos::ConvertedOpen()) geos::fuzz::RunQuietly([] { geos::CloseConverted(); });
   return 0;
 }

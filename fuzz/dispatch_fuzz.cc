@@ -21,8 +21,8 @@ namespace {
 
 const char* const kNames[] = {"PAINT.CVT", "C:\\GEOS\\x y.cvt", "d/it's $(x);.CVT", "noext", ""};
 
-void ExpandAll(geos::QuoteStyle style) {
-  for (const geos::ConfigEntry& entry : geos::ConfigEntries()) {
+void ExpandAll(const std::vector<geos::ConfigEntry>& entries, geos::QuoteStyle style) {
+  for (const geos::ConfigEntry& entry : entries) {
     for (const char* name : kNames) {
       std::string list = entry.commands;
       for (std::string cmd = geos::TakeCommand(list, name, style); !cmd.empty();
@@ -37,14 +37,15 @@ void ExpandAll(geos::QuoteStyle style) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
-  int parsed = geos::fuzz::RunQuietly([&] { geos::ParseConfiguration(text); });
+  std::vector<geos::ConfigEntry> entries;
+  int parsed = geos::fuzz::RunQuietly([&] { entries = geos::ParseConfiguration(text); });
   if (parsed != 0) {
     geos::fuzz::RunQuietly(
-        [] { geos::ParseConfiguration("* \"\" a %F;b %B%E\n* \"geo\" c %N\n"); });
+        [&] { entries = geos::ParseConfiguration("* \"\" a %F;b %B%E\n* \"geo\" c %N\n"); });
   }
-  geos::fuzz::RunQuietly([] {
-    ExpandAll(geos::QuoteStyle::kShell);
-    ExpandAll(geos::QuoteStyle::kBatch);
+  geos::fuzz::RunQuietly([&] {
+    ExpandAll(entries, geos::QuoteStyle::kShell);
+    ExpandAll(entries, geos::QuoteStyle::kBatch);
   });
   // The header check of a found file, on the same bytes.
   auto file = geos::HostFile::InMemory("in.cvt", std::vector<uint8_t>(data, data + size), true);
@@ -57,17 +58,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     std::copy_n(data + geos::cvt::kInfoOffset,
                 std::min<std::size_t>(info.size(), size - geos::cvt::kInfoOffset), info.begin());
   }
+  geos::Dispatcher dispatcher(std::move(entries));
   geos::fuzz::RunQuietly([&] {
-    for (std::string cmd = geos::FirstCommand(info, kNames[1]); !cmd.empty();
-         cmd = geos::NextCommand(1)) {
+    for (std::string cmd = dispatcher.FirstCommand(info, kNames[1]); !cmd.empty();
+         cmd = dispatcher.NextCommand(1)) {
     }
   });
   // The same bytes as a command: split into words, or left to the shell.
   geos::PlainCommandWords(text);
   std::string_view pattern = text.substr(0, text.find('\n'));
   for (const char* name : kNames) geos::MatchesDosPattern(pattern, name);
-  // The entries of this input go with it: memory still held at the end of
-  // an input makes libFuzzer run the input again to look for a leak.
-  geos::StartConfiguration();
   return 0;
 }

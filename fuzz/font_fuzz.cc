@@ -10,14 +10,12 @@
 #include "frame/text.h"
 #include "fuzz/font_input.h"
 #include "fuzz/fuzz.h"
-#include "fuzz/reader_once.h"
 #include "host/files.h"
 #include "tools/fontout/font_picture.h"
 #include "tools/fontout/font_size.h"
 #include "tools/fontout/fontout.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  geos::fuzz::StartReaderOnce();
   geos::OutputFile::KeepOutputsInMemory(true);
   const std::vector<uint8_t> font = geos::fuzz::FontFileFromChains({data, size});
   std::vector<const char*> outputs = {"", "FONT.bdf"};
@@ -25,12 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   for (const char* output : outputs) {
     geos::fuzz::RunQuietly([&] {
       geos::StartLanguage();
-      geos::StartFontSize();
-      geos::StartDrawing();
-      geos::OpenConvertedBytes("FONT.CVT", font);
-      geos::ConvertFont(output);
+      geos::ConvertedFile file("FONT.CVT", font);
+      geos::ConvertFont(file, output);
     });
-    if (geos::ConvertedOpen()) geos::fuzz::RunQuietly([] { geos::CloseConverted(); });
   }
   return 0;
 }

@@ -14,7 +14,6 @@
 #include "frame/text.h"
 #include "fuzz/fuzz.h"
 #include "fuzz/picture_writer.h"
-#include "fuzz/reader_once.h"
 #include "picture/paint.h"
 #include "tests/support/cvt_builder.h"
 #include "tools/grafout/driver.h"
@@ -57,7 +56,6 @@ void CheckStrip(uint8_t number, const geos::test::Bytes& chain) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  geos::fuzz::StartReaderOnce();
   std::vector<geos::test::Bytes> chains = Chains(data, size);
   for (std::size_t k = 0; k < chains.size(); ++k) CheckStrip(uint8_t(k), chains[k]);
 
@@ -68,14 +66,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (!chains[k].empty() || k == 0) builder.Chain(int(k), chains[k]);
   geos::fuzz::RunQuietly([&] {
     geos::StartLanguage();
-    geos::OpenConvertedBytes("paint.cvt", builder.Build());
+    geos::ConvertedFile file("paint.cvt", builder.Build());
     QuietScreen screen;
     std::unique_ptr<PictureWriter> writer = geos::fuzz::FuzzWriter(size);
     const int level = kLevelStop + static_cast<int>(size % 3);
     ConvertPictures(PictureKind::kPainting,
-                    {screen, *writer, level, false, geos::ReadGeosFileName()}, "paint.pcx");
-    geos::CloseConverted();
+                    {file, screen, *writer, level, false, file.ReadGeosFileName()}, "paint.pcx");
+    file.Close();
   });
-  if (geos::ConvertedOpen()) geos::fuzz::RunQuietly([] { geos::CloseConverted(); });
   return 0;
 }

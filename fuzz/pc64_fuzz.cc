@@ -8,7 +8,6 @@
 #include "cvt/reader.h"
 #include "frame/text.h"
 #include "fuzz/fuzz.h"
-#include "fuzz/reader_once.h"
 #include "input/kinds.h"
 #include "input/open_converted.h"
 
@@ -18,16 +17,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (file &&
       (file->data.data() != data + geos::pc64::kHeaderSize || file->data.size() + 26 != size))
     std::abort();
-  geos::fuzz::StartReaderOnce();
   geos::fuzz::RunQuietly([&] {
     geos::StartLanguage();
     geos::Input input =
         geos::TellInputBytes("INPUT.P00", {data, data + size}, geos::kConvertedFileKinds);
     if (!input.fault.empty()) return;
-    geos::OpenConvertedBytes("INPUT.P00", geos::ConvertedBytesOf(input));
-    geos::ReadGeosFileName();
-    for (int k = 0; k < 127; ++k) geos::LoadChain(k);
+    geos::ConvertedFile converted("INPUT.P00", geos::ConvertedBytesOf(input));
+    converted.ReadGeosFileName();
+    for (int k = 0; k < 127; ++k) converted.LoadChain(k);
+    converted.Close();
   });
-  if (geos::ConvertedOpen()) geos::fuzz::RunQuietly([] { geos::CloseConverted(); });
   return 0;
 }

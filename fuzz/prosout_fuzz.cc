@@ -18,7 +18,6 @@
 #include "tools/prosout/document.h"
 #include "tools/prosout/output_form.h"
 #include "tools/prosout/text_layout.h"
-#include "fuzz/reader_once.h"
 
 namespace {
 
@@ -95,21 +94,24 @@ void RunDocument(uint8_t mode, std::span<const uint8_t> rest) {
   std::unique_ptr<geos::DocumentWriter> writer =
       geos::MakeWriter(form, "", (mode & geos::fuzz::kProsoutVerbose) != 0);
   std::string written;
+  std::optional<geos::ConvertedFile> converted;
+  std::optional<geos::DocumentDecoder> document;
   const int code = geos::fuzz::RunQuietly([&] {
     geos::SetOutputSink([&](std::string_view bytes) {
       if (form != geos::OutputForm::kText) written.append(bytes);
       return true;
     });
-    geos::OpenConvertedBytes("TEXT.CVT", file.Build());
-    geos::StartDocument(*writer);
-    geos::ConvertDocument();
-    geos::EndDocument();
-    geos::CloseConverted();
+    converted.emplace("TEXT.CVT", file.Build());
+    document.emplace(*converted);
+    document->StartDocument(*writer);
+    document->ConvertDocument();
+    document->EndDocument();
+    converted->Close();
     geos::FlushOutput();
   });
   // What an abandoned document still holds (the head of an HTML page, held
   // text) goes out as in a failed run: into the silent sink, not stdout.
-  geos::fuzz::RunQuietly([] { geos::AbandonDocument(); });
+  if (document) geos::fuzz::RunQuietly([&] { document->AbandonDocument(); });
   if (code != 0) return;
   if (form == geos::OutputForm::kHtml && !OnlyOwnTags(written)) __builtin_trap();
   if (form == geos::OutputForm::kRtf && !BracesBalance(written)) __builtin_trap();
@@ -117,61 +119,58 @@ void RunDocument(uint8_t mode, std::span<const uint8_t> rest) {
 
 void RunLayout(std::span<const uint8_t> ops) {
   using namespace geos::fuzz;
+  geos::TextLayout layout;
   geos::fuzz::RunQuietly([&] {
-    geos::CreateTextOutput("");
+    layout.CreateTextOutput("");
     std::size_t i = 0;
     auto arg = [&] { return i < ops.size() ? ops[i++] : uint8_t{0}; };
     while (i < ops.size()) {
       switch (arg() % kOpCount) {
         case kOpSetLayout: {
           uint8_t left = arg(), paragraph = arg(), right = arg(), alignment = arg();
-          geos::SetLayout(left, paragraph, right, alignment);
+          layout.SetLayout(left, paragraph, right, alignment);
           break;
         }
         case kOpAddTab: {
           uint16_t column = arg();
           column = static_cast<uint16_t>(column | (arg() << 8));
-          geos::AddTabStop(column);
+          layout.AddTabStop(column);
           break;
         }
         case kOpSpacing:
-          geos::SetLineSpacing(arg() & 3);
+          layout.SetLineSpacing(arg() & 3);
           break;
         case kOpText:
-          geos::AppendText(geos::GeosCharToText(arg()));
+          layout.AppendText(geos::GeosCharToText(arg()));
           break;
         case kOpTab:
-          geos::AdvanceToTab();
+          layout.AdvanceToTab();
           break;
         case kOpParagraph:
-          geos::EndParagraph();
-          geos::IndentParagraph();
+          layout.EndParagraph();
+          layout.IndentParagraph();
           break;
         case kOpMarkup:
-          geos::WriteMarkupLine("### mark");
+          layout.WriteMarkupLine("### mark");
           break;
       }
     }
-    geos::CloseTextOutput();
+    layout.CloseTextOutput();
   });
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  geos::fuzz::StartReaderOnce();
   if (size == 0) return 0;
   const uint8_t mode = data[0];
   geos::StartLanguage();
   if (mode & geos::fuzz::kProsoutGerman) geos::SetLanguage(geos::kGerman);
-  geos::StartProsout();
   std::span<const uint8_t> rest(data + 1, size - 1);
   if ((mode & 7) >= geos::fuzz::kProsoutLayoutMode) {
     RunLayout(rest);
   } else {
     RunDocument(mode, rest);
   }
-  geos::AbandonTextOutput();
-  if (geos::ConvertedOpen()) geos::fuzz::RunQuietly([] { geos::CloseConverted(); });
   return 0;
 }

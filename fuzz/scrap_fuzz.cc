@@ -13,7 +13,6 @@
 #include "frame/text.h"
 #include "fuzz/fuzz.h"
 #include "fuzz/picture_writer.h"
-#include "fuzz/reader_once.h"
 #include "picture/codes.h"
 #include "picture/scrap.h"
 #include "tests/support/cvt_builder.h"
@@ -31,22 +30,20 @@ constexpr std::size_t kMaxChain = 20000;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  geos::fuzz::StartReaderOnce();
   geos::test::Bytes chain(data, data + std::min(size, kMaxChain));
   ScrapDecoder picture;
   const int level = size % 6 < 2 ? kLevelStop : size % 6 < 5 ? kLevelContinue : kLevelBlackWhite;
   geos::fuzz::RunQuietly([&] {
     geos::StartLanguage();
-    geos::OpenConvertedBytes(
+    geos::ConvertedFile file(
         "scrap.cvt",
         geos::test::CvtBuilder().Seq().Class("Photo Scrap V1.0").Chain(0, chain).Build());
     QuietScreen screen;
     std::unique_ptr<PictureWriter> writer = geos::fuzz::FuzzWriter(size);
-    ConvertPicture({screen, *writer, level, false, geos::ReadGeosFileName()}, picture, 0,
+    ConvertPicture({file, screen, *writer, level, false, file.ReadGeosFileName()}, picture, 0,
                    "scrap.pcx");
-    geos::CloseConverted();
+    file.Close();
   });
-  if (geos::ConvertedOpen()) geos::fuzz::RunQuietly([] { geos::CloseConverted(); });
 
   if (picture.Picture().count > kScrapDataSize) std::abort();
   // A picture without a message is complete.

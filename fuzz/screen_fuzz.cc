@@ -19,7 +19,6 @@
 #include "frame/text.h"
 #include "fuzz/fuzz.h"
 #include "fuzz/picture_writer.h"
-#include "fuzz/reader_once.h"
 #include "host/screen_model.h"
 #include "tests/support/cvt_builder.h"
 #include "tools/grafout/driver.h"
@@ -61,7 +60,6 @@ class KeyDisplay final : public geos::ScreenDisplay {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  geos::fuzz::StartReaderOnce();
   if (size < 2) return 0;
   const bool paint = data[0] & 1;
   std::size_t keyCount = std::min<std::size_t>(data[1], kMaxKeys);
@@ -85,15 +83,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   geos::SetScreenDisplay(std::make_unique<KeyDisplay>(keys, &opens));
   geos::fuzz::RunQuietly([&] {
     geos::StartLanguage();
-    geos::OpenConvertedBytes("screen.cvt", file);
+    geos::ConvertedFile converted("screen.cvt", file);
     GraphicsScreen screen;
     std::unique_ptr<PictureWriter> writer = geos::fuzz::FuzzWriter(size);
     ConvertPictures(paint ? PictureKind::kPainting : PictureKind::kPhotoScrap,
-                    {screen, *writer, kLevelCorrect, true, geos::ReadGeosFileName()}, "screen.pcx");
-    geos::CloseConverted();
+                    {converted, screen, *writer, kLevelCorrect, true, converted.ReadGeosFileName()},
+                    "screen.pcx");
+    converted.Close();
   });
   if (geos::ScreenIsOpen() || opens != 0) std::abort();
-  if (geos::ConvertedOpen()) geos::fuzz::RunQuietly([] { geos::CloseConverted(); });
   geos::SetScreenDisplay(nullptr);
   return 0;
 }

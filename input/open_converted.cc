@@ -1,7 +1,6 @@
 #include "input/open_converted.h"
 
 #include "archive/pc64.h"
-#include "cvt/reader.h"
 #include "frame/run.h"
 #include "frame/text.h"
 #include "host/files.h"
@@ -27,18 +26,18 @@ std::vector<uint8_t> ConvertedBytesOf(Input& input) {
   return std::move(input.bytes);
 }
 
-void OpenConverted(const std::string& given) {
+ConvertedFile OpenConverted(const std::string& given) {
   std::string name = DefaultExtension(given, ".CVT");
   Input input = OpenNamed(name);
   std::vector<uint8_t> bytes = ConvertedBytesOf(input);
-  OpenConvertedBytes(name, std::move(bytes), std::move(input.host));
+  return ConvertedFile(name, std::move(bytes), std::move(input.host));
 }
 
-std::string OpenConvertedHeader(const std::string& given) {
+ConvertedFile OpenConvertedHeader(const std::string& given) {
   std::string name = DefaultExtension(given, ".CVT");
   Input input = OpenNamed(name);
   std::vector<uint8_t> bytes = ConvertedBytesOf(input);
-  return OpenConvertedHeaderBytes(name, std::move(bytes), std::move(input.host));
+  return ConvertedFile::OpenHeader(name, std::move(bytes), std::move(input.host));
 }
 
 }  // namespace geos

@@ -29,9 +29,11 @@ using test::Pattern;
 class OpenConvertedTest : public test::ConvertedFileTest {
  protected:
   int Open(const std::string& path) {
-    return InFrame([&] { OpenConverted(path); });
+    file.reset();
+    return InFrame([&] { file.emplace(OpenConverted(path)); });
   }
   test::TempDir dir;
+  std::optional<ConvertedFile> file;
 };
 
 TEST_F(OpenConvertedTest, AFileAndTheSameBytesInMemoryOpenAlike) {
@@ -44,31 +46,35 @@ TEST_F(OpenConvertedTest, AFileAndTheSameBytesInMemoryOpenAlike) {
   for (const char* name : {"twin", "TWIN.P00", "TWIN.CVT.GZ"}) {
     ASSERT_EQ(Open(dir / name), 0) << out;
     std::vector<int32_t> fromFile;
-    for (int k = 0; k < 127; ++k) fromFile.push_back(ChainSize(k));
-    VlirIndex indexFromFile = ReadVlirIndex();
-    CloseConverted();
-    ASSERT_EQ(InFrame([&] { OpenConvertedBytes("f.cvt", bytes); }), 0) << out;
-    for (int k = 0; k < 127; ++k) EXPECT_EQ(ChainSize(k), fromFile[k]) << name << k;
-    EXPECT_EQ(ReadVlirIndex(), indexFromFile) << name;
-    EXPECT_EQ(ReadGeosFileName(), "TWIN") << name;
-    LoadChain(5);
-    EXPECT_EQ(Bytes(ChainBuffer().begin(), ChainBuffer().begin() + 7), Pattern(7, 4)) << name;
-    CloseConverted();
+    for (int k = 0; k < 127; ++k) fromFile.push_back(file->ChainSize(k));
+    VlirIndex indexFromFile = file->ReadVlirIndex();
+    file->Close();
+    std::optional<ConvertedFile> fromBytes;
+    ASSERT_EQ(InFrame([&] { fromBytes.emplace(OpenConvertedBytes("f.cvt", bytes)); }), 0) << out;
+    for (int k = 0; k < 127; ++k) EXPECT_EQ(fromBytes->ChainSize(k), fromFile[k]) << name << k;
+    EXPECT_EQ(fromBytes->ReadVlirIndex(), indexFromFile) << name;
+    EXPECT_EQ(fromBytes->ReadGeosFileName(), "TWIN") << name;
+    EXPECT_EQ(fromBytes->Name(), "f.cvt") << name;
+    fromBytes->LoadChain(5);
+    EXPECT_EQ(Bytes(fromBytes->ChainBuffer().begin(), fromBytes->ChainBuffer().begin() + 7),
+              Pattern(7, 4))
+        << name;
+    fromBytes->Close();
   }
 }
 
 TEST_F(OpenConvertedTest, FileNamesAndDefaultExtension) {
   CvtBuilder().Name("SIXTEEN CHARS!!!").Write(dir / "PHOTO.CVT");
   ASSERT_EQ(Open(dir / "PHOTO"), 0) << out;
-  EXPECT_EQ(ReadGeosFileName(), "SIXTEEN CHARS!!!");
-  EXPECT_EQ(ConvertedFileName(), dir / "PHOTO.CVT");
+  EXPECT_EQ(file->ReadGeosFileName(), "SIXTEEN CHARS!!!");
+  EXPECT_EQ(file->Name(), dir / "PHOTO.CVT");
   ASSERT_EQ(Open(dir / "photo"), 0) << "found ignoring case";
   // A name that ends in a single "." gets no extension and means the name
   // without it, as on DOS.
   CvtBuilder().Name("A@B").Write(dir / "point");
   ASSERT_EQ(Open(dir / "point."), 0) << out;
   SetLanguage(kGerman);
-  EXPECT_EQ(ReadGeosFileName(),
+  EXPECT_EQ(file->ReadGeosFileName(),
             "A\x15"
             "B");
 }
@@ -95,14 +101,57 @@ TEST_F(OpenConvertedTest, FaultsOfTheInputAreFatal) {
   }
 }
 
-// The host file stays open with the bytes read from it: no output may
-// replace an input.
+// The host file stays open with the bytes read from it, inside the value
+// and wherever the value is moved, until it is closed or dropped: no output
+// may replace an input.
 TEST_F(OpenConvertedTest, TheInputStaysAnInput) {
   test::WriteBytes(dir / "IN.CVT", CvtBuilder().Chain(0, Pattern(30)).Build());
   ASSERT_EQ(Open(dir / "IN.CVT"), 0) << out;
   EXPECT_EQ(OutputFile::Create(dir / "IN.CVT"), nullptr);
-  CloseConverted();
+  file->Close();
   EXPECT_NE(OutputFile::Create(dir / "IN.CVT"), nullptr);
+
+  ASSERT_EQ(Open(dir / "IN.CVT"), 0) << out;
+  ConvertedFile moved = std::move(*file);
+  file.reset();
+  EXPECT_EQ(OutputFile::Create(dir / "IN.CVT"), nullptr) << "the moved value holds it";
+  moved.LoadChain(0);
+  EXPECT_EQ(moved.LoadedChainSize(), 30);
+  { ConvertedFile dropped = std::move(moved); }
+  EXPECT_NE(OutputFile::Create(dir / "IN.CVT"), nullptr) << "a dropped value lets it go";
+}
+
+// PEEKHEAD's opening: the input's faults are fatal as for every tool, a
+// fault after the first two blocks is the file's own to report, and the
+// host file is held the same way.
+TEST_F(OpenConvertedTest, TheHeaderOpeningKeepsTheLayoutFault) {
+  CvtBuilder cut;
+  cut.Name("CUT").Chain(0, Pattern(600));
+  Bytes bytes = cut.Build();
+  bytes.resize(bytes.size() - 100);
+  test::WriteBytes(dir / "CUT.CVT", bytes);
+  test::WriteBytes(dir / "SOUND.CVT.GZ", test::GzipMember(CvtBuilder().Name("SOUND").Build()));
+  struct Case {
+    std::string name;
+    std::string hostName;
+    std::string geosName;
+    std::string layoutFault;
+  };
+  const Case cases[] = {
+      {"cut", "CUT.CVT", "CUT", "corrupted converted file [size]"},
+      {"sound", "SOUND.CVT.GZ", "SOUND", ""},
+  };
+  for (const Case& c : cases) {
+    std::optional<ConvertedFile> header;
+    ASSERT_EQ(InFrame([&] { header.emplace(OpenConvertedHeader(dir / c.name)); }), 0)
+        << c.name << out;
+    EXPECT_EQ(header->ReadGeosFileName(), c.geosName) << c.name;
+    EXPECT_EQ(header->LayoutFault(), c.layoutFault) << c.name;
+    EXPECT_EQ(OutputFile::Create(dir / c.hostName), nullptr) << c.name;
+    header->Close();
+  }
+  EXPECT_EQ(InFrame([&] { OpenConvertedHeader(dir / "missing"); }), kExitFatal);
+  EXPECT_EQ(out, "FATAL: unable to open file\n");
 }
 
 class OpenImageTest : public test::DiskImageTest {

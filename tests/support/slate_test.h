@@ -1,7 +1,7 @@
 // The bases of the in-process test fixtures, one per layer: each case starts
-// the process-wide units of its layer afresh (the run frame and language; the
-// converted-file reader), with standard output captured into `out`, and
-// leaves no file open and no fault injected behind it. The tools' fixture (tools/common/clean_slate_test.h) adds the
+// the process-wide units of its layer afresh (the run frame and language),
+// with standard output captured into `out`, and leaves no file open and no
+// fault injected behind it. The tools' fixture (tools/common/clean_slate_test.h) adds the
 // clean slate a tool starts from.
 #pragma once
 
@@ -10,7 +10,6 @@
 #include <functional>
 #include <string>
 
-#include "cvt/reader.h"
 #include "frame/output.h"
 #include "frame/run.h"
 #include "frame/text.h"
@@ -42,17 +41,8 @@ class FrameTest : public ::testing::Test {
   std::string out;
 };
 
-class ConvertedFileTest : public FrameTest {
- protected:
-  void SetUp() override {
-    FrameTest::SetUp();
-    StartReader();
-  }
-  void TearDown() override {
-    if (ConvertedOpen()) CloseConverted();
-    FrameTest::TearDown();
-  }
-};
+// A converted file is a value of its test: nothing of the reader to start.
+class ConvertedFileTest : public FrameTest {};
 
 // A disk image and its directory walk are values a test holds: the disk
 // layer has no process-wide state to start afresh.

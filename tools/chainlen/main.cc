@@ -19,14 +19,14 @@ const UsageScreen kUsage{
 void Run(const std::vector<std::string>& args) {
   StartCleanSlate();
   std::vector<std::string> positional = ReadCommandLine({.usage = &kUsage}, args);
-  OpenConverted(positional[0]);
+  ConvertedFile file = OpenConverted(positional[0]);
   WriteLine(ShownName(positional[0]) + ":");  // as typed, without the default extension
   ClearUsageLine();
   for (int k = 0; k < cvt::kChains; ++k) {
-    int32_t size = ChainSize(k);
+    int32_t size = file.ChainSize(k);
     if (size >= 0) WriteLine(FormatDecimal(k, 3) + ": " + FormatDecimal(size, 0));
   }
-  CloseConverted();
+  file.Close();
 }
 
 }  // namespace

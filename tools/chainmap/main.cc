@@ -25,20 +25,20 @@ constexpr int kCellsPerRow = 16;
 void Run(const std::vector<std::string>& args) {
   StartCleanSlate();
   std::vector<std::string> positional = ReadCommandLine({.usage = &kUsage}, args);
-  OpenConverted(positional[0]);
+  ConvertedFile file = OpenConverted(positional[0]);
   WriteLine();
-  WriteText("x 0123456789ABCDEF  <" + ShownName(ConvertedFileName()) + ">");
+  WriteText("x 0123456789ABCDEF  <" + ShownName(file.Name()) + ">");
   ClearUsageLine();
   for (int k = 0; k < kMapCells; ++k) {
     if (k % kCellsPerRow == 0) {
       WriteLine();
       WriteText(FormatHex(k / kCellsPerRow, 1) + " ");
     }
-    WriteText(ChainSize(k) >= 0 ? "*" : ".");
+    WriteText(file.ChainSize(k) >= 0 ? "*" : ".");
   }
   WriteLine();
   WriteLine();
-  CloseConverted();
+  file.Close();
 }
 
 }  // namespace

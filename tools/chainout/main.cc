@@ -26,32 +26,33 @@ const UsageScreen kUsage{
          "    /D          output an dump"},  // spelt as the scripts of users match it: keep the spelling
 };
 
-std::vector<uint8_t> SelectedBytes(const ChainSelect& select) {
+std::vector<uint8_t> SelectedBytes(ConvertedFile& file, const ChainSelect& select) {
   switch (select.what) {
     case Selection::kInfo: {
-      InfoBlock info = GetInfoBlock();
+      InfoBlock info = file.GetInfoBlock();
       return {info.begin(), info.end()};
     }
     case Selection::kDirectory: {
-      DirEntry entry = GetDirEntry();
+      DirEntry entry = file.GetDirEntry();
       return {entry.begin(), entry.end()};
     }
     case Selection::kVlir: {
       // A sequential file has no VLIR record: nothing to write, and the word
       // goes to standard error, as the output may be data (chainout S v > rec.bin).
-      if (GetDirEntry()[dir::kStructure] == 0) {
+      if (file.GetDirEntry()[dir::kStructure] == 0) {
         WriteDiagnostic("no VLIR record in a SEQ file");
         return {};
       }
-      VlirIndex index = ReadVlirIndex();
+      VlirIndex index = file.ReadVlirIndex();
       return {index.begin(), index.end()};
     }
     case Selection::kChain:
       break;
   }
-  LoadChain(select.chain);
-  if (AtChainEnd()) return {};
-  std::span<const uint8_t> chain = ChainBuffer().first(static_cast<std::size_t>(ChainEnd()));
+  file.LoadChain(select.chain);
+  if (file.AtChainEnd()) return {};
+  std::span<const uint8_t> chain =
+      file.ChainBuffer().first(static_cast<std::size_t>(file.ChainEnd()));
   return {chain.begin(), chain.end()};
 }
 
@@ -74,15 +75,15 @@ void Run(const std::vector<std::string>& args) {
                            }},
                       args);
   if (positional.size() < 2) ShowUsage();
-  OpenConverted(positional[0]);
+  ConvertedFile file = OpenConverted(positional[0]);
   ClearUsageLine();
-  std::vector<uint8_t> bytes = SelectedBytes(select);
+  std::vector<uint8_t> bytes = SelectedBytes(file, select);
   if (dump && !bytes.empty()) {
     HexDump(bytes, 0);
   } else if (!dump) {
     WriteBytes(bytes);
   }
-  CloseConverted();
+  file.Close();
 }
 
 }  // namespace

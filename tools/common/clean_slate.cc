@@ -1,6 +1,5 @@
 #include "tools/common/clean_slate.h"
 
-#include "cvt/reader.h"
 #include "frame/run.h"
 #include "frame/text.h"
 
@@ -9,7 +8,6 @@ namespace geos {
 void StartCleanSlate() {
   StartFrame();
   StartLanguage();
-  StartReader();
 }
 
 }  // namespace geos

@@ -3,7 +3,6 @@
 // and leaves no file open and no fault injected behind it.
 #pragma once
 
-#include "cvt/reader.h"
 #include "tests/support/slate_test.h"
 #include "tools/common/clean_slate.h"
 
@@ -14,10 +13,6 @@ class CleanSlateTest : public DiskImageTest {
   void SetUp() override {
     DiskImageTest::SetUp();
     StartCleanSlate();
-  }
-  void TearDown() override {
-    if (ConvertedOpen()) CloseConverted();
-    DiskImageTest::TearDown();
   }
 };
 

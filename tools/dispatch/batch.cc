@@ -12,40 +12,29 @@
 #include "tools/dispatch/dispatcher.h"
 
 namespace geos {
-namespace {
 
-enum class BatchKind { kDos, kShell };
-
-struct Batch {
-  std::unique_ptr<OutputFile> file;
-  BatchKind kind = BatchKind::kDos;
-  bool verbose = false;
-  uint32_t label = 0;
-};
-Batch batch;
-
-void WriteBatchLine(const std::string& text) {
+void BatchFile::WriteBatchLine(const std::string& text) {
   // Code page 437 as composed; the host bytes of a shown name as they are.
   std::string line;
   AppendInCharset(line, text, Charset::kCp437);
-  line += batch.kind == BatchKind::kShell ? "\n" : "\r\n";
-  batch.file->File().Write(line);
+  line += kind_ == BatchKind::kShell ? "\n" : "\r\n";
+  file_->File().Write(line);
 }
+
+namespace {
 
 // The commands of one file's section, entry by entry, in the order the
 // dispatcher would try them: an entry's commands while each succeeds, the
 // next matching entry's when one fails.
-using SectionEntries = std::vector<std::vector<std::string>>;
-
-SectionEntries CollectEntries(std::string command) {
-  SectionEntries entries;
+std::vector<std::vector<std::string>> CollectEntries(Dispatcher& dispatcher, std::string command) {
+  std::vector<std::vector<std::string>> entries;
   while (!command.empty()) {
     entries.emplace_back();
     while (!command.empty()) {
       entries.back().push_back(command);
-      command = NextCommand(0);
+      command = dispatcher.NextCommand(0);
     }
-    command = NextCommand(1);
+    command = dispatcher.NextCommand(1);
   }
   return entries;
 }
@@ -56,10 +45,12 @@ SectionEntries CollectEntries(std::string command) {
 // succeeded: the file is done). The name is shown by the interpreter,
 // quoted like the commands' values so that nothing in it is taken as a
 // command of its own.
-void WriteDosSection(const SectionEntries& entries, const std::string& fileName) {
-  if (!batch.verbose)
+}  // namespace
+
+void BatchFile::WriteDosSection(const SectionEntries& entries, const std::string& fileName) {
+  if (!verbose_)
     WriteBatchLine("ECHO " + QuoteValue(ShownName(fileName), QuoteStyle::kBatch) + ":");
-  const std::string label = std::to_string(batch.label);
+  const std::string label = std::to_string(label_);
   int n = 1;
   bool endUsed = false;
   for (std::size_t e = 0; e < entries.size(); ++e) {
@@ -80,6 +71,8 @@ void WriteDosSection(const SectionEntries& entries, const std::string& fileName)
   if (endUsed) WriteBatchLine(":end" + label);
 }
 
+namespace {
+
 // Each command runs in a subshell, as the dispatcher runs it in a shell of
 // its own: an exit, a cd or an operator of its own stays inside it. The
 // closing parenthesis goes on a line of its own after a "#", which would
@@ -98,9 +91,11 @@ std::string ShellCommand(const std::string& command) {
 //                                     } || {
 //                                       ( C )
 //                                     }
-void WriteShellSection(const SectionEntries& entries, const std::string& fileName) {
+}  // namespace
+
+void BatchFile::WriteShellSection(const SectionEntries& entries, const std::string& fileName) {
   WriteBatchLine("");
-  if (!batch.verbose) {
+  if (!verbose_) {
     WriteBatchLine("printf '%s\\n' " + QuoteValue(ShownName(fileName) + ":", QuoteStyle::kShell));
   }
   const bool grouped = entries.size() > 1;
@@ -115,57 +110,53 @@ void WriteShellSection(const SectionEntries& entries, const std::string& fileNam
   if (grouped) WriteBatchLine("}");
 }
 
-}  // namespace
-
 bool IsShellScriptName(std::string_view name) {
   std::string_view extension = SplitFileName(name).extension;
   return extension.size() == 3 && extension[0] == '.' && (extension[1] | 0x20) == 's' &&
          (extension[2] | 0x20) == 'h';
 }
 
-void CreateBatch(const std::string& name, bool verbose) {
-  batch = Batch{};
-  batch.file = CreateConverterOutput(name);
-  if (!batch.file) Fatal("unable to create file " + ShownName(name));
-  batch.kind = IsShellScriptName(name) ? BatchKind::kShell : BatchKind::kDos;
-  batch.verbose = verbose;
-  batch.label = 1;
-  if (batch.kind == BatchKind::kDos) {
+BatchFile::BatchFile(const std::string& name, bool verbose) {
+  file_ = CreateConverterOutput(name);
+  if (!file_) Fatal("unable to create file " + ShownName(name));
+  kind_ = IsShellScriptName(name) ? BatchKind::kShell : BatchKind::kDos;
+  verbose_ = verbose;
+  label_ = 1;
+  if (kind_ == BatchKind::kDos) {
     if (!verbose) WriteBatchLine("@ECHO=OFF");
     return;
   }
-  if (!batch.file->File().MakeExecutable()) Fatal("unable to create file " + ShownName(name));
+  if (!file_->File().MakeExecutable()) Fatal("unable to create file " + ShownName(name));
   WriteBatchLine("#!/bin/sh");
   WriteBatchLine("# Written by DISPATCH. Each command runs in a shell of its own; when one");
   WriteBatchLine("# fails, the commands of the next matching entry run instead.");
   if (verbose) WriteBatchLine("set -x");
 }
 
-QuoteStyle BatchQuoting() {
-  return batch.kind == BatchKind::kShell ? QuoteStyle::kShell : QuoteStyle::kBatch;
+QuoteStyle BatchFile::BatchQuoting() const {
+  return kind_ == BatchKind::kShell ? QuoteStyle::kShell : QuoteStyle::kBatch;
 }
 
-void WriteBatchSection(std::string command, const std::string& fileName) {
-  if (batch.kind == BatchKind::kDos && fileName.find_first_of("\r\n") != std::string::npos) {
+void BatchFile::WriteBatchSection(Dispatcher& dispatcher, std::string command,
+                                  const std::string& fileName) {
+  if (kind_ == BatchKind::kDos && fileName.find_first_of("\r\n") != std::string::npos) {
     Message("name cannot go into a batch file [line break]");
     return;
   }
-  SectionEntries entries = CollectEntries(std::move(command));
-  if (batch.kind == BatchKind::kShell) {
+  const SectionEntries entries = CollectEntries(dispatcher, std::move(command));
+  if (kind_ == BatchKind::kShell) {
     WriteShellSection(entries, fileName);
   } else {
     WriteDosSection(entries, fileName);
   }
-  ++batch.label;
+  ++label_;
 }
 
-void CloseBatch() {
-  std::unique_ptr<OutputFile> file = std::move(batch.file);
+void BatchFile::CloseBatch() {
+  std::unique_ptr<OutputFile> file = std::move(file_);
   if (file) file->Commit();
 }
 
-void DiscardBatch() { batch.file.reset(); }
-
-uint32_t BatchLabel() { return batch.label; }
+void BatchFile::DiscardBatch() { file_.reset(); }
 
 }  // namespace geos

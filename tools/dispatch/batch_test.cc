@@ -18,16 +18,8 @@ using test::CvtBuilder;
 
 class BatchTest : public test::CleanSlateTest {
  protected:
-  void SetUp() override {
-    CleanSlateTest::SetUp();
-    SetCommandQuoting(QuoteStyle::kBatch);
-  }
-  void TearDown() override {
-    CleanSlateTest::TearDown();
-    SetCommandQuoting(QuoteStyle::kShell);
-  }
   void Configure(const std::string& text) {
-    ASSERT_EQ(RunTool([&] { ParseConfiguration(text); }), kExitDone);
+    ASSERT_EQ(RunTool([&] { dispatcher.emplace(ParseConfiguration(text)); }), kExitDone);
   }
   // Writes one section per (class, file name) into a new batch file and
   // returns its text.
@@ -37,20 +29,23 @@ class BatchTest : public test::CleanSlateTest {
   }
   std::string Write(const std::string& path,
                     const std::vector<std::pair<std::string, std::string>>& files, bool verbose) {
+    batch.reset();
     int code = RunTool([&] {
-      CreateBatch(path, verbose);
-      SetCommandQuoting(BatchQuoting());
+      batch.emplace(path, verbose);
+      dispatcher->SetCommandQuoting(batch->BatchQuoting());
       for (const auto& [cls, name] : files) {
-        std::string command = FirstCommand(CvtBuilder().Class(cls).infoBlock, name);
-        if (!command.empty()) WriteBatchSection(command, name);
+        std::string command = dispatcher->FirstCommand(CvtBuilder().Class(cls).infoBlock, name);
+        if (!command.empty()) batch->WriteBatchSection(*dispatcher, command, name);
       }
-      CloseBatch();
+      batch->CloseBatch();
     });
     EXPECT_EQ(code, kExitDone) << out;
     return test::ReadFile(path);
   }
 
   test::TempDir dir;
+  std::optional<Dispatcher> dispatcher;
+  std::optional<BatchFile> batch;  // the file written last
 };
 
 TEST_F(BatchTest, SectionsWithLabelsPerFile) {
@@ -62,7 +57,7 @@ TEST_F(BatchTest, SectionsWithLabelsPerFile) {
             ":2-1\r\nC\r\n:end2\r\n"
             "ECHO Y.CVT:\r\nA\r\nIF ERRORLEVEL 1 GOTO 3-1\r\nB\r\nIF NOT ERRORLEVEL 1 GOTO end3\r\n"
             ":3-1\r\nC\r\n:end3\r\n");
-  EXPECT_EQ(BatchLabel(), 4u);
+  EXPECT_EQ(batch->BatchLabel(), 4u);
 }
 
 TEST_F(BatchTest, SeveralEntriesAndVerbose) {
@@ -89,7 +84,7 @@ TEST_F(BatchTest, NameWithALineBreakGetsNoSection) {
     EXPECT_EQ(Batch({{"", name}, {"", "ok.CVT"}}, false),
               "@ECHO=OFF\r\nECHO ok.CVT:\r\nconv ok.CVT /F\r\n");
     EXPECT_EQ(out, "name cannot go into a batch file [line break]\n");
-    EXPECT_EQ(BatchLabel(), 2u) << "the refused file uses no label number";
+    EXPECT_EQ(batch->BatchLabel(), 2u) << "the refused file uses no label number";
   }
 }
 
@@ -122,7 +117,7 @@ TEST_F(BatchTest, ShellScriptSectionsFollowTheEntries) {
           "\nprintf '%s\\n' 'X.CVT:'\n{\n  ( A ) &&\n  ( B )\n} || {\n  ( C )\n}\n"
           "\nprintf '%s\\n' 'Y.CVT:'\n{\n  ( D )\n} || {\n  ( E ) &&\n  ( F )\n} || {\n"
           "  ( G )\n}\n");
-  EXPECT_EQ(BatchLabel(), 4u);
+  EXPECT_EQ(batch->BatchLabel(), 4u);
   struct stat st {};
   ASSERT_EQ(stat((dir / "out.sh").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0100, 0100u) << "the owner may run it";
@@ -158,7 +153,7 @@ TEST_F(BatchTest, ShellScriptQuotesNamesInSingleQuotes) {
 TEST_F(BatchTest, UncreatableFileIsFatal) {
   SetUsageLine("DISPATCH [/?] filename [batch] [options]");
   std::string path = dir / "missing/out.bat";
-  EXPECT_EQ(RunTool([&] { CreateBatch(path, false); }), kExitFatal);
+  EXPECT_EQ(RunTool([&] { BatchFile batch(path, false); }), kExitFatal);
   FlushOutput();
   EXPECT_EQ(
       out, "FATAL: unable to create file " + path + "\nDISPATCH [/?] filename [batch] [options]\n");

@@ -10,8 +10,6 @@
 namespace geos {
 namespace {
 
-std::vector<ConfigEntry> entries;
-
 std::string_view SkipBlanks(std::string_view s) {
   std::size_t i = 0;
   while (i < s.size() && IsBlank(s[i])) ++i;
@@ -33,7 +31,7 @@ int16_t TypeOfField(std::string_view field, int line) {
   LineFault("unknown geos type", line);
 }
 
-void ParseEntryLine(std::string_view rest, int line) {
+void ParseEntryLine(std::vector<ConfigEntry>& entries, std::string_view rest, int line) {
   std::size_t fieldEnd = 0;
   while (fieldEnd < rest.size() && !IsBlank(rest[fieldEnd]) && rest[fieldEnd] != '"') ++fieldEnd;
   ConfigEntry entry;
@@ -50,10 +48,6 @@ void ParseEntryLine(std::string_view rest, int line) {
 
 }  // namespace
 
-void StartConfiguration() { entries.clear(); }
-
-const std::vector<ConfigEntry>& ConfigEntries() { return entries; }
-
 std::string ConfigurationBaseName(std::string_view programName) {
   std::string base = BaseName(programName);
   if (EqualIgnoringCase(base, "TURBO")) return "dispatch";
@@ -64,7 +58,8 @@ std::string ConfigurationFileName(std::string_view programName) {
   return ConfigurationBaseName(programName) + ".CFG";
 }
 
-void ReadConfiguration(std::string_view programName, const std::string& programDirectory) {
+std::vector<ConfigEntry> ReadConfiguration(std::string_view programName,
+                                           const std::string& programDirectory) {
   std::string name = ConfigurationFileName(programName);
   std::unique_ptr<HostFile> file = HostFile::OpenForReading(name);
   if (!file && !programDirectory.empty()) {
@@ -77,11 +72,11 @@ void ReadConfiguration(std::string_view programName, const std::string& programD
   uint8_t buffer[4096];
   while (std::size_t n = file->Read(buffer)) text.append(reinterpret_cast<char*>(buffer), n);
   file->Close();
-  ParseConfiguration(text);
+  return ParseConfiguration(text);
 }
 
-void ParseConfiguration(std::string_view text) {
-  StartConfiguration();
+std::vector<ConfigEntry> ParseConfiguration(std::string_view text) {
+  std::vector<ConfigEntry> entries;
   int line = 0;
   while (!text.empty()) {
     std::size_t end = text.find('\n');
@@ -92,8 +87,9 @@ void ParseConfiguration(std::string_view text) {
     if (whole.size() > kMaxText) whole = whole.substr(0, kMaxText);
     std::string_view rest = SkipBlanks(whole);
     if (rest.empty() || rest[0] == '#') continue;
-    ParseEntryLine(rest, line);
+    ParseEntryLine(entries, rest, line);
   }
+  return entries;
 }
 
 std::string TakeCommand(std::string& list, std::string_view fileName, QuoteStyle style) {

@@ -27,24 +27,23 @@ inline constexpr int16_t kAnyGeosType = -1;
 inline constexpr std::size_t kEntrySlots = 30;
 inline constexpr std::size_t kMaxEntries = kEntrySlots - 1;
 
-void StartConfiguration();  // empties the table
-const std::vector<ConfigEntry>& ConfigEntries();
-
 // The program's name without directory and extension; a program started as
 // TURBO (the development environment) reads DISPATCH's file.
 std::string ConfigurationBaseName(std::string_view programName);
 std::string ConfigurationFileName(std::string_view programName);  // base name + ".CFG"
 
 // Opens the file in the current directory, else in programDirectory (empty:
-// no second place), reads it into the table and closes it. Every fault is
-// fatal: "unable to open configuration file" and the line errors below.
-void ReadConfiguration(std::string_view programName, const std::string& programDirectory);
+// no second place), reads its table and closes it. Every fault is fatal:
+// "unable to open configuration file" and the line errors below.
+std::vector<ConfigEntry> ReadConfiguration(std::string_view programName,
+                                           const std::string& programDirectory);
 
 // The line syntax, on text already read: lines end in LF or CR LF, only the
 // first 255 characters of a line count; "#" starts a comment line. Faults:
 // "unknown geos type at line N", "bad class definition at line N",
-// "no closing quotes at line N", "entry array overflow".
-void ParseConfiguration(std::string_view text);
+// "no closing quotes at line N", "entry array overflow". The entries in
+// the order of their lines.
+std::vector<ConfigEntry> ParseConfiguration(std::string_view text);
 
 // Removes the next command from list and returns it expanded for fileName;
 // empty when list holds no further command, or when the next piece between

@@ -49,6 +49,7 @@ class ConfigTest : public ::testing::Test {
   test::TempDir cwd;
   test::TempDir programDir;
   char old_[4096];
+  std::vector<ConfigEntry> entries;  // as the last configuration read gave them
 };
 
 TEST_F(ConfigTest, LinesGiveEntries) {
@@ -69,20 +70,20 @@ TEST_F(ConfigTest, LinesGiveEntries) {
       {"", {}},
   };
   for (const Case& c : cases) {
-    Outcome o = InFrame([&] { ParseConfiguration(c.text); });
+    Outcome o = InFrame([&] { entries = ParseConfiguration(c.text); });
     EXPECT_EQ(o.code, kExitDone) << c.text << o.out;
-    EXPECT_EQ(ConfigEntries(), c.entries) << c.text;
+    EXPECT_EQ(entries, c.entries) << c.text;
   }
 }
 
 TEST_F(ConfigTest, OnlyTheFirst255CharactersOfALineCount) {
   std::string line = "* \"\" " + std::string(300, 'x');
-  Outcome o = InFrame([&] { ParseConfiguration(line + "\nAPPL \"a\" b\n"); });
+  Outcome o = InFrame([&] { entries = ParseConfiguration(line + "\nAPPL \"a\" b\n"); });
   ASSERT_EQ(o.code, kExitDone);
-  ASSERT_EQ(ConfigEntries().size(), 2u);
-  EXPECT_EQ(ConfigEntries()[0].commands, std::string(250, 'x'));
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0].commands, std::string(250, 'x'));
   // A closing quote beyond the cut is not on the line.
-  o = InFrame([&] { ParseConfiguration("* \"" + std::string(260, 'c') + "\" x\n"); });
+  o = InFrame([&] { entries = ParseConfiguration("* \"" + std::string(260, 'c') + "\" x\n"); });
   EXPECT_EQ(o.out, "FATAL: no closing quotes at line 1\n");
 }
 
@@ -101,7 +102,7 @@ TEST_F(ConfigTest, FaultsNameTheirLine) {
       {"APPL \"a\" x\r\nFONT 'b' y\r\n", "bad class definition at line 2"},
   };
   for (const Case& c : cases) {
-    Outcome o = InFrame([&] { ParseConfiguration(c.text); });
+    Outcome o = InFrame([&] { entries = ParseConfiguration(c.text); });
     EXPECT_EQ(o.code, kExitFatal) << c.text;
     EXPECT_EQ(o.out, "FATAL: " + c.message + "\n") << c.text;
   }
@@ -110,10 +111,10 @@ TEST_F(ConfigTest, FaultsNameTheirLine) {
 TEST_F(ConfigTest, TwentyNineEntriesAtMost) {
   std::string text;
   for (int i = 0; i < 29; ++i) text += "* \"c" + std::to_string(i) + "\" cmd\n# between\n";
-  Outcome o = InFrame([&] { ParseConfiguration(text); });
+  Outcome o = InFrame([&] { entries = ParseConfiguration(text); });
   EXPECT_EQ(o.code, kExitDone) << o.out;
-  EXPECT_EQ(ConfigEntries().size(), 29u);
-  o = InFrame([&] { ParseConfiguration(text + "APPL \"thirty\" x\n"); });
+  EXPECT_EQ(entries.size(), 29u);
+  o = InFrame([&] { entries = ParseConfiguration(text + "APPL \"thirty\" x\n"); });
   EXPECT_EQ(o.code, kExitFatal);
   EXPECT_EQ(o.out, "FATAL: entry array overflow\n");
 }
@@ -197,23 +198,23 @@ TEST_F(ConfigTest, FileNameFromTheProgramName) {
 
 TEST_F(ConfigTest, CurrentDirectoryFirstThenProgramDirectory) {
   test::WriteFile(programDir / "conv.CFG", "* \"\" from program dir\n");
-  Outcome o = InFrame([&] { ReadConfiguration("/x/conv", programDir.path()); });
+  Outcome o = InFrame([&] { entries = ReadConfiguration("/x/conv", programDir.path()); });
   ASSERT_EQ(o.code, kExitDone) << o.out;
-  ASSERT_EQ(ConfigEntries().size(), 1u);
-  EXPECT_EQ(ConfigEntries()[0].commands, "from program dir");
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].commands, "from program dir");
 
   test::WriteFile(cwd / "CONV.cfg", "* \"\" from cwd\n");  // found ignoring case
-  o = InFrame([&] { ReadConfiguration("/x/conv", programDir.path()); });
+  o = InFrame([&] { entries = ReadConfiguration("/x/conv", programDir.path()); });
   ASSERT_EQ(o.code, kExitDone) << o.out;
-  ASSERT_EQ(ConfigEntries().size(), 1u);
-  EXPECT_EQ(ConfigEntries()[0].commands, "from cwd");
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].commands, "from cwd");
 }
 
 TEST_F(ConfigTest, MissingFileIsFatalWithTheUsageLine) {
   test::WriteFile(programDir / "other.CFG", "* \"\" x\n");
   Outcome o = InFrame([&] {
     SetUsageLine("DISPATCH [/?] filename [batch] [options]");
-    ReadConfiguration("conv", programDir.path());
+    entries = ReadConfiguration("conv", programDir.path());
   });
   EXPECT_EQ(o.code, kExitFatal);
   EXPECT_EQ(o.out,
@@ -226,13 +227,11 @@ TEST_F(ConfigTest, MissingFileIsFatalWithTheUsageLine) {
 // geoWrite also when PROSOUT refuses the text); and it names no class that
 // the table lacks, so a misspelt class in the file cannot go unseen.
 TEST(DefaultConfigurationTest, FollowsTheTableOfGeosClasses) {
+  std::vector<ConfigEntry> entries;
   std::string text = test::ReadFile(test::ToolPath("dispatch.CFG"));
-  Outcome parsed = InFrame([&] {
-    StartConfiguration();
-    ParseConfiguration(text);
-  });
+  Outcome parsed = InFrame([&] { entries = ParseConfiguration(text); });
   ASSERT_EQ(parsed.code, 0) << parsed.out;
-  for (const ConfigEntry& entry : ConfigEntries()) {
+  for (const ConfigEntry& entry : entries) {
     if (!entry.className.empty()) {
       EXPECT_NE(FindGeosClass(entry.className), nullptr) << entry.className;
     }
@@ -246,7 +245,7 @@ TEST(DefaultConfigurationTest, FollowsTheTableOfGeosClasses) {
                                       "." + std::to_string(version % 10);
         SCOPED_TRACE(fileClass);
         std::vector<std::string> commands;
-        for (const ConfigEntry& entry : ConfigEntries()) {
+        for (const ConfigEntry& entry : entries) {
           if (EntryMatches(entry, kApplicationData, fileClass)) commands.push_back(entry.commands);
         }
         ASSERT_FALSE(commands.empty());

@@ -17,17 +17,6 @@
 namespace geos {
 namespace {
 
-// The file being dispatched and where its entry search stands.
-struct DispatchState {
-  std::string fileName;
-  int fileType = 0;
-  std::string fileClass;
-  std::size_t nextEntry = 0;  // where the search for the next matching entry starts
-  std::string pendingCommands;
-  QuoteStyle quoting = QuoteStyle::kShell;
-};
-DispatchState state;
-
 // What is wrong with the first two blocks of the input, or nothing when
 // they are sound and block 1 is in info.
 std::string HeaderFault(Input& input, InfoBlock& info) {
@@ -66,34 +55,31 @@ bool EntryMatches(const ConfigEntry& entry, int fileType, std::string_view fileC
          fileClass.starts_with(entry.className);
 }
 
-void SetCommandQuoting(QuoteStyle style) { state.quoting = style; }
-
-std::string FirstCommand(const InfoBlock& info, const std::string& fileName) {
-  state.fileName = fileName;
-  state.fileType = info[info::kGeosType];
-  state.fileClass = FileClassOf(info);
-  state.nextEntry = 0;
-  state.pendingCommands.clear();
+std::string Dispatcher::FirstCommand(const InfoBlock& info, const std::string& fileName) {
+  fileName_ = fileName;
+  fileType_ = info[info::kGeosType];
+  fileClass_ = FileClassOf(info);
+  nextEntry_ = 0;
+  pendingCommands_.clear();
   return NextCommand(1);
 }
 
-std::string NextCommand(uint16_t code) {
+std::string Dispatcher::NextCommand(uint16_t code) {
   if (code == 0) {
-    if (state.pendingCommands.empty()) return {};
-    return TakeCommand(state.pendingCommands, state.fileName, state.quoting);
+    if (pendingCommands_.empty()) return {};
+    return TakeCommand(pendingCommands_, fileName_, quoting_);
   }
-  state.pendingCommands.clear();
-  const std::vector<ConfigEntry>& table = ConfigEntries();
-  while (state.nextEntry < table.size()) {
-    const ConfigEntry& entry = table[state.nextEntry++];
-    if (!EntryMatches(entry, state.fileType, state.fileClass)) continue;
-    state.pendingCommands = entry.commands;
-    return TakeCommand(state.pendingCommands, state.fileName, state.quoting);
+  pendingCommands_.clear();
+  while (nextEntry_ < table_.size()) {
+    const ConfigEntry& entry = table_[nextEntry_++];
+    if (!EntryMatches(entry, fileType_, fileClass_)) continue;
+    pendingCommands_ = entry.commands;
+    return TakeCommand(pendingCommands_, fileName_, quoting_);
   }
   return {};
 }
 
-void RunCommands(std::string command, bool verbose) {
+void Dispatcher::RunCommands(std::string command, bool verbose) {
   while (!command.empty()) {
     // A file name in the command may hold control characters: shown as
     // the other report lines show them, run as it is.

@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "cvt/layout.h"
 #include "tools/dispatch/config.h"
@@ -33,21 +35,39 @@ std::string FileClassOf(const InfoBlock& info);
 
 bool EntryMatches(const ConfigEntry& entry, int fileType, std::string_view fileClass);
 
-// How FirstCommand and NextCommand quote the file name into commands.
-void SetCommandQuoting(QuoteStyle style);
+// The commands of the configuration's table for one file after another:
+// the file being dispatched and where its entry search stands.
+class Dispatcher {
+ public:
+  explicit Dispatcher(std::vector<ConfigEntry> table) : table_(std::move(table)) {}
 
-// The first command for the file: of the first matching entry; empty when
-// no entry matches or that entry has no command.
-std::string FirstCommand(const InfoBlock& info, const std::string& fileName);
+  const std::vector<ConfigEntry>& Entries() const { return table_; }
 
-// code 0: the next command of the same entry (empty when it is done);
-// any other code: the first command of the next matching entry (empty
-// when none is left).
-std::string NextCommand(uint16_t code);
+  // How FirstCommand and NextCommand quote the file name into commands.
+  void SetCommandQuoting(QuoteStyle style) { quoting_ = style; }
 
-// Runs command and those that follow it by the rule of NextCommand, each
-// shown first when verbose. Fatal "dos error #N" when the interpreter
-// cannot be started.
-void RunCommands(std::string command, bool verbose);
+  // The first command for the file: of the first matching entry; empty when
+  // no entry matches or that entry has no command.
+  std::string FirstCommand(const InfoBlock& info, const std::string& fileName);
+
+  // code 0: the next command of the same entry (empty when it is done);
+  // any other code: the first command of the next matching entry (empty
+  // when none is left).
+  std::string NextCommand(uint16_t code);
+
+  // Runs command and those that follow it by the rule of NextCommand, each
+  // shown first when verbose. Fatal "dos error #N" when the interpreter
+  // cannot be started.
+  void RunCommands(std::string command, bool verbose);
+
+ private:
+  std::vector<ConfigEntry> table_;
+  std::string fileName_;
+  int fileType_ = 0;
+  std::string fileClass_;
+  std::size_t nextEntry_ = 0;  // where the search for the next matching entry starts
+  std::string pendingCommands_;
+  QuoteStyle quoting_ = QuoteStyle::kShell;
+};
 
 }  // namespace geos

@@ -23,8 +23,6 @@ class DispatcherTest : public test::CleanSlateTest {
  protected:
   void SetUp() override {
     CleanSlateTest::SetUp();
-    StartConfiguration();
-    SetCommandQuoting(QuoteStyle::kShell);
     ASSERT_NE(::getcwd(old_, sizeof old_), nullptr);
     ASSERT_EQ(::chdir(dir.path().c_str()), 0);
   }
@@ -34,7 +32,8 @@ class DispatcherTest : public test::CleanSlateTest {
     SetCommandInterpreter("");
   }
   void Configure(const std::string& text) {
-    ASSERT_EQ(InFrame([&] { ParseConfiguration(text); }), kExitDone) << out;
+    ASSERT_EQ(InFrame([&] { dispatcher = Dispatcher(ParseConfiguration(text)); }), kExitDone)
+        << out;
   }
   static InfoBlock Info(uint8_t type, const std::string& cls) {
     return CvtBuilder().GeosType(type).Class(cls).infoBlock;
@@ -43,15 +42,16 @@ class DispatcherTest : public test::CleanSlateTest {
   // end with the given codes in turn.
   std::vector<std::string> Walk(const InfoBlock& info, std::vector<uint16_t> codes) {
     std::vector<std::string> got;
-    std::string cmd = FirstCommand(info, "F.CVT");
+    std::string cmd = dispatcher.FirstCommand(info, "F.CVT");
     for (std::size_t i = 0; !cmd.empty(); ++i) {
       got.push_back(cmd);
-      cmd = NextCommand(i < codes.size() ? codes[i] : 0);
+      cmd = dispatcher.NextCommand(i < codes.size() ? codes[i] : 0);
     }
     return got;
   }
 
   test::TempDir dir;
+  Dispatcher dispatcher{{}};
   char old_[4096];
 };
 
@@ -190,13 +190,18 @@ TEST_F(DispatcherTest, RunCommandsFollowsTheExitCodes) {
       "* \"geoPaint\" ./step A 0 %F; ./step B 3 %F; ./step never 0\n"
       "* \"geoPaint\" ./step C 0 %F\n"
       "* \"\" ./step D 0\n");
-  ASSERT_EQ(InFrame([&] { RunCommands(FirstCommand(Info(7, "geoPaint"), "P.CVT"), false); }),
+  ASSERT_EQ(InFrame([&] {
+              dispatcher.RunCommands(dispatcher.FirstCommand(Info(7, "geoPaint"), "P.CVT"), false);
+            }),
             kExitDone);
   EXPECT_EQ(test::ReadFile(dir / "log"), "A P.CVT\nB P.CVT\nC P.CVT\n");
   EXPECT_EQ(out, "");
   ASSERT_EQ(::unlink((dir / "log").c_str()), 0);
 
-  ASSERT_EQ(InFrame([&] { RunCommands(FirstCommand(Info(7, "x"), "X.CVT"), true); }), kExitDone);
+  ASSERT_EQ(InFrame([&] {
+              dispatcher.RunCommands(dispatcher.FirstCommand(Info(7, "x"), "X.CVT"), true);
+            }),
+            kExitDone);
   EXPECT_EQ(test::ReadFile(dir / "log"), "D \n");
   EXPECT_EQ(out, "./step D 0\n") << "verbose shows the command";
 }
@@ -204,14 +209,20 @@ TEST_F(DispatcherTest, RunCommandsFollowsTheExitCodes) {
 TEST_F(DispatcherTest, SignalEndsCountAsFailure) {
   WriteStep(dir / "step");
   Configure("* \"\" kill -KILL $$; ./step never 0\n* \"\" ./step next 0\n");
-  ASSERT_EQ(InFrame([&] { RunCommands(FirstCommand(Info(7, ""), "S.CVT"), false); }), kExitDone);
+  ASSERT_EQ(InFrame([&] {
+              dispatcher.RunCommands(dispatcher.FirstCommand(Info(7, ""), "S.CVT"), false);
+            }),
+            kExitDone);
   EXPECT_EQ(test::ReadFile(dir / "log"), "next \n");
 }
 
 TEST_F(DispatcherTest, InterpreterThatCannotStartIsFatal) {
   Configure("* \"\" true\n");
   SetCommandInterpreter(dir / "no-shell");
-  EXPECT_EQ(InFrame([&] { RunCommands(FirstCommand(Info(7, ""), "S.CVT"), false); }), kExitFatal);
+  EXPECT_EQ(InFrame([&] {
+              dispatcher.RunCommands(dispatcher.FirstCommand(Info(7, ""), "S.CVT"), false);
+            }),
+            kExitFatal);
   EXPECT_EQ(out, "FATAL: dos error #" + std::to_string(ENOENT) + "\n");
 }
 

@@ -2,6 +2,7 @@
 // commands its configuration file names for each file's GEOS type and
 // class, or writes them into a batch file.
 #include <cstdlib>
+#include <optional>
 
 #include "frame/output.h"
 #include "frame/run.h"
@@ -43,19 +44,21 @@ std::string ProgramDirectory(const std::string& argv0) {
   return DirectoryOf(path.empty() ? argv0 : path);
 }
 
-void DispatchFile(const std::string& fileName, bool batchMode, bool verbose) {
+// batch: the batch file the commands go into; null: they are run.
+void DispatchFile(Dispatcher& dispatcher, BatchFile* batch, const std::string& fileName,
+                  bool verbose) {
   Message("*** " + ShownName(fileName) + " ***");
   InfoBlock info{};
   if (!ReadConvertedHeader(fileName, info)) return;
-  std::string command = FirstCommand(info, fileName);
+  std::string command = dispatcher.FirstCommand(info, fileName);
   if (command.empty()) {
     Message("no converter for " + ShownName(fileName) + " defined");
     return;
   }
-  if (batchMode) {
-    WriteBatchSection(command, fileName);
+  if (batch != nullptr) {
+    batch->WriteBatchSection(dispatcher, command, fileName);
   } else {
-    RunCommands(command, verbose);
+    dispatcher.RunCommands(command, verbose);
   }
 }
 
@@ -64,8 +67,8 @@ void DispatchFile(const std::string& fileName, bool batchMode, bool verbose) {
 // report passed on whole in the order the files were found. What a file
 // leaves in a worker's memory (the dispatcher's state, the programs found
 // along PATH) is set anew or still right for the next file.
-void DispatchInParallel(const std::string& directory, const std::vector<std::string>& found,
-                        std::size_t jobs, bool verbose) {
+void DispatchInParallel(Dispatcher& dispatcher, const std::string& directory,
+                        const std::vector<std::string>& found, std::size_t jobs, bool verbose) {
   FlushOutput();
   // The commands write into pipes, where the tools would choose code page
   // 437: they get the sets of our own output and error, which show theirs.
@@ -80,7 +83,9 @@ void DispatchInParallel(const std::string& directory, const std::vector<std::str
                   .work = [&](std::size_t item) {
                     SetOutputCharset(charset);
                     SetErrorCharset(errorCharset);
-                    return RunTool([&] { DispatchFile(directory + found[item], false, verbose); });
+                    return RunTool([&] {
+                      DispatchFile(dispatcher, nullptr, directory + found[item], verbose);
+                    });
                   }});
   if (outcome.writeError != 0) {
     RaiseInternal(kWriteFault, kUnitConsole, static_cast<uint16_t>(outcome.writeError));
@@ -94,7 +99,6 @@ void DispatchInParallel(const std::string& directory, const std::vector<std::str
 
 void Run(const std::string& argv0, const std::vector<std::string>& args) {
   StartCleanSlate();
-  StartConfiguration();
   bool verbose = false;
   std::optional<std::size_t> jobs;  // the last /J counts
   std::vector<std::string> positional =
@@ -117,32 +121,35 @@ void Run(const std::string& argv0, const std::vector<std::string>& args) {
                       args);
   std::string pattern = DefaultExtension(positional[0], ".CVT");
   bool batchMode = positional.size() > 1;
-  ReadConfiguration(argv0, ProgramDirectory(argv0));
+  Dispatcher dispatcher(ReadConfiguration(argv0, ProgramDirectory(argv0)));
   if (jobs && batchMode) Fatal("no batch file with /J");
   if (jobs) {
-    std::string console = ConsoleCommand(ConfigEntries());
+    std::string console = ConsoleCommand(dispatcher.Entries());
     if (!console.empty())
       Fatal("no /J for a command on the screen or terminal: " + ShownName(console));
   }
   std::string directory = DirectoryOf(pattern);
   std::string namePattern = pattern.substr(directory.size());
+  std::optional<BatchFile> batch;
   if (batchMode) {
-    CreateBatch(DefaultExtension(positional[1], ".BAT"), verbose);
-    SetCommandQuoting(BatchQuoting());
+    batch.emplace(DefaultExtension(positional[1], ".BAT"), verbose);
+    dispatcher.SetCommandQuoting(batch->BatchQuoting());
   }
   ClearUsageLine();
   try {
     std::vector<std::string> found = SearchDirectory(directory, namePattern);
     if (found.empty()) Fatal("no file found");
     if (jobs) {
-      DispatchInParallel(directory, found, *jobs, verbose);
+      DispatchInParallel(dispatcher, directory, found, *jobs, verbose);
       return;
     }
-    for (const std::string& name : found) DispatchFile(directory + name, batchMode, verbose);
-    if (batchMode) CloseBatch();
+    for (const std::string& name : found) {
+      DispatchFile(dispatcher, batch ? &*batch : nullptr, directory + name, verbose);
+    }
+    if (batch) batch->CloseBatch();
   } catch (...) {
     // A run that ends early leaves no batch file: an old one stays as it was.
-    if (batchMode) DiscardBatch();
+    if (batch) batch->DiscardBatch();
     throw;
   }
 }

@@ -22,8 +22,8 @@
 namespace geos {
 namespace {
 
-std::string RawGeosName() {
-  DirEntry entry = GetDirEntry();
+std::string RawGeosName(const ConvertedFile& file) {
+  DirEntry entry = file.GetDirEntry();
   return BytesToString(std::span(entry).subspan(dir::kName, dir::kNameLength));
 }
 
@@ -31,9 +31,9 @@ std::string RawGeosName() {
 // /G or /E, which knows better than an id (a German font may carry the id of
 // an English one, Telegraph's 16 say); else the one the font id table gives
 // the font, and for an id it does not know the built-in default (English).
-int FontLanguage(std::optional<int> table) {
+int FontLanguage(const ConvertedFile& file, std::optional<int> table) {
   if (table) return *table;
-  FontFace face = FaceOfFont(ReadWord(GetInfoBlock(), info::kFontId));
+  FontFace face = FaceOfFont(ReadWord(file.GetInfoBlock(), info::kFontId));
   return face.language >= 0 ? face.language : DefaultLanguage();
 }
 
@@ -61,15 +61,17 @@ std::string SizeFileName(std::string_view outputName, int size) {
          std::string(parts.extension);
 }
 
-void ExportFont(ExportKind kind, const std::string& outputName, std::optional<int> table) {
-  BdfFace face{BdfFamily(RawGeosName()), FontLanguage(table)};
-  std::string name = ReadGeosFileName();
+void ExportFont(ConvertedFile& file, ExportKind kind, const std::string& outputName,
+                std::optional<int> table) {
+  BdfFace face{BdfFamily(RawGeosName(file)), FontLanguage(file, table)};
+  std::string name = file.ReadGeosFileName();
+  FontSizes fontSizes(file);
   std::vector<FontStrike> sizes;
   bool damaged = false;
   uint8_t n = 0;
   while (n <= font::kLastSizeChain) {
     FontStrike strike;
-    if (LoadNextStrike(n, strike, WidthZero::kEmptyGlyph)) {
+    if (LoadNextStrike(fontSizes, n, strike, WidthZero::kEmptyGlyph)) {
       if (kind == ExportKind::kBdf) {
         WriteWhole(SizeFileName(outputName, strike.size), BdfText(strike, face));
       } else {
@@ -79,16 +81,16 @@ void ExportFont(ExportKind kind, const std::string& outputName, std::optional<in
         if (SizeOfSpecimen(name, sizes).Pixels() > specimen::kMaxPixels)
           Fatal("specimen too large");
       }
-    } else if (ErrorRaised()) {
+    } else if (!fontSizes.Fault().empty()) {
       // The text picture's message for the size, and on to the next one.
-      PrintError();
+      PrintErrorLine(fontSizes.Fault());
       damaged = true;
     } else {
       break;  // no more sizes
     }
     ++n;
   }
-  CloseConverted();
+  file.Close();
   if (!sizes.empty()) {
     PngWriter writer([](const std::string& file) {
       std::unique_ptr<OutputFile> output = CreateConverterOutput(file);

@@ -10,6 +10,8 @@
 
 namespace geos {
 
+class ConvertedFile;
+
 enum class ExportKind { kBdf, kPng };
 
 // By the output name's extension, in any letter case: ".bdf" or ".png".
@@ -26,7 +28,7 @@ std::string SizeFileName(std::string_view outputName, int size);
 // on the command line, which holds over the one the font id names; without
 // it the font id table decides, and for an id it does not know the
 // built-in default (English).
-void ExportFont(ExportKind kind, const std::string& outputName,
+void ExportFont(ConvertedFile& file, ExportKind kind, const std::string& outputName,
                 std::optional<int> table = std::nullopt);
 
 }  // namespace geos

@@ -16,75 +16,71 @@ namespace {
 // buffer in the frame.
 constexpr std::size_t kFileBuffer = 1 << 16;
 
-struct FontOutput {
-  bool open = false;
-  std::unique_ptr<OutputFile> file;  // null: standard output
-  std::string pending;
-  bool anyLine = false;  // a line was written since the output opened
-};
-
-FontOutput output;
-
-void WritePending() {
-  if (!output.file || output.pending.empty()) return;
-  std::string text;
-  AppendInCharset(text, output.pending, TextFileCharset());
-  output.file->File().Write(text);
-  output.pending.clear();
-}
-
 }  // namespace
 
-bool OpenFontOutput(const std::string& name) {
-  output = FontOutput{};
+void FontOutput::WritePending() {
+  if (!file_ || pending_.empty()) return;
+  std::string text;
+  AppendInCharset(text, pending_, TextFileCharset());
+  file_->File().Write(text);
+  pending_.clear();
+}
+
+bool FontOutput::OpenFontOutput(const std::string& name) {
+  DiscardFontOutput();
   if (!name.empty()) {
-    output.file = CreateConverterOutput(name);
-    if (!output.file) return false;
+    file_ = CreateConverterOutput(name);
+    if (!file_) return false;
   }
-  output.open = true;
+  open_ = true;
   return true;
 }
 
-void WriteFontLine(std::string_view text) {
-  output.anyLine = true;
-  if (!output.file) {
+void FontOutput::WriteFontLine(std::string_view text) {
+  anyLine_ = true;
+  if (!file_) {
     WriteLine(text);
     return;
   }
-  output.pending.append(text);
-  output.pending.push_back('\n');
-  if (output.pending.size() >= kFileBuffer) WritePending();
+  pending_.append(text);
+  pending_.push_back('\n');
+  if (pending_.size() >= kFileBuffer) WritePending();
 }
 
-void FlushFontOutput() {
-  if (output.file) {
+void FontOutput::FlushFontOutput() {
+  if (file_) {
     WritePending();
   } else {
     FlushOutput();
   }
 }
 
-void DiscardFontOutput() { output = FontOutput{}; }
+void FontOutput::DiscardFontOutput() {
+  open_ = false;
+  file_.reset();
+  pending_.clear();
+  anyLine_ = false;
+}
 
-void CloseFontOutput() {
-  if (!output.open) return;
-  output.open = false;
-  if (!output.file) {
+void FontOutput::CloseFontOutput() {
+  if (!open_) return;
+  open_ = false;
+  if (!file_) {
     FlushOutput();
     return;
   }
   try {
     WritePending();
-    output.file->Commit();
+    file_->Commit();
   } catch (...) {
     DiscardFontOutput();
     throw;
   }
-  output.file.reset();
+  file_.reset();
 }
 
-void CloseFontOutputAfterFault() {
-  if (output.anyLine) {
+void FontOutput::CloseFontOutputAfterFault() {
+  if (anyLine_) {
     CloseFontOutput();
   } else {
     DiscardFontOutput();

@@ -24,24 +24,25 @@ class FontPictureTest : public test::CleanSlateTest {
  protected:
   void SetUp() override {
     CleanSlateTest::SetUp();
-    StartFontSize();
-    StartDrawing();
-    ASSERT_TRUE(OpenFontOutput(""));
+    ASSERT_TRUE(output.OpenFontOutput(""));
   }
   void TearDown() override {
-    CloseFontOutput();
+    output.CloseFontOutput();
     CleanSlateTest::TearDown();
   }
   // Opens the font and loads its first size.
   void Load(const FontBuilder& font) {
-    OpenConvertedBytes("FONT.CVT", font.Build());
+    ConvertedFile file("FONT.CVT", font.Build());
+    FontSizes sizes(file);
     uint8_t n = 0;
-    ASSERT_TRUE(LoadNextSize(n)) << TakeErrorText();
-    size_ = StrikeOfLoadedSize();
+    ASSERT_TRUE(sizes.LoadNextSize(n)) << sizes.Fault();
+    size_ = StrikeOfLoadedSize(sizes);
   }
+  FontOutput output;
+  FontDrawing drawing{output};
   FontStrike size_;  // the size loaded last
   std::string Written() {
-    FlushFontOutput();
+    output.FlushFontOutput();
     return out;
   }
 };
@@ -66,7 +67,7 @@ TEST_F(FontPictureTest, BoxMarksTopBaseLineAndBottomRows) {
   // of row 3 and one on the base line.
   Load(
       FontBuilder().Size(9, 6, 3).Glyph(9, 'A', {"...", "...", "...", ".#.", "...", "...", "#.."}));
-  DrawGlyph(size_, 'A');
+  drawing.DrawGlyph(size_, 'A');
   const std::string expected[] = {
       "+-+ ",
       "|" + kDot + "| ",
@@ -78,55 +79,55 @@ TEST_F(FontPictureTest, BoxMarksTopBaseLineAndBottomRows) {
       "|" + kDot + "| ",
       "+-+ ",
   };
-  for (int y = 0; y < 9; ++y) EXPECT_EQ(GlyphRow(y), expected[y]) << "row " << y;
-  EXPECT_EQ(GlyphRow(9), "");
-  EXPECT_EQ(BandWidth(), 4);
+  for (int y = 0; y < 9; ++y) EXPECT_EQ(drawing.GlyphRow(y), expected[y]) << "row " << y;
+  EXPECT_EQ(drawing.GlyphRow(9), "");
+  EXPECT_EQ(drawing.BandWidth(), 4);
 }
 
 TEST_F(FontPictureTest, NarrowCharactersAreAllEdgeColumns) {
   Load(FontBuilder().Size(4, 2, 2).Width(4, 'A', 1).Glyph(4, 'B', {"", "#"}));
-  DrawGlyph(size_, 'A');
-  DrawGlyph(size_, 'B');
-  EXPECT_EQ(GlyphRow(0), "+ + ");
-  EXPECT_EQ(GlyphRow(1), "| " + kSet + " ");
-  EXPECT_EQ(GlyphRow(2), "+ + ");
-  EXPECT_EQ(GlyphRow(3), "+ + ");
+  drawing.DrawGlyph(size_, 'A');
+  drawing.DrawGlyph(size_, 'B');
+  EXPECT_EQ(drawing.GlyphRow(0), "+ + ");
+  EXPECT_EQ(drawing.GlyphRow(1), "| " + kSet + " ");
+  EXPECT_EQ(drawing.GlyphRow(2), "+ + ");
+  EXPECT_EQ(drawing.GlyphRow(3), "+ + ");
 }
 
 TEST_F(FontPictureTest, BandsStayUnderEightyColumns) {
   // 5-pixel characters take 6 columns: 13 make 78, the 14th would reach 84.
   Load(FontBuilder().Size(9, 6, 5));
-  for (int c = 32; c < 32 + 13; ++c) DrawGlyph(size_, c);
-  EXPECT_EQ(BandWidth(), 78);
+  for (int c = 32; c < 32 + 13; ++c) drawing.DrawGlyph(size_, c);
+  EXPECT_EQ(drawing.BandWidth(), 78);
   EXPECT_EQ(Written(), "");
-  DrawGlyph(size_, 32 + 13);
-  EXPECT_EQ(BandWidth(), 6);
+  drawing.DrawGlyph(size_, 32 + 13);
+  EXPECT_EQ(drawing.BandWidth(), 6);
   std::string band = Written();
   ASSERT_EQ(band.size(), 9 * 79 + 1u);
   std::string top;
   for (int i = 0; i < 13; ++i) top += "+---+ ";
   EXPECT_EQ(band.substr(0, 79), top + "\n");
   EXPECT_EQ(band.substr(band.size() - 1), "\n");
-  EXPECT_EQ(GlyphRow(0), "+---+ ");
+  EXPECT_EQ(drawing.GlyphRow(0), "+---+ ");
 }
 
 TEST_F(FontPictureTest, ExactlyEightyColumnsStartANewBand) {
   // 39 characters of width 1 take 78 columns; the 40th would make 80.
   Load(FontBuilder().Size(1, 0, 1));
-  for (int c = 32; c < 32 + 39; ++c) DrawGlyph(size_, c);
-  EXPECT_EQ(BandWidth(), 78);
-  DrawGlyph(size_, 32 + 39);
-  EXPECT_EQ(BandWidth(), 2);
+  for (int c = 32; c < 32 + 39; ++c) drawing.DrawGlyph(size_, c);
+  EXPECT_EQ(drawing.BandWidth(), 78);
+  drawing.DrawGlyph(size_, 32 + 39);
+  EXPECT_EQ(drawing.BandWidth(), 2);
 }
 
 TEST_F(FontPictureTest, WideCharacterGetsABandOfItsOwn) {
   FontBuilder font = FontBuilder().Size(2, 0, 2).Width(2, '!', 79).Width(2, '#', 90);
   Load(font);
-  DrawGlyph(size_, ' ');
-  DrawGlyph(size_, '!');  // after a narrow one: the band is written first
-  DrawGlyph(size_, '"');
-  DrawGlyph(size_, '#');
-  FlushGlyphRows();
+  drawing.DrawGlyph(size_, ' ');
+  drawing.DrawGlyph(size_, '!');  // after a narrow one: the band is written first
+  drawing.DrawGlyph(size_, '"');
+  drawing.DrawGlyph(size_, '#');
+  drawing.FlushGlyphRows();
   std::string wide79 = "+" + std::string(77, '-') + "+ ";
   std::string wide90 = "+" + std::string(88, '-') + "+ ";
   EXPECT_EQ(Written(), "++ \n++ \n\n" + wide79 + "\n" + wide79 + "\n\n" + "++ \n++ \n\n" + wide90 +
@@ -143,26 +144,25 @@ TEST_F(FontPictureTest, FirstCharacterAsWideAsABandFollowsAnEmptyBand) {
   const Case cases[] = {{78, ""}, {79, "\n\n\n"}, {85, "\n\n\n"}};
   for (const Case& c : cases) {
     out.clear();
-    if (ConvertedOpen()) CloseConverted();
-    StartDrawing();
+    drawing.StartDrawing();
     Load(FontBuilder().Size(2, 0, 1).Width(2, ' ', c.width));
-    DrawGlyph(size_, ' ');
+    drawing.DrawGlyph(size_, ' ');
     EXPECT_EQ(Written(), c.written) << c.width;
-    EXPECT_EQ(BandWidth(), c.width + 1);
-    EXPECT_EQ(GlyphRow(0), "+" + std::string(c.width - 2, '-') + "+ ") << c.width;
+    EXPECT_EQ(drawing.BandWidth(), c.width + 1);
+    EXPECT_EQ(drawing.GlyphRow(0), "+" + std::string(c.width - 2, '-') + "+ ") << c.width;
   }
 }
 
 TEST_F(FontPictureTest, RowsAreCutAtTheTextLength) {
   Load(FontBuilder().Size(1, 0, 1).Width(1, ' ', 300));
-  DrawGlyph(size_, ' ');
-  EXPECT_EQ(GlyphRow(0).size(), kMaxText);
-  EXPECT_EQ(GlyphRow(0), "+" + std::string(kMaxText - 1, '-'));
+  drawing.DrawGlyph(size_, ' ');
+  EXPECT_EQ(drawing.GlyphRow(0).size(), kMaxText);
+  EXPECT_EQ(drawing.GlyphRow(0), "+" + std::string(kMaxText - 1, '-'));
 }
 
 TEST_F(FontPictureTest, BlockOfOneSize) {
   Load(FontBuilder().Size(1, 0, 1).Glyph(1, 'A', {"#"}).Glyph(1, '~', {"#"}));
-  WriteSize("Tiny[300]", size_);
+  drawing.WriteSize("Tiny[300]", size_);
   auto band = [](int first, int last) {
     std::string row;
     for (int c = first; c <= last; ++c) row += (c == 'A' || c == '~' ? kSet : "+") + " ";
@@ -170,12 +170,12 @@ TEST_F(FontPictureTest, BlockOfOneSize) {
   };
   EXPECT_EQ(Written(),
             "#\n# Tiny[300]  1:0\n#\n\n" + band(32, 70) + band(71, 109) + band(110, 126) + "\n");
-  EXPECT_EQ(BandWidth(), 0);
+  EXPECT_EQ(drawing.BandWidth(), 0);
 }
 
 TEST_F(FontPictureTest, SizeZeroHasNoGlyphRows) {
   Load(FontBuilder().Size(0, 0, 5));
-  WriteSize("Z[1]", size_);
+  drawing.WriteSize("Z[1]", size_);
   // Eight bands of 13, 13, ... 4 characters, each only its closing empty line.
   EXPECT_EQ(Written(), "#\n# Z[1]  0:0\n#\n\n" + std::string(8, '\n') + "\n");
 }

@@ -11,8 +11,6 @@
 namespace geos {
 namespace {
 
-LoadedSize loaded;
-
 FontHeader ParseHeader(std::span<const uint8_t, font::kHeaderSize> raw) {
   FontHeader h;
   h.baseline = raw[font::kBaseline];
@@ -58,66 +56,69 @@ std::optional<std::string> IndexFault(const LoadedSize& s, WidthZero widthZero) 
   return std::nullopt;
 }
 
+}  // namespace
+
+bool FontSizes::Refuse(std::string message) {
+  fault_ = std::move(message);
+  return false;
+}
+
 // Loads chain n and checks it as a size of `height` rows.
-bool LoadSizeChain(int n, int height, WidthZero widthZero) {
-  loaded.size = -1;
-  LoadChain(n);
+bool FontSizes::LoadSizeChain(int n, int height, WidthZero widthZero) {
+  loaded_.size = -1;
+  fault_.clear();
+  file_.LoadChain(n);
   std::array<uint8_t, font::kHeaderSize> raw{};
-  if (ReadChainBytes(raw) < raw.size()) {
-    ReportError(SizePrefix(n) + " too short");
-    return false;
+  if (file_.ReadChainBytes(raw) < raw.size()) {
+    return Refuse(SizePrefix(n) + " too short");
   }
   FontHeader header = ParseHeader(raw);
-  if (auto fault = HeaderFault(header, height, ChainSize(n))) {
-    ReportError(SizePrefix(n) + *fault);
-    return false;
+  if (auto fault = HeaderFault(header, height, file_.ChainSize(n))) {
+    return Refuse(SizePrefix(n) + *fault);
   }
   std::array<uint8_t, font::kIndexSize> rawIndex{};
-  SetChainCursor(header.indexOffset);
-  if (ReadChainBytes(rawIndex) < rawIndex.size()) {
-    ReportError("read error");
-    return false;
+  file_.SetChainCursor(header.indexOffset);
+  if (file_.ReadChainBytes(rawIndex) < rawIndex.size()) {
+    return Refuse("read error");
   }
   LoadedSize next;
   next.header = header;
   for (int i = 0; i < font::kIndexWords; ++i) next.index[i] = ReadWord(rawIndex, 2 * i);
   if (auto fault = IndexFault(next, widthZero)) {
-    ReportError(SizePrefix(n) + *fault);
-    return false;
+    return Refuse(SizePrefix(n) + *fault);
   }
   next.size = n;
-  loaded = next;
+  loaded_ = next;
   return true;
 }
 
 // The height byte of chain n's header, nothing when the chain is too short.
-std::optional<uint8_t> HeightOfChain(int n) {
-  LoadChain(n);
-  SetChainCursor(font::kHeight);
-  return ReadChainByte();
+std::optional<uint8_t> FontSizes::HeightOfChain(int n) {
+  file_.LoadChain(n);
+  file_.SetChainCursor(font::kHeight);
+  return file_.ReadChainByte();
 }
 
-}  // namespace
-
-void StartFontSize() { loaded = LoadedSize{}; }
-
-const LoadedSize& CurrentSize() { return loaded; }
-void ForgetSize() { loaded.size = -1; }
-
-bool LoadNextSize(uint8_t& n, WidthZero widthZero) {
-  loaded.size = -1;
-  while (ChainSize(n) < 0) {
+bool FontSizes::FindNextChain(uint8_t& n) {
+  loaded_.size = -1;
+  fault_.clear();
+  while (file_.ChainSize(n) < 0) {
     if (n >= font::kLastSizeChain) return false;  // no more sizes, and no error
     ++n;
   }
-  return LoadSizeChain(n, n, widthZero);
+  return true;
 }
 
-std::optional<int> MegaFontHeight() {
+bool FontSizes::LoadNextSize(uint8_t& n, WidthZero widthZero) {
+  return FindNextChain(n) && LoadSizeChain(n, n, widthZero);
+}
+
+std::optional<int> FontSizes::MegaFontHeight() {
   for (int chain = font::kMegaFirst; chain <= font::kMegaLast; ++chain) {
     // A chain the reader cannot hold is left to the size loop, which ends
     // the run there after the sizes before it.
-    if (ChainSize(chain) < 0 || ChainSize(chain) > kChainBufferSize) return std::nullopt;
+    if (file_.ChainSize(chain) < 0 || file_.ChainSize(chain) > kChainBufferSize)
+      return std::nullopt;
   }
   std::optional<uint8_t> first = HeightOfChain(font::kMegaFirst);
   std::optional<uint8_t> second = HeightOfChain(font::kMegaFirst + 1);
@@ -125,30 +126,30 @@ std::optional<int> MegaFontHeight() {
   return *first;
 }
 
-bool LoadMegaRecord(int chain, int height, WidthZero widthZero) {
+bool FontSizes::LoadMegaRecord(int chain, int height, WidthZero widthZero) {
   return LoadSizeChain(chain, height, widthZero);
 }
 
-std::optional<Glyph> GlyphMetrics(int c) {
+std::optional<Glyph> FontSizes::GlyphMetrics(int c) const {
   // Character 127 has no word after its own, so no width: it is never drawn.
-  if (c < font::kFirstChar || c > font::kLastChar || loaded.size < 0) return std::nullopt;
-  int start = loaded.index[c - font::kFirstChar];
-  int width = loaded.index[c + 1 - font::kFirstChar] - start;
+  if (c < font::kFirstChar || c > font::kLastChar || loaded_.size < 0) return std::nullopt;
+  int start = loaded_.index[c - font::kFirstChar];
+  int width = loaded_.index[c + 1 - font::kFirstChar] - start;
   if (width <= 0) return std::nullopt;
-  return Glyph{start, width, loaded.header.baseline};
+  return Glyph{start, width, loaded_.header.baseline};
 }
 
-bool EmptyGlyph(int c) {
-  if (c < font::kFirstChar || c > font::kLastChar || loaded.size < 0) return false;
-  return loaded.index[c - font::kFirstChar] == loaded.index[c + 1 - font::kFirstChar];
+bool FontSizes::EmptyGlyph(int c) const {
+  if (c < font::kFirstChar || c > font::kLastChar || loaded_.size < 0) return false;
+  return loaded_.index[c - font::kFirstChar] == loaded_.index[c + 1 - font::kFirstChar];
 }
 
-void GlyphRow(const Glyph& glyph, int y, int first, int count, uint8_t* out) {
+void FontSizes::GlyphRow(const Glyph& glyph, int y, int first, int count, uint8_t* out) const {
   std::fill(out, out + count, uint8_t{0});
-  if (y < 0 || y >= loaded.header.height || loaded.size < 0) return;
-  const int64_t row = int64_t{loaded.header.dataOffset} + int64_t{y} * loaded.header.bytesPerLine;
-  const int64_t stored = LoadedChainSize();
-  std::span<const uint8_t> chain = ChainBuffer();
+  if (y < 0 || y >= loaded_.header.height || loaded_.size < 0) return;
+  const int64_t row = int64_t{loaded_.header.dataOffset} + int64_t{y} * loaded_.header.bytesPerLine;
+  const int64_t stored = file_.LoadedChainSize();
+  std::span<const uint8_t> chain = file_.ChainBuffer();
   for (int x = 0; x < count; ++x) {
     int64_t bit = int64_t{glyph.start} + first + x;
     int64_t at = row + bit / 8;

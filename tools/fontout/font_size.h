@@ -6,8 +6,11 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace geos {
+
+class ConvertedFile;
 
 // A point-size chain begins with this header (words low byte first):
 //   0  baseline: pixel row of the base line, 0 at the top
@@ -67,38 +70,61 @@ struct Glyph {
   int baseline = 0;  // row of the base line
 };
 
-void StartFontSize();  // no size loaded
-
 // What a character of width 0 (its index word equal to the next one) is.
 // The text picture takes it for a damaged index ("negativ width"), as it
 // always did; the BDF fonts and the specimen take it for an empty glyph, a
 // character the font draws as nothing, so that the size is still written.
 enum class WidthZero { kFault, kEmptyGlyph };
 
-// Finds the next size chain at or after n (n is advanced to it), loads and
-// checks it. False at the end of the sizes, or after a faulty size, whose
-// message is then the pending error (ReportError).
-bool LoadNextSize(uint8_t& n, WidthZero widthZero = WidthZero::kFault);
+// The point sizes of one font file: finds and checks each size chain and
+// answers for the size loaded last. A faulty size's message is kept in
+// Fault until the next size is loaded.
+class FontSizes {
+ public:
+  explicit FontSizes(ConvertedFile& file) : file_(file) {}
 
-// Chains 48 to 53 are there, and chain 49 begins as a size of chain 48's
-// height: the records of one mega font, not sizes of their own. The height
-// of the font, or nothing for a font of plain sizes.
-std::optional<int> MegaFontHeight();
-// Loads and checks record `chain` of a mega font as LoadNextSize checks a
-// size, but for `height` rows; false after a fault, whose message is then
-// pending. The record's glyphs are then those of CurrentSize.
-bool LoadMegaRecord(int chain, int height, WidthZero widthZero = WidthZero::kFault);
+  ConvertedFile& File() { return file_; }
 
-const LoadedSize& CurrentSize();
-void ForgetSize();  // loaded size back to -1 after a size is written
+  // Moves n on to the next present chain at or after it and forgets the
+  // last size and its fault; false when no chain up to 126 is left.
+  bool FindNextChain(uint8_t& n);
 
-// Nothing for characters outside 32..127 or of width 0.
-std::optional<Glyph> GlyphMetrics(int c);
-// A character 32..126 of the loaded size whose width is 0: an empty glyph.
-bool EmptyGlyph(int c);
+  // Finds the next size chain at or after n (n is advanced to it), loads and
+  // checks it. False at the end of the sizes, or after a faulty size, whose
+  // message Fault then gives.
+  bool LoadNextSize(uint8_t& n, WidthZero widthZero = WidthZero::kFault);
+  // Empty, or the message of the size that failed to load last.
+  const std::string& Fault() const { return fault_; }
 
-// Pixels first to first + count - 1 of row y as 1 (set) or 0, into out;
-// bits past the chain's stored bytes read as unset.
-void GlyphRow(const Glyph& glyph, int y, int first, int count, uint8_t* out);
+  // Chains 48 to 53 are there, and chain 49 begins as a size of chain 48's
+  // height: the records of one mega font, not sizes of their own. The height
+  // of the font, or nothing for a font of plain sizes.
+  std::optional<int> MegaFontHeight();
+  // Loads and checks record `chain` of a mega font as LoadNextSize checks a
+  // size, but for `height` rows; false after a fault, whose message Fault
+  // then gives. The record's glyphs are then those of CurrentSize.
+  bool LoadMegaRecord(int chain, int height, WidthZero widthZero = WidthZero::kFault);
+
+  const LoadedSize& CurrentSize() const { return loaded_; }
+  void ForgetSize() { loaded_.size = -1; }  // after a size is written
+
+  // Nothing for characters outside 32..127 or of width 0.
+  std::optional<Glyph> GlyphMetrics(int c) const;
+  // A character 32..126 of the loaded size whose width is 0: an empty glyph.
+  bool EmptyGlyph(int c) const;
+
+  // Pixels first to first + count - 1 of row y as 1 (set) or 0, into out;
+  // bits past the chain's stored bytes read as unset.
+  void GlyphRow(const Glyph& glyph, int y, int first, int count, uint8_t* out) const;
+
+ private:
+  bool LoadSizeChain(int n, int height, WidthZero widthZero);
+  bool Refuse(std::string message);
+  std::optional<uint8_t> HeightOfChain(int n);
+
+  ConvertedFile& file_;
+  LoadedSize loaded_;
+  std::string fault_;
+};
 
 }  // namespace geos

@@ -12,9 +12,9 @@ namespace geos {
 namespace {
 
 // Pixel (x, y) of the glyph, as GlyphRow draws it.
-bool PixelSet(const Glyph& glyph, int x, int y) {
+bool PixelSet(const FontSizes& sizes, const Glyph& glyph, int x, int y) {
   uint8_t pixel = 0;
-  GlyphRow(glyph, y, x, 1, &pixel);
+  sizes.GlyphRow(glyph, y, x, 1, &pixel);
   return pixel != 0;
 }
 
@@ -23,19 +23,20 @@ using test::FontBuilder;
 
 class FontSizeTest : public test::CleanSlateTest {
  protected:
-  void SetUp() override {
-    CleanSlateTest::SetUp();
-    StartFontSize();
+  void Open(const FontBuilder& font) {
+    sizes.reset();
+    file.emplace("FONT.CVT", font.Build());
+    sizes.emplace(*file);
   }
-  void Open(const FontBuilder& font) { OpenConvertedBytes("FONT.CVT", font.Build()); }
-  // The pending message after the first size that fails, or "" when every
-  // size loads.
+  // The message after the first size that fails, or "" when every size loads.
   std::string FirstFault(const FontBuilder& font) {
     Open(font);
     uint8_t n = 0;
-    while (LoadNextSize(n)) ++n;
-    return ErrorRaised() ? TakeErrorText() : "";
+    while (sizes->LoadNextSize(n)) ++n;
+    return sizes->Fault().empty() ? "" : "ERROR: " + sizes->Fault();
   }
+  std::optional<ConvertedFile> file;
+  std::optional<FontSizes> sizes;
 };
 
 TEST_F(FontSizeTest, LittleEndianHeaderOffsetsMatchTheFormat) {
@@ -52,21 +53,21 @@ TEST_F(FontSizeTest, FindsSizesInChainOrderUpToChain126) {
   Open(FontBuilder().Size(0, 0).Size(10, 7).Size(12, 9).Size(126, 100));
   std::vector<int> found;
   uint8_t n = 0;
-  while (LoadNextSize(n)) {
+  while (sizes->LoadNextSize(n)) {
     found.push_back(n);
-    EXPECT_EQ(CurrentSize().size, n);
+    EXPECT_EQ(sizes->CurrentSize().size, n);
     ++n;
   }
   EXPECT_EQ(found, (std::vector<int>{0, 10, 12, 126}));
-  EXPECT_FALSE(ErrorRaised());
-  EXPECT_EQ(CurrentSize().size, -1);
+  EXPECT_EQ(sizes->Fault(), "");
+  EXPECT_EQ(sizes->CurrentSize().size, -1);
 }
 
 TEST_F(FontSizeTest, AFontWithoutSizesEndsWithoutError) {
   Open(FontBuilder());
   uint8_t n = 0;
-  EXPECT_FALSE(LoadNextSize(n));
-  EXPECT_FALSE(ErrorRaised());
+  EXPECT_FALSE(sizes->LoadNextSize(n));
+  EXPECT_EQ(sizes->Fault(), "");
 }
 
 TEST_F(FontSizeTest, HeaderAndIndexFaultsInTheirOrder) {
@@ -117,8 +118,8 @@ TEST_F(FontSizeTest, HeaderAndIndexFaultsInTheirOrder) {
     SCOPED_TRACE(c.what);
     StartCleanSlate();
     EXPECT_EQ(FirstFault(c.font), c.message);
-    EXPECT_EQ(CurrentSize().size, -1);
-    CloseConverted();
+    EXPECT_EQ(sizes->CurrentSize().size, -1);
+    file->Close();
   }
 }
 
@@ -139,23 +140,23 @@ TEST_F(FontSizeTest, SoundEdgesOfTheChecksAreAccepted) {
     SCOPED_TRACE(c.what);
     StartCleanSlate();
     EXPECT_EQ(FirstFault(c.font), "");
-    CloseConverted();
+    file->Close();
   }
 }
 
 TEST_F(FontSizeTest, MetricsComeFromTheIndex) {
   Open(FontBuilder().Size(9, 6, 4).Glyph(9, 'A', {"#......#"}).Width(9, 'B', 1));
   uint8_t n = 0;
-  ASSERT_TRUE(LoadNextSize(n));
-  auto a = GlyphMetrics('A');
+  ASSERT_TRUE(sizes->LoadNextSize(n));
+  auto a = sizes->GlyphMetrics('A');
   ASSERT_TRUE(a.has_value());
   EXPECT_EQ(a->start, ('A' - 32) * 4);
   EXPECT_EQ(a->width, 8);
   EXPECT_EQ(a->baseline, 6);
-  EXPECT_EQ(GlyphMetrics('B')->start, ('A' - 32) * 4 + 8);
-  EXPECT_EQ(GlyphMetrics('B')->width, 1);
-  EXPECT_EQ(GlyphMetrics('~')->width, 4);
-  for (int c : {0, 31, 127, 255}) EXPECT_FALSE(GlyphMetrics(c).has_value()) << c;
+  EXPECT_EQ(sizes->GlyphMetrics('B')->start, ('A' - 32) * 4 + 8);
+  EXPECT_EQ(sizes->GlyphMetrics('B')->width, 1);
+  EXPECT_EQ(sizes->GlyphMetrics('~')->width, 4);
+  for (int c : {0, 31, 127, 255}) EXPECT_FALSE(sizes->GlyphMetrics(c).has_value()) << c;
 }
 
 TEST_F(FontSizeTest, PixelsFollowTheBitStream) {
@@ -165,17 +166,17 @@ TEST_F(FontSizeTest, PixelsFollowTheBitStream) {
   font.Glyph(3, '!', {"#..#", ".##", "#"}).BytesPerLine(3, 40).Layout(3, 20, 400);
   Open(font);
   uint8_t n = 0;
-  ASSERT_TRUE(LoadNextSize(n));
-  Glyph g = *GlyphMetrics('!');
+  ASSERT_TRUE(sizes->LoadNextSize(n));
+  Glyph g = *sizes->GlyphMetrics('!');
   const char* expected[] = {"#..#", ".##.", "#..."};
   for (int y = 0; y < 3; ++y) {
     std::string row;
-    for (int x = 0; x < g.width; ++x) row += PixelSet(g, x, y) ? '#' : '.';
+    for (int x = 0; x < g.width; ++x) row += PixelSet(*sizes, g, x, y) ? '#' : '.';
     EXPECT_EQ(row, expected[y]) << "row " << y;
   }
   // Above and below the box nothing is set, even where the stream has bits.
-  EXPECT_FALSE(PixelSet(g, 0, 3));
-  EXPECT_FALSE(PixelSet(g, 0, -1));
+  EXPECT_FALSE(PixelSet(*sizes, g, 0, 3));
+  EXPECT_FALSE(PixelSet(*sizes, g, 0, -1));
 }
 
 TEST_F(FontSizeTest, BitsPastTheChainReadAsUnset) {
@@ -186,14 +187,14 @@ TEST_F(FontSizeTest, BitsPastTheChainReadAsUnset) {
   font.RawChain(1, Bytes(2000, 0xFF));
   font.IndexWord(2, 127, 4000);
   Open(font);
-  LoadChain(1);
+  file->LoadChain(1);
   uint8_t n = 2;
-  ASSERT_TRUE(LoadNextSize(n));
-  Glyph g = *GlyphMetrics('~');
+  ASSERT_TRUE(sizes->LoadNextSize(n));
+  Glyph g = *sizes->GlyphMetrics('~');
   EXPECT_EQ(g.width, 4000 - 94);
   int set = 0;
   for (int y = 0; y < 2; ++y) {
-    for (int x = 0; x < g.width; ++x) set += PixelSet(g, x, y) ? 1 : 0;
+    for (int x = 0; x < g.width; ++x) set += PixelSet(*sizes, g, x, y) ? 1 : 0;
   }
   EXPECT_EQ(set, 0);
 }
@@ -204,13 +205,7 @@ TEST_F(FontSizeTest, BitsPastTheChainReadAsUnset) {
 namespace geos {
 namespace {
 
-class MegaFontTest : public test::CleanSlateTest {
- protected:
-  void SetUp() override {
-    CleanSlateTest::SetUp();
-    StartFontSize();
-  }
-};
+class MegaFontTest : public test::CleanSlateTest {};
 
 TEST_F(MegaFontTest, RecordsOfOneHeightFrom48To53MakeAMegaFont) {
   struct Case {
@@ -233,9 +228,9 @@ TEST_F(MegaFontTest, RecordsOfOneHeightFrom48To53MakeAMegaFont) {
       {"record 49 too short", FontBuilder().Mega(30, 24).RawChain(49, {1, 2, 3}), std::nullopt},
   };
   for (const Case& c : cases) {
-    if (ConvertedOpen()) CloseConverted();
-    OpenConvertedBytes("FONT.CVT", c.font.Build());
-    EXPECT_EQ(MegaFontHeight(), c.height) << c.what;
+    ConvertedFile file("FONT.CVT", c.font.Build());
+    FontSizes sizes(file);
+    EXPECT_EQ(sizes.MegaFontHeight(), c.height) << c.what;
   }
 }
 

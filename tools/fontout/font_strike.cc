@@ -9,11 +9,11 @@ namespace geos {
 namespace {
 
 // The characters first to last of the loaded size, appended to the strike.
-void AddGlyphs(FontStrike& strike, int first, int last) {
+void AddGlyphs(const FontSizes& sizes, FontStrike& strike, int first, int last) {
   for (int c = first; c <= last; ++c) {
-    std::optional<Glyph> glyph = GlyphMetrics(c);
+    std::optional<Glyph> glyph = sizes.GlyphMetrics(c);
     if (!glyph) {
-      if (EmptyGlyph(c)) strike.glyphs.push_back({static_cast<uint8_t>(c), 0, {}});
+      if (sizes.EmptyGlyph(c)) strike.glyphs.push_back({static_cast<uint8_t>(c), 0, {}});
       continue;
     }
     StrikeGlyph g;
@@ -21,14 +21,15 @@ void AddGlyphs(FontStrike& strike, int first, int last) {
     g.width = glyph->width;
     g.pixels.resize(static_cast<std::size_t>(glyph->width) * strike.height);
     for (int y = 0; y < strike.height; ++y) {
-      GlyphRow(*glyph, y, 0, glyph->width, &g.pixels[static_cast<std::size_t>(y) * glyph->width]);
+      sizes.GlyphRow(*glyph, y, 0, glyph->width,
+                     &g.pixels[static_cast<std::size_t>(y) * glyph->width]);
     }
     strike.glyphs.push_back(std::move(g));
   }
 }
 
-FontStrike EmptyStrikeOfLoaded() {
-  const LoadedSize& loaded = CurrentSize();
+FontStrike EmptyStrikeOfLoaded(const FontSizes& sizes) {
+  const LoadedSize& loaded = sizes.CurrentSize();
   FontStrike strike;
   strike.size = loaded.size;
   strike.height = loaded.header.height;
@@ -38,16 +39,16 @@ FontStrike EmptyStrikeOfLoaded() {
 
 // Records 48 to 53, each checked for the font's height; the base line is
 // record 48's.
-bool LoadMegaStrike(int height, FontStrike& strike, WidthZero widthZero) {
+bool LoadMegaStrike(FontSizes& sizes, int height, FontStrike& strike, WidthZero widthZero) {
   FontStrike merged;
   for (int chain = font::kMegaFirst; chain <= font::kMegaLast; ++chain) {
-    if (!LoadMegaRecord(chain, height, widthZero)) return false;
-    if (chain == font::kMegaFirst) merged = EmptyStrikeOfLoaded();
+    if (!sizes.LoadMegaRecord(chain, height, widthZero)) return false;
+    if (chain == font::kMegaFirst) merged = EmptyStrikeOfLoaded(sizes);
     int first = font::kFirstChar + (chain - font::kMegaFirst) * font::kMegaCharsPerRecord;
     int last = std::min(first + font::kMegaCharsPerRecord - 1, font::kLastChar);
-    AddGlyphs(merged, first, last);
+    AddGlyphs(sizes, merged, first, last);
   }
-  ForgetSize();
+  sizes.ForgetSize();
   strike = std::move(merged);
   return true;
 }
@@ -61,27 +62,24 @@ const StrikeGlyph* FontStrike::Find(int code) const {
   return nullptr;
 }
 
-FontStrike StrikeOfLoadedSize() {
-  if (CurrentSize().size < 0) return {};
-  FontStrike strike = EmptyStrikeOfLoaded();
-  AddGlyphs(strike, font::kFirstChar, font::kLastChar);
+FontStrike StrikeOfLoadedSize(const FontSizes& sizes) {
+  if (sizes.CurrentSize().size < 0) return {};
+  FontStrike strike = EmptyStrikeOfLoaded(sizes);
+  AddGlyphs(sizes, strike, font::kFirstChar, font::kLastChar);
   return strike;
 }
 
-bool LoadNextStrike(uint8_t& n, FontStrike& strike, WidthZero widthZero) {
-  while (ChainSize(n) < 0) {
-    if (n >= font::kLastSizeChain) return false;
-    ++n;
-  }
-  if (std::optional<int> height = n == font::kMegaFirst ? MegaFontHeight() : std::nullopt) {
-    bool sound = LoadMegaStrike(*height, strike, widthZero);
+bool LoadNextStrike(FontSizes& sizes, uint8_t& n, FontStrike& strike, WidthZero widthZero) {
+  if (!sizes.FindNextChain(n)) return false;
+  if (std::optional<int> height = n == font::kMegaFirst ? sizes.MegaFontHeight() : std::nullopt) {
+    bool sound = LoadMegaStrike(sizes, *height, strike, widthZero);
     // The records after the first, and the index record, are no sizes.
-    n = ChainSize(font::kMegaIndex) >= 0 ? font::kMegaIndex : font::kMegaLast;
+    n = sizes.File().ChainSize(font::kMegaIndex) >= 0 ? font::kMegaIndex : font::kMegaLast;
     return sound;
   }
-  if (!LoadNextSize(n, widthZero)) return false;
-  strike = StrikeOfLoadedSize();
-  ForgetSize();
+  if (!sizes.LoadNextSize(n, widthZero)) return false;
+  strike = StrikeOfLoadedSize(sizes);
+  sizes.ForgetSize();
   return true;
 }
 

@@ -27,16 +27,19 @@ struct FontStrike {
   const StrikeGlyph* Find(int code) const;
 };
 
+class FontSizes;
+
 // The size loaded last (LoadNextSize): every character of 32 to 126 with a
 // width, its pixels exactly as the bit stream holds them, and the empty
 // glyphs of width 0 a size loaded with WidthZero::kEmptyGlyph may have.
-FontStrike StrikeOfLoadedSize();
+FontStrike StrikeOfLoadedSize(const FontSizes& sizes);
 
 // The next size at or after chain n, n advanced to its (last) chain: a size
 // chain, or at chain 48 the records of a mega font, each checked as a size
 // is, as one size with every character taken from the record that holds its
 // picture. False at the end of the sizes, or after a damaged size, whose
-// message is then pending.
-bool LoadNextStrike(uint8_t& n, FontStrike& strike, WidthZero widthZero = WidthZero::kFault);
+// message sizes.Fault() then gives.
+bool LoadNextStrike(FontSizes& sizes, uint8_t& n, FontStrike& strike,
+                    WidthZero widthZero = WidthZero::kFault);
 
 }  // namespace geos

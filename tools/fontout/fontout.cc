@@ -11,6 +11,7 @@
 #include "tools/fontout/font_size.h"
 #include "tools/fontout/font_strike.h"
 #include "tools/common/clean_slate.h"
+#include "tools/common/output_guard.h"
 
 namespace geos {
 namespace {
@@ -60,58 +61,54 @@ Names ReadFontCommandLine(const std::vector<std::string>& args) {
 
 }  // namespace
 
-std::string FontTitle() {
-  InfoBlock block = GetInfoBlock();
-  return ReadGeosFileName() + "[" + std::to_string(ReadWord(block, info::kFontId)) + "]";
+std::string FontTitle(const ConvertedFile& file) {
+  InfoBlock block = file.GetInfoBlock();
+  return file.ReadGeosFileName() + "[" + std::to_string(ReadWord(block, info::kFontId)) + "]";
 }
 
 void RunFontout(const std::vector<std::string>& args) {
   StartCleanSlate();
-  StartFontSize();
-  StartDrawing();
   Names names = ReadFontCommandLine(args);
-  OpenConverted(names.input);
-  ConvertFont(names.output, names.table);
+  ConvertedFile file = OpenConverted(names.input);
+  ConvertFont(file, names.output, names.table);
 }
 
-void ConvertFont(const std::string& outputName, std::optional<int> table) {
-  if (GetInfoBlock()[info::kGeosType] != kGeosTypeFont) Fatal("not a font");
+void ConvertFont(ConvertedFile& file, const std::string& outputName, std::optional<int> table) {
+  if (file.GetInfoBlock()[info::kGeosType] != kGeosTypeFont) Fatal("not a font");
   if (std::optional<ExportKind> kind = ExportKindOf(outputName)) {
     ClearUsageLine();
-    ExportFont(*kind, outputName, table);
+    ExportFont(file, *kind, outputName, table);
     return;
   }
-  std::string title = FontTitle();
-  StartDrawing();
-  if (!OpenFontOutput(outputName)) Fatal("unable to open output");
+  std::string title = FontTitle(file);
+  FontOutput output;
+  if (!output.OpenFontOutput(outputName)) Fatal("unable to open output");
+  FontDrawing drawing(output);
   ClearUsageLine();
 
   // The sizes before a faulty one are complete in the output before the
   // run ends with its message, also when the fault ends the run at once; an
   // output that cannot be written whole is not left behind.
-  try {
-    uint8_t n = 0;
-    FontStrike size;
-    while (LoadNextStrike(n, size)) {
-      WriteSize(title, size);
-      StartDrawing();
-      ++n;
-    }
-    // A faulty size ends the loop with its error pending.
-    if (ErrorRaised()) {
-      CloseFontOutputAfterFault();
-    } else {
-      CloseFontOutput();
-    }
-  } catch (const ToolExit&) {
-    CloseFontOutputAfterFault();
-    throw;
-  } catch (...) {
-    DiscardFontOutput();
-    throw;
-  }
-  FatalIfError();
-  CloseConverted();
+  FontSizes sizes(file);
+  GuardOutput(
+      [&] {
+        uint8_t n = 0;
+        FontStrike size;
+        while (LoadNextStrike(sizes, n, size)) {
+          drawing.WriteSize(title, size);
+          drawing.StartDrawing();
+          ++n;
+        }
+        // A faulty size ends the loop with its message kept.
+        if (!sizes.Fault().empty()) {
+          output.CloseFontOutputAfterFault();
+        } else {
+          output.CloseFontOutput();
+        }
+      },
+      [&] { output.CloseFontOutputAfterFault(); }, [&] { output.DiscardFontOutput(); });
+  if (!sizes.Fault().empty()) Fatal(sizes.Fault());
+  file.Close();
 }
 
 }  // namespace geos

@@ -48,9 +48,8 @@ TEST(FontoutTest, TitleIsFileNameAndFontIdInTheCurrentLanguage) {
   for (const Case& c : cases) {
     StartCleanSlate();
     SetLanguage(c.language);
-    OpenConvertedBytes("F.CVT", font);
-    EXPECT_EQ(FontTitle(), c.title);
-    CloseConverted();
+    ConvertedFile file("F.CVT", font);
+    EXPECT_EQ(FontTitle(file), c.title);
   }
 }
 

@@ -59,7 +59,7 @@ void ConvertScrapFile(const PictureRun& run, const std::string& output) {
 // chain, which is no picture.
 void ConvertPictureChains(const PictureRun& run, const std::string& output, int first,
                           PictureFormat format, const AlbumNames& names = {}) {
-  auto isPicture = [&](int c) { return ChainSize(c) >= 0 && c != names.chain; };
+  auto isPicture = [&](int c) { return run.file.ChainSize(c) >= 0 && c != names.chain; };
   bool any = false;
   for (int c = first; c <= kLastChain; ++c) any = any || isPicture(c);
   if (!any) {
@@ -160,9 +160,9 @@ GraphicsOptions ReadGraphicsOptions(std::span<const std::string> args) {
 }
 
 void ConvertGraphics(const GraphicsOptions& options) {
-  OpenConverted(options.input);
+  ConvertedFile file = OpenConverted(options.input);
   ClearUsageLine();
-  ClassName cls = ReadClassName();
+  ClassName cls = file.ReadClassName();
   const PictureKind kind = ClassKind(cls.name, cls.version);
   if (kind == PictureKind::kNone) Fatal("not a graphic file");
   // The one screen and the one writer the run uses.
@@ -179,10 +179,10 @@ void ConvertGraphics(const GraphicsOptions& options) {
     writer = std::make_unique<PcxWriter>(CreatePictureFile);
   }
   ConvertPictures(kind,
-                  {*screen, *writer, EffectiveLevel(options.level, options.screen), options.waitKey,
-                   ReadGeosFileName()},
+                  {file, *screen, *writer, EffectiveLevel(options.level, options.screen),
+                   options.waitKey, file.ReadGeosFileName()},
                   options.output, options.format);
-  CloseConverted();
+  file.Close();
 }
 
 void ConvertPictures(PictureKind kind, const PictureRun& run, const std::string& output,
@@ -198,7 +198,7 @@ void ConvertPictures(PictureKind kind, const PictureRun& run, const std::string&
       ConvertPictureChains(run, output, kAlbumFirstChain, format);
       break;
     case PictureKind::kNamedPhotoAlbum:
-      ConvertPictureChains(run, output, kAlbumFirstChain, format, ReadAlbumNames());
+      ConvertPictureChains(run, output, kAlbumFirstChain, format, ReadAlbumNames(run.file));
       break;
     case PictureKind::kWriteDocument:
       ConvertPictureChains(run, output, kWriteFirstChain, format);

@@ -40,8 +40,8 @@ void StartGrafout();  // the units' start-up, in the order of their layers
 GraphicsOptions ReadGraphicsOptions(std::span<const std::string> args);
 // Opens the input and converts it; the usage line is emptied once it is open.
 void ConvertGraphics(const GraphicsOptions& options);
-// The conversion of the file open in the reader, a picture file of this
-// kind, through the run's screen and writer; `output` as the options give it,
+// The conversion of the run's file, a picture file of this kind, through
+// the run's screen and writer; `output` as the options give it,
 // its pictures named for files of `format`.
 void ConvertPictures(PictureKind kind, const PictureRun& run, const std::string& output,
                      PictureFormat format = PictureFormat::kPcx);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <string_view>
 
 #include "cvt/reader.h"
@@ -30,9 +31,10 @@ class GrafoutFixture : public test::CleanSlateTest {
     test::CvtBuilder b;
     b.Class(cls).Name("PICTURE");
     for (const auto& [k, data] : chains) b.Chain(k, data);
-    if (ConvertedOpen()) CloseConverted();
-    OpenConvertedBytes("in.cvt", b.Build());
+    file.reset();
+    file.emplace("in.cvt", b.Build());
   }
+  std::optional<ConvertedFile> file;
 
   // Runs body in the frame; the exit code, with the printed text in out.
   int Run(const std::function<void()>& body) { return InFrame(body); }

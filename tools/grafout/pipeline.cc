@@ -34,10 +34,10 @@ std::string MessageOf(const PictureDecoder& picture) {
 
 }  // namespace
 
-void LoadPicture(PictureDecoder& picture, int chain) {
-  LoadChain(chain);
-  const auto size = static_cast<std::size_t>(std::max<int32_t>(ChainEnd(), 0));
-  picture.LoadInPlace(static_cast<uint8_t>(chain), ChainBuffer().first(size));
+void LoadPicture(ConvertedFile& file, PictureDecoder& picture, int chain) {
+  file.LoadChain(chain);
+  const auto size = static_cast<std::size_t>(std::max<int32_t>(file.ChainEnd(), 0));
+  picture.LoadInPlace(static_cast<uint8_t>(chain), file.ChainBuffer().first(size));
 }
 
 int DecodeWithCorrection(PictureDecoder& picture, PictureScreen& screen, int runLevel,
@@ -58,18 +58,18 @@ int DecodeWithCorrection(PictureDecoder& picture, PictureScreen& screen, int run
   return level;
 }
 
-uint8_t LastPaintChain() {
+uint8_t LastPaintChain(const ConvertedFile& file) {
   for (int k = kLastChain; k >= 0; --k)
-    if (ChainSize(k) >= 0) return static_cast<uint8_t>(k);
+    if (file.ChainSize(k) >= 0) return static_cast<uint8_t>(k);
   Fatal("empty painting");
 }
 
 void ConvertPainting(const PictureRun& run, PictureDecoder& strip, const std::string& output) {
   const bool writing = !output.empty();
   if (writing) Check(run, run.writer.Create(output, kC64Palette, kPaintWidth));
-  const uint8_t last = LastPaintChain();
+  const uint8_t last = LastPaintChain(run.file);
   for (int k = 0; k <= last; ++k) {
-    LoadPicture(strip, k);
+    LoadPicture(run.file, strip, k);
     run.screen.Progress();
     const int level = DecodeWithCorrection(strip, run.screen, run.level, run.name);
     const std::string message = MessageOf(strip);
@@ -99,7 +99,7 @@ void ConvertPicture(const PictureRun& run, PictureDecoder& picture, uint8_t chai
                     const std::string& name, const std::string& title, bool last) {
   const std::string status = PictureStatus(run.name, chain, title);
   run.screen.StartPicture(status);
-  LoadPicture(picture, chain);
+  LoadPicture(run.file, picture, chain);
   const int level = DecodeWithCorrection(picture, run.screen, run.level, status);
   const std::string message = MessageOf(picture);
   // The faulty picture is not written.

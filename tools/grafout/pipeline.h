@@ -11,6 +11,7 @@
 #include "cvt/layout.h"
 
 namespace geos {
+class ConvertedFile;
 class PictureDecoder;
 class PictureWriter;
 }  // namespace geos
@@ -22,6 +23,7 @@ inline constexpr int kLastChain = cvt::kChains - 1;
 class PictureScreen;
 
 struct PictureRun {
+  ConvertedFile& file;    // the picture file being converted
   PictureScreen& screen;  // the graphics screen, or the quiet one
   PictureWriter& writer;
   int level;         // as the run uses it: 1 to 4 (EffectiveLevel)
@@ -30,10 +32,10 @@ struct PictureRun {
   std::string name;  // the GEOS file name, for the status lines
 };
 
-// Loads chain `chain` in the reader and hands the decoder its bytes in
+// Loads chain `chain` of the file and hands the decoder its bytes in
 // place (none for a missing chain), read while the chain stays loaded; what
 // a correction changes goes into the decoder's own copy.
-void LoadPicture(PictureDecoder& picture, int chain);
+void LoadPicture(ConvertedFile& file, PictureDecoder& picture, int chain);
 
 // Decodes the loaded picture until it is accepted or a level other than 4
 // is chosen, showing it whenever a message came and once more at the end;
@@ -42,21 +44,21 @@ void LoadPicture(PictureDecoder& picture, int chain);
 int DecodeWithCorrection(PictureDecoder& picture, PictureScreen& screen, int runLevel,
                          const std::string& status);
 
-// The geoPaint document open in the reader, decoded strip by strip in
+// The geoPaint document of the run, decoded strip by strip in
 // `strip`: every chain from 0 to the last one that exists becomes 16 lines of
 // the one file `output` (empty: no file), 640 pixels wide; missing chains
 // give blank strips. The file is created before any chain is examined.
 void ConvertPainting(const PictureRun& run, PictureDecoder& strip, const std::string& output);
 
-// One compacted bitmap from chain `chain` of the open file, decoded in
+// One compacted bitmap from chain `chain` of the run's file, decoded in
 // `picture`, into the file `name` (empty: no file); `title`, the picture's
 // own name in an album that names its pictures, goes into the status line.
 // `last`: the run's last picture, whose key is the run's last.
 void ConvertPicture(const PictureRun& run, PictureDecoder& picture, uint8_t chain,
                     const std::string& name, const std::string& title = {}, bool last = true);
 
-// The highest existing chain of the open document; "empty painting" when
-// there is none.
-uint8_t LastPaintChain();
+// The highest existing chain of the document; "empty painting" when there
+// is none.
+uint8_t LastPaintChain(const ConvertedFile& file);
 
 }  // namespace geos::grafout

@@ -39,7 +39,7 @@ class RecordingWriter final : public PictureWriter {
 class PipelineTest : public GrafoutFixture {
  protected:
   PictureRun RunOf(PictureScreen& screen, PictureWriter& writer, int level, bool waitKey = false) {
-    return PictureRun{screen, writer, level, waitKey, "PICTURE"};
+    return PictureRun{*file, screen, writer, level, waitKey, "PICTURE"};
   }
   ScrapDecoder picture;
   PaintDecoder strip;
@@ -52,9 +52,9 @@ Bytes DamagedScrap() { return BitmapBuilder(1, 8).Raw({128}).Raw(Bytes(9, 1)).Bu
 
 TEST_F(PipelineTest, LastPaintChain) {
   Open({{0, {}}, {2, PaintBuilder().Repeat(8, 0).Build()}, {40, {}}}, "Paint Image V1.1");
-  EXPECT_EQ(LastPaintChain(), 40);
+  EXPECT_EQ(LastPaintChain(*file), 40);
   Open({}, "Paint Image V1.1");
-  EXPECT_EQ(Run([] { LastPaintChain(); }), kExitFatal);
+  EXPECT_EQ(Run([&] { LastPaintChain(*file); }), kExitFatal);
   EXPECT_EQ(out, "FATAL: empty painting\n");
 }
 
@@ -123,7 +123,7 @@ TEST_F(PipelineTest, CorrectionChangesThePictureNotTheLoadedChain) {
       Run([&] { ConvertPicture(RunOf(screen, writer, kLevelCorrect), picture, 0, dir / "fixed"); }),
       kExitDone)
       << out;
-  EXPECT_EQ(ChainBuffer()[3], 128);
+  EXPECT_EQ(file->ChainBuffer()[3], 128);
 
   Bytes mended = DamagedScrap();
   mended[3] = 0x89;

@@ -25,19 +25,17 @@ void Run(const std::vector<std::string>& args) {
       ReadCommandLine({.usage = &kUsage, .languageOptions = true}, args);
   // Only the first two blocks are shown: a file whose chains are cut or
   // whose index is damaged still shows what it was, and then the fault.
-  std::string fault = OpenConvertedHeader(positional[0]);
+  ConvertedFile file = OpenConvertedHeader(positional[0]);
   ClearUsageLine();
-  InfoBlock info = GetInfoBlock();
-  std::string name = ReadGeosFileName();
-  int64_t extra = BytesAfterLastChain();
-  CloseConverted();
+  InfoBlock info = file.GetInfoBlock();
+  std::string name = file.ReadGeosFileName();
+  const std::string fault = file.LayoutFault();
+  const int64_t extra = file.BytesAfterLastChain();
+  file.Close();
   WriteText(InfoReport(info, name, positional[0]));
   // The other tools ignore them; a repair may want to know they are there.
   if (extra > 0) Message(std::to_string(extra) + " bytes after the last record");
-  if (!fault.empty()) {
-    ReportError(fault);
-    PrintError();
-  }
+  if (!fault.empty()) PrintErrorLine(fault);
 }
 
 }  // namespace

@@ -4,36 +4,30 @@
 #include "frame/text.h"
 
 namespace geos {
-namespace {
 
-// 1..FontCount(): a row of the font table plus one; 0 or below: minus the id
-// of an unknown font.
-int16_t currentFont = 1;
-bool keepLanguage = false;
+CurrentFont::CurrentFont(bool keepLanguage) : keepLanguage_(keepLanguage) { InitCurrentFont(); }
 
-}  // namespace
+void CurrentFont::InitCurrentFont() {
+  currentFont_ = static_cast<int16_t>(SystemFontRow(DefaultLanguage()) + 1);
+}
 
-void InitCurrentFont() { currentFont = static_cast<int16_t>(SystemFontRow(DefaultLanguage()) + 1); }
-
-void SelectFont(uint16_t id) {
+void CurrentFont::SelectFont(uint16_t id) {
   const FontFace face = FaceOfFont(id);
   if (face.row >= 0) {
-    currentFont = static_cast<int16_t>(face.row + 1);
-    if (!keepLanguage) SetLanguage(face.language);
+    currentFont_ = static_cast<int16_t>(face.row + 1);
+    if (!keepLanguage_) SetLanguage(face.language);
     return;
   }
   // Font ids come from 10 bits of a font word, so -id always fits.
-  currentFont = static_cast<int16_t>(-static_cast<int32_t>(id & 0x7FFF));
-  if (!keepLanguage) SetLanguage(DefaultLanguage());
+  currentFont_ = static_cast<int16_t>(-static_cast<int32_t>(id & 0x7FFF));
+  if (!keepLanguage_) SetLanguage(DefaultLanguage());
 }
 
-void KeepLanguage(bool keep) { keepLanguage = keep; }
-
-std::string CurrentFontName() {
-  if (currentFont >= 1 && currentFont <= static_cast<int16_t>(FontCount())) {
-    return std::string(FaceOfRow(static_cast<std::size_t>(currentFont - 1)).name);
+std::string CurrentFont::CurrentFontName() const {
+  if (currentFont_ >= 1 && currentFont_ <= static_cast<int16_t>(FontCount())) {
+    return std::string(FaceOfRow(static_cast<std::size_t>(currentFont_ - 1)).name);
   }
-  return "#" + FormatDecimal(-currentFont, 0) + "#";
+  return "#" + FormatDecimal(-currentFont_, 0) + "#";
 }
 
 }  // namespace geos

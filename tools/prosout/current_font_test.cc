@@ -10,13 +10,15 @@ namespace geos {
 namespace {
 
 TEST(CurrentFontTest, StartFontIsTheSystemFontOfTheDefaultLanguage) {
+  CurrentFont font;
   StartLanguage();
-  SelectFont(64);
-  InitCurrentFont();
-  EXPECT_EQ(CurrentFontName(), "BSW");
+  font.SelectFont(64);
+  font.InitCurrentFont();
+  EXPECT_EQ(font.CurrentFontName(), "BSW");
 }
 
 TEST(CurrentFontTest, SelectFontNamesTheFontAndSetsItsLanguage) {
+  CurrentFont font;
   struct Case {
     uint16_t id;
     int languageBefore;
@@ -38,10 +40,10 @@ TEST(CurrentFontTest, SelectFontNamesTheFontAndSetsItsLanguage) {
       {1023, kGerman, "#1023#", kEnglish},
   };
   for (const Case& c : cases) {
-    InitCurrentFont();
+    font.InitCurrentFont();
     SetLanguage(c.languageBefore);
-    SelectFont(c.id);
-    EXPECT_EQ(CurrentFontName(), c.name) << c.id;
+    font.SelectFont(c.id);
+    EXPECT_EQ(font.CurrentFontName(), c.name) << c.id;
     EXPECT_EQ(CurrentLanguage(), c.language) << c.id;
   }
 }
@@ -50,6 +52,7 @@ TEST(CurrentFontTest, SelectFontNamesTheFontAndSetsItsLanguage) {
 // English fonts 0 to 25, German ones from 56 to 128 with gaps between them;
 // the ids just outside are unknown and take the built-in default, English.
 TEST(CurrentFontTest, EdgesOfTheTable) {
+  CurrentFont font;
   struct Case {
     uint16_t id;
     std::string name;
@@ -69,20 +72,21 @@ TEST(CurrentFontTest, EdgesOfTheTable) {
   };
   for (const Case& c : cases) {
     for (int before : {kEnglish, kGerman}) {
-      InitCurrentFont();
+      font.InitCurrentFont();
       SetLanguage(before);
-      SelectFont(c.id);
-      EXPECT_EQ(CurrentFontName(), c.name) << c.id;
+      font.SelectFont(c.id);
+      EXPECT_EQ(font.CurrentFontName(), c.name) << c.id;
       EXPECT_EQ(CurrentLanguage(), c.language) << c.id << " after language " << before;
     }
   }
 }
 
 TEST(CurrentFontTest, GermanFontChangesTheCharacterTable) {
+  CurrentFont font;
   StartLanguage();
-  SelectFont(64);
+  font.SelectFont(64);
   EXPECT_EQ(GeosCharToText('['), "\x8E");
-  SelectFont(3);
+  font.SelectFont(3);
   EXPECT_EQ(GeosCharToText('['), "[");
 }
 

@@ -39,24 +39,7 @@ TextClass TextClassOf(GeosKind kind) {
 
 constexpr uint8_t kHeaderFooterChains = 2;
 
-struct Decoder {
-  TextClass textClass = kNoText;
-  uint8_t version = 0;  // full version until StartDocument ends, then the major one
-  uint8_t lastChain = 255;
-  DocumentWriter* writer = nullptr;
-  bool headerFooterDone = false;  // converted ahead of the pages
-  AlbumNames names;               // a 2.1 text album's names chain, if it has one
-  std::size_t scrapsSeen = 0;     // scraps of the album converted so far
-};
-
-Decoder doc;
-
 using RulerBytes = std::array<uint8_t, ruler::kSize>;
-
-DocumentWriter& Out() {
-  if (doc.writer == nullptr) RaiseInternal(kFileNotOpen, kUnitTool, 0);
-  return *doc.writer;
-}
 
 RulerSettings RulerOf(const RulerBytes& r, bool full) {
   RulerSettings s;
@@ -74,63 +57,69 @@ RulerSettings RulerOf(const RulerBytes& r, bool full) {
   return s;
 }
 
-void DecodePageRuler() {
+}  // namespace
+
+DocumentWriter& DocumentDecoder::Out() {
+  if (writer_ == nullptr) RaiseInternal(kFileNotOpen, kUnitTool, 0);
+  return *writer_;
+}
+
+void DocumentDecoder::DecodePageRuler() {
   RulerBytes r{};
-  if (ReadChainBytes(std::span(r).first(ruler::kPageRulerSize)) < ruler::kPageRulerSize) {
+  if (file_.ReadChainBytes(std::span(r).first(ruler::kPageRulerSize)) < ruler::kPageRulerSize) {
     Fatal("no write image header");
   }
   Out().Ruler(RulerOf(r, false));
 }
 
-void DecodeRulerEscape() {
+void DocumentDecoder::DecodeRulerEscape() {
   RulerBytes r{};
-  if (ReadChainBytes(r) < r.size()) Fatal("bad ruler escape");
+  if (file_.ReadChainBytes(r) < r.size()) Fatal("bad ruler escape");
   Out().Ruler(RulerOf(r, true));
 }
 
-void DecodeGraphicEscape() {
+void DocumentDecoder::DecodeGraphicEscape() {
   std::array<uint8_t, escape::kGraphicSize> p{};
-  if (ReadChainBytes(p) < p.size()) Fatal("bad graphic escape");
+  if (file_.ReadChainBytes(p) < p.size()) Fatal("bad graphic escape");
   PictureRef picture{.widthCards = p[0], .height = ReadWord(p, 1), .chain = p[3]};
   std::vector<uint8_t> bytes;
-  if (Out().WantsPictureBytes() && picture.chain < cvt::kChains && ChainSize(picture.chain) >= 0) {
-    bytes = CopyChain(picture.chain);
+  if (Out().WantsPictureBytes() && picture.chain < cvt::kChains &&
+      file_.ChainSize(picture.chain) >= 0) {
+    bytes = file_.CopyChain(picture.chain);
     picture.present = true;
     picture.bytes = bytes;
   }
   Out().Picture(picture);
 }
 
-void DecodeNewCardSet() {
+void DocumentDecoder::DecodeNewCardSet() {
   std::array<uint8_t, escape::kNewCardSetSize> p{};
-  if (ReadChainBytes(p) < p.size()) Fatal("bad NEWCARDSET");
+  if (file_.ReadChainBytes(p) < p.size()) Fatal("bad NEWCARDSET");
   const uint16_t fontWord = ReadWord(p, 0);
   // The font word: id in bits 6-15, point size in bits 0-5.
-  SelectFont(fontWord >> 6);
+  font_.SelectFont(fontWord >> 6);
   constexpr uint8_t kVersionTwoStyles = style::kSuperscript | style::kSubscript;
-  const uint8_t known = doc.version >= 2 ? 0xFF : static_cast<uint8_t>(~kVersionTwoStyles);
+  const uint8_t known = version_ >= 2 ? 0xFF : static_cast<uint8_t>(~kVersionTwoStyles);
   Out().Font({.fontId = static_cast<uint16_t>(fontWord >> 6),
               .pointSize = static_cast<uint8_t>(fontWord & 0x3F),
               .styleBits = static_cast<uint8_t>(p[2] & known & 0xFE)},
-             CurrentFontName());
+             font_.CurrentFontName());
 }
 
-void AppendCharacter(uint8_t b) { Out().Text(GeosCharToTextView(b)); }
+void DocumentDecoder::AppendCharacter(uint8_t b) { Out().Text(GeosCharToTextView(b)); }
 
 // Bytes 32 to 126 are one character each, and every escape lies below them.
 constexpr uint8_t kFirstPlain = 32;
 constexpr uint8_t kLastPlain = 126;
 
-// The byte just read and the plain ones after it, handed on as one run.
-void AppendPlainRun() {
-  const std::span<const uint8_t> bytes = ChainBuffer();
-  const std::size_t from = ChainCursor() - 1u;
-  const auto end = static_cast<std::size_t>(ChainEnd());
-  std::size_t to = from + 1;
+// The plain byte at the cursor and the plain ones after it, handed on as one run.
+void DocumentDecoder::AppendPlainRun() {
   static_assert(kFirstPlain == 32 && kLastPlain == 126, "the plain bytes are printable ASCII");
-  to = PrintableEnd(reinterpret_cast<const char*>(bytes.data()), to, end);
-  SetChainCursor(static_cast<uint32_t>(to));
-  std::string_view run(reinterpret_cast<const char*>(bytes.data() + from), to - from);
+  const std::span<const uint8_t> rest = file_.UnreadChain();
+  const std::size_t length =
+      PrintableEnd(reinterpret_cast<const char*>(rest.data()), 1, rest.size());
+  const std::span<const uint8_t> bytes = file_.TakeChainBytes(length);
+  std::string_view run(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   if (CurrentLanguage() == kEnglish) {
     Out().Characters(run);  // the English table keeps these as they are
     return;
@@ -141,16 +130,21 @@ void AppendPlainRun() {
   Out().Characters(mapped);
 }
 
-void DecodeText() {
+void DocumentDecoder::DecodeText() {
   bool pageEnded = false;  // by a page break, which an end-of-page byte may follow
-  while (std::optional<uint8_t> next = ReadChainByte()) {
-    const uint8_t b = *next;
+  while (!file_.AtChainEnd()) {
+    const uint8_t b = file_.UnreadChain()[0];
     const bool afterBreak = std::exchange(pageEnded, false);
+    if (b >= kFirstPlain && b <= kLastPlain) {
+      AppendPlainRun();
+      continue;
+    }
+    file_.ReadChainByte();
     switch (b) {
       case escape::kEndOfPage0:
       case escape::kEndOfPage1:
         // Only the last byte of the page ends it; elsewhere it is a character.
-        if (!AtChainEnd()) {
+        if (!file_.AtChainEnd()) {
           AppendCharacter(b);
         } else if (!afterBreak) {
           Out().PageEnd();
@@ -158,7 +152,7 @@ void DecodeText() {
         break;
       case escape::kPageBreak:
         // Pages of geoWrite documents only; in a scrap it stays a character.
-        if (doc.textClass == kWriteImage) {
+        if (textClass_ == kWriteImage) {
           Out().PageEnd();
           pageEnded = true;
         } else {
@@ -175,7 +169,7 @@ void DecodeText() {
         DecodeGraphicEscape();
         break;
       case escape::kRuler:
-        if (doc.version >= 2) {
+        if (version_ >= 2) {
           DecodeRulerEscape();
         } else {
           AppendCharacter(b);
@@ -185,11 +179,7 @@ void DecodeText() {
         DecodeNewCardSet();
         break;
       default:
-        if (b >= kFirstPlain && b <= kLastPlain) {
-          AppendPlainRun();
-        } else {
-          AppendCharacter(b);
-        }
+        AppendCharacter(b);
     }
   }
 }
@@ -198,36 +188,36 @@ void DecodeText() {
 constexpr uint8_t kHeaderChain = 61;
 constexpr uint8_t kFooterChain = 62;
 
-bool HasHeaderFooter() { return doc.textClass == kWriteImage && doc.version == 2; }
+bool DocumentDecoder::HasHeaderFooter() const { return textClass_ == kWriteImage && version_ == 2; }
 
-Section PageSection(uint8_t n) {
+Section DocumentDecoder::PageSection(uint8_t n) const {
   if (HasHeaderFooter() && n == kHeaderChain) return Section::kHeader;
   if (HasHeaderFooter() && n == kFooterChain) return Section::kFooter;
   return Section::kPage;
 }
 
-void ConvertPage(uint8_t n) {
+void DocumentDecoder::ConvertPage(uint8_t n) {
   Out().BeginSection(PageSection(n), n, {});
-  if (doc.version < 2) DecodePageRuler();
+  if (version_ < 2) DecodePageRuler();
   DecodeText();
   Out().EndSection();
 }
 
-void ReadScrapHeader(uint8_t n) {
+void DocumentDecoder::ReadScrapHeader(uint8_t n) {
   std::array<uint8_t, 2> header{};
-  if (ReadChainBytes(header) < header.size()) Fatal("no scrap header");
+  if (file_.ReadChainBytes(header) < header.size()) Fatal("no scrap header");
   // Counted without a 16-bit wrap: a length word of $FFFE or $FFFF declares
   // more text than any chain holds, not an empty scrap.
   const int32_t expected = int32_t{ReadWord(header, 0)} + 2;
-  Out().ScrapLength(ChainSize(n), expected);
+  Out().ScrapLength(file_.ChainSize(n), expected);
   // Bytes after the declared text are not read; the limit never grows past the chain.
-  SetChainLimit(expected);
+  file_.SetChainLimit(expected);
 }
 
-void ConvertScrap(uint8_t n) {
+void DocumentDecoder::ConvertScrap(uint8_t n) {
   std::string name;
-  if (doc.textClass == kTextAlbum) {
-    std::optional<std::string> albumName = doc.names.NameOf(doc.scrapsSeen++);
+  if (textClass_ == kTextAlbum) {
+    std::optional<std::string> albumName = names_.NameOf(scrapsSeen_++);
     if (albumName) name = GeosStringToText(*albumName);
   }
   Out().BeginSection(Section::kScrap, n, name);
@@ -236,10 +226,10 @@ void ConvertScrap(uint8_t n) {
   Out().EndSection();
 }
 
-void ConvertNote(uint8_t n) {
+void DocumentDecoder::ConvertNote(uint8_t n) {
   Out().BeginSection(Section::kNote, n, {});
   // Notes are plain characters: 13 ends a line, 0 ends the note.
-  while (std::optional<uint8_t> b = ReadChainByte()) {
+  while (std::optional<uint8_t> b = file_.ReadChainByte()) {
     if (*b == 0) break;
     if (*b == escape::kParagraphEnd) {
       Out().ParagraphEnd();
@@ -250,43 +240,40 @@ void ConvertNote(uint8_t n) {
   Out().EndSection();
 }
 
-}  // namespace
-
 TextClass ClassOfText(std::string_view classText) {
   const GeosClass* cls = FindGeosClass(classText);
   return cls == nullptr || cls->text.Empty() ? kNoText : TextClassOf(cls->kind);
 }
 
-void ResetDocument() { doc = Decoder{}; }
+DocumentDecoder::DocumentDecoder(ConvertedFile& file, bool keepLanguage)
+    : file_(file), font_(keepLanguage) {}
 
-void StartDocument(DocumentWriter& writer) {
-  const ClassName cls = ReadClassName();
-  doc.textClass = ClassOfText(cls.name);
-  if (doc.textClass == kNoText) Fatal("no text file");
+void DocumentDecoder::StartDocument(DocumentWriter& writer) {
+  const ClassName cls = file_.ReadClassName();
+  textClass_ = ClassOfText(cls.name);
+  if (textClass_ == kNoText) Fatal("no text file");
   const GeosClass& row = *FindGeosClass(cls.name);
   if (!row.text.Holds(cls.version)) Fatal("unsupported text version");
-  doc.version = static_cast<uint8_t>(cls.version);
-  doc.names = doc.textClass == kTextAlbum && doc.version == albumnames::kVersion ? ReadAlbumNames()
-                                                                                 : AlbumNames{};
-  doc.scrapsSeen = 0;
-  doc.writer = &writer;
-  writer.Begin({.textClass = doc.textClass,
+  version_ = static_cast<uint8_t>(cls.version);
+  names_ = textClass_ == kTextAlbum && version_ == albumnames::kVersion ? ReadAlbumNames(file_)
+                                                                        : AlbumNames{};
+  scrapsSeen_ = 0;
+  writer_ = &writer;
+  writer.Begin({.textClass = textClass_,
                 .displayName = row.title,
-                .version = doc.version,
-                .geosName = ReadGeosFileName()});
-  doc.version /= 10;
-  doc.lastChain = kLastTextChain[doc.textClass];
-  if (HasHeaderFooter()) doc.lastChain += kHeaderFooterChains;
-  doc.headerFooterDone = false;
+                .version = version_,
+                .geosName = file_.ReadGeosFileName()});
+  version_ /= 10;
+  lastChain_ = kLastTextChain[textClass_];
+  if (HasHeaderFooter()) lastChain_ += kHeaderFooterChains;
+  headerFooterDone_ = false;
 }
 
-uint8_t LastChain() { return doc.lastChain; }
-
-void ConvertChain(uint8_t n) {
-  if (n > doc.lastChain || ChainSize(n) < 0 || n == doc.names.chain) return;
-  if (doc.headerFooterDone && PageSection(n) != Section::kPage) return;
-  LoadChain(n);
-  switch (doc.textClass) {
+void DocumentDecoder::ConvertChain(uint8_t n) {
+  if (n > lastChain_ || file_.ChainSize(n) < 0 || n == names_.chain) return;
+  if (headerFooterDone_ && PageSection(n) != Section::kPage) return;
+  file_.LoadChain(n);
+  switch (textClass_) {
     case kWriteImage:
       ConvertPage(n);
       break;
@@ -298,39 +285,39 @@ void ConvertChain(uint8_t n) {
       ConvertNote(n);
       break;
     default:
-      RaiseInternal(kUnknownFault, kUnitTool, doc.textClass);
+      RaiseInternal(kUnknownFault, kUnitTool, textClass_);
   }
 }
 
-void ConvertDocument() {
+void DocumentDecoder::ConvertDocument() {
   // Chains run 0 to 126; a last chain beyond 127 means there is nothing to convert.
-  if (doc.lastChain > 127) return;
+  if (lastChain_ > 127) return;
   if (HasHeaderFooter() && Out().WantsHeaderFooterFirst()) {
     // Converted ahead of the pages, and the pages start from the font and
     // language the document starts with, as they do when these come last.
     const int language = CurrentLanguage();
     ConvertChain(kHeaderChain);
     ConvertChain(kFooterChain);
-    InitCurrentFont();
+    font_.InitCurrentFont();
     SetLanguage(language);
-    doc.headerFooterDone = true;
+    headerFooterDone_ = true;
   }
-  for (int n = 0; n <= doc.lastChain; ++n) ConvertChain(static_cast<uint8_t>(n));
+  for (int n = 0; n <= lastChain_; ++n) ConvertChain(static_cast<uint8_t>(n));
 }
 
-void EndDocument() {
+void DocumentDecoder::EndDocument() {
   Out().End();
-  doc.writer = nullptr;
+  writer_ = nullptr;
 }
 
-void AbandonDocument() {
-  if (doc.writer != nullptr) doc.writer->Abandon();
-  doc.writer = nullptr;
+void DocumentDecoder::AbandonDocument() {
+  if (writer_ != nullptr) writer_->Abandon();
+  writer_ = nullptr;
 }
 
-void DiscardDocument() {
-  if (doc.writer != nullptr) doc.writer->Discard();
-  doc.writer = nullptr;
+void DocumentDecoder::DiscardDocument() {
+  if (writer_ != nullptr) writer_->Discard();
+  writer_ = nullptr;
 }
 
 }  // namespace geos

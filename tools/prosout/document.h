@@ -1,8 +1,9 @@
 // The decoder of GEOS text files: recognises geoWrite documents, text
 // scraps, text albums and Notes by their class, picks the chains that hold
 // text and walks them byte by byte, handing sections, characters, rulers,
-// font changes, pictures and page ends to a document writer. Reads the open
-// converted file only through the reader; writes only through the writer.
+// font changes, pictures and page ends to a document writer. Reads the
+// converted file it is handed only through the reader; writes only through
+// the writer.
 #pragma once
 
 #include <array>
@@ -10,9 +11,13 @@
 #include <string>
 #include <string_view>
 
+#include "cvt/album_names.h"
+#include "tools/prosout/current_font.h"
 #include "tools/prosout/document_writer.h"
 
 namespace geos {
+
+class ConvertedFile;
 
 // The class a class text (without its version tail) names, as the table of
 // GEOS classes (cvt/geos_class.h) has it.
@@ -46,18 +51,53 @@ inline constexpr int kGraphicSize = 4;
 inline constexpr int kNewCardSetSize = 3;
 }  // namespace escape
 
-void ResetDocument();
-// Reads the class and version, refuses what is no text, then lets the
-// writer create its output. The writer stays in use until EndDocument.
-void StartDocument(DocumentWriter& writer);
-uint8_t LastChain();
-void ConvertChain(uint8_t n);
-// Every chain from 0 to the last, in the order the writer needs them.
-void ConvertDocument();
-void EndDocument();
-// After a fatal error: the writer of the document leaves its output unfinished.
-void AbandonDocument();
-// After an internal failure: the writer's output is removed.
-void DiscardDocument();
+// The decoding of one document: reads the converted file it is given through
+// the reader (its own chain buffer and cursor), feeds the writer it is
+// started with, and keeps the current font of the text.
+class DocumentDecoder {
+ public:
+  // keepLanguage: the language of the command line holds for the whole
+  // text (CurrentFont).
+  explicit DocumentDecoder(ConvertedFile& file, bool keepLanguage = false);
+
+  // Reads the class and version, refuses what is no text, then lets the
+  // writer create its output. The writer stays in use until EndDocument.
+  void StartDocument(DocumentWriter& writer);
+  uint8_t LastChain() const { return lastChain_; }
+  void ConvertChain(uint8_t n);
+  // Every chain from 0 to the last, in the order the writer needs them.
+  void ConvertDocument();
+  void EndDocument();
+  // After a fatal error: the writer of the document leaves its output unfinished.
+  void AbandonDocument();
+  // After an internal failure: the writer's output is removed.
+  void DiscardDocument();
+
+ private:
+  DocumentWriter& Out();
+  bool HasHeaderFooter() const;
+  Section PageSection(uint8_t n) const;
+  void ConvertPage(uint8_t n);
+  void ConvertScrap(uint8_t n);
+  void ConvertNote(uint8_t n);
+  void ReadScrapHeader(uint8_t n);
+  void DecodeText();
+  void DecodePageRuler();
+  void DecodeRulerEscape();
+  void DecodeGraphicEscape();
+  void DecodeNewCardSet();
+  void AppendCharacter(uint8_t b);
+  void AppendPlainRun();
+
+  ConvertedFile& file_;
+  CurrentFont font_;
+  TextClass textClass_ = kNoText;
+  uint8_t version_ = 0;  // full version until StartDocument ends, then the major one
+  uint8_t lastChain_ = 255;
+  DocumentWriter* writer_ = nullptr;
+  bool headerFooterDone_ = false;  // converted ahead of the pages
+  AlbumNames names_;               // a 2.1 text album's names chain, if it has one
+  std::size_t scrapsSeen_ = 0;     // scraps of the album converted so far
+};
 
 }  // namespace geos

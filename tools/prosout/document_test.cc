@@ -36,33 +36,68 @@ std::string Lines(std::initializer_list<std::string> lines) {
 
 class DocumentTest : public test::CleanSlateTest {
  protected:
-  void SetUp() override {
-    CleanSlateTest::SetUp();
-    StartProsout();
-  }
+  void SetUp() override { CleanSlateTest::SetUp(); }
   void TearDown() override {
-    AbandonTextOutput();
+    if (doc) doc->AbandonDocument();
     CleanSlateTest::TearDown();
   }
   // The whole conversion as the driver runs it; returns the exit code.
   int Convert(const CvtBuilder& builder, bool verbose, const std::string& output = "") {
-    PlainTextWriter writer(output, verbose);
+    doc.reset();
+    writer.emplace(output, verbose);
+    file.reset();
     int code = InFrame([&] {
-      OpenConvertedBytes("DOC.CVT", builder.Build());
-      StartDocument(writer);
-      for (int n = 0; n <= LastChain(); ++n) ConvertChain(static_cast<uint8_t>(n));
-      EndDocument();
-      CloseConverted();
+      file.emplace("DOC.CVT", builder.Build());
+      doc.emplace(*file);
+      doc->StartDocument(*writer);
+      for (int n = 0; n <= doc->LastChain(); ++n) doc->ConvertChain(static_cast<uint8_t>(n));
+      doc->EndDocument();
+      file->Close();
     });
-    AbandonDocument();
+    if (doc) doc->AbandonDocument();
     return code;
   }
+  std::optional<ConvertedFile> file;
+  std::optional<DocumentDecoder> doc;
+  std::optional<PlainTextWriter> writer;  // its layout as the conversion left it
   // True when the output holds this line whole.
   bool HasLine(const std::string& line) const {
     return ("\r\n" + out).find("\r\n" + line + "\r\n") != std::string::npos;
   }
   test::TempDir dir;
 };
+
+// Each decoder reads its own file through its own cursor: two documents
+// converted page by page in turn give what each gives alone.
+TEST_F(DocumentTest, TwoDocumentsDecodedInTurnKeepTheirOwnPlace) {
+  CvtBuilder first = test::WriteImageFile("2.0");
+  first.Chain(0, PageBuilder().Text("one a").Paragraph().Text("one b").PageBreak().Build());
+  first.Chain(1, PageBuilder().Text("one c").Build());
+  CvtBuilder second = test::WriteImageFile("2.0");
+  second.Chain(0, PageBuilder().Text("two a").PageBreak().Build());
+  second.Chain(1, PageBuilder().Text("two b").Paragraph().Text("two c").Build());
+  std::string alone[2];
+  for (int k = 0; k < 2; ++k) {
+    ASSERT_EQ(Convert(k == 0 ? first : second, true, dir / "alone.txt"), kExitDone) << out;
+    alone[k] = test::ReadFile(dir / "alone.txt");
+  }
+  ASSERT_EQ(InFrame([&] {
+              ConvertedFile files[2] = {{"A.CVT", first.Build()}, {"B.CVT", second.Build()}};
+              PlainTextWriter writers[2] = {{dir / "a.txt", true}, {dir / "b.txt", true}};
+              DocumentDecoder decoders[2] = {DocumentDecoder(files[0]), DocumentDecoder(files[1])};
+              for (int k = 0; k < 2; ++k) decoders[k].StartDocument(writers[k]);
+              for (int n = 0; n <= decoders[0].LastChain(); ++n) {
+                for (DocumentDecoder& d : decoders) d.ConvertChain(static_cast<uint8_t>(n));
+              }
+              for (DocumentDecoder& d : decoders) d.EndDocument();
+            }),
+            kExitDone)
+      << out;
+  EXPECT_EQ(test::ReadFile(dir / "a.txt"), alone[0]);
+  EXPECT_EQ(test::ReadFile(dir / "b.txt"), alone[1]);
+  EXPECT_NE(alone[0].find("one c"), std::string::npos);
+  EXPECT_NE(alone[1].find("two c"), std::string::npos);
+}
 
 TEST_F(DocumentTest, ClassAndVersionDecideWhatIsConverted) {
   struct Case {
@@ -256,7 +291,7 @@ TEST_F(DocumentTest, HeaderAndFooterChainsOnlyInVersionTwo) {
   EXPECT_TRUE(HasLine("### footer") && HasLine("foot|"));
   EXPECT_FALSE(HasLine("### page 62") || HasLine("### page 63"));
   EXPECT_FALSE(HasLine("### page 64"));
-  EXPECT_EQ(LastChain(), 62);
+  EXPECT_EQ(doc->LastChain(), 62);
 
   CvtBuilder v1 = test::WriteImageFile("1.3");
   v1.Chain(60, PageBuilder(Ruler{}).Text("a").Build());
@@ -265,7 +300,7 @@ TEST_F(DocumentTest, HeaderAndFooterChainsOnlyInVersionTwo) {
   EXPECT_TRUE(HasLine("### page 61"));
   EXPECT_FALSE(HasLine("### page 62"));
   EXPECT_FALSE(HasLine("head|"));
-  EXPECT_EQ(LastChain(), 60);
+  EXPECT_EQ(doc->LastChain(), 60);
 }
 
 TEST_F(DocumentTest, EndOfPageOnlyAsTheLastByte) {
@@ -370,7 +405,7 @@ TEST_F(DocumentTest, RulerFieldsInMarkupAndLayout) {
   ASSERT_EQ(Convert(doc, true), kExitDone) << out;
   EXPECT_TRUE(HasLine("###RULER [ 48 80 | 96 0 0 0 0 0 0 0 | 288 ]")) << out;
   EXPECT_TRUE(HasLine("###RULER center  line space: 2.5  color: $1F  reserved: $BEEF")) << out;
-  LayoutView v = CurrentLayout();
+  LayoutView v = writer->Layout().CurrentLayout();
   EXPECT_EQ(v.indent, 7);
   EXPECT_EQ(v.width, 39);
   EXPECT_EQ(v.paragraphIndent, 6);
@@ -448,7 +483,7 @@ TEST_F(DocumentTest, DamagedMarginsGiveTheLayoutTheyMap) {
     CvtBuilder doc = test::WriteImageFile("2.0");
     doc.Chain(0, PageBuilder().RulerEscape(ruler).Text(std::string(300, 'w')).Tab().Build());
     ASSERT_EQ(Convert(doc, false), kExitDone) << out;
-    LayoutView v = CurrentLayout();
+    LayoutView v = writer->Layout().CurrentLayout();
     if (c.left == 479) {
       EXPECT_EQ(v.indent, 77);
       EXPECT_EQ(v.width, 1);
@@ -500,7 +535,8 @@ TEST_F(DocumentTest, ScrapTabStops) {
   text.push_back('x');
   scrap.Chain(0, EncodeTextScrap(text));
   ASSERT_EQ(Convert(scrap, false), kExitDone) << out;
-  EXPECT_EQ(CurrentLayout().tabStops, (std::vector<uint16_t>{7, 15, 23, 31, 39, 46, 54, 62}));
+  EXPECT_EQ(writer->Layout().CurrentLayout().tabStops,
+            (std::vector<uint16_t>{7, 15, 23, 31, 39, 46, 54, 62}));
   // The ninth tab passes the last stop: the line is written and a new one padded.
   EXPECT_EQ(out, Lines({std::string(62, ' '), std::string(7, ' ') + "x|"}));
 }

@@ -215,15 +215,13 @@ void HtmlWriter::BeginSection(Section section, uint8_t chain, std::string_view n
 }
 
 void HtmlWriter::Ruler(const RulerSettings& ruler) {
-  auto [at, added] = paragraphOpenings_.try_emplace(RulerKey(ruler));
-  if (added) at->second = "<p class=\"" + ClassOf('p', HtmlParagraphStyle(ruler)) + "\">";
-  SetParagraphOpening(at->second);
+  SetRulerOpening(ruler,
+                  [&] { return "<p class=\"" + ClassOf('p', HtmlParagraphStyle(ruler)) + "\">"; });
 }
 
 void HtmlWriter::Font(const CharStyle& style, std::string_view) {
-  auto [at, added] = runOpenings_.try_emplace(RunStyleKey(style));
-  if (added) at->second = "<span class=\"" + ClassOf('s', HtmlRunStyle(style)) + "\">";
-  SetRunOpening(at->second);
+  SetStyleOpening(style,
+                  [&] { return "<span class=\"" + ClassOf('s', HtmlRunStyle(style)) + "\">"; });
 }
 
 void HtmlWriter::Picture(const PictureRef& p) {

@@ -31,10 +31,6 @@ class HtmlWriter final : public RichWriter {
   void WriteHead();
   std::string head_;                                      // up to the style sheet's last class
   std::unordered_map<std::string, std::string> classes_;  // CSS to its class name
-  // The openings made so far, by the style's fields: a style seen before
-  // costs a look-up, not its CSS again.
-  std::unordered_map<uint32_t, std::string> runOpenings_;
-  std::unordered_map<std::string, std::string> paragraphOpenings_;
   bool begun_ = false;
 };
 

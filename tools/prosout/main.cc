@@ -6,9 +6,9 @@
 #include "frame/text.h"
 #include "input/open_converted.h"
 #include "tools/common/clean_slate.h"
+#include "tools/common/output_guard.h"
 #include "tools/common/tool_main.h"
 #include "tools/prosout/document.h"
-#include "tools/prosout/current_font.h"
 #include "tools/prosout/output_form.h"
 
 namespace geos {
@@ -26,7 +26,6 @@ const UsageScreen kUsage{
 
 void Run(const std::vector<std::string>& args) {
   StartCleanSlate();
-  StartProsout();
 
   bool verbose = false;
   bool create = false;
@@ -59,24 +58,20 @@ void Run(const std::vector<std::string>& args) {
     output = InputBaseName(input) + extension;  // in the current directory
   }
 
-  KeepLanguage(languageGiven);
-  OpenConverted(input);
+  ConvertedFile file = OpenConverted(input);
   ClearUsageLine();
   std::unique_ptr<DocumentWriter> writer = MakeWriter(FormOfName(output), output, verbose);
-  try {
-    StartDocument(*writer);
-    ConvertDocument();
-    EndDocument();
-  } catch (const ToolExit&) {
-    // A fatal error in the document leaves the output as far as it was
-    // written, unfinished; a failure of the output itself leaves none.
-    AbandonDocument();
-    throw;
-  } catch (...) {
-    DiscardDocument();
-    throw;
-  }
-  CloseConverted();
+  DocumentDecoder document(file, languageGiven);
+  // A fatal error in the document leaves the output as far as it was
+  // written, unfinished; a failure of the output itself leaves none.
+  GuardOutput(
+      [&] {
+        document.StartDocument(*writer);
+        document.ConvertDocument();
+        document.EndDocument();
+      },
+      [&] { document.AbandonDocument(); }, [&] { document.DiscardDocument(); });
+  file.Close();
 }
 
 }  // namespace

@@ -3,11 +3,8 @@
 #include <array>
 
 #include "frame/text.h"
-#include "tools/prosout/current_font.h"
-#include "tools/prosout/document.h"
 #include "tools/prosout/html_writer.h"
 #include "tools/prosout/rtf_writer.h"
-#include "tools/prosout/text_layout.h"
 #include "tools/prosout/text_writer.h"
 
 namespace geos {
@@ -43,13 +40,6 @@ std::unique_ptr<DocumentWriter> MakeWriter(OutputForm form, const std::string& o
     default:
       return std::make_unique<PlainTextWriter>(outputName, verbose);
   }
-}
-
-void StartProsout() {
-  InitCurrentFont();
-  KeepLanguage(false);
-  ResetLayout();
-  ResetDocument();
 }
 
 }  // namespace geos

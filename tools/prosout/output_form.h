@@ -1,6 +1,6 @@
-// PROSOUT's output forms: which form an output name asks for, the writer of
-// each form, and the start of PROSOUT's own units. The one place that knows
-// every writer; the decoder knows only their interface (document_writer.h).
+// PROSOUT's output forms: which form an output name asks for and the writer
+// of each form. The one place that knows every writer; the decoder knows
+// only their interface (document_writer.h).
 #pragma once
 
 #include <cstdint>
@@ -20,9 +20,5 @@ OutputForm FormOfName(std::string_view name);
 
 std::unique_ptr<DocumentWriter> MakeWriter(OutputForm form, const std::string& outputName,
                                            bool verbose);
-
-// PROSOUT's own units at their start: the current font, the text layout and
-// the decoder (after the clean slate every tool starts from).
-void StartProsout();
 
 }  // namespace geos

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "host/files.h"
@@ -108,6 +109,21 @@ class RichWriter : public DocumentWriter {
   // Written when the next paragraph or run opens.
   void SetParagraphOpening(std::string opening) { paragraphOpening_ = std::move(opening); }
   void SetRunOpening(std::string opening);  // empty: text outside any run
+  // The opening of a paragraph of this ruler, or of a run of this style, as
+  // the form makes it (make()), made once and kept: a style seen before
+  // costs a look-up, not its markup again.
+  template <typename Make>
+  void SetRulerOpening(const RulerSettings& ruler, Make make) {
+    auto [at, added] = paragraphOpenings_.try_emplace(RulerKey(ruler));
+    if (added) at->second = make();
+    SetParagraphOpening(at->second);
+  }
+  template <typename Make>
+  void SetStyleOpening(const CharStyle& style, Make make) {
+    auto [at, added] = runOpenings_.try_emplace(RunStyleKey(style));
+    if (added) at->second = make();
+    SetRunOpening(at->second);
+  }
   // Written once, before the next paragraph opens (a page break).
   void BeforeNextParagraph(std::string_view s) { beforeParagraph_ = s; }
   void OpenParagraph();
@@ -128,6 +144,9 @@ class RichWriter : public DocumentWriter {
   std::string_view beforeParagraph_;
   bool inParagraph_ = false;
   bool inRun_ = false;
+  // The openings made so far, by the style's fields.
+  std::unordered_map<uint32_t, std::string> runOpenings_;
+  std::unordered_map<std::string, std::string> paragraphOpenings_;
 };
 
 }  // namespace geos

@@ -63,28 +63,29 @@ std::string Inlined(std::string html) {
 
 class RichWriterTest : public test::CleanSlateTest {
  protected:
-  void SetUp() override {
-    CleanSlateTest::SetUp();
-    StartProsout();
-  }
+  void SetUp() override { CleanSlateTest::SetUp(); }
   void TearDown() override {
-    AbandonDocument();
+    if (doc) doc->AbandonDocument();
     CleanSlateTest::TearDown();
   }
   // The whole conversion in one form, to standard output; the exit code.
   int Convert(const CvtBuilder& builder, OutputForm form, const std::string& output = "") {
-    StartProsout();
     std::unique_ptr<DocumentWriter> writer = MakeWriter(form, output, false);
+    doc.reset();
+    file.reset();
     int code = InFrame([&] {
-      OpenConvertedBytes("DOC.CVT", builder.Build());
-      StartDocument(*writer);
-      ConvertDocument();
-      EndDocument();
-      CloseConverted();
+      file.emplace("DOC.CVT", builder.Build());
+      doc.emplace(*file);
+      doc->StartDocument(*writer);
+      doc->ConvertDocument();
+      doc->EndDocument();
+      file->Close();
     });
-    AbandonDocument();
+    if (doc) doc->AbandonDocument();
     return code;
   }
+  std::optional<ConvertedFile> file;
+  std::optional<DocumentDecoder> doc;
   std::string Html(const CvtBuilder& b) {
     EXPECT_EQ(Convert(b, OutputForm::kHtml), kExitDone) << out;
     return Inlined(out);

@@ -153,15 +153,11 @@ void RtfWriter::BeginSection(Section section, uint8_t, std::string_view name) {
 }
 
 void RtfWriter::Ruler(const RulerSettings& ruler) {
-  auto [at, added] = paragraphOpenings_.try_emplace(RulerKey(ruler));
-  if (added) at->second = RtfParagraphControls(ruler);
-  SetParagraphOpening(at->second);
+  SetRulerOpening(ruler, [&] { return RtfParagraphControls(ruler); });
 }
 
 void RtfWriter::Font(const CharStyle& style, std::string_view) {
-  auto [at, added] = runOpenings_.try_emplace(RunStyleKey(style));
-  if (added) at->second = "{" + RtfRunControls(style) + " ";
-  SetRunOpening(at->second);
+  SetStyleOpening(style, [&] { return "{" + RtfRunControls(style) + " "; });
 }
 
 void RtfWriter::Picture(const PictureRef& p) {

@@ -8,7 +8,6 @@
 
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 
 #include "tools/prosout/document_writer.h"
 #include "tools/prosout/rich_writer.h"
@@ -30,9 +29,6 @@ class RtfWriter final : public RichWriter {
  private:
   bool headerFooterWritten_ = false;
   bool sectionStarted_ = false;
-  // The openings made so far, by the style's fields.
-  std::unordered_map<uint32_t, std::string> runOpenings_;
-  std::unordered_map<std::string, std::string> paragraphOpenings_;
 };
 
 // Host text (code page 437) as RTF text.

@@ -25,65 +25,34 @@ constexpr std::size_t kFileBuffer = 1 << 16;
 // is made once and never moved while it grows.
 constexpr std::size_t kPieceRoom = 1 << 12;
 
-struct TextLayout {
-  bool open = false;
-  std::unique_ptr<OutputFile> file;  // null: standard output
-  std::string pending;               // bytes not yet handed to the file
-  uint16_t indent = 0;
-  uint16_t paragraphIndent = 0;
-  uint16_t width = kPageColumns;
-  uint8_t alignment = kFlushLeft;
-  uint8_t lineSpacing = 1;
-  uint16_t tabCount = 0;
-  std::array<uint16_t, kMaxTabStops> tabStops{};
-  // A hanging indent: the first line of a paragraph starts this many columns
-  // left of the indent, and is that much wider.
-  uint16_t hanging = 0;
-  bool firstLine = false;  // the line being assembled begins a paragraph
-  // A paragraph begins with the next text: its indent is put in front of
-  // it then, from the ruler in force by that time, which a ruler escape
-  // right after a paragraph end or at the top of a page has set.
-  bool paragraphStarts = false;
-  bool wrapped = false;
-  // The line being assembled, without the indent. It is not cut at 255
-  // characters: the margins a damaged ruler gives can make a line that
-  // long, and wrapping keeps it within the width plus one piece of text.
-  std::string line;
-  // What wrapping carries over to the next line while this one is written;
-  // kept with its capacity, as the line is, so that lines cost no allocation.
-  std::string carried;
-  // The pending bytes in the file's character set, when they need a change.
-  std::string converted;
-};
+}  // namespace
 
-TextLayout layout;
-
-void FlushFile() {
-  if (!layout.file || layout.pending.empty()) return;
-  std::string_view text = layout.pending;
+void TextLayout::FlushFile() {
+  if (!file_ || pending_.empty()) return;
+  std::string_view text = pending_;
   // Code page 437 without marked host bytes goes to the file as it is.
   const Charset charset = TextFileCharset();
   if (charset != Charset::kCp437 || text.find(kHostBytesBegin) != std::string_view::npos) {
-    layout.converted.clear();
-    AppendInCharset(layout.converted, text, charset);
-    text = layout.converted;
+    converted_.clear();
+    AppendInCharset(converted_, text, charset);
+    text = converted_;
   }
   std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
-  layout.file->Write(bytes);  // a failed write is an internal failure
-  layout.pending.clear();
+  file_->Write(bytes);  // a failed write is an internal failure
+  pending_.clear();
 }
 
-void Emit(std::string_view bytes) {
-  if (!layout.open) RaiseInternal(kFileNotOpen, kUnitTool, 0);
-  if (!layout.file) {
+void TextLayout::Emit(std::string_view bytes) {
+  if (!open_) RaiseInternal(kFileNotOpen, kUnitTool, 0);
+  if (!file_) {
     WriteText(bytes);
     return;
   }
-  layout.pending.append(bytes);
-  if (layout.pending.size() >= kFileBuffer) FlushFile();
+  pending_.append(bytes);
+  if (pending_.size() >= kFileBuffer) FlushFile();
 }
 
-void EmitBlanks(std::size_t n) {
+void TextLayout::EmitBlanks(std::size_t n) {
   static const std::string kSpaces(256, ' ');
   for (; n > 0;) {
     std::size_t piece = std::min(n, kSpaces.size());
@@ -92,9 +61,11 @@ void EmitBlanks(std::size_t n) {
   }
 }
 
-void EmitSpacing() {
-  for (int i = 1; i < layout.lineSpacing; ++i) Emit(kLineEnd);
+void TextLayout::EmitSpacing() {
+  for (int i = 1; i < lineSpacing_; ++i) Emit(kLineEnd);
 }
+
+namespace {
 
 void CenterInPlace(std::string& line, std::size_t width) {
   if (line.size() < width) line.insert(0, (width - line.size()) / 2, ' ');
@@ -144,19 +115,21 @@ void JustifyInPlace(std::string& line, std::size_t width) {
   }
 }
 
+}  // namespace
+
 // The paragraph that begins here gets its indent (or its hanging first
 // line) in front of its first text.
-void BeginPendingParagraph() {
-  if (!layout.paragraphStarts) return;
-  layout.paragraphStarts = false;
-  layout.line.append(layout.paragraphIndent, ' ');
-  layout.firstLine = true;
+void TextLayout::BeginPendingParagraph() {
+  if (!paragraphStarts_) return;
+  paragraphStarts_ = false;
+  line_.append(paragraphIndent_, ' ');
+  firstLine_ = true;
 }
 
 // The columns of the line being assembled: a hanging first line is wider.
-std::size_t LineWidth() { return layout.width + (layout.firstLine ? layout.hanging : 0); }
+std::size_t TextLayout::LineWidth() const { return width_ + (firstLine_ ? hanging_ : 0); }
 
-void AlignInPlace(std::string& line, uint8_t alignment) {
+void TextLayout::AlignInPlace(std::string& line, uint8_t alignment) const {
   const std::size_t width = LineWidth();
   switch (alignment) {
     case kCenter:
@@ -177,14 +150,14 @@ void AlignInPlace(std::string& line, uint8_t alignment) {
 // ("" or "|") and the line ends of the spacing; the line is empty after.
 // The last line of a paragraph is not stretched: block alignment leaves it
 // flush left, as print does.
-void WritePendingLine(std::string_view closing, bool lastOfParagraph = false) {
+void TextLayout::WritePendingLine(std::string_view closing, bool lastOfParagraph) {
   const uint8_t alignment =
-      lastOfParagraph && layout.alignment == kBlock ? uint8_t{kFlushLeft} : layout.alignment;
-  AlignInPlace(layout.line, alignment);
-  EmitBlanks(layout.indent - (layout.firstLine ? layout.hanging : 0));
-  layout.firstLine = false;
-  Emit(layout.line);
-  layout.line.clear();
+      lastOfParagraph && alignment_ == kBlock ? uint8_t{kFlushLeft} : alignment_;
+  AlignInPlace(line_, alignment);
+  EmitBlanks(indent_ - (firstLine_ ? hanging_ : 0));
+  firstLine_ = false;
+  Emit(line_);
+  line_.clear();
   Emit(closing);
   Emit(kLineEnd);
   EmitSpacing();
@@ -192,32 +165,30 @@ void WritePendingLine(std::string_view closing, bool lastOfParagraph = false) {
 
 // A line ended inside its paragraph (by wrapping, or by a tab beyond the
 // last stop): aligned as every line but the last.
-void BreakLine() {
-  if (layout.line.empty() && layout.wrapped) return;
+void TextLayout::BreakLine() {
+  if (line_.empty() && wrapped_) return;
   WritePendingLine({});
-  layout.wrapped = false;
+  wrapped_ = false;
 }
 
 // The line has grown past the width: break it at its last blank, wherever
 // that is, so that a word goes whole onto the next line. A blank right after
 // the width ends a line that fills it exactly. Only a line without a blank
 // there, a word longer than the line, is written whole as a cut line.
-void WrapLine() {
+void TextLayout::WrapLine() {
   const std::size_t width = LineWidth();
-  const std::size_t blank = layout.line.rfind(' ', width);
+  const std::size_t blank = line_.rfind(' ', width);
   if (blank == std::string::npos) {
     WriteMarkupLine({});
     return;
   }
-  layout.carried.assign(layout.line, blank + 1);
-  layout.line.resize(blank);
+  carried_.assign(line_, blank + 1);
+  line_.resize(blank);
   BreakLine();
-  layout.wrapped = true;
-  layout.line.swap(layout.carried);
-  layout.carried.clear();
+  wrapped_ = true;
+  line_.swap(carried_);
+  carried_.clear();
 }
-
-}  // namespace
 
 std::string Blanks(std::size_t n) { return std::string(n, ' '); }
 
@@ -226,150 +197,144 @@ std::string JustifyLine(std::string line, uint16_t width) {
   return line;
 }
 
-void ResetLayout() {
-  layout.file.reset();
-  layout = TextLayout{};
-}
-
-void CreateTextOutput(const std::string& name) {
-  layout.file.reset();
-  layout.pending.clear();
-  layout.pending.reserve(kFileBuffer + kPieceRoom);
+void TextLayout::CreateTextOutput(const std::string& name) {
+  file_.reset();
+  pending_.clear();
+  pending_.reserve(kFileBuffer + kPieceRoom);
   if (!name.empty()) {
     // The same document converted again leaves its text file as it was.
-    layout.file = CreateConverterOutput(name, OutputFile::Mode::kKeepSame);
-    if (!layout.file) Fatal("unable to create file " + ShownName(name));
+    file_ = CreateConverterOutput(name, OutputFile::Mode::kKeepSame);
+    if (!file_) Fatal("unable to create file " + ShownName(name));
   }
-  layout.open = true;
+  open_ = true;
   SetLayout(0, 0, kPageColumns, kFlushLeft);
-  layout.line.clear();
-  layout.wrapped = false;
-  layout.paragraphStarts = false;
+  line_.clear();
+  wrapped_ = false;
+  paragraphStarts_ = false;
 }
 
-void CloseTextOutput() {
+void TextLayout::CloseTextOutput() {
   WriteMarkupLine({});
   FlushFile();
-  if (layout.file) {
-    auto file = std::move(layout.file);
+  if (file_) {
+    auto file = std::move(file_);
     file->Commit();
   }
-  layout.open = false;
+  open_ = false;
 }
 
-void AbandonTextOutput() {
-  if (!layout.open) return;
-  layout.open = false;
-  if (!layout.file) return;
+void TextLayout::AbandonTextOutput() {
+  if (!open_) return;
+  open_ = false;
+  if (!file_) return;
   try {
     FlushFile();
-    layout.file->Commit();
+    file_->Commit();
   } catch (...) {
     // The run is ending with its own message; a second fault adds nothing,
     // and the file it left unwritten is removed with it.
   }
-  layout.file.reset();
-  layout.pending.clear();
+  file_.reset();
+  pending_.clear();
 }
 
-void DiscardTextOutput() {
-  layout.open = false;
-  layout.file.reset();
-  layout.pending.clear();
+void TextLayout::DiscardTextOutput() {
+  open_ = false;
+  file_.reset();
+  pending_.clear();
 }
 
-bool TextOutputOpen() { return layout.open; }
+bool TextLayout::TextOutputOpen() const { return open_; }
 
-void SetLayout(uint8_t left, uint8_t paragraph, uint8_t right, uint8_t alignment) {
+void TextLayout::SetLayout(uint8_t left, uint8_t paragraph, uint8_t right, uint8_t alignment) {
   if (left < right) {
-    layout.indent = left;
-    layout.width = static_cast<uint16_t>(right - left);
+    indent_ = left;
+    width_ = static_cast<uint16_t>(right - left);
   } else {
     // Crossed or missing margins: the full page.
-    layout.indent = 0;
-    layout.width = kPageColumns;
+    indent_ = 0;
+    width_ = kPageColumns;
   }
-  layout.paragraphIndent = paragraph < layout.width ? paragraph : 0;
-  layout.alignment = alignment <= kBlock ? alignment : uint8_t{kFlushLeft};
-  layout.lineSpacing = 1;
-  layout.tabCount = 0;
-  layout.hanging = 0;
+  paragraphIndent_ = paragraph < width_ ? paragraph : 0;
+  alignment_ = alignment <= kBlock ? alignment : uint8_t{kFlushLeft};
+  lineSpacing_ = 1;
+  tabCount_ = 0;
+  hanging_ = 0;
 }
 
-void SetHangingIndent(uint8_t columns) {
-  layout.hanging = std::min<uint16_t>(columns, layout.indent);
+void TextLayout::SetHangingIndent(uint8_t columns) {
+  hanging_ = std::min<uint16_t>(columns, indent_);
 }
 
-void AddTabStop(uint16_t column) {
-  if (layout.tabCount >= kMaxTabStops || column <= layout.indent ||
-      column - layout.indent >= layout.width) {
+void TextLayout::AddTabStop(uint16_t column) {
+  if (tabCount_ >= kMaxTabStops || column <= indent_ || column - indent_ >= width_) {
     return;
   }
-  uint16_t stop = static_cast<uint16_t>(column - layout.indent);
-  std::size_t at = layout.tabCount++;
-  while (at > 0 && layout.tabStops[at - 1] > stop) {
-    layout.tabStops[at] = layout.tabStops[at - 1];
+  uint16_t stop = static_cast<uint16_t>(column - indent_);
+  std::size_t at = tabCount_++;
+  while (at > 0 && tabStops_[at - 1] > stop) {
+    tabStops_[at] = tabStops_[at - 1];
     --at;
   }
-  layout.tabStops[at] = stop;
+  tabStops_[at] = stop;
 }
 
-void SetLineSpacing(uint8_t n) { layout.lineSpacing = n == 0 ? 1 : n; }
+void TextLayout::SetLineSpacing(uint8_t n) { lineSpacing_ = n == 0 ? 1 : n; }
 
-void AppendText(std::string_view s) {
+void TextLayout::AppendText(std::string_view s) {
   BeginPendingParagraph();
-  layout.line.append(s);
-  if (layout.line.size() > LineWidth()) WrapLine();
+  line_.append(s);
+  if (line_.size() > LineWidth()) WrapLine();
 }
 
-void AppendCharacters(std::string_view run) {
+void TextLayout::AppendCharacters(std::string_view run) {
   // As many at a time as fit before the line passes its width, where the
   // one-character appends would wrap it.
   if (!run.empty()) BeginPendingParagraph();
   while (!run.empty()) {
     const std::size_t width = LineWidth();
-    const std::size_t room = layout.line.size() <= width ? width + 1 - layout.line.size() : 1;
+    const std::size_t room = line_.size() <= width ? width + 1 - line_.size() : 1;
     const std::size_t n = std::min(room, run.size());
-    layout.line.append(run.substr(0, n));
+    line_.append(run.substr(0, n));
     run.remove_prefix(n);
-    if (layout.line.size() > width) WrapLine();
+    if (line_.size() > width) WrapLine();
   }
 }
 
-void AdvanceToTab() {
+void TextLayout::AdvanceToTab() {
   BeginPendingParagraph();
-  if (layout.tabCount == 0) {
+  if (tabCount_ == 0) {
     AppendText(" ");
     return;
   }
   // Stops count from the indent; a hanging first line starts left of it.
-  const std::size_t shift = layout.firstLine ? layout.hanging : 0;
-  if (layout.line.size() >= layout.tabStops[layout.tabCount - 1] + shift) BreakLine();
-  const std::size_t from = layout.firstLine ? layout.hanging : 0;
+  const std::size_t shift = firstLine_ ? hanging_ : 0;
+  if (line_.size() >= tabStops_[tabCount_ - 1] + shift) BreakLine();
+  const std::size_t from = firstLine_ ? hanging_ : 0;
   // Every stop lies inside the width, so padding never needs a wrap.
-  for (std::size_t i = 0; i < layout.tabCount; ++i) {
-    if (layout.tabStops[i] + from > layout.line.size()) {
-      layout.line.resize(layout.tabStops[i] + from, ' ');
+  for (std::size_t i = 0; i < tabCount_; ++i) {
+    if (tabStops_[i] + from > line_.size()) {
+      line_.resize(tabStops_[i] + from, ' ');
       return;
     }
   }
 }
 
-void EndParagraph() {
+void TextLayout::EndParagraph() {
   // An empty paragraph is a line of its indent, as one with text would be.
   BeginPendingParagraph();
   // The paragraph ended exactly where wrapping cut the line before.
-  if (layout.line.empty() && layout.wrapped) return;
+  if (line_.empty() && wrapped_) return;
   WritePendingLine({}, true);
-  layout.wrapped = false;
+  wrapped_ = false;
 }
 
-void IndentParagraph() { layout.paragraphStarts = true; }
+void TextLayout::IndentParagraph() { paragraphStarts_ = true; }
 
-void WriteMarkupLine(std::string_view s) {
-  if (!layout.line.empty()) {
+void TextLayout::WriteMarkupLine(std::string_view s) {
+  if (!line_.empty()) {
     WritePendingLine("|");
-    layout.wrapped = true;
+    wrapped_ = true;
   }
   if (!s.empty()) {
     Emit(s);
@@ -377,15 +342,11 @@ void WriteMarkupLine(std::string_view s) {
   }
 }
 
-LayoutView CurrentLayout() {
-  return {layout.indent,
-          layout.paragraphIndent,
-          layout.width,
-          layout.alignment,
-          layout.lineSpacing,
-          std::vector<uint16_t>(layout.tabStops.begin(), layout.tabStops.begin() + layout.tabCount),
-          layout.wrapped,
-          layout.line};
+LayoutView TextLayout::CurrentLayout() const {
+  return {indent_,      paragraphIndent_,
+          width_,       alignment_,
+          lineSpacing_, std::vector<uint16_t>(tabStops_.begin(), tabStops_.begin() + tabCount_),
+          wrapped_,     line_};
 }
 
 }  // namespace geos

@@ -25,12 +25,12 @@ class TextLayoutTest : public test::CleanSlateTest {
  protected:
   void SetUp() override {
     CleanSlateTest::SetUp();
-    ResetLayout();
-    CreateTextOutput("");
+    layout = TextLayout{};
+    layout.CreateTextOutput("");
   }
   void TearDown() override {
     ClearFileFaults();
-    AbandonTextOutput();
+    layout.AbandonTextOutput();
     CleanSlateTest::TearDown();
   }
   // Everything written so far.
@@ -39,8 +39,9 @@ class TextLayoutTest : public test::CleanSlateTest {
     return out;
   }
   void Type(std::string_view text) {
-    for (char c : text) AppendText(std::string(1, c));
+    for (char c : text) layout.AppendText(std::string(1, c));
   }
+  TextLayout layout;
 };
 
 // A run of characters lays out exactly as the same characters one by one:
@@ -63,20 +64,20 @@ TEST_F(TextLayoutTest, RunOfCharactersLaysOutAsOneAtATime) {
     std::string outputs[2];
     for (int batched = 0; batched < 2; ++batched) {
       out.clear();
-      ResetLayout();
-      CreateTextOutput("");
-      SetLayout(c.left, 0, c.right, c.alignment);
-      SetHangingIndent(c.hanging);
+      layout = TextLayout{};
+      layout.CreateTextOutput("");
+      layout.SetLayout(c.left, 0, c.right, c.alignment);
+      layout.SetHangingIndent(c.hanging);
       for (int paragraph = 0; paragraph < 2; ++paragraph) {
         if (batched) {
-          AppendCharacters(c.text);
+          layout.AppendCharacters(c.text);
         } else {
           Type(c.text);
         }
-        EndParagraph();
-        IndentParagraph();
+        layout.EndParagraph();
+        layout.IndentParagraph();
       }
-      WriteMarkupLine("### end");
+      layout.WriteMarkupLine("### end");
       outputs[batched] = Written();
     }
     EXPECT_EQ(outputs[1], outputs[0]) << c.text;
@@ -85,11 +86,11 @@ TEST_F(TextLayoutTest, RunOfCharactersLaysOutAsOneAtATime) {
 }
 
 TEST_F(TextLayoutTest, CreateSetsFullPageLayout) {
-  SetLayout(10, 2, 40, kBlock);
-  AddTabStop(20);
-  ResetLayout();
-  CreateTextOutput("");
-  LayoutView v = CurrentLayout();
+  layout.SetLayout(10, 2, 40, kBlock);
+  layout.AddTabStop(20);
+  layout = TextLayout{};
+  layout.CreateTextOutput("");
+  LayoutView v = layout.CurrentLayout();
   EXPECT_EQ(v.indent, 0);
   EXPECT_EQ(v.width, 78);
   EXPECT_EQ(v.paragraphIndent, 0);
@@ -104,7 +105,7 @@ TEST_F(TextLayoutTest, LongParagraphBreaksAtBlanksWithinTheWidth) {
   for (int i = 0; i < 40; ++i) words += "word" + std::to_string(i) + " ";
   words += "end";
   Type(words);
-  EndParagraph();
+  layout.EndParagraph();
   std::string text = Written();
   std::string joined;
   std::size_t start = 0;
@@ -122,9 +123,9 @@ TEST_F(TextLayoutTest, LongParagraphBreaksAtBlanksWithinTheWidth) {
 }
 
 TEST_F(TextLayoutTest, BreakTakesTheRightmostBlankInsideTheWidth) {
-  SetLayout(0, 0, 10, kFlushLeft);
+  layout.SetLayout(0, 0, 10, kFlushLeft);
   Type("aaaa bbbb cccc");
-  EndParagraph();
+  layout.EndParagraph();
   EXPECT_EQ(Written(), Lines({"aaaa bbbb", "cccc"}));
 }
 
@@ -149,9 +150,9 @@ TEST_F(TextLayoutTest, LineBreaksAtItsLastBlankWhereverItIs) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     out.clear();
-    SetLayout(0, 0, c.width, kFlushLeft);
+    layout.SetLayout(0, 0, c.width, kFlushLeft);
     Type(c.text);
-    EndParagraph();
+    layout.EndParagraph();
     std::string expected;
     for (const std::string& l : c.lines) expected += l + "\r\n";
     EXPECT_EQ(Written(), expected);
@@ -160,59 +161,59 @@ TEST_F(TextLayoutTest, LineBreaksAtItsLastBlankWhereverItIs) {
 
 TEST_F(TextLayoutTest, WordLongerThanTheLine) {
   Type(std::string(100, 'x'));
-  EXPECT_TRUE(CurrentLayout().wrapped);
-  EndParagraph();
+  EXPECT_TRUE(layout.CurrentLayout().wrapped);
+  layout.EndParagraph();
   EXPECT_EQ(Written(), Lines({std::string(79, 'x') + "|", std::string(21, 'x')}));
 }
 
 TEST_F(TextLayoutTest, ParagraphEndRightAfterACutWritesNothing) {
   Type(std::string(79, 'x'));  // written at once as a cut line
-  EndParagraph();
-  EndParagraph();  // an empty paragraph directly after it: nothing either
+  layout.EndParagraph();
+  layout.EndParagraph();  // an empty paragraph directly after it: nothing either
   Type("next");
-  EndParagraph();
-  EndParagraph();  // a real empty paragraph: one empty line
+  layout.EndParagraph();
+  layout.EndParagraph();  // a real empty paragraph: one empty line
   EXPECT_EQ(Written(), Lines({std::string(79, 'x') + "|", "next", ""}));
 }
 
 TEST_F(TextLayoutTest, MarkupLineInterruptsAParagraph) {
   Type("first half");
-  WriteMarkupLine("### page 2");
+  layout.WriteMarkupLine("### page 2");
   Type("second half");
-  EndParagraph();
+  layout.EndParagraph();
   EXPECT_EQ(Written(), Lines({"first half|", "### page 2", "second half"}));
 }
 
 TEST_F(TextLayoutTest, EmptyMarkupWritesOnlyThePendingLine) {
-  WriteMarkupLine("");
+  layout.WriteMarkupLine("");
   EXPECT_EQ(Written(), "");
   Type("rest");
-  WriteMarkupLine("");
+  layout.WriteMarkupLine("");
   EXPECT_EQ(Written(), Lines({"rest|"}));
 }
 
 TEST_F(TextLayoutTest, TabsPadToTheNextStop) {
-  AddTabStop(7);
-  AddTabStop(15);
-  AddTabStop(23);
+  layout.AddTabStop(7);
+  layout.AddTabStop(15);
+  layout.AddTabStop(23);
   Type("abc");
-  AdvanceToTab();
-  EXPECT_EQ(CurrentLayout().line, "abc    ");
-  AdvanceToTab();
-  EXPECT_EQ(CurrentLayout().line.size(), 15u);
-  Type("12345678");  // exactly 23 characters now
-  AdvanceToTab();    // the line is written whole, the tab starts a new one
-  EXPECT_EQ(CurrentLayout().line, std::string(7, ' '));
+  layout.AdvanceToTab();
+  EXPECT_EQ(layout.CurrentLayout().line, "abc    ");
+  layout.AdvanceToTab();
+  EXPECT_EQ(layout.CurrentLayout().line.size(), 15u);
+  Type("12345678");       // exactly 23 characters now
+  layout.AdvanceToTab();  // the line is written whole, the tab starts a new one
+  EXPECT_EQ(layout.CurrentLayout().line, std::string(7, ' '));
   Type("z");
-  EndParagraph();
+  layout.EndParagraph();
   EXPECT_EQ(Written(), Lines({"abc            12345678", "       z"}));
 }
 
 TEST_F(TextLayoutTest, TabWithoutStopsIsOneBlank) {
   Type("a");
-  AdvanceToTab();
+  layout.AdvanceToTab();
   Type("b");
-  EXPECT_EQ(CurrentLayout().line, "a b");
+  EXPECT_EQ(layout.CurrentLayout().line, "a b");
 }
 
 TEST_F(TextLayoutTest, TabStopsAreKeptAscendingWithinTheLine) {
@@ -229,9 +230,9 @@ TEST_F(TextLayoutTest, TabStopsAreKeptAscendingWithinTheLine) {
       {0, 78, {0, 77, 78}, {77}},
   };
   for (const Case& c : cases) {
-    SetLayout(c.left, 0, c.right, kFlushLeft);
-    for (uint16_t col : c.columns) AddTabStop(col);
-    EXPECT_EQ(CurrentLayout().tabStops, c.stops) << "first column " << c.columns[0];
+    layout.SetLayout(c.left, 0, c.right, kFlushLeft);
+    for (uint16_t col : c.columns) layout.AddTabStop(col);
+    EXPECT_EQ(layout.CurrentLayout().tabStops, c.stops) << "first column " << c.columns[0];
   }
 }
 
@@ -251,10 +252,10 @@ TEST_F(TextLayoutTest, SetLayoutMargins) {
       {0, 0, 255, 0, 0, 255, 0, kFlushLeft},
   };
   for (const Case& c : cases) {
-    SetLineSpacing(2);
-    AddTabStop(5);
-    SetLayout(c.left, c.paragraph, c.right, c.alignment);
-    LayoutView v = CurrentLayout();
+    layout.SetLineSpacing(2);
+    layout.AddTabStop(5);
+    layout.SetLayout(c.left, c.paragraph, c.right, c.alignment);
+    LayoutView v = layout.CurrentLayout();
     SCOPED_TRACE(testing::Message() << int(c.left) << "," << int(c.paragraph) << "," << int(c.right)
                                     << "," << int(c.alignment));
     EXPECT_EQ(v.indent, c.indent);
@@ -267,12 +268,12 @@ TEST_F(TextLayoutTest, SetLayoutMargins) {
 }
 
 TEST_F(TextLayoutTest, IndentAndFlushRight) {
-  SetLayout(10, 5, 60, kFlushRight);
-  IndentParagraph();
+  layout.SetLayout(10, 5, 60, kFlushRight);
+  layout.IndentParagraph();
   Type("right");
-  EndParagraph();
+  layout.EndParagraph();
   Type("again");
-  EndParagraph();
+  layout.EndParagraph();
   EXPECT_EQ(Written(), Lines({std::string(10, ' ') + std::string(40, ' ') + "     right",
                               std::string(10, ' ') + std::string(45, ' ') + "again"}));
 }
@@ -296,9 +297,9 @@ TEST_F(TextLayoutTest, AlignmentOfShortAndEmptyLines) {
   };
   for (const Case& c : cases) {
     out.clear();
-    SetLayout(0, 0, 10, c.alignment);
+    layout.SetLayout(0, 0, 10, c.alignment);
     Type(c.text);
-    EndParagraph();
+    layout.EndParagraph();
     EXPECT_EQ(Written(), Lines({c.written})) << int(c.alignment) << " '" << c.text << "'";
   }
 }
@@ -330,9 +331,9 @@ TEST_F(TextLayoutTest, JustifyLine) {
 }
 
 TEST_F(TextLayoutTest, BlockAlignedParagraphFillsEveryLine) {
-  SetLayout(0, 0, 20, kBlock);
+  layout.SetLayout(0, 0, 20, kBlock);
   Type("the quick brown fox jumps over the lazy dog");
-  EndParagraph();
+  layout.EndParagraph();
   // The last line of the paragraph stays flush left, as in print.
   EXPECT_EQ(Written(), Lines({"the quick brown  fox", "jumps over the  lazy", "dog"}));
 }
@@ -340,38 +341,38 @@ TEST_F(TextLayoutTest, BlockAlignedParagraphFillsEveryLine) {
 // Lines cut inside a paragraph are stretched: by a markup line, and by a tab
 // beyond the last stop; a word alone is centred.
 TEST_F(TextLayoutTest, BlockAlignedLinesCutInsideTheParagraphAreStretched) {
-  SetLayout(0, 0, 10, kBlock);
+  layout.SetLayout(0, 0, 10, kBlock);
   Type("a b c");
-  WriteMarkupLine("### mark");
+  layout.WriteMarkupLine("### mark");
   Type("abc");
-  WriteMarkupLine({});
-  AddTabStop(4);
+  layout.WriteMarkupLine({});
+  layout.AddTabStop(4);
   Type("xx yy");
-  AdvanceToTab();
+  layout.AdvanceToTab();
   Type("z");
-  EndParagraph();
+  layout.EndParagraph();
   EXPECT_EQ(Written(), Lines({"a   b    c|", "### mark", "   abc|", "xx      yy", "    z"}));
 }
 
 TEST_F(TextLayoutTest, LineSpacingTwoAddsAnEmptyLineAfterTextLines) {
-  SetLineSpacing(2);
+  layout.SetLineSpacing(2);
   Type("one");
-  EndParagraph();
+  layout.EndParagraph();
   Type("cut");
-  WriteMarkupLine("### mark");
-  EndParagraph();  // right after the cut: nothing
+  layout.WriteMarkupLine("### mark");
+  layout.EndParagraph();  // right after the cut: nothing
   EXPECT_EQ(Written(), Lines({"one", "", "cut|", "", "### mark"}));
-  SetLineSpacing(0);
-  EXPECT_EQ(CurrentLayout().lineSpacing, 1);
+  layout.SetLineSpacing(0);
+  EXPECT_EQ(layout.CurrentLayout().lineSpacing, 1);
 }
 
 TEST_F(TextLayoutTest, ParagraphIndentStartsTheNextParagraph) {
-  SetLayout(0, 4, 78, kFlushLeft);
+  layout.SetLayout(0, 4, 78, kFlushLeft);
   Type("one");
-  EndParagraph();
-  IndentParagraph();
+  layout.EndParagraph();
+  layout.IndentParagraph();
   Type("two");
-  EndParagraph();
+  layout.EndParagraph();
   EXPECT_EQ(Written(), Lines({"one", "    two"}));
 }
 
@@ -380,57 +381,57 @@ TEST_F(TextLayoutTest, ParagraphIndentStartsTheNextParagraph) {
 // next text writes no line of blanks; an empty paragraph is a line of its
 // indent.
 TEST_F(TextLayoutTest, ParagraphIndentComesWithTheParagraphsText) {
-  SetLayout(0, 4, 78, kFlushLeft);
+  layout.SetLayout(0, 4, 78, kFlushLeft);
   Type("one");
-  EndParagraph();
-  IndentParagraph();
-  WriteMarkupLine("### mark");
-  SetLayout(0, 8, 78, kFlushLeft);
+  layout.EndParagraph();
+  layout.IndentParagraph();
+  layout.WriteMarkupLine("### mark");
+  layout.SetLayout(0, 8, 78, kFlushLeft);
   Type("two");
-  EndParagraph();
-  IndentParagraph();
-  EndParagraph();
-  IndentParagraph();
-  WriteMarkupLine({});
+  layout.EndParagraph();
+  layout.IndentParagraph();
+  layout.EndParagraph();
+  layout.IndentParagraph();
+  layout.WriteMarkupLine({});
   EXPECT_EQ(Written(), Lines({"one", "### mark", "        two", "        "}));
 }
 
 // A damaged ruler can give a width of 255 columns; text beyond 255
 // characters is wrapped like any other, not dropped.
 TEST_F(TextLayoutTest, WidestLineLosesNoText) {
-  SetLayout(0, 0, 255, kFlushLeft);
+  layout.SetLayout(0, 0, 255, kFlushLeft);
   Type(std::string(300, 'w'));
-  EndParagraph();
+  layout.EndParagraph();
   EXPECT_EQ(Written(), Lines({std::string(256, 'w') + "|", std::string(44, 'w')}));
 }
 
 TEST_F(TextLayoutTest, CloseWritesThePendingLine) {
   Type("last words");
-  CloseTextOutput();
-  EXPECT_FALSE(TextOutputOpen());
+  layout.CloseTextOutput();
+  EXPECT_FALSE(layout.TextOutputOpen());
   EXPECT_EQ(Written(), Lines({"last words|"}));
 }
 
 TEST_F(TextLayoutTest, FileOutputAndItsFailures) {
   test::TempDir dir;
-  ResetLayout();
-  CreateTextOutput(dir / "out.txt");
+  layout = TextLayout{};
+  layout.CreateTextOutput(dir / "out.txt");
   Type("into the file");
-  EndParagraph();
-  CloseTextOutput();
+  layout.EndParagraph();
+  layout.CloseTextOutput();
   EXPECT_EQ(test::ReadFile(dir / "out.txt"), Lines({"into the file"}));
   EXPECT_EQ(Written(), "");
 
   std::string missing = dir / "no/such/dir.txt";
-  EXPECT_EQ(RunTool([&] { CreateTextOutput(missing); }), kExitFatal);
+  EXPECT_EQ(RunTool([&] { layout.CreateTextOutput(missing); }), kExitFatal);
   EXPECT_EQ(Written(), "FATAL: unable to create file " + missing + "\n");
 
   out.clear();
-  CreateTextOutput(dir / "full.txt");
+  layout.CreateTextOutput(dir / "full.txt");
   InjectFileFault(FileOp::kWrite, 28 /* ENOSPC */);
   EXPECT_EQ(RunTool([&] {
               Type("cannot be written");
-              CloseTextOutput();
+              layout.CloseTextOutput();
             }),
             kExitInternal);
   EXPECT_EQ(Written(),

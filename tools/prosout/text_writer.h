@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tools/prosout/document_writer.h"
+#include "tools/prosout/text_layout.h"
 
 namespace geos {
 
@@ -33,7 +34,10 @@ class PlainTextWriter final : public DocumentWriter {
   void Abandon() override;
   void Discard() override;
 
+  const TextLayout& Layout() const { return layout_; }  // as it stands, for tests
+
  private:
+  TextLayout layout_;
   std::string outputName_;
   bool verbose_;
   DocumentInfo info_;

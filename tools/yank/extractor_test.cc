@@ -68,18 +68,5 @@ TEST_F(ExtractorTest, ScriptedAnswersEndAsNo) {
   EXPECT_EQ(test::ReadFile("DATA.SEQ"), "keep");
 }
 
-// YANK reads no converted file: its run never takes the readers' chain
-// buffer from the system.
-TEST_F(ExtractorTest, TheChainBufferIsNeverTaken) {
-  test::DiskBuilder b;
-  b.Geos();
-  b.AddConverted(test::CvtBuilder().Name("DOC").GeosType(7).Chain(0, test::Pattern(3000)).Build());
-  b.AddPlain("DATA", 0x82, test::Pattern(600));
-  b.Write("w.d64");
-  EXPECT_EQ(Run({"w.d64"}), 0) << out;
-  EXPECT_EQ(Run({"w.d64", "/L"}), 0) << out;
-  EXPECT_FALSE(ChainBufferTaken());
-}
-
 }  // namespace
 }  // namespace geos
