@@ -12,9 +12,10 @@
 namespace geos {
 namespace {
 
+// The frame's state for the one run a process makes: the usage line a FATAL
+// brings (set by the command line, cleared once the input is open) and the
+// usage screen /? shows.
 std::string usageLine;
-std::string pendingError;
-bool errorPending = false;
 const UsageScreen* usageScreen = nullptr;
 
 }  // namespace
@@ -33,32 +34,8 @@ void Fatal(std::string_view text) {
   throw ToolExit{kExitFatal, lines};
 }
 
-void ReportError(std::string_view text) {
-  pendingError = CutText(std::string(text));
-  errorPending = true;
-}
-
-bool ErrorRaised() { return errorPending; }
-
-std::string TakeErrorText() {
-  std::string text = "ERROR: " + pendingError;
-  pendingError.clear();
-  errorPending = false;
-  return text;
-}
-
 void PrintErrorLine(std::string_view text) {
   WriteDiagnostic("ERROR: " + CutText(std::string(text)));
-}
-
-void PrintError() { WriteDiagnostic(TakeErrorText()); }
-
-void FatalIfError() {
-  if (!errorPending) return;
-  std::string text = pendingError;
-  pendingError.clear();
-  errorPending = false;
-  Fatal(text);
 }
 
 void Message(std::string_view text) { WriteLine(text); }
@@ -171,8 +148,6 @@ std::vector<std::string> ReadCommandLine(const CommandLineForm& form,
 
 void StartFrame() {
   usageLine.clear();
-  pendingError.clear();
-  errorPending = false;
   usageScreen = nullptr;
 }
 

@@ -1,4 +1,4 @@
-// The run frame every tool shares: messages and pending errors, the usage
+// The run frame every tool shares: fatal ends and error lines, the usage
 // line and usage screen, the command-line pattern and the one place where the
 // ways out become exit codes. Tool-specific options live in the tools.
 #pragma once
@@ -19,15 +19,12 @@ inline constexpr int kExitFatal = 2;
 inline constexpr int kExitInternal = 3;
 inline constexpr int kExitHeap = 4;
 
-// ---- messages and pending errors ----------------------------------------
+// ---- messages ------------------------------------------------------------
+// Errors are values that the code which meets them returns; the tool that
+// gets one either ends (Fatal) or prints its line and goes on (PrintErrorLine).
 [[noreturn]] void Fatal(std::string_view text);
-void ReportError(std::string_view text);
-bool ErrorRaised();
-std::string TakeErrorText();  // "ERROR: " + text; clears the pending error
-void PrintError();
-void FatalIfError();
-// An item's error line, "ERROR: " and the text, printed now: what PrintError
-// prints of a pending error, for a caller that holds the error as a value.
+// An item's error line, "ERROR: " and the text (cut as every message is), on
+// standard error; the run goes on.
 void PrintErrorLine(std::string_view text);
 void Message(std::string_view text);
 
@@ -89,7 +86,7 @@ std::vector<std::string> ReadCommandLine(const CommandLineForm& form,
                                          std::span<const std::string> args);
 
 // ---- start and end --------------------------------------------------------
-void StartFrame();  // empties usage line and pending error, restores the exit handler
+void StartFrame();  // empties the usage line and the usage screen
 
 // Runs the tool's body and turns every way out into an exit code; prints the
 // texts of Fatal, the usage screen, internal failures and exhausted memory.

@@ -171,23 +171,18 @@ TEST(RunTest, FatalPrintsUsageLineOnlyWhileArmed) {
   EXPECT_EQ(after.out, "FATAL: read\n");
 }
 
-TEST(RunTest, PendingErrors) {
+TEST(RunTest, ErrorLinesAndTheFatalEnd) {
   Outcome o = RunFrame({"f"}, kLanguageUsage, 1, [] {
     ClearUsageLine();
-    EXPECT_FALSE(ErrorRaised());
-    ReportError("first");
-    ReportError("second");
-    EXPECT_TRUE(ErrorRaised());
-    PrintError();
-    EXPECT_FALSE(ErrorRaised());
-    PrintError();
+    PrintErrorLine("second");
+    PrintErrorLine("");
     Message("plain");
-    FatalIfError();  // nothing pending: goes on
-    ReportError("bad size");
-    FatalIfError();
+    PrintErrorLine(std::string(400, 'y'));
+    Fatal("bad size");
   });
   EXPECT_EQ(o.code, kExitFatal);
-  EXPECT_EQ(o.out, "ERROR: second\nERROR: \nplain\nFATAL: bad size\n");
+  EXPECT_EQ(o.out, "ERROR: second\nERROR: \nplain\nERROR: " + std::string(255, 'y') +
+                       "\nFATAL: bad size\n");
 }
 
 TEST(RunTest, LongMessagesAreCut) {
@@ -323,11 +318,9 @@ TEST(RunTest, DiagnosticsGoToStandardErrorTheReportToStandardOutput) {
        [] {
          ClearUsageLine();
          Message("one");
-         ReportError("bad");
-         PrintError();
+         PrintErrorLine("bad");
          Message("two");
-         ReportError("worse");
-         FatalIfError();
+         Fatal("worse");
        },
        kExitFatal, "one\ntwo\n", "ERROR: bad\nFATAL: worse\n"},
       {"internal failure", [] { RaiseInternal(100, 1, 2); }, kExitInternal, "",
@@ -354,8 +347,7 @@ TEST(RunTest, PendingReportGoesOutBeforeADiagnostic) {
   Streams s = RunApart([] {
     ClearUsageLine();
     Message("first");
-    ReportError("x");
-    PrintError();
+    PrintErrorLine("x");
     Message("second");
   });
   using W = std::pair<char, std::string>;
@@ -369,8 +361,7 @@ TEST(RunTest, AnOpenLineIsEndedOnlyWhereTheStreamsMeet) {
   auto body = [] {
     ClearUsageLine();
     WriteText("MONA ..");
-    ReportError("#1 has wrong size");
-    PrintError();
+    PrintErrorLine("#1 has wrong size");
     WriteText(".");
     Fatal("#2 has wrong size");
   };
@@ -386,8 +377,7 @@ TEST(RunTest, AnOpenLineIsEndedOnlyWhereTheStreamsMeet) {
         ClearUsageLine();
         WriteText(" TR SK :");
         NoteLineEnded();
-        ReportError("number expected");
-        PrintError();
+        PrintErrorLine("number expected");
       },
       true);
   EXPECT_EQ(typed.err, "ERROR: number expected\n");
@@ -399,8 +389,7 @@ TEST(RunTest, AFailedDiagnosticChangesNothingElse) {
   Streams ok = RunApart(
       [] {
         ClearUsageLine();
-        ReportError("bad");
-        PrintError();
+        PrintErrorLine("bad");
         Message("after");
       },
       false, true);
