@@ -36,12 +36,19 @@ ConvertedFile ConvertedFile::OpenHeader(const std::string& name, std::vector<uin
   return file;
 }
 
+ConvertedFile ConvertedFile::OpenKept(const std::string& name, std::vector<uint8_t> bytes,
+                                      std::unique_ptr<HostFile> origin) {
+  ConvertedFile file;
+  file.Take(name, std::move(bytes), std::move(origin), AfterInfo::kFatal, Signature::kMayLack);
+  return file;
+}
+
 void ConvertedFile::Take(const std::string& name, std::vector<uint8_t> bytes,
-                         std::unique_ptr<HostFile> origin, AfterInfo after) {
+                         std::unique_ptr<HostFile> origin, AfterInfo after, Signature signature) {
   origin_ = std::move(origin);
   file_ = HostFile::InMemory(name, std::move(bytes), true);
   name_ = name;
-  ReadLayout(after);
+  ReadLayout(after, signature);
 }
 
 void ConvertedFile::ForgetChain() {
@@ -91,11 +98,11 @@ bool ConvertedFile::BuildVlirTable(const VlirIndex& index, int64_t fileSize) {
 // damaged one, chains cut off) after the first two blocks were sound ends
 // the tool, or, for a tool that reads only those blocks, is a fault it
 // reports itself, with no chain present.
-void ConvertedFile::ReadLayout(AfterInfo after) {
+void ConvertedFile::ReadLayout(AfterInfo after, Signature signature) {
   layoutFault_.clear();
   std::array<uint8_t, kCvtBlock> block0{};
   if (!ReadBlock(block0)) Fatal("not a converted file [size]");
-  if (!HasCvtSignature(block0)) Fatal(kNoSignatureMessage);
+  if (signature == Signature::kRequired && !HasCvtSignature(block0)) Fatal(kNoSignatureMessage);
   std::copy_n(block0.begin(), dirEntry_.size(), dirEntry_.begin());
   if (!ReadBlock(infoBlock_)) Fatal(kCorrupted);
 

@@ -55,6 +55,11 @@ class ConvertedFile {
                                   std::unique_ptr<HostFile> origin = nullptr);
   // The reader's message for such a fault; empty when the file is sound.
   const std::string& LayoutFault() const { return layoutFault_; }
+  // A file kept without its signature, as YANK keeps what it could read of a
+  // damaged file, so that nothing takes it for whole: every check of the
+  // opening but the signature's, for the tools that show what was kept.
+  static ConvertedFile OpenKept(const std::string& name, std::vector<uint8_t> bytes,
+                                std::unique_ptr<HostFile> origin = nullptr);
 
   void Close();  // the file and its origin; a failure to close is an internal failure
   bool IsOpen() const { return file_ != nullptr; }
@@ -115,6 +120,7 @@ class ConvertedFile {
     int32_t size = -1;
   };
   enum class AfterInfo { kFatal, kTolerate };
+  enum class Signature { kRequired, kMayLack };
   // The chain buffer and what owns its bytes: a large one is zero pages
   // from the system, of which a run touches only those its chains fill; a
   // small one comes from the heap, as cheap to take for each file as any
@@ -137,8 +143,8 @@ class ConvertedFile {
 
   ConvertedFile() = default;
   void Take(const std::string& name, std::vector<uint8_t> bytes, std::unique_ptr<HostFile> origin,
-            AfterInfo after);
-  void ReadLayout(AfterInfo after);
+            AfterInfo after, Signature signature = Signature::kRequired);
+  void ReadLayout(AfterInfo after, Signature signature);
   bool ReadBlock(std::span<uint8_t> block);
   bool BuildVlirTable(const VlirIndex& index, int64_t fileSize);
   void ForgetChain();

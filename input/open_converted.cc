@@ -33,6 +33,13 @@ ConvertedFile OpenConverted(const std::string& given) {
   return ConvertedFile(name, std::move(bytes), std::move(input.host));
 }
 
+ConvertedFile OpenKeptConverted(const std::string& given) {
+  std::string name = DefaultExtension(given, ".CVT");
+  Input input = OpenNamed(name);
+  std::vector<uint8_t> bytes = ConvertedBytesOf(input);
+  return ConvertedFile::OpenKept(name, std::move(bytes), std::move(input.host));
+}
+
 ConvertedFile OpenConvertedHeader(const std::string& given) {
   std::string name = DefaultExtension(given, ".CVT");
   Input input = OpenNamed(name);

@@ -16,6 +16,9 @@ namespace geos {
 // DefaultExtension ".CVT" applied here. A fault of the input or no file is
 // fatal ("unable to open file"); the reader's own checks follow.
 ConvertedFile OpenConverted(const std::string& name);
+// The same for a file that may lack its signature (ConvertedFile::OpenKept):
+// what YANK kept of a damaged file.
+ConvertedFile OpenKeptConverted(const std::string& name);
 // The same for a tool that reads only the directory entry and the info
 // block: a fault after those two blocks is kept as the file's LayoutFault
 // (ConvertedFile::OpenHeader).

@@ -168,7 +168,8 @@ const Tool kTools[] = {
      "    I           number for info record\n"
      "    D           number for directory record\n"
      "    V           number for `VLIR' record\n"
-     "    /D          output an dump\n"},
+     "    /D          output an dump\n"
+     "    /K          a damaged file YANK kept, without signature\n"},
     {"imgview", "IMGVIEW [/?] image",
      "IMGVIEW  Version 0.3  View disk images\n"
      "  GEOS files on the PC: converted files and disk images\n"
@@ -182,14 +183,16 @@ const Tool kTools[] = {
      "\n"
      "CHAINMAP [/?] filename\n"
      "\n"
-     "  filename    GEOS file\n"},
+     "  filename    GEOS file\n"
+     "    /K          a damaged file YANK kept, without signature\n"},
     {"chainlen", "CHAINLEN [/?] filename",
      "CHAINLEN  Version 0.3  Show the chain sizes of a GEOS file\n"
      "  GEOS files on the PC: converted files and disk images\n"
      "\n"
      "CHAINLEN [/?] filename\n"
      "\n"
-     "  filename    GEOS file\n"},
+     "  filename    GEOS file\n"
+     "    /K          a damaged file YANK kept, without signature\n"},
 };
 
 void PrintTo(const Tool& tool, std::ostream* os) { *os << tool.program; }

@@ -789,6 +789,21 @@ TEST_F(YankTest, ADamagedRecordKeepsEveryOtherRecord) {
   EXPECT_EQ(Range(kept, 508, 254), Range(whole, 508, 254)) << "the index holds the pairs";
   EXPECT_EQ(Range(kept, 762, kept.size() - 762), Range(whole, 762, whole.size() - 762));
   EXPECT_EQ(ReadBytes(work / "AFTER.SEQ"), Pattern(7));
+
+  // The inspectors show what was kept when asked to (/K); without it the
+  // file is refused as every file without a signature.
+  RunResult refused = RunTool("chainlen", {"SALVAGE.CVT"}, {.cwd = work.path()});
+  EXPECT_EQ(refused.exitCode, 2);
+  EXPECT_EQ(refused.err, "FATAL: not a coverted file [magic]\nCHAINLEN [/?] filename\n");
+  RunResult sizes = RunTool("chainlen", {"SALVAGE.CVT", "/K"}, {.cwd = work.path()});
+  EXPECT_EQ(sizes.exitCode, 0);
+  EXPECT_EQ(sizes.out, "SALVAGE.CVT:\n  0: 600\n  2: 508\n  3: 100\n  4: 40\n");
+  RunResult record = RunTool("chainout", {"SALVAGE.CVT", "3", "/K"}, {.cwd = work.path()});
+  EXPECT_EQ(record.exitCode, 0);
+  EXPECT_EQ(Bytes(record.out.begin(), record.out.end()), r3);
+  RunResult map = RunTool("chainmap", {"SALVAGE.CVT", "-k"}, {.cwd = work.path()});
+  EXPECT_EQ(map.exitCode, 0);
+  EXPECT_NE(map.out.find("\n0 *.***...........\n"), std::string::npos) << map.out;
 }
 
 // A record over 255 blocks that is not the last, or one of a multiple of

@@ -13,13 +13,24 @@ namespace {
 const UsageScreen kUsage{
     .versionText = "CHAINLEN  Version 0.3  Show the chain sizes of a GEOS file",
     .usageLine = "CHAINLEN [/?] filename",
-    .lines = {"  filename    GEOS file"},
+    .lines = {"  filename    GEOS file",
+              "    /K          a damaged file YANK kept, without signature"},
 };
 
 void Run(const std::vector<std::string>& args) {
   StartCleanSlate();
-  std::vector<std::string> positional = ReadCommandLine({.usage = &kUsage}, args);
-  ConvertedFile file = OpenConverted(positional[0]);
+  // /K: what YANK kept of a damaged file, which has no signature so that
+  // nothing else takes it for whole.
+  bool kept = false;
+  std::vector<std::string> positional = ReadCommandLine({.usage = &kUsage,
+                                                         .option =
+                                                             [&](char letter) {
+                                                               if (letter != 'K') return false;
+                                                               kept = true;
+                                                               return true;
+                                                             }},
+                                                        args);
+  ConvertedFile file = kept ? OpenKeptConverted(positional[0]) : OpenConverted(positional[0]);
   WriteLine(ShownName(positional[0]) + ":");  // as typed, without the default extension
   ClearUsageLine();
   for (int k = 0; k < cvt::kChains; ++k) {

@@ -15,7 +15,8 @@ namespace {
 const UsageScreen kUsage{
     .versionText = "CHAINMAP  Version 0.3  Show the map of used chains of a GEOS file",
     .usageLine = "CHAINMAP [/?] filename",
-    .lines = {"  filename    GEOS file"},
+    .lines = {"  filename    GEOS file",
+              "    /K          a damaged file YANK kept, without signature"},
 };
 
 // Chains 0 to 126: the last row has a cell less, as no file has a chain 127.
@@ -24,8 +25,18 @@ constexpr int kCellsPerRow = 16;
 
 void Run(const std::vector<std::string>& args) {
   StartCleanSlate();
-  std::vector<std::string> positional = ReadCommandLine({.usage = &kUsage}, args);
-  ConvertedFile file = OpenConverted(positional[0]);
+  // /K: what YANK kept of a damaged file, which has no signature so that
+  // nothing else takes it for whole.
+  bool kept = false;
+  std::vector<std::string> positional = ReadCommandLine({.usage = &kUsage,
+                                                         .option =
+                                                             [&](char letter) {
+                                                               if (letter != 'K') return false;
+                                                               kept = true;
+                                                               return true;
+                                                             }},
+                                                        args);
+  ConvertedFile file = kept ? OpenKeptConverted(positional[0]) : OpenConverted(positional[0]);
   WriteLine();
   WriteText("x 0123456789ABCDEF  <" + ShownName(file.Name()) + ">");
   ClearUsageLine();

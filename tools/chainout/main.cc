@@ -23,7 +23,8 @@ const UsageScreen kUsage{
         {"  filename    GEOS file", "  number      chain number (0-126)",
          "    I           number for info record", "    D           number for directory record",
          "    V           number for `VLIR' record",
-         "    /D          output an dump"},  // spelt as the scripts of users match it: keep the spelling
+         "    /D          output an dump",  // spelt as the scripts of users match it: keep the spelling
+         "    /K          a damaged file YANK kept, without signature"},
 };
 
 std::vector<uint8_t> SelectedBytes(ConvertedFile& file, const ChainSelect& select) {
@@ -59,14 +60,20 @@ std::vector<uint8_t> SelectedBytes(ConvertedFile& file, const ChainSelect& selec
 void Run(const std::vector<std::string>& args) {
   StartCleanSlate();
   bool dump = false;
+  bool kept = false;  // /K: what YANK kept of a damaged file, without signature
   ChainSelect select;
   std::vector<std::string> positional =
       ReadCommandLine({.usage = &kUsage,
                        .maxPositional = 2,
                        .option =
                            [&](char letter) {
-                             if (letter != 'D') return false;
-                             dump = true;
+                             if (letter == 'D') {
+                               dump = true;
+                             } else if (letter == 'K') {
+                               kept = true;
+                             } else {
+                               return false;
+                             }
                              return true;
                            },
                        .operand =
@@ -75,7 +82,7 @@ void Run(const std::vector<std::string>& args) {
                            }},
                       args);
   if (positional.size() < 2) ShowUsage();
-  ConvertedFile file = OpenConverted(positional[0]);
+  ConvertedFile file = kept ? OpenKeptConverted(positional[0]) : OpenConverted(positional[0]);
   ClearUsageLine();
   std::vector<uint8_t> bytes = SelectedBytes(file, select);
   if (dump && !bytes.empty()) {
