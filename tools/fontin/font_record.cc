@@ -23,15 +23,14 @@ std::size_t FontRecordLength(const GeosSize& size) {
 std::vector<uint8_t> FontRecordBytes(const GeosSize& size) {
   const int bytesPerLine = BytesPerLine(size);
   std::vector<uint8_t> bytes(FontRecordLength(size), 0);
-  bytes[record::kBaseline] = static_cast<uint8_t>(size.baseline);
-  PutWord(bytes, record::kBytesPerLine, static_cast<uint16_t>(bytesPerLine));
-  bytes[record::kHeight] = static_cast<uint8_t>(size.size);
-  PutWord(bytes, record::kIndexOffset, record::kHeaderSize);
-  PutWord(bytes, record::kDataOffset, record::kStreamOffset);
+  bytes[font::kBaseline] = static_cast<uint8_t>(size.baseline);
+  PutWord(bytes, font::kBytesPerLine, static_cast<uint16_t>(bytesPerLine));
+  bytes[font::kHeight] = static_cast<uint8_t>(size.size);
+  PutWord(bytes, font::kIndexOffset, font::kHeaderSize);
+  PutWord(bytes, font::kDataOffset, record::kStreamOffset);
   int bit = 0;
   for (int i = 0; i < record::kChars; ++i) {
-    PutWord(bytes, record::kHeaderSize + 2 * static_cast<std::size_t>(i),
-            static_cast<uint16_t>(bit));
+    PutWord(bytes, font::kHeaderSize + 2 * static_cast<std::size_t>(i), static_cast<uint16_t>(bit));
     const GeosGlyph& g = size.glyphs[static_cast<std::size_t>(i)];
     for (int y = 0; y < size.size; ++y) {
       const std::size_t row = record::kStreamOffset +
@@ -44,7 +43,7 @@ std::vector<uint8_t> FontRecordBytes(const GeosSize& size) {
     }
     bit += g.width;
   }
-  PutWord(bytes, record::kHeaderSize + 2 * record::kChars, static_cast<uint16_t>(bit));
+  PutWord(bytes, font::kHeaderSize + 2 * record::kChars, static_cast<uint16_t>(bit));
   return bytes;
 }
 
@@ -55,7 +54,7 @@ std::optional<std::string> SizeFault(const GeosSize& size) {
   for (int i = 0; i < record::kChars; ++i) {
     int width = size.glyphs[static_cast<std::size_t>(i)].width;
     if (width > record::kMaxWidth) {
-      return std::string("character \"") + static_cast<char>(record::kFirstChar + i) +
+      return std::string("character \"") + static_cast<char>(font::kFirstChar + i) +
              "\" too wide [" + std::to_string(width) + " pixels, at most " +
              std::to_string(record::kMaxWidth) + "]";
     }

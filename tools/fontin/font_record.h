@@ -10,26 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "cvt/font_layout.h"
+
 namespace geos {
 
 namespace record {
-// The header, words low byte first: baseline row, bytes per line of the bit
-// stream (word), height, index offset (word), data offset (word). The index
-// follows the header and the bit stream the index: GEOS's own fonts are
-// laid out so, and nothing is gained by gaps.
-inline constexpr int kBaseline = 0;
-inline constexpr int kBytesPerLine = 1;
-inline constexpr int kHeight = 3;
-inline constexpr int kIndexOffset = 4;
-inline constexpr int kDataOffset = 6;
-inline constexpr int kHeaderSize = 8;
-inline constexpr int kFirstChar = 32;
-inline constexpr int kLastChar = 126;
-inline constexpr int kChars = kLastChar - kFirstChar + 1;  // 95
-// One bit position for each of 32 to 127; the word of 127 ends character 126.
-inline constexpr int kIndexWords = kChars + 1;
-inline constexpr int kIndexSize = 2 * kIndexWords;
-inline constexpr int kStreamOffset = kHeaderSize + kIndexSize;  // 200
+// The index follows the header and the bit stream the index: GEOS's own
+// fonts are laid out so, and nothing is gained by gaps.
+inline constexpr int kChars = font::kChars;
+inline constexpr int kStreamOffset = font::kHeaderSize + font::kIndexSize;  // 200
 
 // The point size is the height, and the six low bits of each word of the
 // info block's size table: 1 to 63.

@@ -8,16 +8,6 @@
 namespace geos {
 namespace {
 
-char32_t DecodeUtf8(std::string_view s) {
-  auto b = [&](std::size_t i) { return static_cast<char32_t>(static_cast<uint8_t>(s[i])); };
-  if (s.empty()) return 0;
-  if (b(0) < 0x80) return b(0);
-  if (b(0) < 0xE0 && s.size() >= 2) return ((b(0) & 0x1F) << 6) | (b(1) & 0x3F);
-  if (b(0) < 0xF0 && s.size() >= 3)
-    return ((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F);
-  return 0xFFFD;
-}
-
 // The width of a character the font lacks: its space, else the mean advance.
 int SpaceWidth(const PcFont& font, int language, int size) {
   auto space = font.glyphs.find(GeosCodePoint(' ', language));
@@ -35,12 +25,12 @@ int SpaceWidth(const PcFont& font, int language, int size) {
 }  // namespace
 
 char32_t GeosCodePoint(int c, int language) {
-  return DecodeUtf8(Cp437CharToUtf8(GeosCharInTable(static_cast<uint8_t>(c), language)));
+  return Cp437CodePoint(GeosCharInTable(static_cast<uint8_t>(c), language));
 }
 
 bool IsGeosCodePoint(char32_t codePoint) {
-  if (codePoint >= record::kFirstChar && codePoint <= record::kLastChar) return true;
-  for (int c = record::kFirstChar; c <= record::kLastChar; ++c) {
+  if (codePoint >= font::kFirstChar && codePoint <= font::kLastChar) return true;
+  for (int c = font::kFirstChar; c <= font::kLastChar; ++c) {
     if (GeosCodePoint(c, kGerman) == codePoint) return true;
   }
   return false;
@@ -56,8 +46,8 @@ StrikeResult MakeStrike(const PcFont& font, int language, int size) {
   out.baseline = std::clamp(font.ascent - 1, 0, std::max(size, 0));
   const int spaceWidth = SpaceWidth(font, language, size);
   const int rows = std::max(size, 0);
-  for (int c = record::kFirstChar; c <= record::kLastChar; ++c) {
-    GeosGlyph& cell = out.glyphs[static_cast<std::size_t>(c - record::kFirstChar)];
+  for (int c = font::kFirstChar; c <= font::kLastChar; ++c) {
+    GeosGlyph& cell = out.glyphs[static_cast<std::size_t>(c - font::kFirstChar)];
     auto found = font.glyphs.find(GeosCodePoint(c, language));
     if (found == font.glyphs.end()) {
       result.missing.push_back(static_cast<char>(c));

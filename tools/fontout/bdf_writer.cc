@@ -15,16 +15,6 @@ constexpr int kResolution = 72;
 constexpr std::string_view kFoundry = "GEOS";
 constexpr char kHex[] = "0123456789ABCDEF";
 
-char32_t DecodeUtf8(std::string_view s) {
-  auto b = [&](std::size_t i) { return static_cast<char32_t>(static_cast<uint8_t>(s[i])); };
-  if (s.empty()) return 0;
-  if (b(0) < 0x80) return b(0);
-  if (b(0) < 0xE0 && s.size() >= 2) return ((b(0) & 0x1F) << 6) | (b(1) & 0x3F);
-  if (b(0) < 0xF0 && s.size() >= 3)
-    return ((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F);
-  return 0xFFFD;
-}
-
 void AddLine(std::string& out, std::string_view key, std::string_view value) {
   out.append(key);
   out.push_back(' ');
@@ -85,7 +75,7 @@ void AddGlyph(std::string& out, const StrikeGlyph& g, const FontStrike& s, int l
 }  // namespace
 
 char32_t CodePointOf(uint8_t c, int language) {
-  return DecodeUtf8(Cp437CharToUtf8(GeosCharInTable(c, language)));
+  return Cp437CodePoint(GeosCharInTable(c, language));
 }
 
 std::string BdfFamily(std::string_view geosName) {
