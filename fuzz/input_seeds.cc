@@ -1,5 +1,6 @@
 #include "fuzz/fuzz.h"
 #include "tests/support/disk_builder.h"
+#include "tests/support/gcr_builder.h"
 #include "tests/support/gzip_builder.h"
 #include "tests/support/lynx_builder.h"
 
@@ -15,6 +16,12 @@ std::vector<std::vector<uint8_t>> FuzzSeeds() {
       GzipMember(Pc64File("PROGRAM", Pattern(600))),
       LynxBuilder().Add({"A", 'P', Pattern(300)}).Add({"B", 'S', Pattern(9)}).Build(),
       GzipMember(DiskBuilder().Build()),
+      GcrBuilder::G64(DiskBuilder().Build())
+          .DropData(1, 1)
+          .NoSync(2)
+          .HeaderId(3, 0, 'X', 'Y')
+          .Build(),
+      GzipMember(GcrBuilder::G71(DiskBuilder(Drive::k1571).Build()).BadDataChecksum(40, 2).Build()),
       ZipFile({{"LETTER.CVT", cvt}, {"B.P00", Pc64File("B", Pattern(9))}}),
   };
 }
