@@ -270,6 +270,11 @@ TEST_F(PreservedTest, D64sOf41And42TracksAreListedAndExtracted) {
                 0u)
           << write.err;
       EXPECT_EQ(ReadBytes(name), image);
+      RunResult check = RunTool("stash", {"/C", name});
+      EXPECT_EQ(check.exitCode, 2);
+      EXPECT_EQ(
+          check.err.rfind("FATAL: " + std::to_string(tracks) + "-track image not supported", 0), 0u)
+          << check.err;
     }
   }
 }

@@ -92,7 +92,7 @@ OpenedImage OpenExistingImage(const StashCommandLine& cl, const std::string& fou
   const DiskKind kind = image->Format().kind;
   if (kind == DiskKind::k1541Forty)
     Fatal("40-track image not supported [tracks 36-40 have several BAM layouts]");
-  if (!cl.check && (kind == DiskKind::k1541FortyOne || kind == DiskKind::k1541FortyTwo))
+  if (kind == DiskKind::k1541FortyOne || kind == DiskKind::k1541FortyTwo)
     Fatal(std::string(kind == DiskKind::k1541FortyOne ? "41" : "42") +
           "-track image not supported [tracks 36-42 have several BAM layouts]");
   if (!cl.check && !MayBeWritten(found)) Fatal("image is read only");
