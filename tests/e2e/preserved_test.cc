@@ -156,6 +156,33 @@ TEST_F(PreservedTest, DamagedG64GivesItsBadBlocksWithTheDrivesCodes) {
   EXPECT_TRUE(none.Files().empty());
 }
 
+// A G64 in an archive is taken as if named on its own, its bad blocks with
+// the drive's codes too.
+TEST_F(PreservedTest, AG64InAnArchiveGivesItsFiles) {
+  DiskBuilder b(Drive::k1541);
+  Slot plain = b.AddPlain("PLAIN", 0x81, Pattern(600, 1));
+  b.AddPlain("AFTER", 0x81, Pattern(7, 2));
+  const Ts second = b.ChainOf({b.Entry(plain)[1], b.Entry(plain)[2]})[1];
+  WriteBytes(images / "disks.zip",
+             ZipFile({{"DISK.G64", GcrBuilder::G64(b.Build()).Build()},
+                      {"BAD.G64.GZ", GzipMember(GcrBuilder::G64(b.Build())
+                                                    .BadDataChecksum(second.track, second.sector)
+                                                    .Build())}}));
+  TempDir out;
+  RunResult r = RunTool("yank", {images / "disks.zip"}, {.cwd = out.path()});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, "Archive <" + (images / "disks.zip") +
+                       ">\nMember \"DISK.G64\"\nDisk \"TEST DISK\", 01, 2A <DISK.G64>\n"
+                       "\"PLAIN\" -> PLAIN.SEQ\n\"AFTER\" -> AFTER.SEQ\n"
+                       "Member \"BAD.G64.GZ\"\nDisk \"TEST DISK\", 01, 2A <BAD.G64.GZ>\n"
+                       "\"PLAIN\" -> PLAIN.SEQ.PART\n\"AFTER\" -> AFTE1.SEQ\n");
+  EXPECT_EQ(r.err, "ERROR: bad block " + std::to_string(second.track) + " " +
+                       std::to_string(second.sector) + " [23]\n");
+  EXPECT_EQ(ReadBytes(out / "PLAIN.SEQ"), Pattern(600, 1));
+  EXPECT_EQ(ReadBytes(out / "PLAIN.SEQ.PART"), Pattern(254, 1));
+  EXPECT_EQ(ReadBytes(out / "AFTE1.SEQ"), Pattern(7, 2));
+}
+
 TEST_F(PreservedTest, ImgviewShowsAG64sSectorsAsItsD64s) {
   DiskBuilder b(Drive::k1541);
   Slot plain = b.AddPlain("PLAIN", 0x81, Pattern(600, 1));
