@@ -106,10 +106,8 @@ inline constexpr std::array<DiskFormat, 4> kDiskFormats{{
     {DiskKind::k1581, "1581", 3200, k1581Zones, k1581Header},
 }};
 
-// Images of 41 and 42 tracks (G64 files hold them too). Image files of
-// their sizes are not opened as these kinds yet: where their extra tracks'
-// BAM lies, and that STASH refuses them as it refuses 40 tracks, comes
-// first.
+// Images of 41 and 42 tracks (G64 files hold them too), read as the
+// 40-track kind is; the writer refuses them as it refuses 40 tracks.
 inline constexpr std::array<DiskFormat, 2> kExtendedDiskFormats{{
     {DiskKind::k1541FortyOne, "1541", 785, k1541FortyOneZones, k1541Header},
     {DiskKind::k1541FortyTwo, "1541", 802, k1541FortyTwoZones, k1541Header},
@@ -147,6 +145,14 @@ constexpr std::optional<ImageLayout> LayoutForSize(int64_t size,
 }
 constexpr std::optional<ImageLayout> LayoutForSize(int64_t size) {
   return LayoutForSize(size, kDiskFormats);
+}
+
+// The layout of an image file among every kind the suite reads: the
+// drives' own first, then the extended DOSes' 41 and 42 tracks (no size
+// of one is a size of another).
+constexpr std::optional<ImageLayout> ReadableLayoutForSize(int64_t size) {
+  if (std::optional<ImageLayout> layout = LayoutForSize(size)) return layout;
+  return LayoutForSize(size, kExtendedDiskFormats);
 }
 
 // The sectors of that track, 0 for a track the kind does not have.

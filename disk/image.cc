@@ -48,6 +48,25 @@ std::optional<DiskImage> DiskImage::FromBytes(const std::string& name, std::vect
   return image;
 }
 
+std::optional<DiskImage> DiskImage::FromGcr(const std::string& name, GcrDisk disk, bool readOnly,
+                                            std::string& fault, std::unique_ptr<HostFile> origin) {
+  fault.clear();
+  if (!disk.fault.empty() || !disk.format) {
+    fault = "G64 file broken [" + (disk.fault.empty() ? std::string("format") : disk.fault) + "]";
+    return std::nullopt;
+  }
+  std::optional<DiskImage> image = FromBytes(name, std::move(disk.image), readOnly, fault);
+  if (!image) return image;
+  image->origin_ = std::move(origin);
+  image->gcrKind_ = disk.format->kind == DiskKind::k1571 ? "G71" : "G64";
+  return image;
+}
+
+int DiskImage::BadBlocks() const {
+  return static_cast<int>(std::count_if(errorBytes_.begin(), errorBytes_.end(),
+                                        [](uint8_t b) { return b > kLastGoodErrorByte; }));
+}
+
 std::optional<DiskImage> DiskImage::FromView(const std::string& name,
                                              std::span<const uint8_t> bytes, bool readOnly,
                                              std::string& fault) {
@@ -58,7 +77,7 @@ std::optional<DiskImage> DiskImage::FromView(const std::string& name,
 std::optional<DiskImage> DiskImage::Checked(std::unique_ptr<HostFile> file, bool readOnly,
                                             std::string& fault) {
   fault.clear();
-  std::optional<ImageLayout> layout = LayoutForSize(file->Size());
+  std::optional<ImageLayout> layout = ReadableLayoutForSize(file->Size());
   if (!layout) {
     fault = "neither c1541 nor c1571 image [size]";
     return std::nullopt;
@@ -105,7 +124,8 @@ std::optional<BlockError> DiskImage::FaultOf(int32_t block, uint8_t track, uint8
   if (HasErrorBytes()) {
     uint8_t code = errorBytes_[static_cast<std::size_t>(block)];
     if (code > kLastGoodErrorByte)
-      return BlockError{BlockError::Kind::kBadBlock, track, sector, code};
+      return BlockError{BlockError::Kind::kBadBlock, track, sector,
+                        gcrKind_.empty() ? code : static_cast<uint8_t>(GcrDosError(code))};
   }
   return std::nullopt;
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "disk/g64.h"
 #include "disk/geometry.h"
 #include "host/files.h"
 
@@ -27,7 +28,9 @@ struct BlockError {
   Kind kind;
   uint8_t track;
   uint8_t sector;
-  uint8_t code = 0;  // kBadBlock: the error byte
+  // kBadBlock: the error byte of an image file; of a G64 or G71, the
+  // drive's error number for it (20-29), as its decoding found the sector.
+  uint8_t code = 0;
   // "illegal track and sector T S" or "bad block T S [CODE]"
   std::string Text() const;
 };
@@ -47,6 +50,13 @@ class DiskImage {
   static std::optional<DiskImage> FromBytes(const std::string& name, std::vector<uint8_t> bytes,
                                             bool readOnly, std::string& fault,
                                             std::unique_ptr<HostFile> origin = nullptr);
+  // A G64 or G71 file decoded (disk/g64.h): its blocks with their error
+  // bytes, the sectors that could not be read bad blocks with the drive's
+  // error numbers. A decoding fault is the fault ("G64 file broken
+  // [track table]").
+  static std::optional<DiskImage> FromGcr(const std::string& name, GcrDisk disk, bool readOnly,
+                                          std::string& fault,
+                                          std::unique_ptr<HostFile> origin = nullptr);
   // Bytes that stay the caller's and must outlive the image.
   static std::optional<DiskImage> FromView(const std::string& name, std::span<const uint8_t> bytes,
                                            bool readOnly, std::string& fault);
@@ -59,6 +69,10 @@ class DiskImage {
   bool IsDoubleSided() const { return format_->kind == DiskKind::k1571; }
   bool IsReadOnly() const { return readOnly_; }
   bool HasErrorBytes() const { return !errorBytes_.empty(); }
+  // Decoded from a G64 or G71 file: "G64" or "G71"; empty for an image file.
+  const std::string& GcrKind() const { return gcrKind_; }
+  // The blocks whose error byte records a read error.
+  int BadBlocks() const;
 
   // The block of that sector, or kNoBlock.
   int32_t BlockNumber(uint8_t track, uint8_t sector) const;
@@ -91,6 +105,7 @@ class DiskImage {
   const DiskFormat* format_ = &kDiskFormats[0];
   std::vector<uint8_t> errorBytes_;  // empty when the file has none
   bool readOnly_ = true;
+  std::string gcrKind_;
   // Three windows are kept, the ones used last (the one used last first),
   // so that a walk that turns from the directory to a file and back reads
   // neither again, also when the file's chain runs on from one window into

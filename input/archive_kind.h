@@ -12,9 +12,10 @@ namespace geos {
 extern const InputKind kArchiveInput;
 
 inline constexpr const InputKind* kCollectionKinds[] = {
-    &kGzipInput, &kConvertedInput, &kDiskImageInput, &kPc64Input, &kLynxInput, &kArchiveInput};
+    &kGzipInput, &kConvertedInput, &kDiskImageInput, &kGcrImageInput,
+    &kPc64Input, &kLynxInput,      &kArchiveInput};
 // Archives within archives are not opened.
-inline constexpr const InputKind* kMemberKinds[] = {&kGzipInput, &kConvertedInput, &kDiskImageInput,
-                                                    &kPc64Input, &kLynxInput};
+inline constexpr const InputKind* kMemberKinds[] = {
+    &kGzipInput, &kConvertedInput, &kDiskImageInput, &kGcrImageInput, &kPc64Input, &kLynxInput};
 
 }  // namespace geos

@@ -7,7 +7,7 @@ namespace geos {
 namespace {
 
 bool Bids(InputSource& source) {
-  std::optional<ImageLayout> layout = LayoutForSize(source.Size());
+  std::optional<ImageLayout> layout = ReadableLayoutForSize(source.Size());
   if (!layout) return false;
   const HeaderLayout& h = layout->format->header;
   std::array<uint8_t, kBlockSize> block{};

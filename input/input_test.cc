@@ -9,6 +9,7 @@
 #include "input/kinds.h"
 #include "tests/support/archive_maker.h"
 #include "tests/support/disk_builder.h"
+#include "tests/support/gcr_builder.h"
 #include "tests/support/gzip_builder.h"
 #include "tests/support/lynx_builder.h"
 #include "tests/support/runner.h"
@@ -36,6 +37,8 @@ TEST(input, EveryKindIsToldApartBareAndGzipped) {
   // The size of an image, but no header where the drive keeps it.
   const Bytes imageSized(174848, 0x11);
   const Bytes gzipped = GzipMember(cvt);
+  const Bytes g64 = test::GcrBuilder::G64(image).Build();
+  const Bytes g71 = test::GcrBuilder::G71(test::DiskBuilder(test::Drive::k1571).Build()).Build();
   struct Case {
     const char* what;
     Bytes bytes;
@@ -55,6 +58,10 @@ TEST(input, EveryKindIsToldApartBareAndGzipped) {
       {"an image among YANK's kinds", image, kCollectionKinds, &kDiskImageInput, image, false},
       {"an image's size without its header", imageSized, kCollectionKinds, kNone, imageSized,
        false},
+      {"a G64 file, as it is", g64, kDiskImageKinds, &kGcrImageInput, g64, false},
+      {"a gzipped G71 file", GzipMember(g71), kDiskImageKinds, &kGcrImageInput, g71, true},
+      {"a G64 file among YANK's kinds", g64, kCollectionKinds, &kGcrImageInput, g64, false},
+      {"a G64 file to a converted-file tool", g64, kConvertedFileKinds, kNone, g64, false},
       {"a Lynx archive", lynx, kCollectionKinds, &kLynxInput, lynx, false},
       {"a PC64 file to YANK", pc64, kCollectionKinds, &kPc64Input, pc64, false},
       {"gzip in gzip: one layer only", GzipMember(gzipped), kConvertedFileKinds, kNone, gzipped,

@@ -16,6 +16,8 @@ extern const InputKind kConvertedInput;
 // A disk image, by its size (with or without error bytes) and its header
 // block.
 extern const InputKind kDiskImageInput;
+// A G64 or G71 file, by its signature; decoded into an image when opened.
+extern const InputKind kGcrImageInput;
 // A PC64 file, by its header; its bytes are the whole file, header included.
 extern const InputKind kPc64Input;
 // A Lynx archive, by its BASIC line and signature.
@@ -25,7 +27,8 @@ extern const InputKind kLynxInput;
 // gzipped or in a PC64 file.
 inline constexpr const InputKind* kConvertedFileKinds[] = {&kGzipInput, &kConvertedInput,
                                                            &kPc64Input};
-// What IMGVIEW takes: an image, bare or gzipped.
-inline constexpr const InputKind* kDiskImageKinds[] = {&kGzipInput, &kDiskImageInput};
+// What IMGVIEW takes: an image or a G64 file, bare or gzipped.
+inline constexpr const InputKind* kDiskImageKinds[] = {&kGzipInput, &kDiskImageInput,
+                                                       &kGcrImageInput};
 
 }  // namespace geos

@@ -23,6 +23,10 @@ std::optional<DiskImage> OpenDiskImageOf(Input& input, std::string& fault) {
     fault = input.fault;
     return std::nullopt;
   }
+  if (input.Is(kGcrImageInput)) {
+    return DiskImage::FromGcr(input.name, DecodeGcrImage(input.bytes), !input.writable, fault,
+                              std::move(input.host));
+  }
   // An image is only ever read; " RO" says what its permissions say (of
   // the gzip file, for an image unpacked from one).
   return DiskImage::FromBytes(input.name, std::move(input.bytes), !input.writable, fault,

@@ -15,7 +15,8 @@ namespace geos {
 
 // DefaultExtension ".D64" applied here; IMGVIEW's opening.
 std::optional<DiskImage> OpenDiskImageInput(const std::string& name, std::string& fault);
-// An input told apart already (YANK's): an image, or any other bytes, which
+// An input told apart already (YANK's): an image, a G64 or G71 file
+// (decoded), or any other bytes, which
 // the image's checks then refuse ("neither c1541 nor c1571 image [...]");
 // "open file" when no file was found. The input's bytes and host file go
 // to the image.

@@ -75,6 +75,13 @@ TrackSectorAnswer ReadTrackSectorAnswer(std::string_view line) {
 
 std::string ViewerHeaderLine(const DiskImage& image, const std::string& imageName) {
   std::string line = ShownName(imageName) + " [" + std::string(image.Format().drive) + " mode]";
+  // A G64 or G71 file is named as such, with the sectors its decoding
+  // could not read.
+  if (!image.GcrKind().empty()) {
+    int bad = image.BadBlocks();
+    line += " [" + image.GcrKind() + ", " + FormatDecimal(bad, 0) +
+            (bad == 1 ? " bad sector]" : " bad sectors]");
+  }
   if (image.IsReadOnly()) line += " RO";
   return line;
 }

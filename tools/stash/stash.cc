@@ -7,6 +7,7 @@
 #include "archive/gzip.h"
 #include "disk/directory.h"
 #include "disk/formatting.h"
+#include "disk/g64.h"
 #include "disk/survey.h"
 #include "frame/run.h"
 #include "frame/text.h"
@@ -76,10 +77,24 @@ OpenedImage OpenExistingImage(const StashCommandLine& cl, const std::string& fou
     if (!fault.empty()) Fatal(fault);
   }
   std::string fault;
+  // A G64 or G71 file holds a track's bits, not its sectors: it is checked
+  // as the image it decodes to, and never written.
+  if (IsGcrImage(bytes)) {
+    if (!cl.check) Fatal("G64 image not supported [it holds GCR tracks, not sectors]");
+    GcrDisk disk = DecodeGcrImage(bytes);
+    if (!disk.fault.empty()) Fatal("G64 file broken [" + disk.fault + "]");
+    bytes = std::move(disk.image);
+  }
   std::optional<WritableImage> image = TakeImage(cl.imageName, std::move(bytes), fault);
   if (!image) Fatal(fault);
-  if (image->Format().kind == DiskKind::k1541Forty)
+  // Drives and DOSes that step beyond track 35 keep those tracks' BAM in
+  // several places: such an image is never written.
+  const DiskKind kind = image->Format().kind;
+  if (kind == DiskKind::k1541Forty)
     Fatal("40-track image not supported [tracks 36-40 have several BAM layouts]");
+  if (kind == DiskKind::k1541FortyOne || kind == DiskKind::k1541FortyTwo)
+    Fatal(std::string(kind == DiskKind::k1541FortyOne ? "41" : "42") +
+          "-track image not supported [tracks 36-42 have several BAM layouts]");
   if (!cl.check && !MayBeWritten(found)) Fatal("image is read only");
   OpenedImage opened;
   opened.image = std::make_unique<WritableImage>(std::move(*image));

@@ -7,6 +7,7 @@
 #include "archive/lynx.h"
 #include "archive/pc64.h"
 #include "cvt/signature.h"
+#include "disk/g64.h"
 #include "disk/geometry.h"
 #include "disk/image.h"
 #include "frame/run.h"
@@ -92,9 +93,12 @@ bool TakePc64File(YankRun& run, std::span<const uint8_t> bytes, const std::strin
 }
 
 // One image of an archive, taken as if it were named on its own.
-void TakeImage(YankRun& run, const std::string& memberName, std::vector<uint8_t> bytes) {
+// A G64 or G71 member is decoded first.
+void TakeImage(YankRun& run, const std::string& memberName, std::vector<uint8_t> bytes, bool gcr) {
   std::string fault;
-  std::optional<DiskImage> image = DiskImage::FromBytes(memberName, std::move(bytes), true, fault);
+  std::optional<DiskImage> image =
+      gcr ? DiskImage::FromGcr(memberName, DecodeGcrImage(bytes), true, fault)
+          : DiskImage::FromBytes(memberName, std::move(bytes), true, fault);
   if (!image) {
     PrintErrorLine(fault);
     return;
@@ -134,9 +138,9 @@ bool TakeMember(YankRun& run, ArchiveMember& member) {
   }
   // An image, or one of an image's size whose header is damaged: the
   // image's own checks say so.
-  if (input.Is(kDiskImageInput) || LayoutForSize(input.size)) {
+  if (input.Is(kGcrImageInput) || input.Is(kDiskImageInput) || ReadableLayoutForSize(input.size)) {
     Message(line);
-    TakeImage(run, member.name, std::move(input.bytes));
+    TakeImage(run, member.name, std::move(input.bytes), input.Is(kGcrImageInput));
     return true;
   }
   Message(line + " skipped");
