@@ -10,7 +10,7 @@ constexpr char kNoForm = '.';
 char PetsciiTextChar(uint8_t c) {
   if (c >= 0x20 && c <= 0x40) return static_cast<char>(c);  // blank, digits, punctuation, "@"
   if (c >= 0x41 && c <= 0x5E) return static_cast<char>(c + 0x20);  // a-z and "{|}~" of ASCII
-  if (c == 0x60) return '`';                                        // the horizontal line
+  if (c == 0x60) return '`';                                       // the horizontal line
   if (c >= 0x61 && c <= 0x7F) return static_cast<char>(c - 0x20);  // A-Z, "[\]^_"
   if (c == 0xC0) return '@';
   if (c >= 0xC1 && c <= 0xDF) return static_cast<char>(c - 0x80);  // the shifted capitals again
@@ -20,7 +20,6 @@ char PetsciiTextChar(uint8_t c) {
 }
 
 }  // namespace
-
 
 std::optional<char> PetsciiChar(unsigned char c) {
   if (c >= 'a' && c <= 'z') return static_cast<char>(c - 'a' + 'A');

@@ -194,7 +194,8 @@ TEST_F(DirectoryTest, HeaderFieldsAndDiskLine) {
   };
   const PlainCase plainCases[] = {
       {test::BytesOf("Plain"), test::BytesOf("01"), "Disk \"pLAIN\", 01, 2A <work.D64>"},
-      {{0xD0, 'L', 'A', 'I', 'N', ' ', 0x61, 0x5E, 0xA4, 0, 0}, {'x', 0xA0},
+      {{0xD0, 'L', 'A', 'I', 'N', ' ', 0x61, 0x5E, 0xA4, 0, 0},
+       {'x', 0xA0},
        "Disk \"Plain A~_\", X, 2A <work.D64>"},
       {{0x93, 0x0D, 0x5F, 0xFF}, {0xA0, 'Q'}, "Disk \"....\",  q, 2A <work.D64>"},
   };

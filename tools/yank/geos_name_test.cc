@@ -65,8 +65,7 @@ TEST(GeosNameTest, DecodedOnceWithItsHostForms) {
       {{0xD0, 'A', 'I', 'N', 'T'}, kPetscii, kEnglish, "pAINT", "Paint", "pAINT", "PAINT"},
       {test::BytesOf("1981-1986\xA4\xD4H.SID"), kPetscii, kEnglish, "1981-1986\xA4tH.SID",
        "1981-1986_Th.sid", "1981-1986{164}tH.SID", "1981-198"},
-      {test::BytesOf("a\x01[\x5E"), kPetscii, kGerman, "a\x01[\x5E", "A.{~", "a^^A\x8E^",
-       "AXX^"},
+      {test::BytesOf("a\x01[\x5E"), kPetscii, kGerman, "a\x01[\x5E", "A.{~", "a^^A\x8E^", "AXX^"},
       {{'A', 'B', 0xA0, 'C'}, kPetscii, kEnglish, "AB", "ab", "AB", "AB"},
       {{}, kPetscii, kEnglish, "", "", "", "_"},
   };
