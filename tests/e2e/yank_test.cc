@@ -1059,10 +1059,12 @@ TEST_F(YankTest, PaddingAndLongShownNamesKeepTheirPlace) {
   };
   // On a plain disk the name is PETSCII, one character a byte already.
   const Case cases[] = {
-      {true, "GEOS disk \"WORK\", , 2A <"
-             "\"A.B.C.D.EFGHIJKL\"  PRG     1\n"},
-      {false, "Disk \"work\", , 2A <"
-              "\"a.b.c.d.efghijkl\"  PRG     1\n"},
+      {true,
+       "GEOS disk \"WORK\", , 2A <"
+       "\"A.B.C.D.EFGHIJKL\"  PRG     1\n"},
+      {false,
+       "Disk \"work\", , 2A <"
+       "\"a.b.c.d.efghijkl\"  PRG     1\n"},
   };
   for (const Case& c : cases) {
     DiskBuilder b;
