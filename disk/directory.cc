@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "cvt/petscii_name.h"
 #include "disk/image.h"
 #include "frame/run.h"
 #include "frame/text.h"
@@ -137,7 +138,13 @@ std::string_view WithoutPadding(std::string_view field) {
 }  // namespace
 
 std::string DiskLine(const DiskHeader& header, const std::string& imageName) {
-  auto shown = [](std::string_view field) { return GeosStringToText(WithoutPadding(field)); };
+  // GEOS writes its disk's name in its own ASCII; a plain disk's name and
+  // ID are PETSCII, as the drive wrote them. The DOS type shows as it
+  // always did ("2A", "3D"), which scripts match.
+  auto shown = [&header](std::string_view field) {
+    return header.isGeos ? GeosStringToText(WithoutPadding(field))
+                         : PetsciiToText(WithoutPadding(field));
+  };
   std::string line = header.isGeos ? "GEOS disk" : "Disk";
   line += " \"" + shown(header.name) + "\", " + shown(header.id) + ", " +
           GeosStringToText(header.dosType) + " <" + ShownName(DefaultExtension(imageName, ".D64")) +

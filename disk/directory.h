@@ -93,8 +93,10 @@ bool PageSelected(const PageSelection& selection, int page);
 // The page options count only on a GEOS disk; without them every page counts.
 bool AllPagesFor(const DiskHeader& header, const PageSelection& selection);
 
-// "GEOS disk "NAME", ID, 2A <IMAGE>" in host text; imageName as typed with
-// ".D64" added when it has no extension.
+// "GEOS disk "NAME", ID, 2A <IMAGE>" in host text ("Disk ..." for a plain
+// disk, whose name and ID show as PETSCII, PetsciiToText); the padding
+// after the name and ID is not shown; imageName as typed with ".D64" added
+// when it has no extension.
 std::string DiskLine(const DiskHeader& header, const std::string& imageName);
 
 }  // namespace geos

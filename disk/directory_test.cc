@@ -185,11 +185,31 @@ TEST_F(DirectoryTest, HeaderFieldsAndDiskLine) {
     EXPECT_EQ(DiskLine(header, "dir/WORK.D64"),
               "GEOS disk \"" + c.expected + "\", X1, 2A <dir/WORK.D64>");
   }
-  DiskBuilder plain;
-  plain.Name("Plain");
-  std::vector<Walked> seen;
-  ASSERT_EQ(Walk(plain, seen), 0);
-  EXPECT_EQ(DiskLine(header, "work"), "Disk \"Plain\", 01, 2A <work.D64>");
+  // A plain disk's name and ID are PETSCII: small letters at 0x41-0x5A,
+  // capitals at 0x61-0x7A and 0xC1-0xDA; the padding after them goes.
+  struct PlainCase {
+    Bytes name;  // 16 bytes of the header
+    Bytes id;
+    std::string expected;
+  };
+  const PlainCase plainCases[] = {
+      {test::BytesOf("Plain"), test::BytesOf("01"), "Disk \"pLAIN\", 01, 2A <work.D64>"},
+      {{0xD0, 'L', 'A', 'I', 'N', ' ', 0x61, 0x5E, 0xA4, 0, 0},
+       {'x', 0xA0},
+       "Disk \"Plain A~_\", X, 2A <work.D64>"},
+      {{0x93, 0x0D, 0x5F, 0xFF}, {0xA0, 'Q'}, "Disk \"....\",  q, 2A <work.D64>"},
+  };
+  for (const PlainCase& c : plainCases) {
+    DiskBuilder plain;
+    auto h = plain.Block({18, 0});
+    std::fill(h.begin() + 144, h.begin() + 160, 0xA0);
+    std::copy(c.name.begin(), c.name.end(), h.begin() + 144);
+    std::copy(c.id.begin(), c.id.end(), h.begin() + 162);
+    std::vector<Walked> seen;
+    ASSERT_EQ(Walk(plain, seen), 0);
+    EXPECT_FALSE(header.isGeos);
+    EXPECT_EQ(DiskLine(header, "work"), c.expected);
+  }
 }
 
 TEST_F(DirectoryTest, EntryNameFoldsShiftedLetters) {

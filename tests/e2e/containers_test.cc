@@ -143,11 +143,11 @@ TEST_F(ContainersTest, ANameWithoutExtensionFindsTheImageThenTheGzippedOne) {
   TempDir work;
   RunResult r = Yank({images / "ONLY"}, work);
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.out, "Disk \"ONLY GZ\", 01, 2A <" + images / "ONLY.D64" + ">\n\"ONE\" -> ONE.SEQ\n");
+  EXPECT_EQ(r.out, "Disk \"only gz\", 01, 2A <" + images / "ONLY.D64" + ">\n\"one\" -> ONE.SEQ\n");
   EXPECT_EQ(ReadBytes(work / "ONE.SEQ"), Pattern(10, 1));
   TempDir second;
   r = Yank({images / "BOTH"}, second);
-  EXPECT_EQ(r.out.substr(0, 13), "Disk \"PLAIN\",") << r.out;
+  EXPECT_EQ(r.out.substr(0, 13), "Disk \"plain\",") << r.out;
   EXPECT_EQ(ReadBytes(second / "ONE.SEQ"), Pattern(10, 2));
 }
 

@@ -165,10 +165,10 @@ TEST_F(StashTest, NewDisks) {
     bool geos;
   } cases[] = {
       {{"work.d64"}, "GEOS disk \"WORK\", ", "663 blocks free\n", true},
-      {{"work.d64", "/P"}, "Disk \"WORK\", ", "664 blocks free\n", false},
-      {{"work.d71", "-p"}, "Disk \"WORK\", ", "1328 blocks free\n", false},
+      {{"work.d64", "/P"}, "Disk \"work\", ", "664 blocks free\n", false},
+      {{"work.d71", "-p"}, "Disk \"work\", ", "1328 blocks free\n", false},
       {{"work.d71"}, "GEOS disk \"WORK\", ", "1327 blocks free\n", true},
-      {{"work.d81", "/p"}, "Disk \"WORK\", ", "3160 blocks free\n", false},
+      {{"work.d81", "/p"}, "Disk \"work\", ", "3160 blocks free\n", false},
       {{"work.d81"}, "GEOS disk \"WORK\", ", "3159 blocks free\n", true},
       {{"-N:Games Disk,g1", "work"},
        "GEOS disk \"GAMES DISK\", G1, 2A <work.D64>\n",

@@ -146,9 +146,9 @@ TEST_F(YankTest, ImageNameGetsD64WhenItHasNone) {
   b.Write(work / "WORK.IMG");
   RunResult r = Yank({"WORK"});
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.out, "Disk \"WORK\", 01, 2A <WORK.D64>\nno file\n");
+  EXPECT_EQ(r.out, "Disk \"work\", 01, 2A <WORK.D64>\nno file\n");
   r = Yank({"WORK.IMG"});
-  EXPECT_EQ(r.out, "Disk \"OTHER\", 01, 2A <WORK.IMG>\nno file\n");
+  EXPECT_EQ(r.out, "Disk \"other\", 01, 2A <WORK.IMG>\nno file\n");
 }
 
 TEST_F(YankTest, SequentialGeosFileBecomesAConvertedFile) {
@@ -185,7 +185,7 @@ TEST_F(YankTest, VlirFileKeepsCountsAndCutsOnlyTheLastChain) {
   RunResult r = Yank({Image(b), "/S"});
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.out,
-            "Disk \"TEST DISK\", 01, 2A <" + (images / "disk.d64") + ">\n\"Paint\" -> PAINT.CVT\n");
+            "Disk \"test disk\", 01, 2A <" + (images / "disk.d64") + ">\n\"pAINT\" -> PAINT.CVT\n");
   Bytes out = ReadBytes(work / "PAINT.CVT");
   ASSERT_EQ(out.size(), 1279u);
   EXPECT_EQ(Range(out, 508, 8), (Bytes{2, 255, 0, 255, 1, 10, 0, 0}));
@@ -217,9 +217,9 @@ TEST_F(YankTest, PlainFilesAndTheirExtensions) {
   b.AddPlain("ODD", 0x87, Pattern(2));
   RunResult r = Yank({Image(b)});
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.out, "Disk \"TEST DISK\", 01, 2A <" + (images / "disk.d64") +
-                       ">\n\"PROG\" -> PROG.PRG\n\"OPEN\" -> OPEN.PRG\n\"CONVERTED\" -> "
-                       "CONVERTE.CVT\n\"RECORDS\" -> RECORDS.REL\n\"ODD\" -> ODD.XX7\n");
+  EXPECT_EQ(r.out, "Disk \"test disk\", 01, 2A <" + (images / "disk.d64") +
+                       ">\n\"prog\" -> PROG.PRG\n\"open\" -> OPEN.PRG\n\"converted\" -> "
+                       "CONVERTE.CVT\n\"records\" -> RECORDS.REL\n\"odd\" -> ODD.XX7\n");
   EXPECT_EQ(ReadBytes(work / "PROG.PRG"), prg);
   EXPECT_EQ(ReadBytes(work / "CONVERTE.CVT"), cvtOnDisk);
   EXPECT_EQ(ReadBytes(work / "RECORDS.REL"), Pattern(30));
@@ -227,8 +227,8 @@ TEST_F(YankTest, PlainFilesAndTheirExtensions) {
   // Under /N nothing is recognised or converted.
   TempDir other;
   r = Yank({Image(b), "C*", "-n"}, {.cwd = other.path()});
-  EXPECT_EQ(r.out, "Disk \"TEST DISK\", 01, 2A <" + (images / "disk.d64") +
-                       ">\n\"CONVERTED\" -> CONVERTE.SEQ\n");
+  EXPECT_EQ(r.out, "Disk \"test disk\", 01, 2A <" + (images / "disk.d64") +
+                       ">\n\"converted\" -> CONVERTE.SEQ\n");
   EXPECT_EQ(ReadBytes(other / "CONVERTE.SEQ"), cvtOnDisk);
 }
 
@@ -239,7 +239,7 @@ TEST_F(YankTest, PlainOnlyWritesTheIndexBlockOfAVlirFile) {
   Slot slot = b.AddConverted(doc.Build());
   RunResult r = Yank({Image(b), "/N"});
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.out, "Disk \"TEST DISK\", 01, 2A <" + (images / "disk.d64") + ">\n\"V\" -> V.USR\n");
+  EXPECT_EQ(r.out, "Disk \"test disk\", 01, 2A <" + (images / "disk.d64") + ">\n\"v\" -> V.USR\n");
   auto index = b.Block({b.Entry(slot)[1], b.Entry(slot)[2]});
   EXPECT_EQ(ReadBytes(work / "V.USR"), Bytes(index.begin() + 2, index.end()));
 }
@@ -254,8 +254,8 @@ TEST_F(YankTest, OneBlockOfNoDataIsAnEmptyFile) {
   b.Block({b.Entry(zero)[1], b.Entry(zero)[2]})[1] = 0;
   RunResult r = Yank({Image(b)});
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.out, "Disk \"TEST DISK\", 01, 2A <" + (images / "disk.d64") +
-                       ">\n\"ONE\" -> ONE.PRG\n\"ZERO\" -> ZERO.PRG\n");
+  EXPECT_EQ(r.out, "Disk \"test disk\", 01, 2A <" + (images / "disk.d64") +
+                       ">\n\"one\" -> ONE.PRG\n\"zero\" -> ZERO.PRG\n");
   EXPECT_EQ(ReadBytes(work / "ONE.PRG"), Bytes{});
   EXPECT_EQ(ReadBytes(work / "ZERO.PRG"), Bytes{});
 }
@@ -376,14 +376,22 @@ TEST_F(YankTest, SelectorAndPages) {
       {true,
        {"-b1"},
        {"Border", "Paint", "Pa", "pAINT", "Pasta", "abcd", "abc", "Letter", "Notes"}},
+      // A plain disk shows its names as PETSCII (the builder's "Paint" is
+      // "pAINT"), and either reading selects.
       {false,
        {"/2"},
-       {"Paint", "Pa", "pAINT", "Pasta", "abcd", "abc", "Letter", "Notes", "Second page",
-        "ABCDEFGHIJKLMNOP"}},
+       {"pAINT", "pA", "Paint", "pASTA", "ABCD", "ABC", "lETTER", "nOTES", "sECOND PAGE",
+        "abcdefghijklmnop"}},
       {false,
        {"/3"},
-       {"Paint", "Pa", "pAINT", "Pasta", "abcd", "abc", "Letter", "Notes", "Second page",
-        "ABCDEFGHIJKLMNOP"}},
+       {"pAINT", "pA", "Paint", "pASTA", "ABCD", "ABC", "lETTER", "nOTES", "sECOND PAGE",
+        "abcdefghijklmnop"}},
+      {false, {"Pa*"}, {"pAINT", "pA", "Paint", "pASTA"}},
+      {false, {"pA*"}, {"pAINT", "pA", "Paint", "pASTA"}},
+      {false, {"????"}, {"ABCD"}},
+      {false, {"ABCD"}, {"ABCD"}},
+      {false, {"sECOND*"}, {"sECOND PAGE"}},
+      {false, {"second*"}, {}},
       {true, {"/3"}, {}},
   };
   for (const Case& c : cases) {
@@ -424,10 +432,10 @@ TEST_F(YankTest, EntriesOfOneHostNameAreAllKept) {
   b.AddPlain("paint drx", 0x81, Pattern(5, 3));
   b.AddPlain("PAINT_D1", 0x81, Pattern(6, 4));
   std::string image = Image(b);
-  const std::string lines = "Disk \"TEST DISK\", 01, 2A <" + image +
+  const std::string lines = "Disk \"test disk\", 01, 2A <" + image +
                             ">\n"
-                            "\"Paint Drivers\" -> PAINT_DR.SEQ\n\"PAINT DRIVERS\" -> PAINT_D1.SEQ\n"
-                            "\"paint drx\" -> PAINT_D2.SEQ\n\"PAINT_D1\" -> PAINT_D3.SEQ\n";
+                            "\"pAINT dRIVERS\" -> PAINT_DR.SEQ\n\"paint drivers\" -> PAINT_D1.SEQ\n"
+                            "\"PAINT DRX\" -> PAINT_D2.SEQ\n\"paint.d1\" -> PAINT_D3.SEQ\n";
   for (bool overwrite : {true, false}) {
     SCOPED_TRACE(overwrite ? "/O" : "without /O");
     TempDir fresh;
@@ -463,15 +471,15 @@ TEST_F(YankTest, NewNameWithADirectoryIsUsedAsTyped) {
   std::filesystem::create_directory(work / "sub");
   RunResult r = Yank({image}, {.input = "r\nsub/new\n"});
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.out, "Disk \"TEST DISK\", 01, 2A <" + image +
-                       ">\n\"ONE\" -> ONE.SEQ\n"
+  EXPECT_EQ(r.out, "Disk \"test disk\", 01, 2A <" + image +
+                       ">\n\"one\" -> ONE.SEQ\n"
                        "YANK: Warning! ONE.SEQ already exists. Overwrite (y/n/a/r)? R\n"
                        "New name? sub/new\n");
   EXPECT_EQ(ReadBytes(work / "sub/new.SEQ"), Pattern(3));
   r = Yank({image}, {.input = "r\nnowhere/new\n"});
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_TRUE(SplitAs(r, "Disk \"TEST DISK\", 01, 2A <" + image +
-                             ">\n\"ONE\" -> ONE.SEQ\n"
+  EXPECT_TRUE(SplitAs(r, "Disk \"test disk\", 01, 2A <" + image +
+                             ">\n\"one\" -> ONE.SEQ\n"
                              "YANK: Warning! ONE.SEQ already exists. Overwrite (y/n/a/r)? R\n"
                              "New name? nowhere/new\nERROR: unable to create file\n"));
   EXPECT_EQ(ReadFile(work / "ONE.SEQ"), "old");
@@ -488,31 +496,31 @@ TEST_F(YankTest, ExistingFilesAreKeptWithoutAnAnswer) {
   WriteFile(work / "one.seq", "old");
   RunResult r = Yank({image, "ONE"});
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.out, "Disk \"TEST DISK\", 01, 2A <" + image + ">\n\"ONE\" -> ONE.SEQ\n");
+  EXPECT_EQ(r.out, "Disk \"test disk\", 01, 2A <" + image + ">\n\"one\" -> ONE.SEQ\n");
   EXPECT_EQ(ReadFile(work / "one.seq"), "old");
   EXPECT_EQ(ReadBytes(work / "ONE.SEQ"), Pattern(3));
   // No terminal and no standard input: the question is answered N.
   WriteFile(work / "ONE.SEQ", "old");
   r = Yank({image});
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.out, "Disk \"TEST DISK\", 01, 2A <" + image +
-                       ">\n\"ONE\" -> ONE.SEQ\n"
+  EXPECT_EQ(r.out, "Disk \"test disk\", 01, 2A <" + image +
+                       ">\n\"one\" -> ONE.SEQ\n"
                        "YANK: Warning! ONE.SEQ already exists. Overwrite (y/n/a/r)? N\n"
                        "skipped\n"
-                       "\"TWO\" -> TWO.SEQ\n");
+                       "\"two\" -> TWO.SEQ\n");
   EXPECT_EQ(ReadFile(work / "ONE.SEQ"), "old");
   // Answers from standard input when there is no terminal.
   r = Yank({image, "ONE"}, {.input = "qy"});
-  EXPECT_EQ(r.out, "Disk \"TEST DISK\", 01, 2A <" + image +
-                       ">\n\"ONE\" -> ONE.SEQ\n"
+  EXPECT_EQ(r.out, "Disk \"test disk\", 01, 2A <" + image +
+                       ">\n\"one\" -> ONE.SEQ\n"
                        "YANK: Warning! ONE.SEQ already exists. Overwrite (y/n/a/r)? Y\n");
   EXPECT_EQ(ReadBytes(work / "ONE.SEQ"), Pattern(3));
   // R when no new name can come: the same name is asked about again, on a
   // line of its own, and the end of input answers N.
   WriteFile(work / "ONE.SEQ", "kept");
   r = Yank({image, "ONE"}, {.input = "r"});
-  EXPECT_EQ(r.out, "Disk \"TEST DISK\", 01, 2A <" + image +
-                       ">\n\"ONE\" -> ONE.SEQ\n"
+  EXPECT_EQ(r.out, "Disk \"test disk\", 01, 2A <" + image +
+                       ">\n\"one\" -> ONE.SEQ\n"
                        "YANK: Warning! ONE.SEQ already exists. Overwrite (y/n/a/r)? R\nNew name? \n"
                        "YANK: Warning! ONE.SEQ already exists. Overwrite (y/n/a/r)? N\n"
                        "skipped\n");
@@ -521,21 +529,21 @@ TEST_F(YankTest, ExistingFilesAreKeptWithoutAnAnswer) {
   WriteFile(work / "TWO.SEQ", "old");
   r = Yank({image, "/O"});
   EXPECT_EQ(r.out,
-            "Disk \"TEST DISK\", 01, 2A <" + image + ">\n\"ONE\" -> ONE.SEQ\n\"TWO\" -> TWO.SEQ\n");
+            "Disk \"test disk\", 01, 2A <" + image + ">\n\"one\" -> ONE.SEQ\n\"two\" -> TWO.SEQ\n");
   EXPECT_EQ(ReadBytes(work / "TWO.SEQ"), Pattern(4));
   // /I without any input asks and takes N.
   TempDir fresh;
   r = Yank({image, "/I"}, {.cwd = fresh.path()});
-  EXPECT_EQ(r.out, "Disk \"TEST DISK\", 01, 2A <" + image +
-                       ">\n\"ONE\" -> ONE.SEQ (Y,n)? N\nskipped\n"
-                       "\"TWO\" -> TWO.SEQ (Y,n)? N\nskipped\n");
+  EXPECT_EQ(r.out, "Disk \"test disk\", 01, 2A <" + image +
+                       ">\n\"one\" -> ONE.SEQ (Y,n)? N\nskipped\n"
+                       "\"two\" -> TWO.SEQ (Y,n)? N\nskipped\n");
   EXPECT_TRUE(fresh.Files().empty());
   // Answers piped a line each go to the file they were typed for: the line
   // end after "y" is no Enter (a Y) for the next file.
   r = Yank({image, "/I"}, {.cwd = fresh.path(), .input = "y\nn\n"});
-  EXPECT_EQ(r.out, "Disk \"TEST DISK\", 01, 2A <" + image +
-                       ">\n\"ONE\" -> ONE.SEQ (Y,n)? Y\n"
-                       "\"TWO\" -> TWO.SEQ (Y,n)? N\nskipped\n");
+  EXPECT_EQ(r.out, "Disk \"test disk\", 01, 2A <" + image +
+                       ">\n\"one\" -> ONE.SEQ (Y,n)? Y\n"
+                       "\"two\" -> TWO.SEQ (Y,n)? N\nskipped\n");
   EXPECT_EQ(fresh.Files(), std::vector<std::string>{"ONE.SEQ"});
 }
 
@@ -578,8 +586,8 @@ TEST_F(YankTest, UncreatableTargetIsReported) {
   ASSERT_EQ(mkdir((work / "DIR.SEQ").c_str(), 0755), 0);
   RunResult r = Yank({Image(b), "/O"});
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_TRUE(SplitAs(r, "Disk \"TEST DISK\", 01, 2A <" + (images / "disk.d64") +
-                             ">\n\"DIR\" -> DIR.SEQ\nERROR: unable to create file\n"));
+  EXPECT_TRUE(SplitAs(r, "Disk \"test disk\", 01, 2A <" + (images / "disk.d64") +
+                             ">\n\"dir\" -> DIR.SEQ\nERROR: unable to create file\n"));
 }
 
 TEST_F(YankTest, DirectoryFaultsAreFatal) {
@@ -589,7 +597,7 @@ TEST_F(YankTest, DirectoryFaultsAreFatal) {
   RunResult r = Yank({Image(loop)});
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_TRUE(SplitAs(
-      r, "Disk \"TEST DISK\", 01, 2A <" + (images / "disk.d64") + ">\nFATAL: directory too big\n"));
+      r, "Disk \"test disk\", 01, 2A <" + (images / "disk.d64") + ">\nFATAL: directory too big\n"));
   // A block linking to itself, entries in it: no copy of any of them.
   DiskBuilder self;
   self.AddPlain("MID", 0x82, Pattern(300));
@@ -597,7 +605,7 @@ TEST_F(YankTest, DirectoryFaultsAreFatal) {
   r = Yank({Image(self)});
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_TRUE(SplitAs(
-      r, "Disk \"TEST DISK\", 01, 2A <" + (images / "disk.d64") + ">\nFATAL: directory too big\n"));
+      r, "Disk \"test disk\", 01, 2A <" + (images / "disk.d64") + ">\nFATAL: directory too big\n"));
   // More pages than a directory has: the first pages are not taken either.
   DiskBuilder tooLong;
   tooLong.AddPlain("FIRST", 0x82, Pattern(30));
@@ -605,7 +613,7 @@ TEST_F(YankTest, DirectoryFaultsAreFatal) {
   r = Yank({Image(tooLong)});
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_TRUE(SplitAs(
-      r, "Disk \"TEST DISK\", 01, 2A <" + (images / "disk.d64") + ">\nFATAL: directory too big\n"));
+      r, "Disk \"test disk\", 01, 2A <" + (images / "disk.d64") + ">\nFATAL: directory too big\n"));
   EXPECT_TRUE(work.Files().empty());
 
   DiskBuilder bad;
@@ -613,7 +621,7 @@ TEST_F(YankTest, DirectoryFaultsAreFatal) {
   bad.SetLink({18, 1}, {36, 1});
   r = Yank({Image(bad)});
   EXPECT_EQ(r.exitCode, 2);
-  EXPECT_TRUE(SplitAs(r, "Disk \"TEST DISK\", 01, 2A <" + (images / "disk.d64") +
+  EXPECT_TRUE(SplitAs(r, "Disk \"test disk\", 01, 2A <" + (images / "disk.d64") +
                              ">\nFATAL: illegal track and sector 36 1\n"));
   EXPECT_TRUE(work.Files().empty());
 }
@@ -849,10 +857,10 @@ TEST_F(YankTest, StrayGeosTypeAndEmptyNames) {
   RunResult r = Yank({Image(b)});
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_TRUE(SplitAs(
-      r, "Disk \"TEST DISK\", 01, 2A <" + (images / "disk.d64") +
+      r, "Disk \"test disk\", 01, 2A <" + (images / "disk.d64") +
              ">\n"
-             "\"STRAY\" -> STRAY.PRG\nERROR: no info block [0 0], saved as a plain file\n"
-             "\"FARINFO\" -> FARINFO.USR\nERROR: no info block [18 19], saved as a plain file\n"
+             "\"stray\" -> STRAY.PRG\nERROR: no info block [0 0], saved as a plain file\n"
+             "\"farinfo\" -> FARINFO.USR\nERROR: no info block [18 19], saved as a plain file\n"
              "\"\" -> _.PRG\n"
              "\"\" -> 1.PRG\n"));
   EXPECT_EQ(ReadBytes(work / "STRAY.PRG"), Pattern(3000, 1));
@@ -918,7 +926,7 @@ TEST_F(YankTest, PlainFilesWrittenByCc1541ComeOutByteForByte) {
   ASSERT_EQ(std::system((cmd + " " + image + " >/dev/null 2>&1").c_str()), 0) << cmd;
   RunResult r = Yank({image});
   ASSERT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "Disk \"PLAIN\", 99, 2A <" + image + ">");
+  EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "Disk \"plain\", 99, 2A <" + image + ">");
   for (const File& f : files) {
     EXPECT_EQ(ReadBytes(work / (f.name + f.ext)), f.data) << f.name << "\n" << r.out;
   }
@@ -934,7 +942,8 @@ struct Listed {
 
 // The entries and free blocks of a listing in cc1541's form (`12   "NAME"
 // prg`) or YANK's (`"NAME"  PRG  12 ...`); names and types in lower case:
-// cc1541 shows the names in PETSCII's cases, YANK in GEOS's.
+// both show a plain disk's names as PETSCII, so the names are compared as
+// they stand.
 std::pair<std::vector<Listed>, int> ParseListing(const std::string& text, bool cc1541) {
   std::vector<Listed> entries;
   int free = -1;
@@ -952,9 +961,9 @@ std::pair<std::vector<Listed>, int> ParseListing(const std::string& text, bool c
     if (std::regex_search(line, m, kFree)) {
       free = std::stoi(m[1]);
     } else if (cc1541 && std::regex_search(line, m, kCc)) {
-      entries.push_back({lower(m[2]), lower(m[3]), std::stoi(m[1])});
+      entries.push_back({m[2], lower(m[3]), std::stoi(m[1])});
     } else if (!cc1541 && std::regex_search(line, m, kOurs)) {
-      entries.push_back({lower(m[1]), lower(m[2]), std::stoi(m[3])});
+      entries.push_back({m[1], lower(m[2]), std::stoi(m[3])});
     }
   }
   return {entries, free};
@@ -1003,6 +1012,55 @@ TEST_F(YankTest, ListingShowsWhatCc1541Shows) {
   }
 }
 
+std::string ListingOf(const std::string& image) {
+  FILE* pipe = popen(("cc1541 " + image + " 2>&1").c_str(), "r");
+  if (pipe == nullptr) return "";
+  std::string text;
+  char buffer[4096];
+  for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
+  pclose(pipe);
+  return text;
+}
+
+// Names that hold every byte but the shifted blank that ends them, the
+// quote that ends cc1541's column and the line breaks cc1541 writes as they
+// are (YANK shows those as "."): each byte is one character, as cc1541
+// shows it; the disk's name and ID too.
+TEST_F(YankTest, PlainNamesOfEveryByteShowAsCc1541ShowsThem) {
+  if (!Installed("cc1541")) GTEST_SKIP() << "cc1541 is not installed";
+  std::vector<std::string> names(1);
+  for (int b = 0; b < 256; ++b) {
+    if (b == 0xA0 || b == '"' || b == '\n' || b == '\r') continue;
+    if (names.back().size() == 16 * 3) names.emplace_back();
+    char hex[4];
+    std::snprintf(hex, sizeof hex, "#%02x", b);
+    names.back() += hex;
+  }
+  const std::string image = images / "bytes.d64";
+  WriteBytes(images / "data", Pattern(10));
+  std::string cmd = "cc1541 -n '#c1#41bc#a4#e4 #5e#7f' -i '#61#db 2a'";
+  for (const std::string& n : names) cmd += " -f '" + n + "' -w " + images / "data";
+  ASSERT_EQ(std::system((cmd + " " + image + " >/dev/null 2>&1").c_str()), 0) << cmd;
+  const std::string theirs = ListingOf(image);
+
+  RunResult r = Yank({image, "/L"});
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+  auto [ours, ourFree] = ParseListing(r.out, false);
+  auto [cc, ccFree] = ParseListing(theirs, true);
+  EXPECT_EQ(ours.size(), names.size()) << r.out;
+  EXPECT_EQ(ours, cc) << r.out << "\n" << theirs;
+  EXPECT_EQ(ourFree, ccFree);
+  // cc1541's header line: the name filled with blanks to 16, the ID.
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(theirs, m, std::regex(R"re("([^"]*?) *" (..))re"))) << theirs;
+  EXPECT_EQ(m[1], "Aabc__ ~_");
+  EXPECT_EQ(r.out.substr(0, r.out.find('\n')),
+            "Disk \"" + std::string(m[1]) + "\", " + std::string(m[2]) + ", 2A <" + image + ">");
+  // And a file is found by its shown name.
+  r = Yank({image, cc[4].name, "/L"});
+  EXPECT_EQ(r.out.substr(r.out.find('\n') + 1, 18), "\"" + cc[4].name + "\"") << r.out;
+}
+
 // GEOS files get their structure, GEOS type, class and date; the columns
 // line up; pages and selector choose as for taking files.
 // The padding after a disk's name and ID (zeros some formatters write,
@@ -1010,25 +1068,41 @@ TEST_F(YankTest, ListingShowsWhatCc1541Shows) {
 // is longer than its column (bytes shown as several characters) keeps the
 // columns in place, one character a byte.
 TEST_F(YankTest, PaddingAndLongShownNamesKeepTheirPlace) {
-  DiskBuilder b;
-  b.Name("WORK");
-  auto header = b.Block({18, 0});
-  header[0x94] = 0;  // "WORK", two zeros, then 0xA0 to the end
-  header[0x95] = 0;
-  header[0xA2] = 0xA0;  // no ID: the drive's fill only
-  header[0xA3] = 0xA0;
-  Slot odd = b.AddPlain("ODD", 0x82, Pattern(10));
-  // Sixteen bytes, four of them shown as "^A": a text of 28 characters.
-  const Bytes name = {'A', 1, 'B', 1, 'C', 1, 'D', 1, 'E', 'F', 'G', 'H', 'I', 'J', 'K', 'L'};
-  std::copy(name.begin(), name.end(), b.Entry(odd).begin() + 3);
-  std::string image = Image(b, "pad.d64");
-  RunResult r = Yank({image, "/L"});
-  EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.err, "");
-  EXPECT_EQ(r.out, "Disk \"WORK\", , 2A <" + image +
-                       ">\n"
-                       "\"A.B.C.D.EFGHIJKL\"  PRG     1\n"
-                       "663 blocks free.\n");
+  struct Case {
+    bool geos;
+    std::string expected;  // the listing after the image's name
+  };
+  // On a plain disk the name is PETSCII, one character a byte already.
+  const Case cases[] = {
+      {true,
+       "GEOS disk \"WORK\", , 2A <"
+       "\"A.B.C.D.EFGHIJKL\"  PRG     1\n"},
+      {false,
+       "Disk \"work\", , 2A <"
+       "\"a.b.c.d.efghijkl\"  PRG     1\n"},
+  };
+  for (const Case& c : cases) {
+    DiskBuilder b;
+    b.Name("WORK");
+    if (c.geos) b.Geos();
+    auto header = b.Block({18, 0});
+    header[0x94] = 0;  // "WORK", two zeros, then 0xA0 to the end
+    header[0x95] = 0;
+    header[0xA2] = 0xA0;  // no ID: the drive's fill only
+    header[0xA3] = 0xA0;
+    Slot odd = b.AddPlain("ODD", 0x82, Pattern(10));
+    // Sixteen bytes, four of them shown as "^A" on a GEOS disk: a text of
+    // 28 characters.
+    const Bytes name = {'A', 1, 'B', 1, 'C', 1, 'D', 1, 'E', 'F', 'G', 'H', 'I', 'J', 'K', 'L'};
+    std::copy(name.begin(), name.end(), b.Entry(odd).begin() + 3);
+    std::string image = Image(b, "pad.d64");
+    RunResult r = Yank({image, "/L"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.err, "");
+    const std::size_t cut = c.expected.find('<') + 1;
+    EXPECT_EQ(r.out, c.expected.substr(0, cut) + image + ">\n" + c.expected.substr(cut) +
+                         std::to_string(c.geos ? 662 : 663) + " blocks free.\n");
+  }
 }
 
 TEST_F(YankTest, ListingOfAGeosDisk) {
@@ -1078,7 +1152,7 @@ TEST_F(YankTest, ListingOfAGeosDisk) {
   // The text in the terminal's character set, the columns counted in
   // characters: "M{rz" is März with the German table.
   DiskBuilder german;
-  german.AddPlain("M{rz", 0x82, Pattern(10));
+  german.Geos().AddPlain("M{rz", 0x82, Pattern(10));
   r = Yank({Image(german, "german.d64"), "/L", "/G"}, {.env = {{"GEOS_CHARSET", "utf-8"}}});
   EXPECT_NE(r.out.find("\n\"M\xC3\xA4rz\"" + std::string(12, ' ') + "  PRG     1\n"),
             std::string::npos)
@@ -1205,7 +1279,7 @@ TEST_F(YankTest, AnImageNamedD81IsFoundAsUsual) {
   b.Write(work / "Work.D81");
   RunResult r = Yank({"work.d81"});
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.out, "Disk \"WORK\", 01, 3D <work.d81>\nno file\n");
+  EXPECT_EQ(r.out, "Disk \"work\", 01, 3D <work.d81>\nno file\n");
   r = Yank({"Work"});  // the default extension stays .D64
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_EQ(r.err, "FATAL: open file\n" + kUsageLine);
@@ -1254,7 +1328,7 @@ TEST_F(YankTest, ErrorBytesOnAFileTheDirectoryAndTheHeader) {
   TempDir dirWork;
   r = Yank({Image(dir, "dir.d81")}, {.cwd = dirWork.path()});
   EXPECT_EQ(r.exitCode, 2);
-  EXPECT_TRUE(SplitAs(r, "Disk \"TEST DISK\", 01, 3D <" + (images / "dir.d81") +
+  EXPECT_TRUE(SplitAs(r, "Disk \"test disk\", 01, 3D <" + (images / "dir.d81") +
                              ">\n"
                              "FATAL: bad block 40 4 [23]\n"));
   EXPECT_TRUE(dirWork.Files().empty()) << "the directory is read whole before any file";
@@ -1289,19 +1363,19 @@ class YankTerminalTest : public YankTest {
 
 TEST_F(YankTerminalTest, AskEachWithYesNoEnterAndAnIgnoredCursorKey) {
   auto s = Start({"/I"});
-  ASSERT_TRUE(s->WaitFor("\"ONE\" -> ONE.SEQ (Y,n)? "));
+  ASSERT_TRUE(s->WaitFor("\"one\" -> ONE.SEQ (Y,n)? "));
   s->Send("\x1b[A");  // cursor up: not an answer
   s->Send("x");       // nor is this
   s->Send("y");
-  ASSERT_TRUE(s->WaitFor("Y\n\"TWO\" -> TWO.SEQ (Y,n)? ")) << s->Screen();
+  ASSERT_TRUE(s->WaitFor("Y\n\"two\" -> TWO.SEQ (Y,n)? ")) << s->Screen();
   s->Send("n");
-  ASSERT_TRUE(s->WaitFor("N\nskipped\n\"THREE\" -> THREE.SEQ (Y,n)? ")) << s->Screen();
+  ASSERT_TRUE(s->WaitFor("N\nskipped\n\"three\" -> THREE.SEQ (Y,n)? ")) << s->Screen();
   s->Send("\r");
   EXPECT_EQ(s->Wait(), 0);
-  EXPECT_EQ(s->Screen(), "Disk \"TEST DISK\", 01, 2A <" + image +
+  EXPECT_EQ(s->Screen(), "Disk \"test disk\", 01, 2A <" + image +
                              ">\n"
-                             "\"ONE\" -> ONE.SEQ (Y,n)? Y\n\"TWO\" -> TWO.SEQ (Y,n)? N\n"
-                             "skipped\n\"THREE\" -> THREE.SEQ (Y,n)? Y\n");
+                             "\"one\" -> ONE.SEQ (Y,n)? Y\n\"two\" -> TWO.SEQ (Y,n)? N\n"
+                             "skipped\n\"three\" -> THREE.SEQ (Y,n)? Y\n");
   EXPECT_EQ(work.Files(), (std::vector<std::string>{"ONE.SEQ", "THREE.SEQ"}));
   EXPECT_TRUE(s->LineModeWithEcho());
 }
@@ -1312,10 +1386,10 @@ TEST_F(YankTerminalTest, AnswerAReplacesLaterFilesWithoutAsking) {
   ASSERT_TRUE(s->WaitFor("ONE.SEQ already exists. Overwrite (y/n/a/r)? "));
   s->Send("a");
   EXPECT_EQ(s->Wait(), 0);
-  EXPECT_EQ(s->Screen(), "Disk \"TEST DISK\", 01, 2A <" + image +
-                             ">\n\"ONE\" -> ONE.SEQ\n"
+  EXPECT_EQ(s->Screen(), "Disk \"test disk\", 01, 2A <" + image +
+                             ">\n\"one\" -> ONE.SEQ\n"
                              "YANK: Warning! ONE.SEQ already exists. Overwrite (y/n/a/r)? A\n"
-                             "\"TWO\" -> TWO.SEQ\n\"THREE\" -> THREE.SEQ\n");
+                             "\"two\" -> TWO.SEQ\n\"three\" -> THREE.SEQ\n");
   EXPECT_EQ(ReadBytes(work / "ONE.SEQ"), Pattern(3, 1));
   EXPECT_EQ(ReadBytes(work / "THREE.SEQ"), Pattern(5, 3));
 }
@@ -1341,7 +1415,7 @@ TEST_F(YankTerminalTest, AnswerRTakesANewNameAndAnEmptyLineAsksAgain) {
   EXPECT_EQ(ReadFile(work / "TWO.SEQ"), "old");
   EXPECT_EQ(ReadFile(work / "ONE.SEQ"), "old");
   std::string screen = s->Screen();
-  EXPECT_NE(screen.find("New name? one\n\"THREE\" -> THREE.SEQ\n"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("New name? one\n\"three\" -> THREE.SEQ\n"), std::string::npos) << screen;
 }
 
 // Keys typed ahead are the answers: a letter and a new name in one burst
@@ -1390,11 +1464,11 @@ TEST_F(YankTerminalTest, PromptsStayOnTheTerminalWhenTheReportIsRedirected) {
   EXPECT_EQ(s->Wait(), 0);
   // The questions name their file, since the report lines are not on the screen.
   EXPECT_EQ(s->Screen(),
-            "\"ONE\" -> ONE.SEQ (Y,n)? Y\n\"TWO\" -> TWO.SEQ (Y,n)? Y\n"
-            "\"THREE\" -> THREE.SEQ (Y,n)? N\n");
-  EXPECT_EQ(ReadFile(report), "Disk \"TEST DISK\", 01, 2A <" + image +
-                                  ">\n\"ONE\" -> ONE.SEQ\n"
-                                  "\"TWO\" -> TWO.SEQ\n\"THREE\" -> THREE.SEQ\n"
+            "\"one\" -> ONE.SEQ (Y,n)? Y\n\"two\" -> TWO.SEQ (Y,n)? Y\n"
+            "\"three\" -> THREE.SEQ (Y,n)? N\n");
+  EXPECT_EQ(ReadFile(report), "Disk \"test disk\", 01, 2A <" + image +
+                                  ">\n\"one\" -> ONE.SEQ\n"
+                                  "\"two\" -> TWO.SEQ\n\"three\" -> THREE.SEQ\n"
                                   "skipped\n");
   EXPECT_EQ(ReadBytes(work / "TWO.SEQ"), Pattern(4, 2));
 }
@@ -1418,7 +1492,7 @@ TEST_F(YankTerminalTest, StopAndContinueAtAQuestion) {
     return false;
   };
   auto s = Start({"/I"}, {.jobControl = true});
-  ASSERT_TRUE(s->WaitFor("\"ONE\" -> ONE.SEQ (Y,n)? "));
+  ASSERT_TRUE(s->WaitFor("\"one\" -> ONE.SEQ (Y,n)? "));
   EXPECT_FALSE(s->LineModeWithEcho());
   s->Send("\x1a");  // Ctrl-Z
   EXPECT_TRUE(settles([&] { return s->LineModeWithEcho(); })) << "line mode while stopped";
@@ -1426,9 +1500,9 @@ TEST_F(YankTerminalTest, StopAndContinueAtAQuestion) {
   s->Signal(SIGCONT);
   EXPECT_TRUE(settles([&] { return !s->LineModeWithEcho(); })) << "key mode again";
   s->Send("n");
-  ASSERT_TRUE(s->WaitFor("N\nskipped\n\"TWO\" -> TWO.SEQ (Y,n)? ")) << s->Screen();
+  ASSERT_TRUE(s->WaitFor("N\nskipped\n\"two\" -> TWO.SEQ (Y,n)? ")) << s->Screen();
   s->Send("y");
-  ASSERT_TRUE(s->WaitFor("Y\n\"THREE\" -> THREE.SEQ (Y,n)? ")) << s->Screen();
+  ASSERT_TRUE(s->WaitFor("Y\n\"three\" -> THREE.SEQ (Y,n)? ")) << s->Screen();
   s->Send("n");
   EXPECT_EQ(s->Wait(), 0);
   EXPECT_EQ(work.Files(), std::vector<std::string>{"TWO.SEQ"});

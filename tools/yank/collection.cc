@@ -43,9 +43,10 @@ bool HoldsConverted(std::span<const uint8_t> data) {
 }
 
 // Takes one file if the selector picks its name; true when it did.
+// The names of files outside a disk are shown in their GEOS reading.
 bool TakeFile(YankRun& run, const DirEntry& entry, std::span<const uint8_t> data, bool converted) {
-  GeosName name = DecodeGeosName(entry);
-  if (!SelectorMatches(name.text, run.cl.selector)) return false;
+  GeosName name = DecodeGeosName(entry, NameCharset::kGeos);
+  if (!SelectorMatchesName(name, run.cl.selector)) return false;
   if (run.cl.listOnly) {
     // A converted file is listed as a GEOS file, whatever holds it.
     if (converted || (!run.cl.options.plainOnly && HoldsConverted(data))) {
@@ -73,8 +74,8 @@ bool TakeLynxFiles(YankRun& run, std::span<const uint8_t> bytes) {
   for (const LynxEntry& e : dir.entries) {
     DirEntry entry = PlainEntry(e.name, e.cbmType & 0x07, e.size);
     if (!e.fault.empty()) {
-      GeosName name = DecodeGeosName(entry);
-      if (!SelectorMatches(name.text, run.cl.selector)) continue;
+      GeosName name = DecodeGeosName(entry, NameCharset::kGeos);
+      if (!SelectorMatchesName(name, run.cl.selector)) continue;
       found = true;
       Refuse("\"" + name.text + "\"", e.fault);
       continue;

@@ -69,14 +69,15 @@ void WalkAndExtract(YankRun& run, const DiskImage& image, const std::string& ima
   PageSelection pages = cl.pages;
   pages.allPages = AllPagesFor(header, pages);
   Message(DiskLine(header, imageName));
+  const NameCharset names = header.isGeos ? NameCharset::kGeos : NameCharset::kPetscii;
   bool found = false;
   DirectoryWalk walk = StartDirectory(image, header);
   DirEntry entry;
   int16_t page;
   while (walk.NextDirEntry(entry, page)) {
     if (entry[dir::kCbmType] == 0 || !PageSelected(pages, page)) continue;
-    GeosName name = DecodeGeosName(entry);
-    if (!SelectorMatches(name.text, cl.selector)) continue;
+    GeosName name = DecodeGeosName(entry, names);
+    if (!SelectorMatchesName(name, cl.selector)) continue;
     if (cl.listOnly) {
       ListEntry(entry, name, &image);
     } else {

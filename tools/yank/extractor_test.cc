@@ -51,7 +51,7 @@ TEST_F(ExtractorTest, ShortWriteOfTheOutputIsUnableToWrite) {
   InjectFileFault(FileOp::kWrite, ENOSPC);
   EXPECT_EQ(Run({"w.d64"}), 2);
   EXPECT_EQ(out,
-            "Disk \"TEST DISK\", 01, 2A <w.d64>\n\"DATA\" -> DATA.SEQ\n"
+            "Disk \"test disk\", 01, 2A <w.d64>\n\"data\" -> DATA.SEQ\n"
             "FATAL: unable to write DATA.SEQ [No space left on device]\n");
 }
 
@@ -63,7 +63,7 @@ TEST_F(ExtractorTest, ScriptedAnswersEndAsNo) {
   UseScriptedInput("x");  // one key that means nothing, then the input ends
   EXPECT_EQ(Run({"w.d64"}), 0);
   EXPECT_EQ(out,
-            "Disk \"TEST DISK\", 01, 2A <w.d64>\n\"DATA\" -> DATA.SEQ\n"
+            "Disk \"test disk\", 01, 2A <w.d64>\n\"data\" -> DATA.SEQ\n"
             "YANK: Warning! DATA.SEQ already exists. Overwrite (y/n/a/r)? N\nskipped\n");
   EXPECT_EQ(test::ReadFile("DATA.SEQ"), "keep");
 }

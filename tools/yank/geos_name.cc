@@ -5,6 +5,7 @@
 #include <span>
 #include <string_view>
 
+#include "cvt/petscii_name.h"
 #include "disk/directory.h"
 #include "frame/text.h"
 
@@ -21,12 +22,16 @@ bool InDosNameCharacters(unsigned char c) {
 
 }  // namespace
 
-GeosName DecodeGeosName(const DirEntry& entry) {
+GeosName DecodeGeosName(const DirEntry& entry, NameCharset shown) {
   GeosName name;
   name.raw = DirEntryName(entry);
-  name.text = GeosStringToText(name.raw);
+  name.geosText = GeosStringToText(name.raw);
   name.hostBase = DosFileName(name.raw, "");
   name.bytes = BytesToString(std::span(entry).subspan(dir::kName, dir::kNameLength));
+  // The name ends at its first shifted blank, as the GEOS reading does.
+  name.text = shown == NameCharset::kPetscii
+                  ? PetsciiToText(CutAtChar(name.bytes, static_cast<char>(dir::kNameFill)))
+                  : name.geosText;
   while (!name.bytes.empty() && static_cast<uint8_t>(name.bytes.back()) == dir::kNameFill) {
     name.bytes.pop_back();
   }

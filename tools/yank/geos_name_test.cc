@@ -39,23 +39,35 @@ TEST(GeosNameTest, MakesShortSafeUpperCaseNames) {
 TEST(GeosNameTest, DecodedOnceWithItsHostForms) {
   struct Case {
     test::Bytes field;  // the name bytes of the entry, filled with 0xA0
+    NameCharset shown;
     int language;
-    std::string raw, text, hostBase;
+    std::string raw, text, geosText, hostBase;
   };
+  constexpr NameCharset kGeos = NameCharset::kGeos;
+  constexpr NameCharset kPetscii = NameCharset::kPetscii;
   const Case cases[] = {
-      {test::BytesOf("Paint Drivers"), kEnglish, "Paint Drivers", "Paint Drivers", "PAINT_DR"},
-      {{0xD0, 'A', 'I', 'N', 'T'}, kEnglish, "pAINT", "pAINT", "PAINT"},
+      {test::BytesOf("Paint Drivers"), kGeos, kEnglish, "Paint Drivers", "Paint Drivers",
+       "Paint Drivers", "PAINT_DR"},
+      {{0xD0, 'A', 'I', 'N', 'T'}, kGeos, kEnglish, "pAINT", "pAINT", "pAINT", "PAINT"},
       {test::BytesOf("a\x01"
                      "b"),
-       kEnglish,
+       kGeos, kEnglish,
        "a\x01"
        "b",
-       "a^^Ab", "AXB"},
-      {test::BytesOf("x[y"), kEnglish, "x[y", "x[y", "XXY"},
-      {test::BytesOf("x[y"), kGerman, "x[y", "x\x8Ey", "XXY"},
-      {test::BytesOf("ABCDEFGHIJKLMNOP"), kEnglish, "ABCDEFGHIJKLMNOP", "ABCDEFGHIJKLMNOP",
-       "ABCDEFGH"},
-      {{}, kEnglish, "", "", "_"},
+       "a^^Ab", "a^^Ab", "AXB"},
+      {test::BytesOf("x[y"), kGeos, kEnglish, "x[y", "x[y", "x[y", "XXY"},
+      {test::BytesOf("x[y"), kGeos, kGerman, "x[y", "x\x8Ey", "x\x8Ey", "XXY"},
+      {test::BytesOf("ABCDEFGHIJKLMNOP"), kGeos, kEnglish, "ABCDEFGHIJKLMNOP", "ABCDEFGHIJKLMNOP",
+       "ABCDEFGHIJKLMNOP", "ABCDEFGH"},
+      {{}, kGeos, kEnglish, "", "", "", "_"},
+      // A plain disk's names are PETSCII: shown one character a byte, in
+      // either language; the GEOS reading and the host name stay.
+      {{0xD0, 'A', 'I', 'N', 'T'}, kPetscii, kEnglish, "pAINT", "Paint", "pAINT", "PAINT"},
+      {test::BytesOf("1981-1986\xA4\xD4H.SID"), kPetscii, kEnglish, "1981-1986\xA4tH.SID",
+       "1981-1986_Th.sid", "1981-1986{164}tH.SID", "1981-198"},
+      {test::BytesOf("a\x01[\x5E"), kPetscii, kGerman, "a\x01[\x5E", "A.{~", "a^^A\x8E^", "AXX^"},
+      {{'A', 'B', 0xA0, 'C'}, kPetscii, kEnglish, "AB", "ab", "AB", "AB"},
+      {{}, kPetscii, kEnglish, "", "", "", "_"},
   };
   for (const Case& c : cases) {
     DirEntry entry{};
@@ -63,9 +75,10 @@ TEST(GeosNameTest, DecodedOnceWithItsHostForms) {
               dir::kNameFill);
     std::copy(c.field.begin(), c.field.end(), entry.begin() + dir::kName);
     SetLanguage(c.language);
-    GeosName name = DecodeGeosName(entry);
+    GeosName name = DecodeGeosName(entry, c.shown);
     EXPECT_EQ(name.raw, c.raw) << c.raw;
     EXPECT_EQ(name.text, c.text) << c.raw;
+    EXPECT_EQ(name.geosText, c.geosText) << c.raw;
     EXPECT_EQ(name.hostBase, c.hostBase) << c.raw;
   }
   SetLanguage(kEnglish);

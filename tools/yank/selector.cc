@@ -19,4 +19,8 @@ bool SelectorMatches(std::string_view name, std::string_view selector) {
   return name.size() == selector.size();
 }
 
+bool SelectorMatchesName(const GeosName& name, std::string_view selector) {
+  return SelectorMatches(name.text, selector) || SelectorMatches(name.geosText, selector);
+}
+
 }  // namespace geos
