@@ -122,8 +122,8 @@ TEST_F(PreservedTest, DamagedG64GivesItsBadBlocksWithTheDrivesCodes) {
     TempDir out;
     RunResult r = RunTool("yank", {images / "bad.g64"}, {.cwd = out.path()});
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_EQ(r.out, "Disk \"TEST DISK\", 01, 2A <" + (images / "bad.g64") +
-                         ">\n\"PLAIN\" -> PLAIN.SEQ.PART\n\"AFTER\" -> AFTER.SEQ\n");
+    EXPECT_EQ(r.out, "Disk \"test disk\", 01, 2A <" + (images / "bad.g64") +
+                         ">\n\"plain\" -> PLAIN.SEQ.PART\n\"after\" -> AFTER.SEQ\n");
     EXPECT_EQ(r.err, "ERROR: bad block " + std::to_string(t) + " " + std::to_string(s) + " [" +
                          std::to_string(c.code) + "]\n");
     EXPECT_EQ(ReadBytes(out / "PLAIN.SEQ.PART"), Pattern(254, 1));
@@ -138,7 +138,7 @@ TEST_F(PreservedTest, DamagedG64GivesItsBadBlocksWithTheDrivesCodes) {
   RunResult n = RunTool("yank", {images / "nosync.g64"}, {.cwd = noSync.path()});
   EXPECT_EQ(n.exitCode, 0);
   EXPECT_EQ(n.out,
-            "Disk \"TEST DISK\", 01, 2A <" + (images / "nosync.g64") + ">\n\"PLAIN\"\n\"AFTER\"\n");
+            "Disk \"test disk\", 01, 2A <" + (images / "nosync.g64") + ">\n\"plain\"\n\"after\"\n");
   EXPECT_EQ(n.err, "ERROR: bad block " + std::to_string(t) + " " +
                        std::to_string(b.Entry(plain)[2]) + " [21]\nERROR: bad block " +
                        std::to_string(t) + " " + std::to_string(afterFirst.sector) + " [21]\n");
@@ -172,10 +172,10 @@ TEST_F(PreservedTest, AG64InAnArchiveGivesItsFiles) {
   RunResult r = RunTool("yank", {images / "disks.zip"}, {.cwd = out.path()});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.out, "Archive <" + (images / "disks.zip") +
-                       ">\nMember \"DISK.G64\"\nDisk \"TEST DISK\", 01, 2A <DISK.G64>\n"
-                       "\"PLAIN\" -> PLAIN.SEQ\n\"AFTER\" -> AFTER.SEQ\n"
-                       "Member \"BAD.G64.GZ\"\nDisk \"TEST DISK\", 01, 2A <BAD.G64.GZ>\n"
-                       "\"PLAIN\" -> PLAIN.SEQ.PART\n\"AFTER\" -> AFTE1.SEQ\n");
+                       ">\nMember \"DISK.G64\"\nDisk \"test disk\", 01, 2A <DISK.G64>\n"
+                       "\"plain\" -> PLAIN.SEQ\n\"after\" -> AFTER.SEQ\n"
+                       "Member \"BAD.G64.GZ\"\nDisk \"test disk\", 01, 2A <BAD.G64.GZ>\n"
+                       "\"plain\" -> PLAIN.SEQ.PART\n\"after\" -> AFTE1.SEQ\n");
   EXPECT_EQ(r.err, "ERROR: bad block " + std::to_string(second.track) + " " +
                        std::to_string(second.sector) + " [23]\n");
   EXPECT_EQ(ReadBytes(out / "PLAIN.SEQ"), Pattern(600, 1));
