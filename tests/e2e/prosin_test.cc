@@ -144,9 +144,44 @@ TEST_F(ProsinTest, OtherBytesAreCountedStandIns) {
   WriteFile(dir / "BIN.TXT", std::string("a\x01\x02z\n", 5));
   RunResult r = Prosin({"BIN.TXT"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_NE(r.err.find("WARNING: 2 characters shown as stand-ins in BIN.TXT"), std::string::npos)
+  EXPECT_NE(r.err.find("WARNING: 2 characters shown as ASCII stand-ins in BIN.TXT"),
+            std::string::npos)
       << r.err;
   EXPECT_EQ(PagesOf("BIN.CVT"), "[page]a??z\n");
+}
+
+TEST_F(ProsinTest, GermanLettersComeBackFromProsoutG) {
+  WriteFile(dir / "G.TXT",
+            "Gr\xC3\xBC\xC3\x9F"
+            "e \xC3\x84rger \xC3\x96l \xC3\x9C \xC3\xA4 \xC3\xB6 \xC2\xA7 1\n");
+  RunResult r = Prosin({"G.TXT", "/G"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  RunResult back = Prosout({"G.CVT", "/G", "/W", "/F"});
+  ASSERT_EQ(back.exitCode, 0) << back.err;
+  EXPECT_NE(ReadFile(dir / "G.HTM")
+                .find("Gr\xC3\xBC\xC3\x9F"
+                      "e \xC3\x84rger \xC3\x96l \xC3\x9C \xC3\xA4 \xC3\xB6 \xC2\xA7 1"),
+            std::string::npos);
+  // Without /G the letters are stand-ins, counted.
+  RunResult plain = Prosin({"G.TXT", "G2.CVT"});
+  EXPECT_NE(plain.err.find("WARNING: 8 characters shown as ASCII stand-ins in G.TXT"),
+            std::string::npos)
+      << plain.err;
+  EXPECT_EQ(PagesOf("G2.CVT"), "[page]Gruesse Aerger Oel Ue ae oe S 1\n");
+}
+
+TEST_F(ProsinTest, TextThatIsNoUtf8IsRefusedUnlessLatin1) {
+  WriteFile(dir / "L.TXT", "ok\n\xE9t\xE9\n");
+  RunResult r = Prosin({"L.TXT"});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.err.find("FATAL: no UTF-8 text [line 2; /L reads Latin-1] in L.TXT"),
+            std::string::npos)
+      << r.err;
+  EXPECT_FALSE(std::filesystem::exists(dir / "L.CVT"));
+  RunResult latin = Prosin({"L.TXT", "/L"});
+  ASSERT_EQ(latin.exitCode, 0) << latin.err;
+  EXPECT_EQ(PagesOf("L.CVT"), "[page]ok\nete\n");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "frame/text.h"
 #include "host/files.h"
 #include "tools/common/clean_slate.h"
+#include "tools/prosin/characters.h"
 #include "tools/prosin/text_pages.h"
 
 namespace geos::prosin {
@@ -25,6 +26,7 @@ const UsageScreen kUsage{
     .languageMark = true,
     .usageLine = "PROSIN [/?] text... [output] [options]",
     .lines = {"  text        PC text file", "  output      converted file (.CVT)",
+              "    /L          Latin-1 text [default: UTF-8]",
               "    /O          replace converted files", "    -N:name     GEOS file name"},
 };
 
@@ -101,25 +103,6 @@ TextFile ReadTextFile(const std::string& name) {
   return text;
 }
 
-// GEOS characters of the text: printable ASCII, tab, line end and form
-// feed as they are; every other byte a stand-in, counted.
-std::string GeosTextOf(std::string_view text, int& standIns) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    const auto b = static_cast<uint8_t>(c);
-    if ((b >= 0x20 && b <= 0x7E) || b == '\t' || b == '\n' || b == '\r' || b == '\f') {
-      out += c;
-    } else if ((b & 0xC0) == 0x80) {
-      // the rest of a character already stood in for
-    } else {
-      out += '?';
-      ++standIns;
-    }
-  }
-  return out;
-}
-
 struct Made {
   std::vector<uint8_t> bytes;
   std::string line;
@@ -129,9 +112,12 @@ struct Made {
 int BlocksOf(std::size_t bytes) { return static_cast<int>((bytes + kCvtBlock - 1) / kCvtBlock); }
 
 Made MakeDocument(const ProsinCommandLine& cl, const TextFile& text, const std::string& output) {
-  int standIns = 0;
-  const std::string geosText = GeosTextOf(text.bytes, standIns);
-  PagedText paged = PagesOfText(geosText, Ruler{});
+  const GeosText geos = GeosTextOf(text.bytes, cl.latin1, CurrentLanguage() == kGerman);
+  if (geos.badLine != 0)
+    Fatal("no UTF-8 text [line " + std::to_string(geos.badLine) + "; /L reads Latin-1] in " +
+          ShownName(text.name));
+  const int standIns = geos.standIns;
+  PagedText paged = PagesOfText(geos.text, Ruler{});
   if (paged.tooManyAt != 0)
     Fatal("text too long for a geoWrite document [page " + std::to_string(paged.tooManyAt) +
           ", at most 61] in " + ShownName(text.name));
@@ -190,8 +176,8 @@ Made MakeDocument(const ProsinCommandLine& cl, const TextFile& text, const std::
               (pages == 1 ? " page" : " pages");
   if (standIns > 0)
     made.warning = "WARNING: " + std::to_string(standIns) +
-                   (standIns == 1 ? " character" : " characters") + " shown as stand-ins in " +
-                   ShownName(text.name);
+                   (standIns == 1 ? " character" : " characters") +
+                   " shown as ASCII stand-ins in " + ShownName(text.name);
   return made;
 }
 
@@ -205,6 +191,7 @@ ProsinCommandLine ReadProsinCommandLine(const std::vector<std::string>& args) {
   ProsinCommandLine cl;
   auto option = [&](char letter) {
     if (letter == 'O') return cl.overwrite = true;
+    if (letter == 'L') return cl.latin1 = true;
     return false;
   };
   auto valueOption = [&cl](char letter, std::string_view value) {

@@ -12,6 +12,7 @@ struct ProsinCommandLine {
   std::vector<std::string> texts;       // as typed
   std::string output;                   // empty: named after each text
   bool overwrite = false;               // /O
+  bool latin1 = false;                  // /L
   std::optional<std::string> geosName;  // -N:name
 };
 
