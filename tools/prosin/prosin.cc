@@ -111,22 +111,14 @@ struct Made {
 
 int BlocksOf(std::size_t bytes) { return static_cast<int>((bytes + kCvtBlock - 1) / kCvtBlock); }
 
-Made MakeDocument(const ProsinCommandLine& cl, const TextFile& text, const std::string& output) {
-  const GeosText geos = GeosTextOf(text.bytes, cl.latin1, CurrentLanguage() == kGerman);
-  if (geos.badLine != 0)
-    Fatal("no UTF-8 text [line " + std::to_string(geos.badLine) + "; /L reads Latin-1] in " +
-          ShownName(text.name));
-  const int standIns = geos.standIns;
-  PagedText paged = PagesOfText(geos.text, Ruler{});
-  if (paged.tooManyAt != 0)
-    Fatal("text too long for a geoWrite document [page " + std::to_string(paged.tooManyAt) +
-          ", at most 61] in " + ShownName(text.name));
-  const std::string geosName =
-      cl.geosName ? *cl.geosName : PetsciiNameOf(SplitFileName(text.name).name);
-  const GeosDate date = GeosDateOf(text.modified);
+}  // namespace
 
+std::vector<uint8_t> GeoWriteFile(const std::vector<std::vector<uint8_t>>& pages,
+                                  const std::string& geosName, int64_t modified,
+                                  const std::string& description) {
+  const GeosDate date = GeosDateOf(modified);
   int blocks = 2;
-  for (const auto& p : paged.pages) blocks += BlocksOf(p.size());
+  for (const auto& p : pages) blocks += BlocksOf(p.size());
   DirEntry entry{};
   entry[dir::kCbmType] = kUsrClosed;
   std::fill_n(entry.begin() + dir::kName, dir::kNameLength, dir::kNameFill);
@@ -148,14 +140,13 @@ Made MakeDocument(const ProsinCommandLine& cl, const TextFile& text, const std::
   PutText(info, info::kGenerator, info::kTextFieldLength, kApplication);
   PutWord(info, kFirstPageNumber, 1);
   PutWord(info, kPageHeight, static_cast<uint16_t>(kPageTextHeight));
-  PutText(info, info::kInfoText, info::kInfoTextLength - 1,
-          "from " + InfoTextOf(FilePart(text.name)));
+  PutText(info, info::kInfoText, info::kInfoTextLength - 1, description);
 
   ConvertedWriter writer(entry);
   writer.AddInfoBlock(info);
   writer.AddVlirIndex(VlirIndex{});
-  for (std::size_t k = 0; k < paged.pages.size(); ++k) {
-    const std::vector<uint8_t>& r = paged.pages[k];
+  for (std::size_t k = 0; k < pages.size(); ++k) {
+    const std::vector<uint8_t>& r = pages[k];
     std::array<uint8_t, kCvtBlock> block;
     for (std::size_t at = 0; at < r.size(); at += kCvtBlock) {
       block.fill(0);
@@ -168,8 +159,26 @@ Made MakeDocument(const ProsinCommandLine& cl, const TextFile& text, const std::
                     static_cast<uint8_t>(inLast + 1));
   }
   writer.Finish(CvtSignature::kPrg);
+  return {writer.Bytes().begin(), writer.Bytes().end()};
+}
+
+namespace {
+
+Made MakeDocument(const ProsinCommandLine& cl, const TextFile& text, const std::string& output) {
+  const GeosText geos = GeosTextOf(text.bytes, cl.latin1, CurrentLanguage() == kGerman);
+  if (geos.badLine != 0)
+    Fatal("no UTF-8 text [line " + std::to_string(geos.badLine) + "; /L reads Latin-1] in " +
+          ShownName(text.name));
+  const int standIns = geos.standIns;
+  PagedText paged = PagesOfText(geos.text, Ruler{});
+  if (paged.tooManyAt != 0)
+    Fatal("text too long for a geoWrite document [page " + std::to_string(paged.tooManyAt) +
+          ", at most 61] in " + ShownName(text.name));
+  const std::string geosName =
+      cl.geosName ? *cl.geosName : PetsciiNameOf(SplitFileName(text.name).name);
   Made made;
-  made.bytes.assign(writer.Bytes().begin(), writer.Bytes().end());
+  made.bytes =
+      GeoWriteFile(paged.pages, geosName, text.modified, "from " + InfoTextOf(FilePart(text.name)));
   const std::size_t pages = paged.pages.size();
   made.line = ShownName(FilePart(text.name)) + " -> " + ShownName(output) + " \"" +
               GeosStringToText(geosName) + "\", " + std::to_string(pages) +
