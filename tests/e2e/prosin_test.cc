@@ -4,6 +4,8 @@
 // left behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -15,6 +17,10 @@
 
 namespace geos::test {
 namespace {
+
+bool Installed(const std::string& program) {
+  return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
+}
 
 class ProsinTest : public ::testing::Test {
  protected:
@@ -182,6 +188,78 @@ TEST_F(ProsinTest, TextThatIsNoUtf8IsRefusedUnlessLatin1) {
   RunResult latin = Prosin({"L.TXT", "/L"});
   ASSERT_EQ(latin.exitCode, 0) << latin.err;
   EXPECT_EQ(PagesOf("L.CVT"), "[page]ok\nete\n");
+}
+
+// STASH puts a document onto a new disk, and cbmconvert, an independent
+// reader of disk images, gives it back unchanged: PROSOUT reads it as before.
+TEST_F(ProsinTest, StashPutsItOnADiskAndCbmconvertReadsItBack) {
+  if (!Installed("cbmconvert")) GTEST_SKIP() << "cbmconvert is not installed";
+  std::string text;
+  for (int i = 0; i < 200; ++i) text += "\tlda #$" + std::to_string(i % 10) + "0\t; line\n";
+  WriteFile(dir / "SOURCE.TXT", text + "\fthe end\n");
+  ASSERT_EQ(Prosin({"SOURCE.TXT"}).exitCode, 0);
+  const std::string pages = PagesOf("SOURCE.CVT");
+  EXPECT_EQ(pages.find("[page]"), 0u);
+  EXPECT_GE(std::count(pages.begin(), pages.end(), '['), 2);
+  RunResult r = RunTool("stash", {"WORK.D81", "SOURCE.CVT"}, {.cwd = dir.path()});
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  TempDir back;
+  const std::string read = "cd " + back.path() + " && cbmconvert -v0 -N -d " + dir / "WORK.D81";
+  ASSERT_EQ(std::system((read + " >/dev/null 2>&1").c_str()), 0) << read;
+  ASSERT_EQ(back.Files().size(), 1u);
+  Bytes got = ReadBytes(back / back.Files()[0]);
+  Bytes want = ReadBytes(dir / "SOURCE.CVT");
+  ASSERT_EQ(got.size(), want.size());
+  // Where the file lay on the disk (first block, info block) and the
+  // signature block's tail (each writer's creator tag) differ; the rest not.
+  for (Bytes* b : {&got, &want}) {
+    for (std::size_t i : {1, 2, 19, 20}) (*b)[i] = 0;
+    std::fill(b->begin() + 58, b->begin() + 254, 0);
+  }
+  EXPECT_EQ(got, want);
+  std::filesystem::copy_file(back / back.Files()[0], dir / "BACK.CVT");
+  EXPECT_EQ(PagesOf("BACK.CVT"), pages);
+}
+
+// geowrite2rtf (github.com/mist64/geowrite2rtf), an independent reader of
+// geoWrite 2.1, built here from its source as the PROSOUT benchmark builds
+// it: GEOWRITE2RTF_SRC names a folder holding geowrite2rtf.c or a git
+// directory of its repository. Its text output gives back each text as it
+// was: the same words, line ends, tabs and page ends.
+TEST_F(ProsinTest, Geowrite2rtfReadsEveryDocumentWithTheSameText) {
+  const char* env = std::getenv("GEOWRITE2RTF_SRC");
+  const std::string src = env != nullptr ? env : "/work/.mirror/mist64+geowrite2rtf/repo/.git";
+  TempDir tool;
+  std::string get;
+  if (std::filesystem::exists(src + "/geowrite2rtf.c")) {
+    get = "cp '" + src + "/geowrite2rtf.c' " + tool / "g.c";
+  } else {
+    get = "git --git-dir='" + src + "' show HEAD:geowrite2rtf.c > " + tool / "g.c";
+  }
+  if (std::system((get + " 2>/dev/null").c_str()) != 0) {
+    GTEST_SKIP() << "geowrite2rtf's source not found (GEOWRITE2RTF_SRC=" << src << ")";
+  }
+  const std::string build = "cc -O2 -w -o " + tool / "geowrite2rtf" + " " + tool / "g.c";
+  ASSERT_EQ(std::system(build.c_str()), 0) << build;
+  std::string longText;
+  for (int i = 0; i < 150; ++i) longText += "\tlda #$00\t; line " + std::to_string(i) + "\n";
+  const std::string cases[] = {
+      "lda #$00\tcomment\n\tsta $d020\n",
+      "one\ntwo\n\nfour\n",
+      "first\n\fsecond\n",
+      longText,
+  };
+  for (const std::string& text : cases) {
+    WriteFile(dir / "T.TXT", text);
+    ASSERT_EQ(Prosin({"T.TXT", "/O"}).exitCode, 0);
+    std::filesystem::remove(dir / "t.txt");
+    const std::string run = "cd " + dir.path() + " && " + tool / "geowrite2rtf" + " T.CVT t.txt";
+    ASSERT_EQ(std::system((run + " 2>/dev/null").c_str()), 0) << run;
+    std::string got = ReadFile(dir / "t.txt");
+    // The pages the layout broke by height show as page ends of their own.
+    if (text == longText) got.erase(std::remove(got.begin(), got.end(), '\f'), got.end());
+    EXPECT_EQ(got, text);
+  }
 }
 
 }  // namespace
