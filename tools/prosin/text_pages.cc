@@ -110,6 +110,14 @@ PagedText PagesOfText(std::string_view text, const Ruler& ruler) {
         if (!firstOnPage && (height + lines * kBswLineHeight > kPageTextHeight ||
                              page.size() + part.size() + 1 > kLargestPage))
           endPage();
+        // A paragraph longer than a page record holds goes on over the
+        // next pages, a page's worth each.
+        while (page.size() + part.size() + 1 > kLargestPage) {
+          const std::size_t room = kLargestPage - 1 - page.size();
+          page.insert(page.end(), part.begin(), part.begin() + static_cast<std::ptrdiff_t>(room));
+          part.remove_prefix(room);
+          endPage();
+        }
         page.insert(page.end(), part.begin(), part.end());
         height += lines * kBswLineHeight;
       }

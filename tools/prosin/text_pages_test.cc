@@ -63,5 +63,21 @@ TEST(TextPagesTest, PagesBreakByHeightAndStopAtSixtyOne) {
   EXPECT_EQ(PagesOfText(std::string(61, '\f'), Ruler{}).tooManyAt, 62);
 }
 
+TEST(TextPagesTest, NoPageRecordPassesSixThousandBytes) {
+  std::string line;
+  for (int i = 0; i < 20000; ++i) line += static_cast<char>('a' + i % 26);
+  const PagedText paged = PagesOfText("x\n" + line + "\ny\n", Ruler{});
+  ASSERT_GE(paged.pages.size(), 4u);
+  std::string text;
+  for (const std::vector<uint8_t>& p : paged.pages) {
+    EXPECT_LE(p.size(), 6000u);
+    std::string t = TextOf(p);
+    ASSERT_FALSE(t.empty());
+    t.pop_back();  // the page break, or the end of the last page
+    text += t;
+  }
+  EXPECT_EQ(text, "x\r" + line + "\ry\r");
+}
+
 }  // namespace
 }  // namespace geos::prosin
