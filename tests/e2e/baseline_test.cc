@@ -159,6 +159,7 @@ const Tool kTools[] = {
      "    /L          Latin-1 text [default: UTF-8]\n"
      "    /O          replace converted files\n"
      "    -N:name     GEOS file name\n"
+     "    -R:l,r,t... ruler: margins and tab stops in dots\n"
      "    /G          german\n"
      "    /E          english [default]\n"},
     {"peekhead", "PEEKHEAD [/?] filename [options]",

@@ -110,6 +110,46 @@ TEST_F(ProsinTest, InfoBlockIsGeoWritesAndTheNameIsSet) {
   EXPECT_EQ(name, "My Letter");
 }
 
+TEST_F(ProsinTest, RulerOfTheCommandLine) {
+  WriteFile(dir / "R.TXT", "a\tb\n");
+  struct Case {
+    std::string option;
+    std::vector<int> words;  // left, right, eight stops, paragraph margin; empty: refused
+  };
+  const Case cases[] = {
+      {"", {0, 639, 144, 200, 344, 639, 639, 639, 639, 639, 0}},
+      {"-R:40,600,100,300", {40, 600, 100, 300, 600, 600, 600, 600, 600, 600, 40}},
+      {"-R:0,639", {0, 639, 639, 639, 639, 639, 639, 639, 639, 639, 0}},
+      {"-R:40,600,300,100", {}},
+      {"-R:600,40", {}},
+      {"-R:0,640", {}},
+      {"-R:0,600,700", {}},
+      {"-R:0,600,x", {}},
+      {"-R:0,600,1,2,3,4,5,6,7,8,9", {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args{"R.TXT", "/O"};
+    if (!c.option.empty()) args.push_back(c.option);
+    RunResult r = Prosin(args);
+    if (c.words.empty()) {
+      EXPECT_EQ(r.exitCode, 2) << c.option;
+      EXPECT_NE(r.err.find("FATAL: bad ruler"), std::string::npos) << r.err;
+      continue;
+    }
+    ASSERT_EQ(r.exitCode, 0) << c.option << r.err;
+    const Bytes bytes = ReadBytes(dir / "R.CVT");
+    std::string error;
+    std::optional<ConvertedParts> parts = TakeApartConverted(bytes, error);
+    ASSERT_TRUE(parts && parts->chains[0]) << error;
+    const std::span<const uint8_t> page = *parts->chains[0];
+    ASSERT_GE(page.size(), 27u);
+    EXPECT_EQ(page[0], 17);
+    for (std::size_t i = 0; i < c.words.size(); ++i)
+      EXPECT_EQ(page[1 + 2 * i] | page[2 + 2 * i] << 8, c.words[i]) << c.option << " word " << i;
+  }
+  std::filesystem::remove(dir / "R.CVT");
+}
+
 TEST_F(ProsinTest, SixtyOnePagesAndNoMore) {
   WriteFile(dir / "LONG.TXT", std::string(60, '\f'));
   EXPECT_EQ(Prosin({"LONG.TXT"}).exitCode, 0);

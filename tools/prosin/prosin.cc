@@ -27,10 +27,12 @@ const UsageScreen kUsage{
     .usageLine = "PROSIN [/?] text... [output] [options]",
     .lines = {"  text        PC text file", "  output      converted file (.CVT)",
               "    /L          Latin-1 text [default: UTF-8]",
-              "    /O          replace converted files", "    -N:name     GEOS file name"},
+              "    /O          replace converted files", "    -N:name     GEOS file name",
+              "    -R:l,r,t... ruler: margins and tab stops in dots"},
 };
 
 constexpr std::string_view kCvtExtension = ".CVT";
+constexpr int kLastDot = 639;  // a geoWrite 2.1 page is 640 dots wide
 constexpr int64_t kLargestText = int64_t{16} << 20;
 constexpr uint8_t kUsrClosed = 0x83;
 constexpr uint8_t kGeosDocument = 7;
@@ -170,7 +172,7 @@ Made MakeDocument(const ProsinCommandLine& cl, const TextFile& text, const std::
     Fatal("no UTF-8 text [line " + std::to_string(geos.badLine) + "; /L reads Latin-1] in " +
           ShownName(text.name));
   const int standIns = geos.standIns;
-  PagedText paged = PagesOfText(geos.text, Ruler{});
+  PagedText paged = PagesOfText(geos.text, cl.ruler);
   if (paged.tooManyAt != 0)
     Fatal("text too long for a geoWrite document [page " + std::to_string(paged.tooManyAt) +
           ", at most 61] in " + ShownName(text.name));
@@ -190,6 +192,40 @@ Made MakeDocument(const ProsinCommandLine& cl, const TextFile& text, const std::
   return made;
 }
 
+// -R:left,right,tab...: dots across the 640 of a page, the tab stops
+// (at most eight) rising between the margins.
+Ruler RulerOfOption(std::string_view value) {
+  const std::string bad = "bad ruler [-R:left,right,tab...: 0 to 639, at most 8 rising tab stops]";
+  std::vector<uint16_t> numbers;
+  std::size_t at = 0;
+  while (true) {
+    const std::size_t comma = value.find(',', at);
+    const std::string_view item = value.substr(at, comma == value.npos ? value.npos : comma - at);
+    if (item.empty() || item.size() > 3) Fatal(bad);
+    int n = 0;
+    for (char c : item) {
+      if (c < '0' || c > '9') Fatal(bad);
+      n = n * 10 + (c - '0');
+    }
+    if (n > kLastDot) Fatal(bad);
+    numbers.push_back(static_cast<uint16_t>(n));
+    if (comma == value.npos) break;
+    at = comma + 1;
+  }
+  if (numbers.size() < 2 || numbers.size() > 10 || numbers[0] >= numbers[1]) Fatal(bad);
+  Ruler r;
+  r.left = numbers[0];
+  r.right = numbers[1];
+  r.paragraphMargin = r.left;
+  r.tabs.assign(numbers.begin() + 2, numbers.end());
+  uint16_t last = r.left;
+  for (uint16_t t : r.tabs) {
+    if (t <= last || t > r.right) Fatal(bad);
+    last = t;
+  }
+  return r;
+}
+
 std::string ExistsText(const std::string& name) {
   return "file exists " + ShownName(name) + " [/O replaces it]";
 }
@@ -204,6 +240,10 @@ ProsinCommandLine ReadProsinCommandLine(const std::vector<std::string>& args) {
     return false;
   };
   auto valueOption = [&cl](char letter, std::string_view value) {
+    if (letter == 'R') {
+      cl.ruler = RulerOfOption(value);
+      return true;
+    }
     if (letter != 'N') return false;
     for (char c : value)
       if (c < 0x20 || c > 0x7E) Fatal("no GEOS name for this name");

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/prosin/text_pages.h"
+
 namespace geos::prosin {
 
 struct ProsinCommandLine {
@@ -14,6 +16,7 @@ struct ProsinCommandLine {
   std::string output;                   // empty: named after each text
   bool overwrite = false;               // /O
   bool latin1 = false;                  // /L
+  Ruler ruler;                          // -R:left,right,tab...
   std::optional<std::string> geosName;  // -N:name
 };
 
