@@ -148,6 +148,20 @@ const Tool kTools[] = {
      "    /O        replace the output\n"
      "    /G        german\n"
      "    /E        english [default]\n"},
+    {"prosin", "PROSIN [/?] text... [output] [options]",
+     "PROSIN  Version 0.3uk  Convert text to geoWrite documents\n"
+     "  GEOS files on the PC: converted files and disk images\n"
+     "\n"
+     "PROSIN [/?] text... [output] [options]\n"
+     "\n"
+     "  text        PC text file\n"
+     "  output      converted file (.CVT)\n"
+     "    /L          Latin-1 text [default: UTF-8]\n"
+     "    /O          replace converted files\n"
+     "    -N:name     GEOS file name\n"
+     "    -R:l,r,t... ruler: margins and tab stops in dots\n"
+     "    /G          german\n"
+     "    /E          english [default]\n"},
     {"peekhead", "PEEKHEAD [/?] filename [options]",
      "PEEKHEAD  Version 0.3uk  Show the info chain of a GEOS file\n"
      "  GEOS files on the PC: converted files and disk images\n"
@@ -479,6 +493,7 @@ TEST(BaselineTest, MissingInputIsADiagnosticForEveryTool) {
       {"chainlen", {"missing.cvt"}, "FATAL: unable to open file"},
       {"grafin", {"MISSING.PNG"}, "FATAL: unable to open file MISSING.PNG"},
       {"fontin", {"MISSING.BDF"}, "FATAL: unable to open file [MISSING.BDF]"},
+      {"prosin", {"MISSING.TXT"}, "FATAL: unable to open file MISSING.TXT"},
   };
   for (const Tool& t : kTools) {
     const Case* c = nullptr;
@@ -533,6 +548,9 @@ TEST(BaselineTest, InputThatIsNoRegularFileIsRefused) {
       {"fontin",
        {"p.bdf"},
        "FATAL: unable to open file [p.bdf]\nFONTIN [/?] font... [output] [options]\n"},
+      {"prosin",
+       {"p.txt"},
+       "FATAL: unable to open file p.txt\nPROSIN [/?] text... [output] [options]\n"},
       {"yank", {"p.d64"}, "FATAL: open file\nYANK [/?] image filename [options]\n"},
       {"imgview", {"p.d64"}, "FATAL: open file\nIMGVIEW [/?] image\n"},
       {"stash", {"p.d64", "/C"}, "FATAL: open file\nSTASH [/?] image [file...] [options]\n"},
@@ -542,7 +560,7 @@ TEST(BaselineTest, InputThatIsNoRegularFileIsRefused) {
        "FATAL: unable to open configuration file\nDISPATCH [/?] filename [batch] [options]\n"},
   };
   TempDir dir;
-  for (const char* pipe : {"p.cvt", "p.d64", "conv.CFG", "p.bdf"}) {
+  for (const char* pipe : {"p.cvt", "p.d64", "conv.CFG", "p.bdf", "p.txt"}) {
     ASSERT_EQ(mkfifo((dir / pipe).c_str(), 0600), 0);
   }
   std::filesystem::copy_file(ToolPath("dispatch"), dir / "conv");
@@ -614,6 +632,11 @@ TEST(BaselineTest, FullDiskLeavesNoHalfWrittenOutput) {
        "out.CVT",
        3,
        "FATAL: unable to write out.CVT [File too large]\n"},
+      {"prosin",
+       {"long.txt", "out.CVT", "/O"},
+       "out.CVT",
+       3,
+       "FATAL: unable to write out.CVT [File too large]\n"},
       {"dispatch",
        {"*.cvt", "conv"},
        "conv.BAT",
@@ -638,6 +661,7 @@ TEST(BaselineTest, FullDiskLeavesNoHalfWrittenOutput) {
       TextScrapFile().Chain(0, EncodeTextScrap(BytesOf(text))).Write(dir / "text.cvt");
       FontBuilder().Size(40, 30).Write(dir / "font.cvt");
       WriteFile(dir / "font.bdf", FullBdf());
+      WriteFile(dir / "long.txt", text);
       CvtBuilder()
           .Seq()
           .Class("Photo Scrap V1.0")

@@ -1,0 +1,58 @@
+// Arbitrary bytes as a PC text through PROSIN's character reader and page
+// layout, as UTF-8 or Latin-1, with either character table; every document
+// it makes must be read by PROSOUT's decoder without an error.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "cvt/reader.h"
+#include "frame/output.h"
+#include "frame/text.h"
+#include "fuzz/fuzz.h"
+#include "tools/prosin/characters.h"
+#include "tools/prosin/prosin.h"
+#include "tools/prosin/text_pages.h"
+#include "tools/prosout/document.h"
+#include "tools/prosout/output_form.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const uint8_t mode = data[0];
+  const bool latin1 = (mode & 1) != 0;
+  const bool german = (mode & 2) != 0;
+  const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
+  const geos::prosin::GeosText geosText = geos::prosin::GeosTextOf(text, latin1, german);
+  if (geosText.badLine != 0) return 0;
+  // Only the characters the pages may hold come out of the reader.
+  for (char c : geosText.text) {
+    const auto b = static_cast<uint8_t>(c);
+    if (!((b >= 0x20 && b <= 0x7E) || c == '\t' || c == '\n' || c == '\r' || c == '\f'))
+      __builtin_trap();
+  }
+  const geos::prosin::PagedText paged =
+      geos::prosin::PagesOfText(geosText.text, geos::prosin::Ruler{});
+  if (paged.pages.empty()) __builtin_trap();
+  if (paged.tooManyAt != 0) return 0;
+  const std::vector<uint8_t> file =
+      geos::prosin::GeoWriteFile(paged.pages, "FUZZ", 0, "from FUZZ.TXT");
+  geos::StartLanguage();
+  if (german) geos::SetLanguage(geos::kGerman);
+  std::unique_ptr<geos::DocumentWriter> writer = geos::MakeWriter(
+      (mode & 4) != 0 ? geos::OutputForm::kHtml : geos::OutputForm::kText, "", false);
+  std::optional<geos::ConvertedFile> converted;
+  std::optional<geos::DocumentDecoder> document;
+  const int code = geos::fuzz::RunQuietly([&] {
+    geos::SetOutputSink([](std::string_view) { return true; });
+    converted.emplace("FUZZ.CVT", file);
+    document.emplace(*converted);
+    document->StartDocument(*writer);
+    document->ConvertDocument();
+    document->EndDocument();
+    converted->Close();
+    geos::FlushOutput();
+  });
+  if (document) geos::fuzz::RunQuietly([&] { document->AbandonDocument(); });
+  if (code != 0) __builtin_trap();
+  return 0;
+}

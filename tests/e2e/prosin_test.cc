@@ -1,0 +1,307 @@
+// PROSIN as a user runs it: PC text into geoWrite 2.1 documents that PROSOUT
+// reads back with the same words, line ends, tabs and page ends; the info
+// block geoWrite's documents carry; refusals with a FATAL line and nothing
+// left behind.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cvt/layout.h"
+#include "cvt/parts.h"
+#include "tests/support/runner.h"
+
+namespace geos::test {
+namespace {
+
+bool Installed(const std::string& program) {
+  return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+class ProsinTest : public ::testing::Test {
+ protected:
+  RunResult Prosin(const std::vector<std::string>& args) {
+    return RunTool("prosin", args, {.cwd = dir.path()});
+  }
+  RunResult Prosout(const std::vector<std::string>& args) {
+    return RunTool("prosout", args, {.cwd = dir.path()});
+  }
+  // The body of the web page PROSOUT writes of a document: its pages and
+  // paragraphs with the text inside, the markup of styles taken out.
+  std::string PagesOf(const std::string& cvt) {
+    const std::string htm = cvt.substr(0, cvt.rfind('.')) + ".HTM";
+    std::filesystem::remove(dir / htm);
+    RunResult r = Prosout({cvt, "/W", "/F"});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_EQ(r.err, "");
+    const std::string html = ReadFile(dir / htm);
+    std::string out;
+    const std::size_t body = html.find("<body>");
+    bool inTag = false;
+    std::string tag;
+    for (std::size_t i = body; i < html.size(); ++i) {
+      const char c = html[i];
+      if (c == '<') {
+        inTag = true;
+        tag.clear();
+      } else if (c == '>') {
+        inTag = false;
+        if (tag.rfind("section", 0) == 0) out += "[page]";
+        if (tag == "/p") out += "\n";
+      } else if (inTag) {
+        tag += c;
+      } else if (c != '\n') {  // the markup's own line ends
+        out += c;
+      }
+    }
+    return out;
+  }
+  TempDir dir;
+};
+
+TEST_F(ProsinTest, TextComesBackFromProsoutWithItsLinesTabsAndPages) {
+  struct Case {
+    std::string text;
+    std::string pages;
+  };
+  const Case cases[] = {
+      {"", "[page]\n"},
+      {"lda #$00\tcomment\n\tsta $d020\n", "[page]lda #$00\tcomment\n\tsta $d020\n"},
+      {"one\r\ntwo\n\nfour", "[page]one\ntwo\n\nfour\n"},
+      {"first\n\fsecond\n", "[page]first\n[page]second\n"},
+  };
+  for (const Case& c : cases) {
+    WriteFile(dir / "NOTES.TXT", c.text);
+    RunResult r = Prosin({"NOTES.TXT", "/O"});
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_NE(r.out.find("NOTES.TXT -> NOTES.CVT \"NOTES\""), std::string::npos) << r.out;
+    std::string got = PagesOf("NOTES.CVT");
+    // An empty page shows no paragraph in the web page.
+    if (c.text.empty()) got += "\n";
+    EXPECT_EQ(got, c.pages) << c.text;
+  }
+}
+
+TEST_F(ProsinTest, InfoBlockIsGeoWritesAndTheNameIsSet) {
+  WriteFile(dir / "NOTES.TXT", "hello\n");
+  RunResult r = Prosin({"NOTES.TXT", "LETTER.cvt", "-N:My Letter"});
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  const Bytes bytes = ReadBytes(dir / "LETTER.cvt");
+  std::string error;
+  std::optional<ConvertedParts> parts = TakeApartConverted(bytes, error);
+  ASSERT_TRUE(parts) << error;
+  const auto& info = parts->info;
+  auto text = [&](int at, int n) {
+    std::string s(info.begin() + at, info.begin() + at + n);
+    return s.substr(0, s.find('\0'));
+  };
+  EXPECT_EQ(text(info::kClass, 20), "Write Image V2.1");
+  EXPECT_EQ(text(info::kGenerator, 20), "geoWrite    V2.1");
+  EXPECT_EQ(text(info::kInfoText, 96), "from NOTES.TXT");
+  EXPECT_EQ(info[info::kGeosType], 7);
+  EXPECT_EQ(info[info::kStructure], 1);
+  EXPECT_EQ(info[info::kAppData] | info[info::kAppData + 1] << 8, 1);  // first page number
+  const std::string name(parts->entry.begin() + dir::kName, parts->entry.begin() + dir::kName + 9);
+  EXPECT_EQ(name, "My Letter");
+}
+
+TEST_F(ProsinTest, RulerOfTheCommandLine) {
+  WriteFile(dir / "R.TXT", "a\tb\n");
+  struct Case {
+    std::string option;
+    std::vector<int> words;  // left, right, eight stops, paragraph margin; empty: refused
+  };
+  const Case cases[] = {
+      {"", {0, 639, 144, 200, 344, 639, 639, 639, 639, 639, 0}},
+      {"-R:40,600,100,300", {40, 600, 100, 300, 600, 600, 600, 600, 600, 600, 40}},
+      {"-R:0,639", {0, 639, 639, 639, 639, 639, 639, 639, 639, 639, 0}},
+      {"-R:40,600,300,100", {}},
+      {"-R:600,40", {}},
+      {"-R:0,640", {}},
+      {"-R:0,600,700", {}},
+      {"-R:0,600,x", {}},
+      {"-R:0,600,1,2,3,4,5,6,7,8,9", {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args{"R.TXT", "/O"};
+    if (!c.option.empty()) args.push_back(c.option);
+    RunResult r = Prosin(args);
+    if (c.words.empty()) {
+      EXPECT_EQ(r.exitCode, 2) << c.option;
+      EXPECT_NE(r.err.find("FATAL: bad ruler"), std::string::npos) << r.err;
+      continue;
+    }
+    ASSERT_EQ(r.exitCode, 0) << c.option << r.err;
+    const Bytes bytes = ReadBytes(dir / "R.CVT");
+    std::string error;
+    std::optional<ConvertedParts> parts = TakeApartConverted(bytes, error);
+    ASSERT_TRUE(parts && parts->chains[0]) << error;
+    const std::span<const uint8_t> page = *parts->chains[0];
+    ASSERT_GE(page.size(), 27u);
+    EXPECT_EQ(page[0], 17);
+    for (std::size_t i = 0; i < c.words.size(); ++i)
+      EXPECT_EQ(page[1 + 2 * i] | page[2 + 2 * i] << 8, c.words[i]) << c.option << " word " << i;
+  }
+  std::filesystem::remove(dir / "R.CVT");
+}
+
+TEST_F(ProsinTest, SixtyOnePagesAndNoMore) {
+  WriteFile(dir / "LONG.TXT", std::string(60, '\f'));
+  EXPECT_EQ(Prosin({"LONG.TXT"}).exitCode, 0);
+  WriteFile(dir / "LONGER.TXT", std::string(61, '\f'));
+  RunResult r = Prosin({"LONGER.TXT"});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.err.find("FATAL: text too long for a geoWrite document [page 62, at most 61]"),
+            std::string::npos)
+      << r.err;
+  EXPECT_FALSE(std::filesystem::exists(dir / "LONGER.CVT"));
+}
+
+TEST_F(ProsinTest, RefusalsLeaveNothingBehind) {
+  WriteFile(dir / "A.TXT", "a\n");
+  WriteFile(dir / "B.TXT", "b\n");
+  WriteFile(dir / "OLD.CVT", "old");
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"A.TXT", "OLD.CVT"}, "file exists OLD.CVT [/O replaces it]"},
+      {{"NONE.TXT"}, "unable to open file NONE.TXT"},
+      {{"A.TXT", "B.TXT", "-N:X"}, "-N names one file"},
+      {{"A.TXT", "-N:"}, "no GEOS name for this name"},
+      {{"A.TXT", "-N:ABCDEFGHIJKLMNOPQ"}, "name longer than 16 characters"},
+  };
+  for (const Case& c : cases) {
+    RunResult r = Prosin(c.args);
+    EXPECT_EQ(r.exitCode, 2) << c.message;
+    EXPECT_NE((r.out + r.err).find("FATAL: " + c.message), std::string::npos) << r.out << r.err;
+    EXPECT_FALSE(std::filesystem::exists(dir / "A.CVT")) << c.message;
+  }
+  EXPECT_EQ(ReadFile(dir / "OLD.CVT"), "old");
+}
+
+TEST_F(ProsinTest, OtherBytesAreCountedStandIns) {
+  WriteFile(dir / "BIN.TXT", std::string("a\x01\x02z\n", 5));
+  RunResult r = Prosin({"BIN.TXT"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.err.find("WARNING: 2 characters shown as ASCII stand-ins in BIN.TXT"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(PagesOf("BIN.CVT"), "[page]a??z\n");
+}
+
+TEST_F(ProsinTest, GermanLettersComeBackFromProsoutG) {
+  WriteFile(dir / "G.TXT",
+            "Gr\xC3\xBC\xC3\x9F"
+            "e \xC3\x84rger \xC3\x96l \xC3\x9C \xC3\xA4 \xC3\xB6 \xC2\xA7 1\n");
+  RunResult r = Prosin({"G.TXT", "/G"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  RunResult back = Prosout({"G.CVT", "/G", "/W", "/F"});
+  ASSERT_EQ(back.exitCode, 0) << back.err;
+  EXPECT_NE(ReadFile(dir / "G.HTM")
+                .find("Gr\xC3\xBC\xC3\x9F"
+                      "e \xC3\x84rger \xC3\x96l \xC3\x9C \xC3\xA4 \xC3\xB6 \xC2\xA7 1"),
+            std::string::npos);
+  // Without /G the letters are stand-ins, counted.
+  RunResult plain = Prosin({"G.TXT", "G2.CVT"});
+  EXPECT_NE(plain.err.find("WARNING: 8 characters shown as ASCII stand-ins in G.TXT"),
+            std::string::npos)
+      << plain.err;
+  EXPECT_EQ(PagesOf("G2.CVT"), "[page]Gruesse Aerger Oel Ue ae oe S 1\n");
+}
+
+TEST_F(ProsinTest, TextThatIsNoUtf8IsRefusedUnlessLatin1) {
+  WriteFile(dir / "L.TXT", "ok\n\xE9t\xE9\n");
+  RunResult r = Prosin({"L.TXT"});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.err.find("FATAL: no UTF-8 text [line 2; /L reads Latin-1] in L.TXT"),
+            std::string::npos)
+      << r.err;
+  EXPECT_FALSE(std::filesystem::exists(dir / "L.CVT"));
+  RunResult latin = Prosin({"L.TXT", "/L"});
+  ASSERT_EQ(latin.exitCode, 0) << latin.err;
+  EXPECT_EQ(PagesOf("L.CVT"), "[page]ok\nete\n");
+}
+
+// STASH puts a document onto a new disk, and cbmconvert, an independent
+// reader of disk images, gives it back unchanged: PROSOUT reads it as before.
+TEST_F(ProsinTest, StashPutsItOnADiskAndCbmconvertReadsItBack) {
+  if (!Installed("cbmconvert")) GTEST_SKIP() << "cbmconvert is not installed";
+  std::string text;
+  for (int i = 0; i < 200; ++i) text += "\tlda #$" + std::to_string(i % 10) + "0\t; line\n";
+  WriteFile(dir / "SOURCE.TXT", text + "\fthe end\n");
+  ASSERT_EQ(Prosin({"SOURCE.TXT"}).exitCode, 0);
+  const std::string pages = PagesOf("SOURCE.CVT");
+  EXPECT_EQ(pages.find("[page]"), 0u);
+  EXPECT_GE(std::count(pages.begin(), pages.end(), '['), 2);
+  RunResult r = RunTool("stash", {"WORK.D81", "SOURCE.CVT"}, {.cwd = dir.path()});
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  TempDir back;
+  const std::string read = "cd " + back.path() + " && cbmconvert -v0 -N -d " + dir / "WORK.D81";
+  ASSERT_EQ(std::system((read + " >/dev/null 2>&1").c_str()), 0) << read;
+  ASSERT_EQ(back.Files().size(), 1u);
+  Bytes got = ReadBytes(back / back.Files()[0]);
+  Bytes want = ReadBytes(dir / "SOURCE.CVT");
+  ASSERT_EQ(got.size(), want.size());
+  // Where the file lay on the disk (first block, info block) and the
+  // signature block's tail (each writer's creator tag) differ; the rest not.
+  for (Bytes* b : {&got, &want}) {
+    for (std::size_t i : {1, 2, 19, 20}) (*b)[i] = 0;
+    std::fill(b->begin() + 58, b->begin() + 254, 0);
+  }
+  EXPECT_EQ(got, want);
+  std::filesystem::copy_file(back / back.Files()[0], dir / "BACK.CVT");
+  EXPECT_EQ(PagesOf("BACK.CVT"), pages);
+}
+
+// geowrite2rtf (github.com/mist64/geowrite2rtf), an independent reader of
+// geoWrite 2.1, built here from its source as the PROSOUT benchmark builds
+// it: GEOWRITE2RTF_SRC names a folder holding geowrite2rtf.c or a git
+// directory of its repository. Its text output gives back each text as it
+// was: the same words, line ends, tabs and page ends.
+TEST_F(ProsinTest, Geowrite2rtfReadsEveryDocumentWithTheSameText) {
+  const char* env = std::getenv("GEOWRITE2RTF_SRC");
+  if (env == nullptr || *env == '\0') GTEST_SKIP() << "GEOWRITE2RTF_SRC names no source";
+  const std::string src = env;
+  TempDir tool;
+  std::string get;
+  if (std::filesystem::exists(src + "/geowrite2rtf.c")) {
+    get = "cp '" + src + "/geowrite2rtf.c' " + tool / "g.c";
+  } else {
+    get = "git --git-dir='" + src + "' show HEAD:geowrite2rtf.c > " + tool / "g.c";
+  }
+  if (std::system((get + " 2>/dev/null").c_str()) != 0) {
+    GTEST_SKIP() << "geowrite2rtf's source not found (GEOWRITE2RTF_SRC=" << src << ")";
+  }
+  const std::string build = "cc -O2 -w -o " + tool / "geowrite2rtf" + " " + tool / "g.c";
+  ASSERT_EQ(std::system(build.c_str()), 0) << build;
+  std::string longText;
+  for (int i = 0; i < 150; ++i) longText += "\tlda #$00\t; line " + std::to_string(i) + "\n";
+  const std::string cases[] = {
+      "lda #$00\tcomment\n\tsta $d020\n",
+      "one\ntwo\n\nfour\n",
+      "first\n\fsecond\n",
+      longText,
+  };
+  for (const std::string& text : cases) {
+    WriteFile(dir / "T.TXT", text);
+    ASSERT_EQ(Prosin({"T.TXT", "/O"}).exitCode, 0);
+    std::filesystem::remove(dir / "t.txt");
+    const std::string run = "cd " + dir.path() + " && " + tool / "geowrite2rtf" + " T.CVT t.txt";
+    ASSERT_EQ(std::system((run + " 2>/dev/null").c_str()), 0) << run;
+    std::string got = ReadFile(dir / "t.txt");
+    // The pages the layout broke by height show as page ends of their own.
+    if (text == longText) got.erase(std::remove(got.begin(), got.end(), '\f'), got.end());
+    EXPECT_EQ(got, text);
+  }
+}
+
+}  // namespace
+}  // namespace geos::test

@@ -1,0 +1,303 @@
+#include "tools/prosin/prosin.h"
+
+#include <algorithm>
+#include <ctime>
+#include <limits>
+#include <memory>
+
+#include "cvt/geos_date.h"
+#include "cvt/layout.h"
+#include "cvt/petscii_name.h"
+#include "cvt/writer.h"
+#include "frame/output.h"
+#include "frame/run.h"
+#include "frame/text.h"
+#include "host/files.h"
+#include "tools/common/clean_slate.h"
+#include "tools/prosin/characters.h"
+#include "tools/prosin/text_pages.h"
+
+namespace geos::prosin {
+namespace {
+
+const UsageScreen kUsage{
+    .versionText = "PROSIN  Version 0.3",
+    .description = "  Convert text to geoWrite documents",
+    .languageMark = true,
+    .usageLine = "PROSIN [/?] text... [output] [options]",
+    .lines = {"  text        PC text file", "  output      converted file (.CVT)",
+              "    /L          Latin-1 text [default: UTF-8]",
+              "    /O          replace converted files", "    -N:name     GEOS file name",
+              "    -R:l,r,t... ruler: margins and tab stops in dots"},
+};
+
+constexpr std::string_view kCvtExtension = ".CVT";
+constexpr int kLastDot = 639;  // a geoWrite 2.1 page is 640 dots wide
+constexpr int64_t kLargestText = int64_t{16} << 20;
+constexpr uint8_t kUsrClosed = 0x83;
+constexpr uint8_t kGeosDocument = 7;
+constexpr std::string_view kClass = "Write Image V2.1";
+constexpr std::string_view kApplication = "geoWrite    V2.1";
+// geoWrite's words after the application data's start: first page number,
+// a flags byte, then header height, footer height and page height.
+constexpr int kFirstPageNumber = info::kAppData;
+constexpr int kPageHeight = info::kAppData + 7;
+constexpr uint8_t kIconFormat[3] = {3, 21, 0xBF};
+
+// Our icon: a page with a folded corner and lines of text.
+constexpr std::array<const char*, 21> kIconRows{
+    "........................", "..############.........", "..#..........##........",
+    "..#..........#.#.......",  "..#..#####...#..#......", "..#..........####......",
+    "..#..#######.....#.....",  "..#...............#....", "..#..##########...#....",
+    "..#...............#....",  "..#..########.....#....", "..#...............#....",
+    "..#..###########..#....",  "..#...............#....", "..#..#########....#....",
+    "..#...............#....",  "..#..##########...#....", "..#...............#....",
+    "..#...............#....",  "..#################....", "........................"};
+
+std::array<uint8_t, 63> IconBytes() {
+  std::array<uint8_t, 63> icon{};
+  for (std::size_t y = 0; y < kIconRows.size(); ++y) {
+    std::string_view row = kIconRows[y];
+    for (std::size_t x = 0; x < row.size() && x < 24; ++x)
+      if (row[x] == '#') icon[y * 3 + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+  }
+  return icon;
+}
+
+void PutText(InfoBlock& info, int at, int length, std::string_view text) {
+  const std::size_t n = std::min<std::size_t>(text.size(), static_cast<std::size_t>(length));
+  std::copy_n(text.begin(), n, info.begin() + at);
+}
+
+std::string FilePart(std::string_view name) {
+  FileNameParts parts = SplitFileName(name);
+  return std::string(parts.name) + std::string(parts.extension);
+}
+
+std::string InfoTextOf(std::string_view text) {
+  std::string out;
+  for (char c : text) out += c >= 0x20 && c <= 0x7E ? c : '?';
+  return out;
+}
+
+bool EndsInCvt(std::string_view name) { return UpperExtension(name) == kCvtExtension; }
+
+std::string OutputNameOf(std::string_view text) {
+  return std::string(SplitFileName(text).name) + std::string(kCvtExtension);
+}
+
+struct TextFile {
+  std::string name;
+  std::string bytes;
+  int64_t modified = 0;
+};
+
+TextFile ReadTextFile(const std::string& name) {
+  std::unique_ptr<HostFile> file = HostFile::OpenForReading(name);
+  if (!file) Fatal("unable to open file " + ShownName(name));
+  TextFile text{name, {}, file->ModifiedTime().value_or(std::time(nullptr))};
+  const int64_t size = file->Size();
+  if (size > kLargestText) Fatal("text file too large [more than 16 MiB] " + ShownName(name));
+  std::vector<uint8_t> bytes(static_cast<std::size_t>(size));
+  bytes.resize(file->Read(bytes));
+  file->Close();
+  text.bytes.assign(bytes.begin(), bytes.end());
+  return text;
+}
+
+struct Made {
+  std::vector<uint8_t> bytes;
+  std::string line;
+  std::string warning;
+};
+
+int BlocksOf(std::size_t bytes) { return static_cast<int>((bytes + kCvtBlock - 1) / kCvtBlock); }
+
+}  // namespace
+
+std::vector<uint8_t> GeoWriteFile(const std::vector<std::vector<uint8_t>>& pages,
+                                  const std::string& geosName, int64_t modified,
+                                  const std::string& description) {
+  const GeosDate date = GeosDateOf(modified);
+  int blocks = 2;
+  for (const auto& p : pages) blocks += BlocksOf(p.size());
+  DirEntry entry{};
+  entry[dir::kCbmType] = kUsrClosed;
+  std::fill_n(entry.begin() + dir::kName, dir::kNameLength, dir::kNameFill);
+  std::copy_n(geosName.begin(), std::min<std::size_t>(geosName.size(), dir::kNameLength),
+              entry.begin() + dir::kName);
+  entry[dir::kStructure] = 1;
+  entry[dir::kGeosType] = kGeosDocument;
+  PutGeosDate(entry, date);
+  PutWord(entry, dir::kSizeBlocks, static_cast<uint16_t>(blocks));
+
+  InfoBlock info{};
+  std::copy(std::begin(kIconFormat), std::end(kIconFormat), info.begin() + info::kIconFormat);
+  const auto icon = IconBytes();
+  std::copy(icon.begin(), icon.end(), info.begin() + info::kIcon);
+  info[info::kCbmType] = kUsrClosed;
+  info[info::kGeosType] = kGeosDocument;
+  info[info::kStructure] = 1;
+  PutText(info, info::kClass, info::kTextFieldLength, kClass);
+  PutText(info, info::kGenerator, info::kTextFieldLength, kApplication);
+  PutWord(info, kFirstPageNumber, 1);
+  PutWord(info, kPageHeight, static_cast<uint16_t>(kPageTextHeight));
+  PutText(info, info::kInfoText, info::kInfoTextLength - 1, description);
+
+  ConvertedWriter writer(entry);
+  writer.AddInfoBlock(info);
+  writer.AddVlirIndex(VlirIndex{});
+  for (std::size_t k = 0; k < pages.size(); ++k) {
+    const std::vector<uint8_t>& r = pages[k];
+    std::array<uint8_t, kCvtBlock> block;
+    for (std::size_t at = 0; at < r.size(); at += kCvtBlock) {
+      block.fill(0);
+      std::copy_n(r.begin() + static_cast<std::ptrdiff_t>(at),
+                  std::min<std::size_t>(kCvtBlock, r.size() - at), block.begin());
+      writer.AddChainBlock(block);
+    }
+    const std::size_t inLast = r.size() - (BlocksOf(r.size()) - 1) * std::size_t{kCvtBlock};
+    writer.EndChain(static_cast<int>(k), static_cast<std::size_t>(BlocksOf(r.size())),
+                    static_cast<uint8_t>(inLast + 1));
+  }
+  writer.Finish(CvtSignature::kPrg);
+  return {writer.Bytes().begin(), writer.Bytes().end()};
+}
+
+namespace {
+
+Made MakeDocument(const ProsinCommandLine& cl, const TextFile& text, const std::string& output) {
+  const GeosText geos = GeosTextOf(text.bytes, cl.latin1, CurrentLanguage() == kGerman);
+  if (geos.badLine != 0)
+    Fatal("no UTF-8 text [line " + std::to_string(geos.badLine) + "; /L reads Latin-1] in " +
+          ShownName(text.name));
+  const int standIns = geos.standIns;
+  PagedText paged = PagesOfText(geos.text, cl.ruler);
+  if (paged.tooManyAt != 0)
+    Fatal("text too long for a geoWrite document [page " + std::to_string(paged.tooManyAt) +
+          ", at most 61] in " + ShownName(text.name));
+  const std::string geosName =
+      cl.geosName ? *cl.geosName : PetsciiNameOf(SplitFileName(text.name).name);
+  Made made;
+  made.bytes =
+      GeoWriteFile(paged.pages, geosName, text.modified, "from " + InfoTextOf(FilePart(text.name)));
+  const std::size_t pages = paged.pages.size();
+  made.line = ShownName(FilePart(text.name)) + " -> " + ShownName(output) + " \"" +
+              GeosStringToText(geosName) + "\", " + std::to_string(pages) +
+              (pages == 1 ? " page" : " pages");
+  if (standIns > 0)
+    made.warning = "WARNING: " + std::to_string(standIns) +
+                   (standIns == 1 ? " character" : " characters") +
+                   " shown as ASCII stand-ins in " + ShownName(text.name);
+  return made;
+}
+
+// -R:left,right,tab...: dots across the 640 of a page, the tab stops
+// (at most eight) rising between the margins.
+Ruler RulerOfOption(std::string_view value) {
+  const std::string bad = "bad ruler [-R:left,right,tab...: 0 to 639, at most 8 rising tab stops]";
+  std::vector<uint16_t> numbers;
+  std::size_t at = 0;
+  while (true) {
+    const std::size_t comma = value.find(',', at);
+    const std::string_view item = value.substr(at, comma == value.npos ? value.npos : comma - at);
+    if (item.empty() || item.size() > 3) Fatal(bad);
+    int n = 0;
+    for (char c : item) {
+      if (c < '0' || c > '9') Fatal(bad);
+      n = n * 10 + (c - '0');
+    }
+    if (n > kLastDot) Fatal(bad);
+    numbers.push_back(static_cast<uint16_t>(n));
+    if (comma == value.npos) break;
+    at = comma + 1;
+  }
+  if (numbers.size() < 2 || numbers.size() > 10 || numbers[0] >= numbers[1]) Fatal(bad);
+  Ruler r;
+  r.left = numbers[0];
+  r.right = numbers[1];
+  r.paragraphMargin = r.left;
+  r.tabs.assign(numbers.begin() + 2, numbers.end());
+  uint16_t last = r.left;
+  for (uint16_t t : r.tabs) {
+    if (t <= last || t > r.right) Fatal(bad);
+    last = t;
+  }
+  return r;
+}
+
+std::string ExistsText(const std::string& name) {
+  return "file exists " + ShownName(name) + " [/O replaces it]";
+}
+
+}  // namespace
+
+ProsinCommandLine ReadProsinCommandLine(const std::vector<std::string>& args) {
+  ProsinCommandLine cl;
+  auto option = [&](char letter) {
+    if (letter == 'O') return cl.overwrite = true;
+    if (letter == 'L') return cl.latin1 = true;
+    return false;
+  };
+  auto valueOption = [&cl](char letter, std::string_view value) {
+    if (letter == 'R') {
+      cl.ruler = RulerOfOption(value);
+      return true;
+    }
+    if (letter != 'N') return false;
+    for (char c : value)
+      if (c < 0x20 || c > 0x7E) Fatal("no GEOS name for this name");
+    if (value.empty()) Fatal("no GEOS name for this name");
+    if (value.size() > kCbmNameLength) Fatal("name longer than 16 characters");
+    cl.geosName = std::string(value);
+    return true;
+  };
+  std::vector<std::string> positional =
+      ReadCommandLine({.usage = &kUsage,
+                       .languageOptions = true,
+                       .maxPositional = std::numeric_limits<std::size_t>::max(),
+                       .option = option,
+                       .valueOption = valueOption},
+                      args);
+  if (positional.size() > 1 && EndsInCvt(positional.back())) {
+    cl.output = positional.back();
+    positional.pop_back();
+  }
+  cl.texts = positional;
+  if (!cl.output.empty() && cl.texts.size() != 1) Fatal("too many arguments");
+  if (cl.geosName && cl.texts.size() != 1) Fatal("-N names one file [one text]");
+  return cl;
+}
+
+void RunProsin(const std::vector<std::string>& args) {
+  StartCleanSlate();
+  ProsinCommandLine cl = ReadProsinCommandLine(args);
+  std::vector<std::string> outputs;
+  for (const std::string& t : cl.texts) {
+    std::string name = cl.output.empty() ? OutputNameOf(t) : cl.output;
+    if (std::find(outputs.begin(), outputs.end(), name) != outputs.end())
+      Fatal("two texts for one file " + ShownName(name));
+    outputs.push_back(name);
+  }
+  if (!cl.overwrite) {
+    for (const std::string& o : outputs)
+      if (EntryExists(o)) Fatal(ExistsText(o));
+  }
+  std::vector<TextFile> files;
+  for (const std::string& name : cl.texts) files.push_back(ReadTextFile(name));
+  ClearUsageLine();
+  std::vector<Made> made;
+  for (std::size_t i = 0; i < files.size(); ++i)
+    made.push_back(MakeDocument(cl, files[i], outputs[i]));
+  for (std::size_t i = 0; i < outputs.size(); ++i) {
+    std::unique_ptr<OutputFile> out = OutputFile::Create(
+        outputs[i], cl.overwrite ? OutputFile::Mode::kReplace : OutputFile::Mode::kNew);
+    if (!out) Fatal("unable to create file " + ShownName(outputs[i]));
+    out->Write(made[i].bytes);
+    if (!out->Commit()) Fatal(ExistsText(outputs[i]));
+    Message(made[i].line);
+    if (!made[i].warning.empty()) WriteDiagnostic(made[i].warning);
+  }
+}
+
+}  // namespace geos::prosin
