@@ -29,11 +29,19 @@ void ImageWriter::Resurvey() {
   survey_ = SurveyDisk(image_);
   fileFree_.assign(static_cast<std::size_t>(image_.Blocks()), false);
   directoryFree_.assign(static_cast<std::size_t>(image_.Blocks()), false);
-  for (int32_t b = 0; b < image_.Blocks(); ++b) {
-    bool free = !image_.IsBad(b) && survey_.owner[static_cast<std::size_t>(b)] == kNoOwner &&
-                bam_.IsFree(b);
-    bool system = IsSystemTrack(image_.Format(), image_.TrackSectorOf(b).track);
-    (system ? directoryFree_ : fileFree_)[static_cast<std::size_t>(b)] = free;
+  // Track by track, as the zones number the blocks: whether a track is a
+  // system track is asked once for all its sectors.
+  for (const TrackZone& z : image_.Format().zones) {
+    for (int t = z.firstTrack; t <= z.lastTrack; ++t) {
+      FreeSet& set =
+          IsSystemTrack(image_.Format(), static_cast<uint8_t>(t)) ? directoryFree_ : fileFree_;
+      int32_t first = z.firstBlock + (t - z.firstTrack) * z.sectorsPerTrack;
+      for (int32_t b = first; b < first + z.sectorsPerTrack; ++b) {
+        set[static_cast<std::size_t>(b)] = !image_.IsBad(b) &&
+                                           survey_.owner[static_cast<std::size_t>(b)] == kNoOwner &&
+                                           bam_.IsFree(b);
+      }
+    }
   }
 }
 

@@ -69,6 +69,22 @@ TEST(writable_image, TrackSectorOfIsTheInverseOfBlockOf) {
   }
 }
 
+// The bytes an image hands back are the image file's, error bytes and all,
+// changed where the image was written: a caller reuses them for the next.
+TEST(writable_image, ReleasedBytesAreTheImageAsWritten) {
+  DiskBuilder plain;
+  plain.AddPlain("PROG", 0x82, Pattern(300));
+  DiskBuilder withErrors(Drive::k1581);
+  withErrors.ErrorBytes(1).ErrorByte({39, 0}, 5);
+  for (const Bytes& file : {plain.Build(), withErrors.Build()}) {
+    WritableImage image = Take(file);
+    image.Block(5)[7] ^= 0xFF;
+    Bytes expected = file;
+    expected[5 * 256 + 7] ^= 0xFF;
+    EXPECT_EQ(std::move(image).ReleaseBytes(), expected);
+  }
+}
+
 // A new disk as the reader of the suite sees it, and as the drives count it.
 TEST(writable_image, NewDisksOfEveryKind) {
   struct Case {

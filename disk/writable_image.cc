@@ -6,12 +6,6 @@
 #include "frame/failure.h"
 
 namespace geos {
-namespace {
-
-// Error bytes 0 (none recorded) and 1 (read fine) mark a sound block.
-constexpr uint8_t kLastGoodErrorByte = 1;
-
-}  // namespace
 
 WritableImage::WritableImage(const DiskFormat& format, std::vector<uint8_t> bytes, bool errorBytes)
     : format_(&format), bytes_(std::move(bytes)), errorBytes_(errorBytes) {
@@ -28,37 +22,13 @@ WritableImage::WritableImage(const DiskFormat& format, std::vector<uint8_t> byte
   }
 }
 
-std::span<uint8_t, kBlockSize> WritableImage::Block(int32_t block) {
-  if (block < 0 || block >= Blocks()) RaiseInternal(kRangeFault, kUnitTool, 0);
-  return std::span<uint8_t, kBlockSize>(
-      bytes_.data() + std::size_t{static_cast<uint32_t>(block)} * kBlockSize, kBlockSize);
-}
-
-std::span<const uint8_t, kBlockSize> WritableImage::Block(int32_t block) const {
-  if (block < 0 || block >= Blocks()) RaiseInternal(kRangeFault, kUnitTool, 0);
-  return std::span<const uint8_t, kBlockSize>(
-      bytes_.data() + std::size_t{static_cast<uint32_t>(block)} * kBlockSize, kBlockSize);
-}
-
 int32_t WritableImage::BlockOf(uint8_t track, uint8_t sector) const {
   return BlockNumberOn(*format_, track, sector);
-}
-
-TrackSector WritableImage::TrackSectorOf(int32_t block) const {
-  if (block < 0 || block >= Blocks()) RaiseInternal(kRangeFault, kUnitTool, 0);
-  return places_[static_cast<std::size_t>(block)];
 }
 
 uint8_t WritableImage::SectorsOn(uint8_t track) const { return SectorsOnTrack(*format_, track); }
 
 uint8_t WritableImage::LastTrack() const { return LastTrackOf(*format_); }
-
-uint8_t WritableImage::ErrorCode(int32_t block) const {
-  if (!errorBytes_ || block < 0 || block >= Blocks()) return 0;
-  return bytes_[static_cast<std::size_t>(Blocks()) * kBlockSize + static_cast<std::size_t>(block)];
-}
-
-bool WritableImage::IsBad(int32_t block) const { return ErrorCode(block) > kLastGoodErrorByte; }
 
 std::optional<WritableImage> TakeImage(const std::string& name, std::vector<uint8_t> bytes,
                                        std::string& fault) {

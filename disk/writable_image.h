@@ -9,9 +9,11 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "disk/geometry.h"
+#include "frame/failure.h"
 
 namespace geos {
 
@@ -28,21 +30,46 @@ class WritableImage {
 
   const DiskFormat& Format() const { return *format_; }
   int32_t Blocks() const { return format_->blocks; }
-  std::span<uint8_t, kBlockSize> Block(int32_t block);
-  std::span<const uint8_t, kBlockSize> Block(int32_t block) const;
+  // Here in the header, as TrackSectorOf and ErrorCode below: the survey
+  // and the writer ask them of every block several times a run.
+  std::span<uint8_t, kBlockSize> Block(int32_t block) {
+    return std::span<uint8_t, kBlockSize>(bytes_.data() + BlockStart(block), kBlockSize);
+  }
+  std::span<const uint8_t, kBlockSize> Block(int32_t block) const {
+    return std::span<const uint8_t, kBlockSize>(bytes_.data() + BlockStart(block), kBlockSize);
+  }
   // kNoBlock when the kind has no such sector.
   int32_t BlockOf(uint8_t track, uint8_t sector) const;
   int32_t BlockOf(TrackSector ts) const { return BlockOf(ts.track, ts.sector); }
-  TrackSector TrackSectorOf(int32_t block) const;
+  TrackSector TrackSectorOf(int32_t block) const {
+    if (block < 0 || block >= Blocks()) RaiseInternal(kRangeFault, kUnitTool, 0);
+    return places_[static_cast<std::size_t>(block)];
+  }
   uint8_t SectorsOn(uint8_t track) const;  // 0 for a track the kind does not have
   uint8_t LastTrack() const;
   // A block whose error byte records a read error: never read, never given out.
-  bool IsBad(int32_t block) const;
-  uint8_t ErrorCode(int32_t block) const;  // 0 when the image has no error bytes
+  bool IsBad(int32_t block) const { return ErrorCode(block) > kLastGoodErrorByte; }
+  // 0 when the image has no error bytes
+  uint8_t ErrorCode(int32_t block) const {
+    if (!errorBytes_ || block < 0 || block >= Blocks()) return 0;
+    return bytes_[static_cast<std::size_t>(Blocks()) * kBlockSize +
+                  static_cast<std::size_t>(block)];
+  }
   bool HasErrorBytes() const { return errorBytes_; }
   const std::vector<uint8_t>& Bytes() const { return bytes_; }
+  // The bytes handed back, the image left empty: a caller that makes one
+  // image after another reuses their memory (a 1581 image is 800 KB).
+  std::vector<uint8_t> ReleaseBytes() && { return std::move(bytes_); }
 
  private:
+  // Error bytes 0 (none recorded) and 1 (read fine) mark a sound block.
+  static constexpr uint8_t kLastGoodErrorByte = 1;
+
+  std::size_t BlockStart(int32_t block) const {
+    if (block < 0 || block >= Blocks()) RaiseInternal(kRangeFault, kUnitTool, 0);
+    return std::size_t{static_cast<uint32_t>(block)} * kBlockSize;
+  }
+
   const DiskFormat* format_;
   std::vector<uint8_t> bytes_;
   bool errorBytes_;

@@ -13,6 +13,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "disk/formatting.h"
@@ -90,13 +91,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   uint8_t options = rest.empty() ? 0 : rest[0];
   rest = rest.subspan(rest.empty() ? 0 : 1);
 
-  static std::vector<uint8_t> imageBytes;
   // The image, and the image as it was, kept from input to input so that
-  // their copies reuse the memory of the last (a 1581 image is 800 KB); a
-  // new image of each kind is made once and copied.
+  // the next ones reuse their memory (a 1581 image is 800 KB): the image's
+  // bytes come back as the next image's, the old one is copied onto; a new
+  // image of each kind is made once and copied.
+  static std::vector<uint8_t> imageBytes;
   static std::optional<geos::WritableImage> image;
   static std::optional<geos::WritableImage> old;
   static std::optional<geos::WritableImage> newImages[std::size(kNewKinds)];
+  if (image) {
+    imageBytes = std::move(*image).ReleaseBytes();
+    image.reset();
+  }
   std::optional<geos::Stasher> stasher;
   bool finishing = false;
   bool commit = false;
@@ -115,11 +121,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         made =
             geos::NewDiskImage({.kind = kNewKinds[(options >> 2) & 3], .name = "FUZZ", .id = "FZ"});
       }
-      CopyInto(image, *made);
+      imageBytes.assign(made->Bytes().begin(), made->Bytes().end());
+      image.emplace(made->Format(), std::move(imageBytes), made->HasErrorBytes());
     } else {
       geos::fuzz::DiskImageFromInput(rest, imageBytes);
       std::string fault;
-      image = geos::TakeImage("FUZZ.D64", imageBytes, fault);
+      image = geos::TakeImage("FUZZ.D64", std::move(imageBytes), fault);
       // STASH refuses these before it looks further.
       if (!image || image->Format().kind == geos::DiskKind::k1541Forty) return;
     }
