@@ -112,7 +112,10 @@ CardPicture FitCards(const RgbPicture& picture, int cards, int lines, FitOptions
       auto line = [&](int l) -> uint8_t& { return lines[static_cast<std::size_t>(l) * cards]; };
       // The card to the left, whose bytes come right before this card's in
       // a compacted bitmap's lines: equal bytes there make runs.
-      auto left = [&](int l) { return c > 0 ? lines[static_cast<std::size_t>(l) * cards - 1] : 0; };
+      auto left = [&](int l) -> uint8_t {
+        if (c == 0) return 0;
+        return lines[static_cast<std::ptrdiff_t>(l) * cards - 1];
+      };
       if (ink == paper || a == b) {
         // One colour: every bit set when it is the ink of a colour byte kept
         // from the card before, clear when it is the paper; with a colour

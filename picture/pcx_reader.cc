@@ -20,6 +20,11 @@ constexpr PcxLayout kLayouts[] = {{1, 1}, {1, 2}, {1, 3}, {1, 4}, {2, 1}, {4, 1}
 // writers let a run go on into the next line.
 bool Unpack(std::span<const uint8_t> data, bool encoded, std::vector<uint8_t>& out,
             std::size_t total) {
+  // A run code gives at most 63 bytes from two, a plain byte one: a stream
+  // that cannot fill the lines is cut short, whatever its header claims,
+  // and no memory is taken for it.
+  constexpr std::size_t kMostBytesPerByte = 32;
+  if (total > data.size() * (encoded ? kMostBytesPerByte : 1)) return false;
   out.assign(total, 0);
   std::size_t at = 0, got = 0;
   while (got < total) {

@@ -123,6 +123,15 @@ TEST(PcxReader, OtherLayoutsAndFaults) {
   Bytes noPalette = eight;
   noPalette[noPalette.size() - 769] = 0;
   EXPECT_EQ(ReadPcx(noPalette).error, "damaged PCX [no palette]");
+
+  // A header whose lines (65,535 bytes in each of three planes, 65,536 of
+  // them) no stream of this length can fill: cut short, and refused before
+  // any memory is taken for the lines (the fuzz target found it).
+  Bytes huge(128, 0);
+  huge[0] = 0x0A, huge[1] = 5, huge[2] = 1, huge[3] = 8, huge[8] = 7, huge[10] = 0xFF,
+  huge[11] = 0xFF, huge[65] = 3, huge[66] = 0xFF, huge[67] = 0xFF;
+  huge.insert(huge.end(), 200, 0xFF);
+  EXPECT_EQ(ReadPcx(huge).error, "damaged PCX [cut short]");
 }
 
 // A PNG of the suite's own encoder reads as its colours; cut short, it is
