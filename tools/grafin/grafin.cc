@@ -15,6 +15,7 @@
 #include "picture/scale.h"
 #include "picture/scrap.h"
 #include "tools/common/clean_slate.h"
+#include "tools/common/made_file_names.h"
 #include "tools/grafin/document.h"
 #include "tools/grafin/icon.h"
 
@@ -35,7 +36,6 @@ const UsageScreen kUsage{
               "    /O          replace converted files", "    -N:name     GEOS file name"},
 };
 
-constexpr std::string_view kCvtExtension = ".CVT";
 // No picture file a page can take is near this size; a larger one is not read.
 constexpr int64_t kLargestPictureFile = int64_t{256} << 20;
 
@@ -50,25 +50,6 @@ constexpr PageSize kScrapPage{kScrapMaxWidth * 8, kScrapMaxHeight, "photo scrap"
 
 std::string SizeText(int width, int height) {
   return std::to_string(width) + " x " + std::to_string(height);
-}
-
-// The host name's file part (no folder), as reports and info texts name it.
-std::string FilePart(std::string_view name) {
-  FileNameParts parts = SplitFileName(name);
-  return std::string(parts.name) + std::string(parts.extension);
-}
-
-// GEOS text of a host name for the info text: printable ASCII as it is.
-std::string InfoTextOf(std::string_view text) {
-  std::string out;
-  for (char c : text) out += c >= 0x20 && c <= 0x7E ? c : '?';
-  return out;
-}
-
-bool EndsInCvt(std::string_view name) { return UpperExtension(name) == kCvtExtension; }
-
-std::string OutputNameOf(std::string_view picture) {
-  return std::string(SplitFileName(picture).name) + std::string(kCvtExtension);
 }
 
 // One picture file, read whole while the usage line stands.
@@ -132,13 +113,13 @@ struct Output {
 std::vector<Output> OutputsOf(const GrafinCommandLine& cl) {
   std::vector<Output> outputs;
   if (cl.kind == GeosPicture::kAlbum) {
-    Output album{cl.output.empty() ? OutputNameOf(cl.pictures[0]) : cl.output, {}};
+    Output album{cl.output.empty() ? ConvertedNameOf(cl.pictures[0]) : cl.output, {}};
     for (std::size_t i = 0; i < cl.pictures.size(); ++i) album.pictures.push_back(i);
     outputs.push_back(album);
     return outputs;
   }
   for (std::size_t i = 0; i < cl.pictures.size(); ++i) {
-    std::string name = cl.output.empty() ? OutputNameOf(cl.pictures[i]) : cl.output;
+    std::string name = cl.output.empty() ? ConvertedNameOf(cl.pictures[i]) : cl.output;
     for (const Output& o : outputs)
       if (o.name == name) Fatal("two pictures for one file " + ShownName(name));
     outputs.push_back({name, {i}});

@@ -14,6 +14,7 @@
 #include "frame/text.h"
 #include "host/files.h"
 #include "tools/common/clean_slate.h"
+#include "tools/common/made_file_names.h"
 #include "tools/prosin/characters.h"
 #include "tools/prosin/text_pages.h"
 
@@ -31,7 +32,6 @@ const UsageScreen kUsage{
               "    -R:l,r,t... ruler: margins and tab stops in dots"},
 };
 
-constexpr std::string_view kCvtExtension = ".CVT";
 constexpr int kLastDot = 639;  // a geoWrite 2.1 page is 640 dots wide
 constexpr int64_t kLargestText = int64_t{16} << 20;
 constexpr uint8_t kUsrClosed = 0x83;
@@ -67,23 +67,6 @@ std::array<uint8_t, 63> IconBytes() {
 void PutText(InfoBlock& info, int at, int length, std::string_view text) {
   const std::size_t n = std::min<std::size_t>(text.size(), static_cast<std::size_t>(length));
   std::copy_n(text.begin(), n, info.begin() + at);
-}
-
-std::string FilePart(std::string_view name) {
-  FileNameParts parts = SplitFileName(name);
-  return std::string(parts.name) + std::string(parts.extension);
-}
-
-std::string InfoTextOf(std::string_view text) {
-  std::string out;
-  for (char c : text) out += c >= 0x20 && c <= 0x7E ? c : '?';
-  return out;
-}
-
-bool EndsInCvt(std::string_view name) { return UpperExtension(name) == kCvtExtension; }
-
-std::string OutputNameOf(std::string_view text) {
-  return std::string(SplitFileName(text).name) + std::string(kCvtExtension);
 }
 
 struct TextFile {
@@ -274,7 +257,7 @@ void RunProsin(const std::vector<std::string>& args) {
   ProsinCommandLine cl = ReadProsinCommandLine(args);
   std::vector<std::string> outputs;
   for (const std::string& t : cl.texts) {
-    std::string name = cl.output.empty() ? OutputNameOf(t) : cl.output;
+    std::string name = cl.output.empty() ? ConvertedNameOf(t) : cl.output;
     if (std::find(outputs.begin(), outputs.end(), name) != outputs.end())
       Fatal("two texts for one file " + ShownName(name));
     outputs.push_back(name);

@@ -1,0 +1,37 @@
+// Names for the tools that make converted files of PC files (GRAFIN,
+// PROSIN): the output named after its input, an OUTPUT argument told by its
+// extension, and the input's name as the info block's text holds it.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "frame/text.h"
+
+namespace geos {
+
+inline constexpr std::string_view kCvtExtension = ".CVT";
+
+// The host name's file part (no folder), as reports and info texts name it.
+inline std::string FilePart(std::string_view name) {
+  FileNameParts parts = SplitFileName(name);
+  return std::string(parts.name) + std::string(parts.extension);
+}
+
+// GEOS text of a host name for the info text: printable ASCII as it is,
+// every other byte as "?".
+inline std::string InfoTextOf(std::string_view text) {
+  std::string out;
+  for (char c : text) out += c >= 0x20 && c <= 0x7E ? c : '?';
+  return out;
+}
+
+// An argument that names the output: its extension is ".CVT" in any case.
+inline bool EndsInCvt(std::string_view name) { return UpperExtension(name) == kCvtExtension; }
+
+// The converted file made of an input: its name part with ".CVT".
+inline std::string ConvertedNameOf(std::string_view input) {
+  return std::string(SplitFileName(input).name) + std::string(kCvtExtension);
+}
+
+}  // namespace geos
