@@ -6,6 +6,8 @@
 // What is written there and how failures are reported is the frame's.
 #pragma once
 
+#include <string_view>
+
 namespace geos {
 
 // True when standard output was closed: its number is then held by
@@ -16,5 +18,14 @@ bool PrepareStandardStreams();
 // True when standard output and standard error go to one place: the same
 // file or pipe ("2>&1"), or both a terminal.
 bool StandardStreamsShared();
+
+}  // namespace geos
+
+namespace geos {
+
+// Bytes straight onto standard error, past the frame's buffers (a progress
+// line redrawn in place on a terminal); a failure is ignored, as a line that
+// only shows how far a run has come is no part of its result.
+void WriteStandardErrorRaw(std::string_view bytes);
 
 }  // namespace geos

@@ -24,6 +24,9 @@ struct OrderedRun {
   // own (one pipe when ours are the same file, a terminal for instance, so
   // their lines stay interleaved), which close when it returns.
   std::function<int(std::size_t)> work;
+  // Called here, in this process, when an item's output has been passed
+  // on, item after item in order (a progress line); may be empty.
+  std::function<void(std::size_t)> passed;
 };
 
 struct OrderedOutcome {

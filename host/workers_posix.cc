@@ -807,6 +807,7 @@ class Runner {
       }
       window_.pop_front();
       ++head_;
+      if (run_.passed) run_.passed(head_ - 1);
       if (window_.empty()) break;
       Job& now = window_.front();
       for (std::size_t s = 0; s < 2; ++s) {

@@ -280,20 +280,33 @@ void Extractor::WriteConverted(const DiskImage& image, const DirEntry& entry,
                                const GeosName& name) {
   std::optional<OverwriteAnswer> target = ChooseTarget(name, ".CVT");
   if (!target) return;
-  ConvertedWriter writer(entry);
   std::vector<std::string> readFaults;
-  if (CopyParts(image, entry, writer, readFaults)) {
-    writer.Finish(options_.seqLabel ? CvtSignature::kSeq : CvtSignature::kPrg);
-  } else {
-    writer.FinishDamaged();
-  }
+  std::vector<uint8_t> bytes = ConvertEntry(image, entry, readFaults);
   // A converted file is dated as GEOS dated the file, so that a listing
   // by time sorts a collection by when its files were made.
   std::optional<int64_t> modified;
   if (std::optional<GeosDate> date = ReadGeosDate(entry)) modified = GeosDateSeconds(*date);
-  std::optional<std::string> writeFault = WriteOutput(*target, ".CVT", writer.Bytes(), modified);
+  std::optional<std::string> writeFault = WriteOutput(*target, ".CVT", bytes, modified);
   for (const std::string& fault : readFaults) PrintErrorLine(fault);
   if (writeFault) PrintErrorLine(*writeFault);
+}
+
+std::vector<uint8_t> Extractor::ConvertEntry(const DiskImage& image, const DirEntry& entry,
+                                             std::vector<std::string>& faults) {
+  ConvertedWriter writer(entry);
+  if (CopyParts(image, entry, writer, faults)) {
+    writer.Finish(options_.seqLabel ? CvtSignature::kSeq : CvtSignature::kPrg);
+  } else {
+    writer.FinishDamaged();
+  }
+  return std::vector<uint8_t>(writer.Bytes().begin(), writer.Bytes().end());
+}
+
+std::string Extractor::PlainReason(const DiskImage& image, const DirEntry& entry) const {
+  if (!HasGeosType(entry) || options_.plainOnly) return "plain";
+  if (std::string missing = MissingInfoBlock(image, entry); !missing.empty()) return missing;
+  if (entry[dir::kStructure] > 1) return "neither SEQ nor VLIR";
+  return "";
 }
 
 bool HasGeosType(const DirEntry& entry) {

@@ -57,6 +57,17 @@ class Extractor {
   void ExtractData(const DirEntry& entry, const GeosName& name, std::span<const uint8_t> data,
                    bool converted = false);
 
+  // The converted file of a GEOS entry of the image as ExtractEntry writes
+  // it: what could be read of a damaged one, without the signature, with
+  // the read faults added to `faults`. Nothing is written or printed.
+  std::vector<uint8_t> ConvertEntry(const DiskImage& image, const DirEntry& entry,
+                                    std::vector<std::string>& faults);
+  // Empty when ExtractEntry writes the entry as a converted file; else why
+  // not: "plain" for a file of no GEOS type (or under /N), or the entry's
+  // error line ("no info block [T S], saved as a plain file", "neither SEQ
+  // nor VLIR").
+  std::string PlainReason(const DiskImage& image, const DirEntry& entry) const;
+
  private:
   void Report(const std::string& text);
   std::string UnwrittenTarget(const GeosName& name, const std::string& extension);

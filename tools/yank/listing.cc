@@ -55,16 +55,24 @@ std::string ClassOf(const DiskImage& image, const DirEntry& entry) {
   return GeosStringToText(InfoBlockClass(info));
 }
 
+std::string StructureName(uint8_t structure) {
+  return structure == 0 ? "SEQ" : structure == 1 ? "VLIR" : FormatDecimal(structure, 0);
+}
+
 // The columns of a GEOS file: structure, GEOS type, class and date.
-std::string GeosColumns(const DirEntry& entry, const std::string& cls) {
-  uint8_t structure = entry[dir::kStructure];
-  std::string structureName = structure == 0   ? "SEQ"
-                              : structure == 1 ? "VLIR"
-                                               : FormatDecimal(structure, 0);
-  std::string columns = "  " + PadTo(structureName, kStructureColumn) + "  " +
-                        PadTo(GeosTypeName(entry[dir::kGeosType]), kGeosTypeColumn) + "  " +
-                        PadTo(cls, kClassColumn);
-  if (std::optional<GeosDate> date = ReadGeosDate(entry)) columns += "  " + FormatGeosDate(*date);
+void SetGeosFields(ListingFields& fields, const DirEntry& entry, const std::string& cls) {
+  fields.geos = true;
+  fields.structure = StructureName(entry[dir::kStructure]);
+  fields.geosType = GeosTypeName(entry[dir::kGeosType]);
+  fields.geosClass = cls;
+  if (std::optional<GeosDate> date = ReadGeosDate(entry)) fields.date = FormatGeosDate(*date);
+}
+
+std::string GeosColumns(const ListingFields& fields) {
+  std::string columns = "  " + PadTo(fields.structure, kStructureColumn) + "  " +
+                        PadTo(fields.geosType, kGeosTypeColumn) + "  " +
+                        PadTo(fields.geosClass, kClassColumn);
+  if (!fields.date.empty()) columns += "  " + fields.date;
   return columns;
 }
 
@@ -82,6 +90,15 @@ std::string ColumnName(const GeosName& name) {
   return shown.substr(0, kNameColumn - 2);
 }
 
+void SetFirstFields(ListingFields& fields, const DirEntry& entry, const GeosName& name) {
+  fields.name = name.text;
+  std::string type = CbmTypeColumn(entry[dir::kCbmType]);
+  while (!type.empty() && type.front() == ' ') type.erase(type.begin());
+  while (!type.empty() && type.back() == ' ') type.pop_back();
+  fields.cbmType = type;
+  fields.blocks = FormatDecimal(ReadWord(entry, dir::kSizeBlocks), 0);
+}
+
 std::string FirstColumns(const DirEntry& entry, const GeosName& name) {
   return PadTo("\"" + ColumnName(name) + "\"", kNameColumn) + " " +
          CbmTypeColumn(entry[dir::kCbmType]) +
@@ -95,24 +112,44 @@ std::string Trimmed(std::string line) {
 
 }  // namespace
 
+ListingFields ListingFieldsOf(const DirEntry& entry, const GeosName& name, const DiskImage* image) {
+  ListingFields fields;
+  SetFirstFields(fields, entry, name);
+  if (image != nullptr && HasGeosType(entry) && HasInfoBlock(*image, entry))
+    SetGeosFields(fields, entry, ClassOf(*image, entry));
+  return fields;
+}
+
+ListingFields ConvertedListingFields(const DirEntry& shown, const GeosName& name,
+                                     std::span<const uint8_t> converted) {
+  ListingFields fields;
+  DirEntry own{};
+  InfoBlock info{};
+  if (converted.size() < kCvtBlock + info.size()) return ListingFieldsOf(shown, name, nullptr);
+  std::copy_n(converted.begin(), own.size(), own.begin());
+  std::copy_n(converted.begin() + kCvtBlock, info.size(), info.begin());
+  // The file's own entry, as the disk it came from listed it, under the
+  // name the container gives it.
+  SetFirstFields(fields, own, name);
+  if (HasGeosType(own)) SetGeosFields(fields, own, GeosStringToText(InfoBlockClass(info)));
+  return fields;
+}
+
 std::string ListingLine(const DirEntry& entry, const GeosName& name, const DiskImage* image) {
   std::string line = FirstColumns(entry, name);
-  if (image != nullptr && HasGeosType(entry) && HasInfoBlock(*image, entry))
-    line += GeosColumns(entry, ClassOf(*image, entry));
+  ListingFields fields = ListingFieldsOf(entry, name, image);
+  if (fields.geos) line += GeosColumns(fields);
   return Trimmed(line);
 }
 
 std::string ConvertedListingLine(const DirEntry& shown, const GeosName& name,
                                  std::span<const uint8_t> converted) {
+  if (converted.size() < kCvtBlock + sizeof(InfoBlock)) return ListingLine(shown, name, nullptr);
   DirEntry own{};
-  InfoBlock info{};
-  if (converted.size() < kCvtBlock + info.size()) return ListingLine(shown, name, nullptr);
   std::copy_n(converted.begin(), own.size(), own.begin());
-  std::copy_n(converted.begin() + kCvtBlock, info.size(), info.begin());
-  // The file's own entry, as the disk it came from listed it, under the
-  // name the container gives it.
   std::string line = FirstColumns(own, name);
-  if (HasGeosType(own)) line += GeosColumns(own, GeosStringToText(InfoBlockClass(info)));
+  ListingFields fields = ConvertedListingFields(shown, name, converted);
+  if (fields.geos) line += GeosColumns(fields);
   return Trimmed(line);
 }
 

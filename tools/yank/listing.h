@@ -12,6 +12,23 @@
 
 namespace geos {
 
+// The columns of an entry's line, each as the listing shows it (host text,
+// no padding): for a file that is no GEOS file of the image the first three
+// only, the others empty.
+struct ListingFields {
+  std::string name;       // the name in host text, without quotes
+  std::string cbmType;    // "PRG", "*SEQ", "USR<"
+  std::string blocks;     // the size in blocks
+  bool geos = false;      // the columns below are there
+  std::string structure;  // "SEQ", "VLIR"
+  std::string geosType;   // "APPL", "FONT", ...
+  std::string geosClass;  // from the info block
+  std::string date;       // empty when the entry holds none
+};
+ListingFields ListingFieldsOf(const DirEntry& entry, const GeosName& name, const DiskImage* image);
+ListingFields ConvertedListingFields(const DirEntry& entry, const GeosName& name,
+                                     std::span<const uint8_t> converted);
+
 // The entry's line: its name in quotes, CBM type and size in blocks, and
 // for a GEOS file of the image its structure, GEOS type, class (from its
 // info block) and date, in columns. A file that lies on no disk image (of
