@@ -79,6 +79,17 @@ const Tool kTools[] = {
      "    /L          list the directory, write nothing\n"
      "    /G          german\n"
      "    /E          english [default]\n"},
+    {"catalog", "CATALOG [/?] source... [options]",
+     "CATALOG  Version 0.3uk  Make a web catalogue of GEOS files\n"
+     "  GEOS files on the PC: converted files and disk images\n"
+     "\n"
+     "CATALOG [/?] source... [options]\n"
+     "\n"
+     "  source      disk image, archive, GEOS file or folder\n"
+     "    -O:folder   catalogue folder (catalog)\n"
+     "    /Q          quiet: no progress line\n"
+     "    /G          german\n"
+     "    /E          english [default]\n"},
     {"stash", "STASH [/?] image [file...] [options]",
      "STASH  Version 0.3uk  Put files onto a GEOS disk image\n"
      "  GEOS files on the PC: converted files and disk images\n"
@@ -494,6 +505,7 @@ TEST(BaselineTest, MissingInputIsADiagnosticForEveryTool) {
       {"grafin", {"MISSING.PNG"}, "FATAL: unable to open file MISSING.PNG"},
       {"fontin", {"MISSING.BDF"}, "FATAL: unable to open file [MISSING.BDF]"},
       {"prosin", {"MISSING.TXT"}, "FATAL: unable to open file MISSING.TXT"},
+      {"catalog", {"MISSING"}, "FATAL: unable to open file MISSING"},
   };
   for (const Tool& t : kTools) {
     const Case* c = nullptr;
@@ -553,6 +565,9 @@ TEST(BaselineTest, InputThatIsNoRegularFileIsRefused) {
        "FATAL: unable to open file p.txt\nPROSIN [/?] text... [output] [options]\n"},
       {"yank", {"p.d64"}, "FATAL: open file\nYANK [/?] image filename [options]\n"},
       {"imgview", {"p.d64"}, "FATAL: open file\nIMGVIEW [/?] image\n"},
+      {"catalog",
+       {"p.d64"},
+       "FATAL: unable to open file p.d64\nCATALOG [/?] source... [options]\n"},
       {"stash", {"p.d64", "/C"}, "FATAL: open file\nSTASH [/?] image [file...] [options]\n"},
       // A copy named conv reads conv.CFG, here and in its own folder: both a pipe.
       {"conv",

@@ -163,7 +163,10 @@ void RunCatalog(const std::vector<std::string>& args) {
   StartCleanSlate();
   CatalogCommandLine cl = ReadCatalogCommandLine(args);
   for (const std::string& source : cl.sources) {
-    if (!IsFolder(source) && !FileExists(source)) Fatal("unable to open file " + ShownName(source));
+    // Only a folder or a regular file: a pipe would wait for a writer.
+    if (!IsFolder(source) && !HostFile::OpenForReading(source)) {
+      Fatal("unable to open file " + ShownName(source));
+    }
   }
   if (!MayReplace(cl.folder)) Fatal("no catalogue folder " + ShownName(cl.folder));
   std::optional<std::string> made = MakeTemporaryFolder(cl.folder);

@@ -134,6 +134,7 @@ void ConvertFontFile(Made& made, const std::string& root, const CatalogFile& fil
 }
 
 void Convert(Made& made, const std::string& root, const CatalogFile& file) {
+  if (file.conversion == Conversion::kNone) return;
   if (file.conversion == Conversion::kFont) {
     ConvertFontFile(made, root, file);
     return;

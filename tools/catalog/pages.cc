@@ -234,6 +234,7 @@ std::string VolumePage(const Volume& v) {
 std::string StyleSheet() {
   return R"(/* The catalogue's one style sheet: a list and tables that fit a phone's
    width, icons drawn large without blurring, and plain print. */
+[hidden] { display: none !important; }
 body { font-family: system-ui, sans-serif; margin: 0 auto; max-width: 70em; padding: 0.5em; color: #111; background: #fff; }
 h1 { font-size: 1.4em; overflow-wrap: anywhere; }
 nav a, .download { margin-right: 1em; }

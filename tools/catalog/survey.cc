@@ -242,6 +242,7 @@ void Survey::TakeImage(const DiskImage& image, const std::string& shown, const s
       file.fields = ListingFieldsOf(entry, name, &image);
       const std::string reason = extractor_.PlainReason(image, entry);
       ++filesFound_;
+      progress_.Found(filesFound_, shown);
       if (!reason.empty()) {
         if (reason != "plain") file.faults.push_back(reason);
         volumes_[v].files.push_back(std::move(file));
@@ -252,7 +253,6 @@ void Survey::TakeImage(const DiskImage& image, const std::string& shown, const s
       file.faults = faults;
       volumes_[v].files.push_back(std::move(file));
       FileOfConverted(v, volumes_[v].files.back(), name.hostBase, bytes, faults.empty());
-      progress_.Found(filesFound_, shown);
     }
   } catch (const ToolExit& exit) {
     // A directory that cannot be walked: what was listed stays, with why
@@ -271,6 +271,7 @@ void Survey::TakeConverted(std::size_t v, const DirEntry& shownEntry,
   CatalogFile file;
   file.fields = ConvertedListingFields(shownEntry, name, bytes);
   ++filesFound_;
+  progress_.Found(filesFound_, volumes_[v].path);
   const bool sound = HoldsConverted(bytes) && bytes.size() >= 2 * kCvtBlock;
   if (!sound) file.faults.push_back(std::string(kNoSignatureMessage));
   volumes_[v].files.push_back(std::move(file));
@@ -284,6 +285,7 @@ void Survey::TakePlain(std::size_t v, const DirEntry& entry) {
   CatalogFile file;
   file.fields = ListingFieldsOf(entry, name, nullptr);
   ++filesFound_;
+  progress_.Found(filesFound_, volumes_[v].path);
   volumes_[v].files.push_back(std::move(file));
 }
 

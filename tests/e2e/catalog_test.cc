@@ -1,0 +1,399 @@
+// CATALOG end to end: a small collection built by the fixture builders (a
+// GEOS disk with a picture, a photo scrap, an album, a document, a font, a
+// file of hostile names and a damaged file; a plain 1581 disk in a
+// subfolder; loose converted files), catalogued, and the pages checked by
+// an HTML parser, by their bytes and in a real browser.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/bitmap_builder.h"
+#include "tests/support/cvt_builder.h"
+#include "tests/support/disk_builder.h"
+#include "tests/support/geowrite_builder.h"
+#include "tests/support/paint_builder.h"
+#include "tests/support/pty.h"
+#include "tests/support/runner.h"
+#include "tests/support/sample_inputs.h"
+#include "picture/png_reader.h"
+
+namespace geos::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A hostile GEOS name, class and description: markup, an ampersand, quotes.
+constexpr const char* kEvilName = "A<B>&\"C'";
+constexpr const char* kEvilClass = "Evil <i>Class V1.0";
+constexpr const char* kEvilText = "say <script>alert(1)</script> & go";
+
+Bytes Scrap(uint8_t cards, uint16_t lines, uint8_t seed) {
+  return BitmapBuilder(cards, lines).Encode(ScrapStream(cards, lines, seed)).Build();
+}
+
+struct Collection {
+  std::string root;      // the folder catalogued
+  std::string geosDisk;  // its GEOS disk
+  int damagedTrack = 0, damagedSector = 0;
+};
+
+// The GEOS disk: every kind the suite converts, a hostile name and a file
+// whose data block the drive could not read.
+void WriteGeosDisk(Collection& c) {
+  DiskBuilder disk;
+  disk.Name("MY <DISK> & \"Q\"").Id("AB").Geos().ErrorBytes();
+  CvtBuilder paint;
+  paint.Name("Rings").CbmType(0x83).GeosType(7).Class("Paint Image V1.1");
+  paint.Info(3, Bytes(63, 0xC3));  // an icon of stripes
+  for (int k = 0; k < 3; ++k) paint.Chain(k, PaintBuilder().Encode(PaintStripBytes(k + 1)).Build());
+  disk.AddConverted(paint.Build());
+  CvtBuilder photo;
+  photo.Seq().Name("Photo Scrap").CbmType(0x83).GeosType(3).Class("Photo Scrap V1.1");
+  disk.AddConverted(photo.Chain(0, Scrap(6, 24, 3)).Build());
+  CvtBuilder album;
+  album.Name("Photo Album").CbmType(0x83).GeosType(3).Class("photo album V1.0");
+  disk.AddConverted(album.Chain(0, Scrap(4, 16, 1)).Chain(1, Scrap(5, 24, 2)).Build());
+  CvtBuilder letter = WriteImageFile("2.0").Name("Letter").CbmType(0x83).GeosType(7);
+  letter.Chain(0, PageBuilder()
+                      .Font(0, 12)
+                      .Text("Dear collector, a picture follows.")
+                      .Paragraph()
+                      .Picture(4, 16, 64)
+                      .Paragraph()
+                      .Build());
+  letter.Chain(64, Scrap(4, 16, 5));
+  disk.AddConverted(letter.Build());
+  disk.AddConverted(SampleFont({8, 12}).Cvt().Name("Big Font").CbmType(0x83).Build());
+  CvtBuilder evil;
+  evil.Seq().Name(kEvilName).CbmType(0x83).GeosType(3).Class(kEvilClass).InfoText(kEvilText);
+  disk.AddConverted(evil.Chain(0, Pattern(300)).Build());
+  CvtBuilder broken;
+  broken.Seq().Name("Broken").CbmType(0x83).GeosType(3).Class("Photo Scrap V1.1");
+  Slot slot = disk.AddConverted(broken.Chain(0, Scrap(4, 8, 9)).Build());
+  c.damagedTrack = disk.Entry(slot)[dir::kFirstTrack];
+  c.damagedSector = disk.Entry(slot)[dir::kFirstSector];
+  disk.ErrorByte({static_cast<uint8_t>(c.damagedTrack), static_cast<uint8_t>(c.damagedSector)}, 5);
+  disk.AddPlain("README", 0x82, BytesOf("\x01\x08HELLO"));
+  c.geosDisk = disk.Write(c.root + "/geos.d64");
+}
+
+Collection MakeCollection(const std::string& root) {
+  Collection c{root};
+  fs::create_directories(root + "/sub/loose");
+  WriteGeosDisk(c);
+  DiskBuilder plain(Drive::k1581);
+  plain.Name("PLAIN DISK").Id("PD");
+  plain.AddPlain("GAME", 0x82, Pattern(600));
+  plain.Write(root + "/sub/PLAIN.D81");
+  CvtBuilder loose;
+  loose.Seq().Name("Loose Scrap").CbmType(0x83).GeosType(3).Class("Photo Scrap V1.1");
+  loose.Chain(0, Scrap(3, 8, 7)).Write(root + "/sub/loose/scrap.cvt");
+  WriteFile(root + "/sub/loose/notes.txt", "not a GEOS file\n");
+  return c;
+}
+
+std::string CheckScript() { return CATALOG_CHECK_SCRIPT; }
+
+// The parser's verdict on the folder: "" when every page and link is sound.
+std::string CheckFolder(const std::string& folder) {
+  RunResult r = RunProgram("/usr/bin/python3", {CheckScript(), folder});
+  return r.exitCode == 0 ? "" : r.out + r.err;
+}
+
+bool Has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+// Width and height from a PNG's IHDR.
+std::pair<int, int> PngSize(const std::string& path) {
+  std::string png = ReadFile(path);
+  if (png.size() < 24) return {0, 0};
+  auto word = [&](std::size_t at) {
+    return (static_cast<uint8_t>(png[at]) << 24) | (static_cast<uint8_t>(png[at + 1]) << 16) |
+           (static_cast<uint8_t>(png[at + 2]) << 8) | static_cast<uint8_t>(png[at + 3]);
+  };
+  return {word(16), word(20)};
+}
+
+std::vector<std::string> FilesUnder(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::recursive_directory_iterator(folder)) {
+    names.push_back(fs::relative(e.path(), folder).string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class CatalogTest : public ::testing::Test {
+ protected:
+  void SetUp() override { collection = MakeCollection(dir / "coll"); }
+  RunResult Catalog(std::vector<std::string> args) {
+    return RunTool("catalog", args, {.cwd = dir.path()});
+  }
+  TempDir dir;
+  Collection collection;
+};
+
+TEST_F(CatalogTest, EveryPageLinkAndPictureOfACollectionIsSound) {
+  RunResult r = Catalog({"coll", "-O:out", "/Q"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, "Catalogue <out/index.html>: 3 volumes, 10 files\n");
+  EXPECT_EQ(CheckFolder(dir / "out"), "");
+  const std::string index = ReadFile(dir / "out/index.html");
+  // Sorted by path; the disk's name and ID, kind, blocks free and count.
+  const std::size_t geos = index.find(">coll/geos.d64<"), loose = index.find(">coll/sub/loose/<"),
+                    plain = index.find(">coll/sub/PLAIN.D81<");
+  ASSERT_NE(geos, std::string::npos) << index;
+  ASSERT_NE(loose, std::string::npos);
+  ASSERT_NE(plain, std::string::npos);
+  EXPECT_LT(geos, plain);
+  EXPECT_LT(plain, loose) << "in byte order";
+  EXPECT_TRUE(Has(index, "<span class=\"kind\">D64, GEOS</span>"));
+  EXPECT_TRUE(Has(index, "<span class=\"kind\">D81, plain</span>"));
+  EXPECT_TRUE(Has(index, "&quot;plain disk&quot;, pd")) << "a plain disk's name is PETSCII";
+  EXPECT_TRUE(Has(index, "<span class=\"count\">8 files</span>"));
+  EXPECT_FALSE(Has(ReadFile(dir / "out/names.js"), "notes")) << "a text file is no GEOS file";
+  // The disk page: the directory in the order of the disk, as YANK /L.
+  const std::string page = ReadFile(dir / "out/d0001.html");
+  std::size_t at = 0;
+  for (const char* name : {">Rings<", ">Photo Scrap<", ">Photo Album<", ">Letter<", ">Big Font<",
+                           ">Broken<", ">README<"}) {
+    std::size_t found = page.find(name, at);
+    EXPECT_NE(found, std::string::npos) << name;
+    at = found == std::string::npos ? at : found;
+  }
+  EXPECT_TRUE(Has(page, "<td>Paint Image V1.1</td>"));
+  EXPECT_TRUE(Has(page, "<td>VLIR</td><td>DOC</td>"));
+  // Each GEOS file's icon: 24 x 21, drawn large without blurring.
+  for (int f = 1; f <= 6; ++f) {
+    const std::string icon = dir / ("out/d0001/f00" + std::to_string(f) + ".icon.png");
+    EXPECT_EQ(PngSize(icon), std::make_pair(24, 21)) << icon;
+  }
+  EXPECT_TRUE(Has(ReadFile(dir / "out/style.css"), "image-rendering: pixelated"));
+  // The conversions: a painting of three strips, the scrap, the album's
+  // pages, the document's page with its picture, the font's specimen and
+  // one BDF file a size.
+  EXPECT_EQ(PngSize(dir / "out/d0001/f001.png"), std::make_pair(640, 48));
+  EXPECT_EQ(PngSize(dir / "out/d0001/f002.png"), std::make_pair(48, 24));
+  EXPECT_EQ(PngSize(dir / "out/d0001/f003.p00.png"), std::make_pair(32, 16));
+  EXPECT_EQ(PngSize(dir / "out/d0001/f003.p01.png"), std::make_pair(40, 24));
+  EXPECT_TRUE(Has(page, "src=\"d0001/f001.png\"")) << "the thumbnail";
+  const std::string document = ReadFile(dir / "out/d0001/f004.doc.html");
+  EXPECT_TRUE(Has(document, "Dear collector, a picture follows."));
+  EXPECT_TRUE(Has(document, "<img class=\"picture\""));
+  EXPECT_TRUE(Has(ReadFile(dir / "out/d0001/f004.html"), "href=\"f004.doc.html\""));
+  EXPECT_GT(PngSize(dir / "out/d0001/f005.png").first, 0);
+  EXPECT_TRUE(Has(ReadFile(dir / "out/d0001/f005.08.bdf"), "STARTFONT"));
+  EXPECT_TRUE(Has(ReadFile(dir / "out/d0001/f005.12.bdf"), "STARTFONT"));
+  // The loose scrap and its page.
+  EXPECT_EQ(PngSize(dir / "out/d0003/f001.png"), std::make_pair(24, 8));
+}
+
+TEST_F(CatalogTest, ConvertedFilesToDownloadAreThoseYankWrites) {
+  ASSERT_EQ(Catalog({"coll/geos.d64", "-O:out", "/Q"}).exitCode, 0);
+  fs::create_directories(dir / "yanked");
+  RunResult yank = RunTool("yank", {collection.geosDisk, "*"}, {.cwd = dir / "yanked"});
+  ASSERT_EQ(yank.exitCode, 0) << yank.err;
+  struct Case {
+    const char* download;
+    const char* yanked;
+  } cases[] = {
+      {"d0001/f001/RINGS.CVT", "RINGS.CVT"},
+      {"d0001/f004/LETTER.CVT", "LETTER.CVT"},
+      {"d0001/f005/BIG_FONT.CVT", "BIG_FONT.CVT"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ReadBytes(dir / ("out/" + std::string(c.download))),
+              ReadBytes(dir / ("yanked/" + std::string(c.yanked))))
+        << c.download;
+  }
+  EXPECT_TRUE(Has(ReadFile(dir / "out/d0001.html"), "href=\"d0001/f001/RINGS.CVT\" download"));
+}
+
+TEST_F(CatalogTest, HostileNamesAreEscapedEverywhere) {
+  ASSERT_EQ(Catalog({"coll", "-O:out", "/Q"}).exitCode, 0);
+  for (const std::string& name : FilesUnder(dir / "out")) {
+    if (name.find(".html") == std::string::npos && name != "names.js") continue;
+    const std::string text = ReadFile(dir / ("out/" + name));
+    EXPECT_FALSE(Has(text, "<script>alert")) << name;
+    EXPECT_FALSE(Has(text, "<DISK>")) << name;
+    EXPECT_FALSE(Has(text, "A<B>")) << name;
+    EXPECT_FALSE(Has(text, "<i>Class")) << name;
+  }
+  const std::string page = ReadFile(dir / "out/d0001.html");
+  EXPECT_TRUE(Has(page, "A&lt;B&gt;&amp;&quot;C&#39;"));
+  EXPECT_TRUE(Has(page, "Evil &lt;i&gt;Class V1.0"));
+  EXPECT_TRUE(Has(page, "say &lt;script&gt;alert(1)&lt;/script&gt; &amp; go"));
+  EXPECT_TRUE(
+      Has(ReadFile(dir / "out/index.html"), "&quot;MY &lt;DISK&gt; &amp; &quot;Q&quot;&quot;, AB"));
+  EXPECT_TRUE(Has(ReadFile(dir / "out/names.js"), "a\\u003Cb\\u003E\\u0026\\u0022c\\u0027"));
+}
+
+TEST_F(CatalogTest, ADamagedFileIsListedWithTheSuitesMessageAndReportedOnce) {
+  RunResult r = Catalog({"coll/geos.d64", "-O:out", "/Q"});
+  ASSERT_EQ(r.exitCode, 0);
+  const std::string message = "bad block " + std::to_string(collection.damagedTrack) + " " +
+                              std::to_string(collection.damagedSector) + " [5]";
+  EXPECT_EQ(r.err, "ERROR: coll/geos.d64: \"Broken\": " + message + "\n");
+  const std::string page = ReadFile(dir / "out/d0001.html");
+  EXPECT_TRUE(Has(page, "<tr class=\"damaged\">")) << page;
+  EXPECT_TRUE(Has(page, "<li>ERROR: " + message + "</li>"));
+  EXPECT_TRUE(Has(ReadFile(dir / "out/d0001/f007.html"), message)) << "and on its own page";
+}
+
+TEST_F(CatalogTest, ASecondRunReplacesTheCatalogueWhole) {
+  ASSERT_EQ(Catalog({"coll", "-O:out", "/Q"}).exitCode, 0);
+  WriteFile(dir / "out/leftover.txt", "from before");
+  ASSERT_TRUE(fs::exists(dir / "out/d0003.html"));
+  RunResult again = Catalog({"coll/sub/PLAIN.D81", "-O:out/", "/Q"});
+  ASSERT_EQ(again.exitCode, 0) << again.err;
+  EXPECT_EQ(FilesUnder(dir / "out"), (std::vector<std::string>{"d0001", "d0001.html", "index.html",
+                                                               "names.js", "style.css"}));
+  EXPECT_TRUE(Has(ReadFile(dir / "out/index.html"), "coll/sub/PLAIN.D81"));
+  // Nothing was left beside it: no temporary folder, no old catalogue.
+  EXPECT_EQ(dir.Files(), (std::vector<std::string>{"coll", "out"}));
+  EXPECT_EQ(CheckFolder(dir / "out"), "");
+}
+
+TEST_F(CatalogTest, AFolderThatHoldsNoCatalogueIsNeverReplaced) {
+  fs::create_directories(dir / "mine");
+  WriteFile(dir / "mine/letter.txt", "mine");
+  RunResult r = Catalog({"coll", "-O:mine", "/Q"});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.err, "FATAL: no catalogue folder mine\nCATALOG [/?] source... [options]\n");
+  EXPECT_EQ(ReadFile(dir / "mine/letter.txt"), "mine");
+  EXPECT_EQ(dir.Files(), (std::vector<std::string>{"coll", "mine"}));
+}
+
+TEST_F(CatalogTest, TheCatalogueInsideTheCollectionIsNotCatalogued) {
+  ASSERT_EQ(RunTool("catalog", {".", "/Q"}, {.cwd = dir / "coll"}).exitCode, 0);
+  RunResult again = RunTool("catalog", {".", "/Q"}, {.cwd = dir / "coll"});
+  ASSERT_EQ(again.exitCode, 0);
+  EXPECT_EQ(again.out, "Catalogue <catalog/index.html>: 3 volumes, 10 files\n")
+      << "the downloads of the first catalogue are no part of the collection";
+}
+
+TEST_F(CatalogTest, TheProgressLineShowsOnATerminalOnly) {
+  // On a terminal: redrawn in place on standard error, and gone at the end.
+  {
+    PtySession s(ToolPath("catalog"), {"coll", "-O:out"},
+                 {.cwd = dir.path(), .stdoutPath = dir / "report.txt", .stdinFromNull = true});
+    EXPECT_EQ(s.Wait(), 0);
+    const std::string screen = s.Screen();
+    // (The session's screen leaves out carriage returns.)
+    EXPECT_TRUE(Has(screen, "CATALOG: 10 files found  coll/sub/loose/\x1b[K")) << screen;
+    EXPECT_TRUE(Has(screen, "CATALOG: 3 of 8 files  coll/geos.d64\x1b[K")) << screen;
+    EXPECT_TRUE(Has(screen, "CATALOG: 8 of 8 files  coll/sub/loose/\x1b[K\x1b[KERROR: "))
+        << "the line is removed before the report";
+    EXPECT_EQ(ReadFile(dir / "report.txt"), "Catalogue <out/index.html>: 3 volumes, 10 files\n");
+  }
+  // /Q: nothing of it, on the terminal too.
+  {
+    PtySession s(ToolPath("catalog"), {"coll", "-O:out", "/Q"},
+                 {.cwd = dir.path(), .stdoutPath = dir / "report.txt", .stdinFromNull = true});
+    EXPECT_EQ(s.Wait(), 0);
+    EXPECT_FALSE(Has(s.Screen(), "CATALOG:")) << s.Screen();
+  }
+  // Into a pipe or a log: nothing of it either.
+  RunResult piped =
+      RunTool("catalog", {"coll", "-O:out"}, {.cwd = dir.path(), .stderrToStdout = true});
+  EXPECT_EQ(piped.exitCode, 0);
+  EXPECT_FALSE(Has(piped.out, "CATALOG:"));
+  EXPECT_FALSE(Has(piped.out, "\r"));
+}
+
+// The filter in a real browser: headless Chromium types into the box (the
+// page's own input event, from a key the test sends through the URL's
+// fragment) and the list narrows to the volumes that hold the name.
+TEST_F(CatalogTest, TheFilterNarrowsTheListInABrowser) {
+  const char* chromium = "/usr/bin/chromium";
+  struct stat st;
+  if (stat(chromium, &st) != 0) GTEST_SKIP() << "no chromium";
+  ASSERT_EQ(Catalog({"coll", "-O:out", "/Q"}).exitCode, 0);
+  const std::string url = "file://" + fs::absolute(dir / "out/index.html").string();
+  auto dom = [&](const std::string& typed) {
+    RunResult r = RunProgram(chromium,
+                             {"--headless", "--disable-gpu", "--no-sandbox", "--no-first-run",
+                              "--user-data-dir=" + (dir / "profile"), "--virtual-time-budget=2000",
+                              "--dump-dom", url + "#" + typed},
+                             {.timeoutSeconds = 120});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    return r.out;
+  };
+  auto shown = [](const std::string& page, const std::string& path) {
+    const std::size_t at = page.find(">" + path + "<");
+    if (at == std::string::npos) return std::string("absent");
+    const std::size_t li = page.rfind("<li", at);
+    return page.substr(li, at - li).find("hidden") == std::string::npos ? std::string("shown")
+                                                                        : std::string("hidden");
+  };
+  struct Case {
+    std::string typed;
+    std::string geos, loose, plain;  // each volume: shown or hidden
+    std::string count;
+  } cases[] = {
+      {"", "shown", "shown", "shown", ""},
+      {"big%20font", "shown", "hidden", "hidden", "1 of 3"},    // a file's name
+      {"PLAIN", "hidden", "hidden", "shown", "1 of 3"},         // a disk's name, any case
+      {"photo%20scrap", "shown", "shown", "hidden", "2 of 3"},  // a class
+      {"nothing-like-it", "hidden", "hidden", "hidden", "0 of 3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const std::string page = dom(c.typed);
+    EXPECT_TRUE(Has(page, "<p class=\"filter\" id=\"filterbox\">"))
+        << "the box shows with JavaScript";
+    EXPECT_EQ(shown(page, "coll/geos.d64"), c.geos);
+    EXPECT_EQ(shown(page, "coll/sub/loose/"), c.loose);
+    EXPECT_EQ(shown(page, "coll/sub/PLAIN.D81"), c.plain);
+    EXPECT_TRUE(Has(page, "<span id=\"shown\">" + c.count + "</span>")) << page;
+  }
+  // What shows on the screen, not only the DOM: screenshots of the whole
+  // list, of one volume and of none, the lines with ink on them counted
+  // (a list entry hidden by its attribute but shown by the style sheet
+  // would count). The narrowed one stays in the test's output folder.
+  const std::string shots = CATALOG_TEST_OUTPUT;
+  fs::create_directories(shots);
+  auto inkLines = [&](const std::string& typed, const std::string& name) {
+    const std::string shot = shots + "/" + name;
+    fs::remove(shot);
+    RunResult r = RunProgram(
+        chromium,
+        {"--headless", "--disable-gpu", "--no-sandbox", "--no-first-run",
+         "--user-data-dir=" + (dir / "profile"), "--hide-scrollbars", "--window-size=800,600",
+         "--virtual-time-budget=2000", "--screenshot=" + shot, url + "#" + typed},
+        {.timeoutSeconds = 120});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    Bytes png = ReadBytes(shot);
+    PictureRead read = ReadPng(png);
+    EXPECT_EQ(read.error, "");
+    EXPECT_EQ(read.picture.width, 800);
+    EXPECT_EQ(read.picture.height, 600);
+    int lines = 0;
+    for (int y = 0; y < read.picture.height; ++y) {
+      for (int x = 0; x < read.picture.width; ++x) {
+        const Rgb& p = read.picture.At(x, y);
+        if (p.red + p.green + p.blue < 3 * 128) {
+          ++lines;
+          break;
+        }
+      }
+    }
+    return lines;
+  };
+  const int all = inkLines("", "all.png");
+  const int one = inkLines("PLAIN", "filter.png");
+  const int none = inkLines("nothing-like-it", "none.png");
+  EXPECT_GT(all, one) << "the list narrows on the screen";
+  EXPECT_GT(one, none);
+  // Without JavaScript the page is the whole list and no box.
+  const std::string source = ReadFile(dir / "out/index.html");
+  EXPECT_TRUE(Has(source, "id=\"filterbox\" hidden>"));
+}
+
+}  // namespace
+}  // namespace geos::test
