@@ -78,6 +78,34 @@ TEST(workers, OutputInTheItemsOrder) {
   EXPECT_EQ(p.out, merged) << "one file: the streams stay interleaved per item";
 }
 
+// The parent hears of each item once its output is passed on, in order,
+// after the item's own output (a progress line drawn then is never inside
+// an item's report).
+TEST(workers, PassedIsCalledInOrderAfterEachItemsOutput) {
+  for (std::size_t jobs : {1u, 5u}) {
+    std::vector<std::size_t> passed;
+    std::vector<std::size_t> outAtPass;
+    test::TempDir dir;
+    const std::string outName = dir / "out";
+    Passed p =
+        RunCaptured({.items = 20, .jobs = jobs, .work = Staggered, .passed = [&](std::size_t item) {
+                       passed.push_back(item);
+                       outAtPass.push_back(static_cast<std::size_t>(::lseek(1, 0, SEEK_CUR)));
+                     }});
+    EXPECT_EQ(p.outcome.code, 0);
+    std::vector<std::size_t> expected(20);
+    for (std::size_t i = 0; i < expected.size(); ++i) expected[i] = i;
+    EXPECT_EQ(passed, expected) << jobs;
+    // Each item wrote "out N a\nout N b\n" before it was passed.
+    std::size_t written = 0;
+    for (std::size_t i = 0; i < outAtPass.size(); ++i) {
+      const std::string n = std::to_string(i);
+      written += 2 * ("out " + n + " a\n").size();
+      EXPECT_EQ(outAtPass[i], written) << "item " << i;
+    }
+  }
+}
+
 TEST(workers, AtMostTheBoundAtOnce) {
   test::TempDir dir;
   // Each item notes itself in a folder while it runs and counts the others.
