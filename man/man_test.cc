@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 const char* const kTools[] = {"yank",     "grafout",  "prosout",  "fontout",  "dispatch",
                               "peekhead", "chainout", "chainmap", "chainlen", "imgview",
-                              "stash",    "grafin",   "fontin",   "prosin"};
+                              "stash",    "grafin",   "fontin",   "prosin",   "catalog"};
 const char kMandoc[] = "/usr/bin/mandoc";
 
 std::string Page(const std::string& name) { return std::string(GEOS_MAN_DIR) + "/" + name; }
