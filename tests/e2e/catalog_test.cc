@@ -14,7 +14,10 @@
 #include "tests/support/bitmap_builder.h"
 #include "tests/support/cvt_builder.h"
 #include "tests/support/disk_builder.h"
+#include "tests/support/gcr_builder.h"
 #include "tests/support/geowrite_builder.h"
+#include "tests/support/gzip_builder.h"
+#include "tests/support/lynx_builder.h"
 #include "tests/support/paint_builder.h"
 #include "tests/support/pty.h"
 #include "tests/support/runner.h"
@@ -186,6 +189,7 @@ TEST_F(CatalogTest, EveryPageLinkAndPictureOfACollectionIsSound) {
   EXPECT_TRUE(Has(document, "Dear collector, a picture follows."));
   EXPECT_TRUE(Has(document, "<img class=\"picture\""));
   EXPECT_TRUE(Has(ReadFile(dir / "out/d0001/f004.html"), "href=\"f004.doc.html\""));
+  EXPECT_TRUE(Has(page, "href=\"d0001/f004.doc.html\">read the text</a>"));
   EXPECT_GT(PngSize(dir / "out/d0001/f005.png").first, 0);
   EXPECT_TRUE(Has(ReadFile(dir / "out/d0001/f005.08.bdf"), "STARTFONT"));
   EXPECT_TRUE(Has(ReadFile(dir / "out/d0001/f005.12.bdf"), "STARTFONT"));
@@ -393,6 +397,56 @@ TEST_F(CatalogTest, TheFilterNarrowsTheListInABrowser) {
   // Without JavaScript the page is the whole list and no box.
   const std::string source = ReadFile(dir / "out/index.html");
   EXPECT_TRUE(Has(source, "id=\"filterbox\" hidden>"));
+}
+
+// Every kind the front door reads, in a folder of upper- and lower-case
+// names: a gzipped image, a G64 file, a zip of an image and a converted
+// file, a Lynx archive, a PC64 file; each becomes its volume.
+TEST(CatalogContainers, EveryKindOfTheFrontDoorIsAVolume) {
+  TempDir dir;
+  fs::create_directories(dir / "c");
+  DiskBuilder disk;
+  disk.Name("INNER").Id("IN").Geos();
+  CvtBuilder photo;
+  photo.Seq().Name("Photo").CbmType(0x83).GeosType(3).Class("Photo Scrap V1.1");
+  photo.Chain(0, Scrap(2, 8, 4));
+  disk.AddConverted(photo.Build());
+  const Bytes image = disk.Build();
+  WriteBytes(dir / "c/packed.D64.GZ", GzipMember(image));
+  WriteBytes(dir / "c/round.g64", GcrBuilder::G64(image).Build());
+  WriteBytes(dir / "c/Bundle.Zip", ZipFile({{"in.d64", image}, {"loose.cvt", photo.Build()}}));
+  LynxBuilder lynx;
+  lynx.Add({.name = "LYNXED", .type = 'U', .data = photo.Name("Lynxed").Build()});
+  WriteBytes(dir / "c/files.LNX", lynx.Build());
+  WriteBytes(dir / "c/wrapped.u00", Pc64File("WRAPPED", photo.Name("Wrapped").Build()));
+  RunResult r = RunTool("catalog", {"c", "/Q"}, {.cwd = dir.path()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(CheckFolder(dir / "catalog"), "");
+  const std::string index = ReadFile(dir / "catalog/index.html");
+  struct Case {
+    std::string path;
+    std::string kind;
+  } cases[] = {
+      {"c/", "folder"},             // the PC64 file's converted file
+      {"c/Bundle.Zip", "archive"},  // the zip's converted file
+      {"c/Bundle.Zip/in.d64", "D64, GEOS"},
+      {"c/files.LNX", "Lynx"},
+      {"c/packed.D64.GZ", "D64, GEOS"},
+      {"c/round.g64", "G64, GEOS"},
+  };
+  std::size_t at = 0;
+  for (const Case& c : cases) {
+    const std::size_t found =
+        index.find(">" + c.path + "</a><span class=\"kind\">" + c.kind + "<", at);
+    EXPECT_NE(found, std::string::npos) << c.path << " in order\n" << index;
+    if (found != std::string::npos) at = found;
+  }
+  // Each volume's photo scrap converted, wherever it came from.
+  for (const char* picture : {"d0001/f001.png", "d0002/f001.png", "d0003/f001.png",
+                              "d0004/f001.png", "d0005/f001.png", "d0006/f001.png"}) {
+    EXPECT_EQ(PngSize(dir / ("catalog/" + std::string(picture))), std::make_pair(16, 8)) << picture;
+  }
 }
 
 }  // namespace

@@ -110,6 +110,7 @@ void Convert(Survey& survey, const std::string& root, Progress& progress) {
     CatalogFile& file = volumes[items[i].volume].files[items[i].file];
     ConversionOutcome got = ReadOutcome(OutcomeName(root, i));
     file.thumbnail = got.thumbnail;
+    file.document = got.document;
     file.faults.insert(file.faults.end(), got.messages.begin(), got.messages.end());
   }
   RemoveTree(root + "/" + kWorkFolder);

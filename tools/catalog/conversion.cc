@@ -269,6 +269,7 @@ void ConvertCatalogFile(const std::string& root, const Volume& volume, const Cat
   faults.insert(faults.end(), printed.begin(), printed.end());
   std::string outcome;
   if (!made.pictures.empty()) outcome += "thumbnail\t" + made.pictures.front() + "\n";
+  if (!made.document.empty()) outcome += "document\t" + made.document + "\n";
   for (const std::string& m : printed) outcome += "message\t" + m + "\n";
   try {
     if (!file.page.empty() &&
@@ -301,6 +302,7 @@ ConversionOutcome ReadOutcome(const std::string& outcomeName) {
     if (tab == std::string::npos) continue;
     const std::string key = line.substr(0, tab), value = line.substr(tab + 1);
     if (key == "thumbnail") outcome.thumbnail = value;
+    if (key == "document") outcome.document = value;
     if (key == "message") outcome.messages.push_back(value);
   }
   return outcome;

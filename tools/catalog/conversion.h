@@ -17,6 +17,7 @@ namespace geos::catalog {
 
 struct ConversionOutcome {
   std::string thumbnail;              // relative to the catalogue; "" for none
+  std::string document;               // PROSOUT's page, relative; "" for none
   std::vector<std::string> messages;  // what the suite said, host text
 };
 

@@ -222,6 +222,9 @@ std::string VolumePage(const Volume& v) {
              " alt=\"\" loading=\"lazy\"></a>";
     }
     out += Description(f.description);
+    if (!f.document.empty()) {
+      out += "<a class=\"read\" href=" + Href("", f.document) + ">read the text</a> ";
+    }
     if (!f.download.empty()) {
       out += "<a class=\"download\" href=" + Href("", f.download) + " download>converted file</a>";
     }
@@ -237,7 +240,7 @@ std::string StyleSheet() {
 [hidden] { display: none !important; }
 body { font-family: system-ui, sans-serif; margin: 0 auto; max-width: 70em; padding: 0.5em; color: #111; background: #fff; }
 h1 { font-size: 1.4em; overflow-wrap: anywhere; }
-nav a, .download { margin-right: 1em; }
+nav a, .download, .read { margin-right: 1em; }
 .summary { color: #444; }
 .volumes { list-style: none; padding: 0; }
 .volumes li { border-bottom: 1px solid #ccc; padding: 0.4em 0; display: flex; flex-wrap: wrap; gap: 0.3em 1em; align-items: center; }
