@@ -36,6 +36,7 @@ struct CatalogFile {
   std::string base;      // where its conversion's files begin, relative ("d0001/f003")
   Conversion conversion = Conversion::kNone;
   std::string thumbnail;            // a picture of it for the disk page, relative
+  std::string document;             // its text as a page of its own, relative
   std::vector<std::string> faults;  // what the suite says of it, in order
   std::optional<std::size_t> item;  // its conversion's work item
 };
