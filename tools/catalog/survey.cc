@@ -129,6 +129,11 @@ bool Survey::AddSource(const std::string& source) {
   return true;
 }
 
+void Survey::AddBytes(const std::string& name, std::vector<uint8_t> bytes) {
+  Input input = TellInputBytes(name, std::move(bytes), kCollectionKinds);
+  TakeInput(input, name, ".");
+}
+
 void Survey::WalkFolder(const std::string& folder, const std::string& shown) {
   for (const std::string& skip : skipped_) {
     if (SameEntry(folder, skip)) return;

@@ -42,6 +42,10 @@ class Survey {
   // name exists (the caller's message).
   bool AddSource(const std::string& source);
 
+  // Bytes in memory under a name, told apart as a source's file is (the
+  // fuzz target).
+  void AddBytes(const std::string& name, std::vector<uint8_t> bytes);
+
   std::vector<Volume>& Volumes() { return volumes_; }
   const std::vector<WorkItem>& Items() const { return items_; }
   std::size_t FilesFound() const { return filesFound_; }
