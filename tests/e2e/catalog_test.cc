@@ -263,6 +263,22 @@ TEST_F(CatalogTest, ASecondRunReplacesTheCatalogueWhole) {
   EXPECT_EQ(CheckFolder(dir / "out"), "");
 }
 
+// A write that fails (a full disk) ends the run as an internal failure and
+// leaves the old catalogue as it was, with nothing beside it.
+TEST_F(CatalogTest, AFailedWriteLeavesTheOldCatalogue) {
+  ASSERT_EQ(Catalog({"coll/sub/PLAIN.D81", "-O:out", "/Q"}).exitCode, 0);
+  const std::vector<std::string> before = FilesUnder(dir / "out");
+  const std::string index = ReadFile(dir / "out/index.html");
+  RunResult r =
+      RunTool("catalog", {"coll", "-O:out", "/Q"}, {.cwd = dir.path(), .fileSizeLimit = 2000});
+  EXPECT_EQ(r.exitCode, 3);
+  EXPECT_EQ(r.err.rfind("FATAL: unable to write ", 0), 0u) << r.err;
+  EXPECT_NE(r.err.find(" [File too large]\n"), std::string::npos) << r.err;
+  EXPECT_EQ(FilesUnder(dir / "out"), before);
+  EXPECT_EQ(ReadFile(dir / "out/index.html"), index);
+  EXPECT_EQ(dir.Files(), (std::vector<std::string>{"coll", "out"}));
+}
+
 TEST_F(CatalogTest, AFolderThatHoldsNoCatalogueIsNeverReplaced) {
   fs::create_directories(dir / "mine");
   WriteFile(dir / "mine/letter.txt", "mine");
