@@ -218,6 +218,19 @@ TEST_F(CatalogTest, ConvertedFilesToDownloadAreThoseYankWrites) {
   EXPECT_TRUE(Has(ReadFile(dir / "out/d0001.html"), "href=\"d0001/f001/RINGS.CVT\" download"));
 }
 
+// The conversions run side by side, but the catalogue does not depend on
+// which ends first: two runs give the same files, byte for byte.
+TEST_F(CatalogTest, TwoRunsGiveTheSameCatalogue) {
+  ASSERT_EQ(Catalog({"coll", "-O:one", "/Q"}).exitCode, 0);
+  ASSERT_EQ(Catalog({"coll", "-O:two", "/Q"}).exitCode, 0);
+  const std::vector<std::string> files = FilesUnder(dir / "one");
+  ASSERT_EQ(FilesUnder(dir / "two"), files);
+  for (const std::string& name : files) {
+    if (fs::is_directory(dir / ("one/" + name))) continue;
+    EXPECT_EQ(ReadBytes(dir / ("one/" + name)), ReadBytes(dir / ("two/" + name))) << name;
+  }
+}
+
 TEST_F(CatalogTest, HostileNamesAreEscapedEverywhere) {
   ASSERT_EQ(Catalog({"coll", "-O:out", "/Q"}).exitCode, 0);
   for (const std::string& name : FilesUnder(dir / "out")) {
