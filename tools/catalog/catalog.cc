@@ -128,7 +128,7 @@ void WritePages(const std::vector<Volume>& volumes, const std::string& root) {
 void ReportFaults(const std::vector<Volume>& volumes) {
   for (std::size_t v : IndexOrder(volumes)) {
     const Volume& volume = volumes[v];
-    const std::string where = MarkHostBytes(volume.path);
+    const std::string where = ShownName(volume.path);
     for (const std::string& fault : volume.faults) PrintErrorLine(where + ": " + fault);
     for (const CatalogFile& file : volume.files) {
       for (const std::string& fault : file.faults) {

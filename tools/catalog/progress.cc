@@ -1,7 +1,10 @@
 #include "tools/catalog/progress.h"
 
+#include <cstdint>
+
 #include "frame/charset.h"
 #include "frame/output.h"
+#include "frame/text.h"
 #include "host/streams.h"
 
 namespace geos::catalog {
@@ -9,12 +12,18 @@ namespace {
 
 constexpr std::size_t kLineWidth = 79;  // the last column stays free: no wrap
 
+// The volume's path is a host name: shown as reports show one, its control
+// characters as "?", so that no name can move the cursor or begin an
+// escape sequence of the terminal.
 std::string Fitted(std::string line, const std::string& volume) {
   if (line.size() >= kLineWidth) return line.substr(0, kLineWidth);
   const std::size_t room = kLineWidth - line.size();
-  // The end of a long path says more than its start.
-  if (volume.size() <= room) return line + volume;
-  return line + "..." + volume.substr(volume.size() - (room > 3 ? room - 3 : 0));
+  // The end of a long path says more than its start; the cut falls before
+  // a character, not inside one.
+  if (volume.size() <= room) return line + ShownName(volume);
+  std::size_t from = volume.size() - (room > 3 ? room - 3 : 0);
+  while (from < volume.size() && (static_cast<uint8_t>(volume[from]) & 0xC0) == 0x80) ++from;
+  return line + "..." + ShownName(volume.substr(from));
 }
 
 }  // namespace
