@@ -339,93 +339,62 @@ TEST_F(CatalogTest, TheProgressLineShowsOnATerminalOnly) {
   EXPECT_FALSE(Has(piped.out, "\r"));
 }
 
-// The filter in a real browser: headless Chromium types into the box (the
-// page's own input event, from a key the test sends through the URL's
-// fragment) and the list narrows to the volumes that hold the name.
+// The filter in a real browser: headless Chromium, driven through its
+// DevTools protocol (catalog_browser.py), types into the box key by key, and
+// the list the browser lays out narrows to the volumes that hold the text.
 TEST_F(CatalogTest, TheFilterNarrowsTheListInABrowser) {
   const char* chromium = "/usr/bin/chromium";
   struct stat st;
   if (stat(chromium, &st) != 0) GTEST_SKIP() << "no chromium";
   ASSERT_EQ(Catalog({"coll", "-O:out", "/Q"}).exitCode, 0);
-  const std::string url = "file://" + fs::absolute(dir / "out/index.html").string();
-  auto dom = [&](const std::string& typed) {
-    RunResult r = RunProgram(chromium,
-                             {"--headless", "--disable-gpu", "--no-sandbox", "--no-first-run",
-                              "--user-data-dir=" + (dir / "profile"), "--virtual-time-budget=2000",
-                              "--dump-dom", url + "#" + typed},
-                             {.timeoutSeconds = 120});
-    EXPECT_EQ(r.exitCode, 0) << r.err;
-    return r.out;
-  };
-  auto shown = [](const std::string& page, const std::string& path) {
-    const std::size_t at = page.find(">" + path + "<");
-    if (at == std::string::npos) return std::string("absent");
-    const std::size_t li = page.rfind("<li", at);
-    return page.substr(li, at - li).find("hidden") == std::string::npos ? std::string("shown")
-                                                                        : std::string("hidden");
-  };
+  const std::string shots = CATALOG_TEST_OUTPUT;
+  fs::create_directories(shots);
   struct Case {
     std::string typed;
-    std::string geos, loose, plain;  // each volume: shown or hidden
+    std::string shown;  // the volumes in the order of the list: shown or not
     std::string count;
+    std::string shot;
   } cases[] = {
-      {"", "shown", "shown", "shown", ""},
-      {"big%20font", "shown", "hidden", "hidden", "1 of 3"},    // a file's name
-      {"PLAIN", "hidden", "hidden", "shown", "1 of 3"},         // a disk's name, any case
-      {"photo%20scrap", "shown", "shown", "hidden", "2 of 3"},  // a class
-      {"nothing-like-it", "hidden", "hidden", "hidden", "0 of 3"},
+      {"", "\"coll/geos.d64\": true, \"coll/sub/PLAIN.D81\": true, \"coll/sub/loose/\": true", "",
+       "all.png"},
+      // A file's name, a disk's name in another letter case, a class, two
+      // words that must both be there, and nothing.
+      {"big font",
+       "\"coll/geos.d64\": true, \"coll/sub/PLAIN.D81\": false, \"coll/sub/loose/\": false",
+       "1 of 3", "filter.png"},
+      {"PLAIN",
+       "\"coll/geos.d64\": false, \"coll/sub/PLAIN.D81\": true, \"coll/sub/loose/\": false",
+       "1 of 3", "plain.png"},
+      {"photo scrap v1.1",
+       "\"coll/geos.d64\": true, \"coll/sub/PLAIN.D81\": false, \"coll/sub/loose/\": true",
+       "2 of 3", "class.png"},
+      {"rings loose",
+       "\"coll/geos.d64\": false, \"coll/sub/PLAIN.D81\": false, \"coll/sub/loose/\": false",
+       "0 of 3", "none.png"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
-    const std::string page = dom(c.typed);
-    EXPECT_TRUE(Has(page, "<p class=\"filter\" id=\"filterbox\">"))
-        << "the box shows with JavaScript";
-    EXPECT_EQ(shown(page, "coll/geos.d64"), c.geos);
-    EXPECT_EQ(shown(page, "coll/sub/loose/"), c.loose);
-    EXPECT_EQ(shown(page, "coll/sub/PLAIN.D81"), c.plain);
-    EXPECT_TRUE(Has(page, "<span id=\"shown\">" + c.count + "</span>")) << page;
-  }
-  // What shows on the screen, not only the DOM: screenshots of the whole
-  // list, of one volume and of none, the lines with ink on them counted
-  // (a list entry hidden by its attribute but shown by the style sheet
-  // would count). The narrowed one stays in the test's output folder.
-  const std::string shots = CATALOG_TEST_OUTPUT;
-  fs::create_directories(shots);
-  auto inkLines = [&](const std::string& typed, const std::string& name) {
-    const std::string shot = shots + "/" + name;
+    const std::string shot = shots + "/" + c.shot;
     fs::remove(shot);
     RunResult r = RunProgram(
-        chromium,
-        {"--headless", "--disable-gpu", "--no-sandbox", "--no-first-run",
-         "--user-data-dir=" + (dir / "profile"), "--hide-scrollbars", "--window-size=800,600",
-         "--virtual-time-budget=2000", "--screenshot=" + shot, url + "#" + typed},
+        "/usr/bin/python3",
+        {CATALOG_BROWSER_SCRIPT, chromium, dir / "profile", dir / "out/index.html", c.typed, shot},
         {.timeoutSeconds = 120});
-    EXPECT_EQ(r.exitCode, 0) << r.err;
-    Bytes png = ReadBytes(shot);
-    PictureRead read = ReadPng(png);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "{\"box\": true, \"count\": \"" + c.count + "\", \"shown\": {" + c.shown +
+                         "}, \"typed\": \"" + c.typed + "\"}\n");
+    PictureRead read = ReadPng(ReadBytes(shot));
     EXPECT_EQ(read.error, "");
-    EXPECT_EQ(read.picture.width, 800);
-    EXPECT_EQ(read.picture.height, 600);
-    int lines = 0;
-    for (int y = 0; y < read.picture.height; ++y) {
-      for (int x = 0; x < read.picture.width; ++x) {
-        const Rgb& p = read.picture.At(x, y);
-        if (p.red + p.green + p.blue < 3 * 128) {
-          ++lines;
-          break;
-        }
-      }
-    }
-    return lines;
-  };
-  const int all = inkLines("", "all.png");
-  const int one = inkLines("PLAIN", "filter.png");
-  const int none = inkLines("nothing-like-it", "none.png");
-  EXPECT_GT(all, one) << "the list narrows on the screen";
-  EXPECT_GT(one, none);
-  // Without JavaScript the page is the whole list and no box.
-  const std::string source = ReadFile(dir / "out/index.html");
-  EXPECT_TRUE(Has(source, "id=\"filterbox\" hidden>"));
+    EXPECT_EQ(read.picture.width, 800) << "a screenshot in " << shots;
+  }
+  // Without JavaScript the page is the whole list, and no box.
+  RunResult plain = RunProgram("/usr/bin/python3",
+                               {CATALOG_BROWSER_SCRIPT, chromium, dir / "profile",
+                                dir / "out/index.html", "", shots + "/nojs.png", "--no-script"},
+                               {.timeoutSeconds = 120});
+  ASSERT_EQ(plain.exitCode, 0) << plain.err;
+  EXPECT_EQ(plain.out, "{\"box\": false, \"count\": \"\", \"shown\": {" + cases[0].shown +
+                           "}, \"typed\": \"\"}\n");
 }
 
 // Every kind the front door reads, in a folder of upper- and lower-case
