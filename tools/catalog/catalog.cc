@@ -124,6 +124,11 @@ void WritePages(const std::vector<Volume>& volumes, const std::string& root) {
   WritePage(root, kIndexPage, IndexPage(volumes, order));
 }
 
+// "1 file", "3 files".
+std::string CountOf(std::size_t n, const std::string& thing) {
+  return std::to_string(n) + " " + thing + (n == 1 ? "" : "s");
+}
+
 // Each fault once, after the run: where, which file, what the suite says.
 void ReportFaults(const std::vector<Volume>& volumes) {
   for (std::size_t v : IndexOrder(volumes)) {
@@ -186,8 +191,7 @@ void RunCatalog(const std::vector<std::string>& args) {
   std::size_t files = 0;
   for (const Volume& v : survey.Volumes()) files += v.files.size();
   Message("Catalogue <" + ShownName(cl.folder + "/" + kIndexPage) +
-          ">: " + std::to_string(survey.Volumes().size()) + " volumes, " + std::to_string(files) +
-          " files");
+          ">: " + CountOf(survey.Volumes().size(), "volume") + ", " + CountOf(files, "file"));
   ReportFaults(survey.Volumes());
 }
 

@@ -87,7 +87,8 @@ std::string IndexPage(const std::vector<Volume>& volumes, const std::vector<std:
   for (const Volume& v : volumes) files += v.files.size();
   std::string out = PageStart("GEOS catalogue", "");
   out += "<header><h1>GEOS catalogue</h1><p class=\"summary\">" + std::to_string(volumes.size()) +
-         " volumes, " + std::to_string(files) + " files</p>\n";
+         (volumes.size() == 1 ? " volume, " : " volumes, ") + std::to_string(files) +
+         (files == 1 ? " file" : " files") + "</p>\n";
   // Hidden until the script shows it: without JavaScript the page is the
   // whole list, and no box that does nothing.
   out +=
@@ -250,6 +251,7 @@ nav a, .download, .read { margin-right: 1em; }
 .strip { display: flex; flex-wrap: wrap; gap: 2px; width: 100%; }
 img.icon, .noicon { width: 24px; height: 21px; image-rendering: pixelated; image-rendering: crisp-edges; display: inline-block; }
 img.icon.big, .noicon.big { width: 48px; height: 42px; }
+img.icon, .noicon { outline: 1px solid #ddd; }  /* a blank icon still shows its place */
 img.icon.huge { width: 96px; height: 84px; }
 img.thumb { max-width: 160px; image-rendering: pixelated; display: block; }
 img.picture { max-width: 100%; image-rendering: pixelated; }
