@@ -21,7 +21,7 @@
 #include "tests/support/sample_inputs.h"
 #include "tools/fontout/font_output.h"
 #include "tools/fontout/font_picture.h"
-#include "tools/fontout/font_size.h"
+#include "cvt/font_size.h"
 #include "tools/fontout/font_strike.h"
 #include "tools/fontout/bdf_writer.h"
 

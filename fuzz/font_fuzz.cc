@@ -12,7 +12,7 @@
 #include "fuzz/fuzz.h"
 #include "host/files.h"
 #include "tools/fontout/font_picture.h"
-#include "tools/fontout/font_size.h"
+#include "cvt/font_size.h"
 #include "tools/fontout/fontout.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {

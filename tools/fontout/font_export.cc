@@ -15,7 +15,7 @@
 #include "host/files.h"
 #include "picture/png_writer.h"
 #include "tools/fontout/bdf_writer.h"
-#include "tools/fontout/font_size.h"
+#include "cvt/font_size.h"
 #include "tools/fontout/font_strike.h"
 #include "tools/fontout/specimen.h"
 

@@ -5,7 +5,7 @@
 
 #include "frame/text.h"
 #include "tools/fontout/font_output.h"
-#include "tools/fontout/font_size.h"
+#include "cvt/font_size.h"
 
 namespace geos {
 namespace {

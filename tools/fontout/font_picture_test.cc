@@ -10,7 +10,7 @@
 #include "tests/support/font_builder.h"
 #include "tools/common/clean_slate_test.h"
 #include "tools/fontout/font_output.h"
-#include "tools/fontout/font_size.h"
+#include "cvt/font_size.h"
 
 namespace geos {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "cvt/reader.h"
-#include "tools/fontout/font_size.h"
+#include "cvt/font_size.h"
 
 namespace geos {
 namespace {

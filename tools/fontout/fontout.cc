@@ -8,7 +8,7 @@
 #include "tools/fontout/font_export.h"
 #include "tools/fontout/font_output.h"
 #include "tools/fontout/font_picture.h"
-#include "tools/fontout/font_size.h"
+#include "cvt/font_size.h"
 #include "tools/fontout/font_strike.h"
 #include "tools/common/clean_slate.h"
 #include "tools/common/output_guard.h"
