@@ -66,6 +66,23 @@ std::vector<std::size_t> LineBreaks(std::string_view paragraph, const Ruler& rul
   return breaks;
 }
 
+EdgeRecord EdgeRecordOf(std::string_view text, const Ruler& ruler, const FontMetrics& font) {
+  EdgeRecord edge{PageStart(ruler, font), 0};
+  std::size_t at = 0;
+  while (true) {
+    const std::size_t end = std::min(text.find('\n', at), text.size());
+    std::string_view line = text.substr(at, end - at);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    edge.bytes.insert(edge.bytes.end(), line.begin(), line.end());
+    edge.bytes.push_back(kParagraphEnd);
+    edge.height += static_cast<int>(LineBreaks(line, ruler, font).size() + 1) * font.lineHeight;
+    if (end == text.size()) break;
+    at = end + 1;
+  }
+  edge.bytes.push_back(kEndOfPage);
+  return edge;
+}
+
 std::vector<uint8_t> FontEscape(const FontMetrics& font, uint8_t style) {
   const uint16_t word = font.FontWord();
   return {kNewCardSet, static_cast<uint8_t>(word & 0xFF), static_cast<uint8_t>(word >> 8), style};

@@ -51,6 +51,15 @@ PagedText PagesOfText(std::string_view text, const Ruler& ruler,
 std::vector<std::size_t> LineBreaks(std::string_view paragraph, const Ruler& ruler,
                                     const FontMetrics& font, uint8_t style = 0);
 
+// A header or footer record (61 or 62) as geoWrite 2.1 keeps it: the
+// ruler and font escapes, then the text, each line a paragraph, and the end
+// of the page; its height in dots is that of its lines in the font.
+struct EdgeRecord {
+  std::vector<uint8_t> bytes;
+  int height = 0;
+};
+EdgeRecord EdgeRecordOf(std::string_view text, const Ruler& ruler, const FontMetrics& font);
+
 // The escape bytes of a font and style: 23, the font word and the style.
 std::vector<uint8_t> FontEscape(const FontMetrics& font, uint8_t style);
 
