@@ -13,7 +13,8 @@ namespace {
 
 // The widths of BSW 9 (characters 32 to 126), from the index table of the
 // system font as the GEOS 2.0 Kernal holds it (header: base line 6, 60 bytes
-// a row, 9 rows). Its "z" is one dot wider than it is drawn: an empty column
+// a row, 9 rows), as the Kernal's reassembled source has it (mist64/geos,
+// kernal/bswfont/bswfont.s, the original font, not the German variant). Its "z" is one dot wider than it is drawn: an empty column
 // the original font carries, which geoWrite lays out as part of the letter.
 constexpr std::array<uint8_t, 95> kBswWidths{
     5, 2, 4, 6, 6, 6, 6, 2, 4, 4, 6, 6, 3, 5, 2, 7,  //  !"#$%&'()*+,-./
