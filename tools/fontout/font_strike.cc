@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "cvt/reader.h"
 #include "cvt/font_size.h"
+#include "cvt/reader.h"
 
 namespace geos {
 namespace {
