@@ -334,6 +334,12 @@ TEST_F(ProsinTest, HeaderAndFooterComeBackFromProsout) {
   EXPECT_NE(r.err.find("WARNING: 2 characters shown as ASCII stand-ins"), std::string::npos)
       << r.err;
   EXPECT_EQ(Prosin({"H.TXT", "/O", "-A:a\fb"}).exitCode, 2);
+  EXPECT_EQ(Prosin({"H.TXT", "/O", "-B:" + std::string(5960, 'b')}).exitCode, 0);
+  r = Prosin({"H.TXT", "/O", "-B:" + std::string(5980, 'b')});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.err.find("FATAL: footer too long for a geoWrite document [-B, at most 6000 bytes]"),
+            std::string::npos)
+      << r.err;
   EXPECT_EQ(Prosin({"H.TXT", "/O", "-B:\xff"}).exitCode, 2);
 }
 

@@ -186,17 +186,27 @@ std::string EdgeText(std::string_view typed, char letter, int& standIns) {
   return geos.text;
 }
 
+EdgeRecord EdgeOf(std::string_view typed, char letter, const Ruler& ruler, const FontMetrics& font,
+                  int& standIns) {
+  EdgeRecord r = EdgeRecordOf(EdgeText(typed, letter, standIns), ruler, font);
+  if (r.bytes.size() > kLargestPage)
+    Fatal(std::string(letter == 'A' ? "header" : "footer") +
+          " too long for a geoWrite document [-" + letter + ", at most " +
+          std::to_string(kLargestPage) + " bytes]");
+  return r;
+}
+
 Setting SettingOf(const ProsinCommandLine& cl) {
   Setting s;
   if (cl.textFont) s.textFont = LoadFontOption(*cl.textFont);
   if (cl.codeFont) s.codeFont = LoadFontOption(*cl.codeFont);
   if (!cl.header.empty()) {
-    EdgeRecord r = EdgeRecordOf(EdgeText(cl.header, 'A', s.edgeStandIns), cl.ruler, s.textFont);
+    EdgeRecord r = EdgeOf(cl.header, 'A', cl.ruler, s.textFont, s.edgeStandIns);
     s.edges.header = std::move(r.bytes);
     s.edges.headerHeight = r.height;
   }
   if (!cl.footer.empty()) {
-    EdgeRecord r = EdgeRecordOf(EdgeText(cl.footer, 'B', s.edgeStandIns), cl.ruler, s.textFont);
+    EdgeRecord r = EdgeOf(cl.footer, 'B', cl.ruler, s.textFont, s.edgeStandIns);
     s.edges.footer = std::move(r.bytes);
     s.edges.footerHeight = r.height;
   }

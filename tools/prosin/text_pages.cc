@@ -13,9 +13,6 @@ constexpr uint8_t kNewCardSet = 23;
 constexpr uint8_t kEndOfPage = 0;
 constexpr int kRulerBytes = 26;
 constexpr int kTabStops = 8;
-// Real documents' pages stay under 7,000 bytes: a page is ended before it
-// grows past this, whatever its height.
-constexpr std::size_t kLargestPage = 6000;
 
 void PutWord(std::vector<uint8_t>& out, std::size_t at, uint16_t w) {
   out[at] = static_cast<uint8_t>(w & 0xFF);

@@ -16,6 +16,9 @@ namespace geos::prosin {
 
 // geoWrite's page records run from 0 to 60; 61 and 62 hold header and footer.
 inline constexpr int kMostPages = 61;
+// Real documents' pages stay under 7,000 bytes: a page is ended before it
+// grows past this, whatever its height; no header or footer is larger.
+inline constexpr std::size_t kLargestPage = 6000;
 // The text height of a page in dots: a US letter page of 80 dots an inch
 // less the margins geoWrite prints.
 inline constexpr int kPageTextHeight = 752;
