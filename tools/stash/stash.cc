@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "archive/gzip.h"
+#include "disk/cmd.h"
 #include "disk/directory.h"
 #include "disk/formatting.h"
 #include "disk/g64.h"
@@ -85,6 +86,10 @@ OpenedImage OpenExistingImage(const StashCommandLine& cl, const std::string& fou
     if (!disk.fault.empty()) Fatal("G64 file broken [" + disk.fault + "]");
     bytes = std::move(disk.image);
   }
+  // A CMD image holds partitions (or a native partition's directories),
+  // which this writer does not know: read it with YANK and IMGVIEW.
+  if (std::optional<CmdLayout> cmd = CmdLayoutOf(bytes))
+    Fatal(std::string(cmd->name) + " image not supported [CMD partitions are only read]");
   std::optional<WritableImage> image = TakeImage(cl.imageName, std::move(bytes), fault);
   if (!image) Fatal(fault);
   // Drives and DOSes that step beyond track 35 keep those tracks' BAM in
@@ -92,6 +97,8 @@ OpenedImage OpenExistingImage(const StashCommandLine& cl, const std::string& fou
   const DiskKind kind = image->Format().kind;
   if (kind == DiskKind::k1541Forty)
     Fatal("40-track image not supported [tracks 36-40 have several BAM layouts]");
+  if (kind == DiskKind::k1581EightyOne)
+    Fatal("81-track image not supported [track 81 has no place in the BAM]");
   if (kind == DiskKind::k1541FortyOne || kind == DiskKind::k1541FortyTwo)
     Fatal(std::string(kind == DiskKind::k1541FortyOne ? "41" : "42") +
           "-track image not supported [tracks 36-42 have several BAM layouts]");
