@@ -171,6 +171,9 @@ TEST_F(CmdTest, GeosFilesOnANativePartitionComeOutAsFromAnyDisk) {
   n.Geos();
   n.AddConverted(n.Root(), Letter());
   n.AddConverted(n.Root(), Album());
+  // A subdirectory made without the GEOS mark holds GEOS files all the same.
+  test::NativeDir docs = n.AddDirectory(n.Root(), "DOCS");
+  n.AddConverted(docs, Letter());
   const std::string dnp = n.Write(images / "GEOS.DNP");
   DiskBuilder d(Drive::k1581);
   d.Geos();
@@ -193,6 +196,12 @@ TEST_F(CmdTest, GeosFilesOnANativePartitionComeOutAsFromAnyDisk) {
   };
   EXPECT_EQ(placeless(FilesIn(fromDnp)), placeless(FilesIn(fromD81)));
   EXPECT_EQ(fromDnp.Files(), (std::vector<std::string>{"ALBUM.CVT", "LETTER.CVT"}));
+  TempDir fromDocs;
+  RunResult sub = Yank({dnp, "-D:/DOCS"}, fromDocs);
+  EXPECT_EQ(sub.exitCode, 0) << sub.err;
+  EXPECT_EQ(sub.out.substr(sub.out.find('\n') + 1), "\"Letter\" -> LETTER.CVT\n");
+  EXPECT_EQ(placeless(FilesIn(fromDocs)).at("LETTER.CVT"),
+            placeless(FilesIn(fromD81)).at("LETTER.CVT"));
   // The border directory is page 0, as on the other drives: empty here.
   TempDir border;
   RunResult b = Yank({dnp, "/B"}, border);

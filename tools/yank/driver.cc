@@ -119,7 +119,7 @@ void WalkAndExtract(YankRun& run, const DiskImage& image, const std::string& ima
     const bool subdirectory = IsSubdirectory(image, entry);
     if (cl.listOnly) {
       ListEntry(entry, name, &image);
-      if (subdirectory) ListSubdirectoryTree(image, entry, 1);
+      if (subdirectory) ListSubdirectoryTree(image, header, entry, 1);
     } else if (subdirectory) {
       continue;
     } else {
@@ -139,13 +139,8 @@ void YankImage(YankRun& run, const ImageOpener& openImage) {
   WalkAndExtract(run, *image, run.cl.imageName);
 }
 
-void RunYank(const std::vector<std::string>& args) {
-  StartCleanSlate();
-  YankRun run(ReadYankCommandLine(args));
-  // Opened and told apart once: an image, or a collection of images and files.
-  Input input = OpenInput(run.cl.imageName, kCollectionKinds);
+void YankInput(YankRun& run, Input& input) {
   if (YankCollection(run, input)) return;
-  // A CMD image's partitions come before the directory of the one read.
   std::optional<CmdTable> table = CmdTableOf(input);
   if (table && run.cl.listOnly && table->layout.kind != CmdKind::kDnp) {
     const CmdPartition* chosen =
@@ -155,6 +150,14 @@ void RunYank(const std::vector<std::string>& args) {
   }
   YankImage(run,
             [&](std::string& fault) { return OpenDiskImageOf(input, fault, run.cl.partition); });
+}
+
+void RunYank(const std::vector<std::string>& args) {
+  StartCleanSlate();
+  YankRun run(ReadYankCommandLine(args));
+  // Opened and told apart once: an image, or a collection of images and files.
+  Input input = OpenInput(run.cl.imageName, kCollectionKinds);
+  YankInput(run, input);
 }
 
 }  // namespace geos

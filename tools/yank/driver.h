@@ -59,6 +59,11 @@ using ImageOpener = std::function<std::optional<DiskImage>(std::string& fault)>;
 // when it does not open) and its entries extracted.
 void YankImage(YankRun& run, const ImageOpener& openImage);
 
+// The run after the command line on an input told apart by the front
+// door (kCollectionKinds): a collection, or an image; a CMD image's
+// partitions are listed under /L before the directory of the one read.
+void YankInput(YankRun& run, Input& input);
+
 // The whole run, from the frame's start to the closed image.
 void RunYank(const std::vector<std::string>& args);
 

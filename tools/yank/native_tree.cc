@@ -41,7 +41,15 @@ std::optional<DirEntry> FindEntry(const DiskImage& image, const DiskHeader& head
   return folded;
 }
 
-void ListTree(const DiskImage& image, const DirEntry& entry, int depth,
+// A subdirectory of a GEOS directory holds GEOS files, also when its own
+// header lacks the GEOS mark (the drive makes it without); its border
+// block, if any, is its own header's.
+DiskHeader InheritingGeos(DiskHeader header, const DiskHeader& parent) {
+  if (parent.isGeos) header.isGeos = true;
+  return header;
+}
+
+void ListTree(const DiskImage& image, const DiskHeader& parent, const DirEntry& entry, int depth,
               std::vector<int32_t>& ancestors) {
   const uint8_t track = entry[dir::kFirstTrack], sector = entry[dir::kFirstSector];
   const int32_t block = image.BlockNumber(track, sector);
@@ -60,6 +68,7 @@ void ListTree(const DiskImage& image, const DirEntry& entry, int depth,
     PrintErrorLine(fault);
     return;
   }
+  header = InheritingGeos(*header, parent);
   ancestors.push_back(block);
   DirectoryWalk walk = StartDirectory(image, *header);
   DirEntry inner;
@@ -67,7 +76,7 @@ void ListTree(const DiskImage& image, const DirEntry& entry, int depth,
   while (walk.NextDirEntry(inner, page)) {
     if (inner[dir::kCbmType] == 0) continue;
     ListEntry(inner, DecodeGeosName(inner, NamesOf(*header)), &image, depth);
-    if (IsSubdirectory(image, inner)) ListTree(image, inner, depth + 1, ancestors);
+    if (IsSubdirectory(image, inner)) ListTree(image, *header, inner, depth + 1, ancestors);
   }
   ancestors.pop_back();
 }
@@ -89,14 +98,15 @@ DiskHeader FindDirectory(const DiskImage& image, const DiskHeader& root,
     std::optional<DiskHeader> inner =
         ReadDirectoryHeader(image, (*entry)[dir::kFirstTrack], (*entry)[dir::kFirstSector], fault);
     if (!inner) Fatal(fault);
-    header = *inner;
+    header = InheritingGeos(*inner, header);
   }
   return header;
 }
 
-void ListSubdirectoryTree(const DiskImage& image, const DirEntry& entry, int depth) {
+void ListSubdirectoryTree(const DiskImage& image, const DiskHeader& parent, const DirEntry& entry,
+                          int depth) {
   std::vector<int32_t> ancestors;
-  ListTree(image, entry, depth, ancestors);
+  ListTree(image, parent, entry, depth, ancestors);
 }
 
 }  // namespace geos

@@ -27,11 +27,14 @@ inline constexpr int kMaxDirectoryDepth = 64;
 DiskHeader FindDirectory(const DiskImage& image, const DiskHeader& root,
                          const std::vector<std::string>& path);
 
-// Lists every entry of the subdirectory that entry is, indented by two
-// blanks a level from depth on, and below each subdirectory its own tree.
+// Lists every entry of the subdirectory that entry (of the directory of
+// parent) is, indented by two blanks a level from depth on, and below each
+// subdirectory its own tree. A subdirectory of a GEOS directory holds GEOS
+// files (also when its header lacks the mark), here and in FindDirectory.
 // A subdirectory met a second time (the links loop) or beyond
 // kMaxDirectoryDepth, or whose header cannot be read, gets an ERROR line
 // instead of its entries, and the listing goes on.
-void ListSubdirectoryTree(const DiskImage& image, const DirEntry& entry, int depth);
+void ListSubdirectoryTree(const DiskImage& image, const DiskHeader& parent, const DirEntry& entry,
+                          int depth);
 
 }  // namespace geos
