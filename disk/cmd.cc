@@ -51,8 +51,12 @@ std::optional<CmdLayout> FdLayoutOf(int64_t size) {
 
 bool NativeMarks(std::span<const uint8_t, kBlockSize> header) {
   const HeaderLayout& h = kNativeHeader;
-  return header[kFormatMarkOffset] == static_cast<uint8_t>(h.formatMark) &&
-         std::equal(h.dosType.begin(), h.dosType.end(), header.begin() + h.dosTypeOffset);
+  if (header[kFormatMarkOffset] != static_cast<uint8_t>(h.formatMark)) return false;
+  for (std::size_t i = 0; i < h.dosType.size(); ++i) {
+    if (header[static_cast<std::size_t>(h.dosTypeOffset) + i] != static_cast<uint8_t>(h.dosType[i]))
+      return false;
+  }
+  return true;
 }
 
 std::string CutName(std::span<const uint8_t> field) {
