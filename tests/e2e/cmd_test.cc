@@ -6,6 +6,7 @@
 
 #include <map>
 
+#include "tests/support/archive_maker.h"
 #include "tests/support/cmd_builder.h"
 #include "tests/support/cvt_builder.h"
 #include "tests/support/disk_builder.h"
@@ -340,6 +341,26 @@ TEST_F(CmdTest, DamageGivesClearMessagesAndNeverACrash) {
       EXPECT_NE(r.out.find(c.outHas), std::string::npos) << r.out;
     }
   }
+}
+
+TEST_F(CmdTest, ACmdImageInAnArchiveIsReadAsNamedOnItsOwn) {
+  // The partition chosen on the command line, for each CMD image of it.
+  const std::string zip = images / "CMD.ZIP";
+  ASSERT_TRUE(
+      test::MakeArchive(test::ArchiveKind::kZip, zip,
+                        {{"TREE.DNP", NativeTree(512).Build()}, {"WORK.D4M", D4m().Build()}}));
+  TempDir out;
+  RunResult r = Yank({zip, "-D:/games"}, out);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, "Archive <" + zip +
+                       ">\n"
+                       "Member \"TREE.DNP\"\n"
+                       "Disk \"games\", cm, 1H <TREE.DNP>\n"
+                       "\"chess\" -> CHESS.PRG\n"
+                       "Member \"WORK.D4M\"\n"
+                       "Disk \"games\", cm, 1H <WORK.D4M>\n"
+                       "\"chess\" -> CHES1.PRG\n");
+  EXPECT_EQ(out.Files(), (std::vector<std::string>{"CHES1.PRG", "CHESS.PRG"}));
 }
 
 TEST_F(CmdTest, D1mIsToldFromAn81TrackD81ByItsSystemPartition) {
