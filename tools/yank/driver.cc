@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "disk/native.h"
 #include "frame/output.h"
 #include "frame/run.h"
 #include "frame/text.h"
@@ -9,7 +10,6 @@
 #include "input/archive_kind.h"
 #include "input/open_image.h"
 #include "tools/yank/collection.h"
-#include "disk/native.h"
 #include "tools/yank/listing.h"
 #include "tools/yank/native_tree.h"
 #include "tools/yank/selector.h"
