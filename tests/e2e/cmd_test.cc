@@ -122,6 +122,38 @@ TEST_F(CmdTest, EachPartitionIsReadAsItsKindOfDisk) {
   }
 }
 
+TEST_F(CmdTest, EmulatedPartitionsOfEveryDriveGiveTheFilesOfTheirDisks) {
+  // A 1541 partition is 684 blocks (683 and a filler), a 1571 one 1368: the
+  // disk is read from the partition's first blocks.
+  struct Case {
+    Drive drive;
+    uint8_t type;
+    int blocks;
+    std::string extension;
+  };
+  const Case cases[] = {{Drive::k1541, 2, 684, ".D64"},
+                        {Drive::k1571, 3, 1368, ".D71"},
+                        {Drive::k1581, 4, 3200, ".D81"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.extension);
+    DiskBuilder disk(c.drive);
+    disk.Name("EMULATED").Geos();
+    disk.AddConverted(Letter());
+    disk.AddPlain("PROGRAM", 0x82, Pattern(5000, 7));
+    const std::string alone = disk.Write(images / ("ALONE" + c.extension));
+    CmdBuilder d2m(CmdFd::kD2M);
+    d2m.Add({.type = 1, .name = "FIRST", .contents = NativeTree(512).Build(), .blocks = 512});
+    d2m.Add({.type = c.type, .name = "SECOND", .contents = disk.Build(), .blocks = c.blocks});
+    const std::string image = d2m.Write(images / "WORK.D2M");
+    TempDir fromAlone, fromPartition;
+    ASSERT_EQ(Yank({alone}, fromAlone).exitCode, 0);
+    RunResult r = Yank({image, "-D:2"}, fromPartition);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(FilesIn(fromPartition), FilesIn(fromAlone));
+    EXPECT_EQ(fromPartition.Files().size(), 2u);
+  }
+}
+
 TEST_F(CmdTest, ABadBlockOfAPartitionIsTheImagesErrorByteThere) {
   CmdBuilder b = D4m(true);
   // 40/3, the 1581 partition's first directory block: block 39 * 40 + 3
