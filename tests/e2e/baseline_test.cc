@@ -77,6 +77,7 @@ const Tool kTools[] = {
      "    /S          create SEQ formatted GEOS files\n"
      "    /W          whole C64 names as file names\n"
      "    /L          list the directory, write nothing\n"
+     "    -D:n/dir    CMD partition n, its subdirectory dir\n"
      "    /G          german\n"
      "    /E          english [default]\n"},
     {"stash", "STASH [/?] image [file...] [options]",
@@ -194,7 +195,8 @@ const Tool kTools[] = {
      "\n"
      "IMGVIEW [/?] image\n"
      "\n"
-     "  image       disk image\n"},
+     "  image       disk image\n"
+     "    -D:n        CMD image: partition n\n"},
     {"chainmap", "CHAINMAP [/?] filename",
      "CHAINMAP  Version 0.3  Show the map of used chains of a GEOS file\n"
      "  GEOS files on the PC: converted files and disk images\n"
