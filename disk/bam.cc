@@ -48,7 +48,10 @@ std::span<const MapRun> RunsOf(const DiskFormat& format) {
     case DiskKind::k1571:
       return k1571Runs;
     case DiskKind::k1581:
+    case DiskKind::k1581EightyOne:  // track 81 has no place in the map
       return k1581Runs;
+    case DiskKind::kNative:  // a map of its own (disk/native.h)
+      return {};
   }
   return {};
 }

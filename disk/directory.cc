@@ -43,6 +43,16 @@ DiskHeader ReadDiskHeader(const DiskImage& image) {
   return DiskHeaderOf(image.Format(), block);
 }
 
+namespace {
+
+// A native partition's directories grow as long as the partition has
+// room: only a loop ends their walk (the check of blocks seen).
+int MaxPageOf(const DiskFormat& format) {
+  return format.kind == DiskKind::kNative ? format.blocks : kMaxPage;
+}
+
+}  // namespace
+
 // The directory is read to its end before the first entry is handed out,
 // so that a directory that cannot be walked ends the run before anything
 // is done with its entries: a link to no block, a bad block, more pages
@@ -73,7 +83,7 @@ DirectoryWalk StartDirectory(const DiskImage& image, const DiskHeader& header) {
   while (walk.blocks_.back()[0] != 0) {
     DirectoryWalk::DirBlock last = walk.blocks_.back();
     read(last[0], last[1]);
-    if (walk.firstPage_ + static_cast<int>(walk.blocks_.size()) - 1 > kMaxPage)
+    if (walk.firstPage_ + static_cast<int>(walk.blocks_.size()) - 1 > MaxPageOf(image.Format()))
       Fatal("directory too big");
   }
   walk.index_ = 0;

@@ -4,11 +4,13 @@
 #include <cstdint>
 
 #include "disk/bam.h"
+#include "disk/native.h"
 #include "frame/run.h"
 
 namespace geos {
 
 int DiskBlocksFree(const DiskImage& image) {
+  if (image.Format().kind == DiskKind::kNative) return NativeBlocksFree(image);
   // The map of a whole side lies in one or two blocks: each is read once.
   std::array<uint8_t, kBlockSize> block{};
   std::optional<TrackSector> held;

@@ -1,6 +1,7 @@
 // Where each sector of a disk image lies: one table of the image kinds the
-// suite reads (1541 with 35 or 40 tracks, 1571, 1581; 41 and 42 tracks in
-// a table beside it), each with its track zones, the sizes its files come
+// suite reads (1541 with 35 or 40 tracks, 1571, 1581; 41 and 42 tracks and
+// the 1581 of 81 in a table beside it; the native partitions of CMD drives,
+// whose size is their own, made by NativeFormat), each with its track zones, the sizes its files come
 // in and where its header block sits, and the one checked accessor that
 // turns a track and sector into a block number. Every chain walk of the
 // suite asks this table.
@@ -23,7 +24,7 @@ inline constexpr int32_t kNoBlock = -1;
 struct TrackZone {
   uint8_t firstTrack;
   uint8_t lastTrack;
-  uint8_t sectorsPerTrack;
+  uint16_t sectorsPerTrack;  // up to 256 (a native partition's tracks)
   int32_t firstBlock;
 };
 
@@ -69,8 +70,14 @@ inline constexpr std::array<TrackZone, 8> k1571Zones{{
     {60, 65, 18, 683 + 490},
     {66, 70, 17, 683 + 598},
 }};
-// The 1581 has 80 tracks of 40 sectors each.
+// The 1581 has 80 tracks of 40 sectors each; some images carry an 81st,
+// which a 1581 can format too.
 inline constexpr std::array<TrackZone, 1> k1581Zones{{{1, 80, 40, 0}}};
+inline constexpr std::array<TrackZone, 1> k1581EightyOneZones{{{1, 81, 40, 0}}};
+// A native partition of a CMD drive: up to 255 tracks of 256 sectors, the
+// last track cut short when the partition's size is not whole tracks.
+inline constexpr int kNativeSectorsPerTrack = 256;
+inline constexpr int kNativeMaxTracks = 255;
 
 // Where the header block of a kind lies and the marks its drive writes
 // there: the format letter at offset 2 and the DOS type, the disk name and
@@ -88,8 +95,20 @@ struct HeaderLayout {
 inline constexpr int kFormatMarkOffset = 2;
 inline constexpr HeaderLayout k1541Header{18, 0, 'A', "2A", 165, 144, 162};
 inline constexpr HeaderLayout k1581Header{40, 0, 'D', "3D", 25, 4, 22};
+// A native partition's header block is 1/1 (1/0 is kept for a boot block),
+// its fields where the 1581 has them.
+inline constexpr HeaderLayout kNativeHeader{1, 1, 'H', "1H", 25, 4, 22};
 
-enum class DiskKind : uint8_t { k1541, k1541Forty, k1571, k1581, k1541FortyOne, k1541FortyTwo };
+enum class DiskKind : uint8_t {
+  k1541,
+  k1541Forty,
+  k1571,
+  k1581,
+  k1541FortyOne,
+  k1541FortyTwo,
+  k1581EightyOne,
+  kNative,
+};
 
 struct DiskFormat {
   DiskKind kind;
@@ -107,11 +126,38 @@ inline constexpr std::array<DiskFormat, 4> kDiskFormats{{
 }};
 
 // Images of 41 and 42 tracks (G64 files hold them too), read as the
-// 40-track kind is; the writer refuses them as it refuses 40 tracks.
-inline constexpr std::array<DiskFormat, 2> kExtendedDiskFormats{{
+// 40-track kind is, and 1581 images of 81 tracks; the writer refuses them
+// as it refuses 40 tracks. An 81-track 1581 image has the size of a CMD
+// FD image of a double-density disk (D1M): the CMD reader tells them
+// apart first (disk/cmd.h).
+inline constexpr std::array<DiskFormat, 3> kExtendedDiskFormats{{
     {DiskKind::k1541FortyOne, "1541", 785, k1541FortyOneZones, k1541Header},
     {DiskKind::k1541FortyTwo, "1541", 802, k1541FortyTwoZones, k1541Header},
+    {DiskKind::k1581EightyOne, "1581", 3240, k1581EightyOneZones, k1581Header},
 }};
+
+// A native partition of that many blocks: its format, and the zones it
+// points to, kept together (a DiskImage holds one of its own).
+// It is never copied: its format's zones are its own.
+struct NativeFormat {
+  NativeFormat() = default;
+  NativeFormat(const NativeFormat&) = delete;
+  NativeFormat& operator=(const NativeFormat&) = delete;
+  std::array<TrackZone, 2> zones{};
+  DiskFormat format{};
+};
+// blocks from 2 (header block included) to 255 whole tracks.
+inline void MakeNativeFormat(int32_t blocks, NativeFormat& out) {
+  const int32_t whole = blocks / kNativeSectorsPerTrack;
+  const int32_t rest = blocks % kNativeSectorsPerTrack;
+  std::size_t n = 0;
+  if (whole > 0) out.zones[n++] = {1, static_cast<uint8_t>(whole), kNativeSectorsPerTrack, 0};
+  if (rest > 0)
+    out.zones[n++] = {static_cast<uint8_t>(whole + 1), static_cast<uint8_t>(whole + 1),
+                      static_cast<uint16_t>(rest), whole * kNativeSectorsPerTrack};
+  out.format = {DiskKind::kNative, "CMD native", blocks,
+                std::span<const TrackZone>(out.zones.data(), n), kNativeHeader};
+}
 
 constexpr const DiskFormat& FormatOf(DiskKind kind) {
   for (const DiskFormat& f : kDiskFormats) {
@@ -156,7 +202,7 @@ constexpr std::optional<ImageLayout> ReadableLayoutForSize(int64_t size) {
 }
 
 // The sectors of that track, 0 for a track the kind does not have.
-constexpr uint8_t SectorsOnTrack(const DiskFormat& format, uint8_t track) {
+constexpr int SectorsOnTrack(const DiskFormat& format, uint8_t track) {
   for (const TrackZone& zone : format.zones) {
     if (track >= zone.firstTrack && track <= zone.lastTrack) return zone.sectorsPerTrack;
   }

@@ -84,9 +84,42 @@ std::optional<DiskImage> DiskImage::Checked(std::unique_ptr<HostFile> file, bool
   }
   DiskImage image(std::move(file), readOnly);
   image.format_ = layout->format;
-  if (layout->errorBytes) {
+  return WithHeader(std::move(image),
+                    layout->errorBytes ? int64_t{layout->format->blocks} * kBlockSize : -1, fault);
+}
+
+std::optional<DiskImage> DiskImage::FromArea(const std::string& name, std::vector<uint8_t> bytes,
+                                             const DiskArea& area, bool readOnly,
+                                             std::string& fault, std::unique_ptr<HostFile> origin) {
+  fault.clear();
+  const int64_t size = static_cast<int64_t>(bytes.size());
+  DiskImage image(HostFile::InMemory(name, std::move(bytes), readOnly), readOnly);
+  image.origin_ = std::move(origin);
+  image.areaLabel_ = area.label;
+  if (area.format) {
+    image.format_ = area.format;
+  } else {
+    image.nativeFormat_ = std::make_unique<NativeFormat>();
+    MakeNativeFormat(area.blocks, *image.nativeFormat_);
+    image.format_ = &image.nativeFormat_->format;
+  }
+  image.base_ = area.firstBlock * kBlockSize;
+  // The caller says where the area lies; one that leaves the bytes is
+  // refused here all the same, so that no read goes past them.
+  const int64_t blocks = image.format_->blocks;
+  if (area.firstBlock < 0 || blocks <= 0 || image.base_ + blocks * kBlockSize > size ||
+      (area.errorBytesAt >= 0 && area.errorBytesAt + blocks > size)) {
+    fault = "neither c1541 nor c1571 image [size]";
+    return std::nullopt;
+  }
+  return WithHeader(std::move(image), area.errorBytesAt, fault);
+}
+
+std::optional<DiskImage> DiskImage::WithHeader(DiskImage image, int64_t errorBytesAt,
+                                               std::string& fault) {
+  if (errorBytesAt >= 0) {
     image.errorBytes_.resize(static_cast<std::size_t>(image.format_->blocks));
-    image.ReadAt(int64_t{image.format_->blocks} * kBlockSize, image.errorBytes_);
+    image.ReadAt(errorBytesAt, image.errorBytes_);
   }
   std::array<uint8_t, kBlockSize> block;
   const HeaderLayout& h = image.format_->header;
@@ -147,7 +180,7 @@ std::optional<BlockError> DiskImage::ReadBlock(uint8_t track, uint8_t sector,
     const int32_t first = block / kWindowBlocks * kWindowBlocks;
     const int32_t count = std::min(kWindowBlocks, format_->blocks - first);
     window.blocks.resize(static_cast<std::size_t>(count) * kBlockSize);
-    ReadAt(int64_t{first} * kBlockSize, window.blocks);
+    ReadAt(base_ + int64_t{first} * kBlockSize, window.blocks);
     window.first = first;
   }
   auto from =

@@ -35,6 +35,16 @@ struct BlockError {
   std::string Text() const;
 };
 
+// A part of an image file read as a disk of its own: an emulated drive's
+// partition of a CMD image, or a native partition (disk/cmd.h finds them).
+struct DiskArea {
+  const DiskFormat* format = nullptr;  // the emulated drive's kind; null: a native partition
+  int64_t firstBlock = 0;              // where its blocks begin among the file's
+  int32_t blocks = 0;                  // a native partition's size
+  int64_t errorBytesAt = -1;           // offset of its first error byte; -1: none
+  std::string label;                   // how the viewer names it ("D4M partition 2")
+};
+
 class DiskImage {
  public:
   // Each opener checks the size and the header and gives nothing, with the
@@ -57,6 +67,12 @@ class DiskImage {
   static std::optional<DiskImage> FromGcr(const std::string& name, GcrDisk disk, bool readOnly,
                                           std::string& fault,
                                           std::unique_ptr<HostFile> origin = nullptr);
+  // The blocks of an area of the bytes, read in place: the partition is
+  // not copied out of them. fault as for an image file ("[BAM]" when the
+  // area's header block does not pass).
+  static std::optional<DiskImage> FromArea(const std::string& name, std::vector<uint8_t> bytes,
+                                           const DiskArea& area, bool readOnly, std::string& fault,
+                                           std::unique_ptr<HostFile> origin = nullptr);
   // Bytes that stay the caller's and must outlive the image.
   static std::optional<DiskImage> FromView(const std::string& name, std::span<const uint8_t> bytes,
                                            bool readOnly, std::string& fault);
@@ -71,6 +87,9 @@ class DiskImage {
   bool HasErrorBytes() const { return !errorBytes_.empty(); }
   // Decoded from a G64 or G71 file: "G64" or "G71"; empty for an image file.
   const std::string& GcrKind() const { return gcrKind_; }
+  // A partition of a CMD image: how it is named ("D4M partition 2",
+  // "DNP"); empty for a whole image.
+  const std::string& AreaLabel() const { return areaLabel_; }
   // The blocks whose error byte records a read error.
   int BadBlocks() const;
 
@@ -96,6 +115,9 @@ class DiskImage {
   DiskImage(std::unique_ptr<HostFile> file, bool readOnly);
   static std::optional<DiskImage> Checked(std::unique_ptr<HostFile> file, bool readOnly,
                                           std::string& fault);
+  // The header of the image just laid out; fault when it does not pass.
+  static std::optional<DiskImage> WithHeader(DiskImage image, int64_t errorBytesAt,
+                                             std::string& fault);
   // CheckBlock for the block of that track and sector (kNoBlock: none).
   std::optional<BlockError> FaultOf(int32_t block, uint8_t track, uint8_t sector) const;
   void ReadAt(int64_t offset, std::span<uint8_t> bytes) const;
@@ -103,6 +125,9 @@ class DiskImage {
   std::unique_ptr<HostFile> file_;
   std::unique_ptr<HostFile> origin_;  // the host file of the bytes, kept open
   const DiskFormat* format_ = &kDiskFormats[0];
+  std::unique_ptr<NativeFormat> nativeFormat_;  // a native partition's, which format_ is
+  int64_t base_ = 0;                            // file offset of block 0
+  std::string areaLabel_;
   std::vector<uint8_t> errorBytes_;  // empty when the file has none
   bool readOnly_ = true;
   std::string gcrKind_;

@@ -1,8 +1,9 @@
 // Arbitrary bytes told apart by the front door, by every kind YANK knows
-// (gzip, converted file, disk image, G64, PC64, Lynx, archive): whatever the
-// kind, the input stays within the bound, a fault comes with no bytes, an
-// image (a G64 decoded) is opened and every block of it read, and an
-// archive's members are read to the end.
+// (gzip, converted file, disk image, G64, CMD image, PC64, Lynx, archive):
+// whatever the kind, the input stays within the bound, a fault comes with
+// no bytes, an image (a G64 decoded, a CMD image's first partition) is
+// opened and every block of it read, and an archive's members are read to
+// the end.
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -16,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (input.bytes.size() > geos::kMaxInputBytes) std::abort();
   if (!input.fault.empty() && !input.bytes.empty()) std::abort();
   if (input.members && !input.Is(geos::kArchiveInput)) std::abort();
-  if (input.Is(geos::kDiskImageInput) || input.Is(geos::kGcrImageInput)) {
+  if (input.Is(geos::kDiskImageInput) || input.Is(geos::kGcrImageInput) ||
+      input.Is(geos::kCmdImageInput)) {
     const bool gcr = input.Is(geos::kGcrImageInput);
     // A header block that cannot be read ends the run as the tools end it.
     geos::fuzz::RunQuietly([&] {

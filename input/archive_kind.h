@@ -12,10 +12,11 @@ namespace geos {
 extern const InputKind kArchiveInput;
 
 inline constexpr const InputKind* kCollectionKinds[] = {
-    &kGzipInput, &kConvertedInput, &kDiskImageInput, &kGcrImageInput,
-    &kPc64Input, &kLynxInput,      &kArchiveInput};
+    &kGzipInput,     &kConvertedInput, &kCmdImageInput, &kDiskImageInput,
+    &kGcrImageInput, &kPc64Input,      &kLynxInput,     &kArchiveInput};
 // Archives within archives are not opened.
 inline constexpr const InputKind* kMemberKinds[] = {
-    &kGzipInput, &kConvertedInput, &kDiskImageInput, &kGcrImageInput, &kPc64Input, &kLynxInput};
+    &kGzipInput,     &kConvertedInput, &kCmdImageInput, &kDiskImageInput,
+    &kGcrImageInput, &kPc64Input,      &kLynxInput};
 
 }  // namespace geos

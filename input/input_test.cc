@@ -8,6 +8,7 @@
 #include "input/archive_kind.h"
 #include "input/kinds.h"
 #include "tests/support/archive_maker.h"
+#include "tests/support/cmd_builder.h"
 #include "tests/support/disk_builder.h"
 #include "tests/support/gcr_builder.h"
 #include "tests/support/gzip_builder.h"
@@ -39,6 +40,10 @@ TEST(input, EveryKindIsToldApartBareAndGzipped) {
   const Bytes gzipped = GzipMember(cvt);
   const Bytes g64 = test::GcrBuilder::G64(image).Build();
   const Bytes g71 = test::GcrBuilder::G71(test::DiskBuilder(test::Drive::k1571).Build()).Build();
+  const Bytes d1m = test::CmdBuilder(test::CmdFd::kD1M).Build();
+  const Bytes dnp = test::NativeBuilder(512).Build();
+  Bytes d81Of81 = test::DiskBuilder(test::Drive::k1581).Build();
+  d81Of81.resize(d1m.size(), 0);
   struct Case {
     const char* what;
     Bytes bytes;
@@ -62,6 +67,11 @@ TEST(input, EveryKindIsToldApartBareAndGzipped) {
       {"a gzipped G71 file", GzipMember(g71), kDiskImageKinds, &kGcrImageInput, g71, true},
       {"a G64 file among YANK's kinds", g64, kCollectionKinds, &kGcrImageInput, g64, false},
       {"a G64 file to a converted-file tool", g64, kConvertedFileKinds, kNone, g64, false},
+      {"a D1M", d1m, kDiskImageKinds, &kCmdImageInput, d1m, false},
+      {"a gzipped DNP among YANK's kinds", GzipMember(dnp), kCollectionKinds, &kCmdImageInput, dnp,
+       true},
+      {"a D1M's size without a system partition", d81Of81, kCollectionKinds, &kDiskImageInput,
+       d81Of81, false},
       {"a Lynx archive", lynx, kCollectionKinds, &kLynxInput, lynx, false},
       {"a PC64 file to YANK", pc64, kCollectionKinds, &kPc64Input, pc64, false},
       {"gzip in gzip: one layer only", GzipMember(gzipped), kConvertedFileKinds, kNone, gzipped,

@@ -18,6 +18,10 @@ extern const InputKind kConvertedInput;
 extern const InputKind kDiskImageInput;
 // A G64 or G71 file, by its signature; decoded into an image when opened.
 extern const InputKind kGcrImageInput;
+// A CMD image (D1M, D2M, D4M, DNP), by its size and its system partition
+// or native header; it bids before the disk images, as a D1M has the size
+// of a 1581 image of 81 tracks.
+extern const InputKind kCmdImageInput;
 // A PC64 file, by its header; its bytes are the whole file, header included.
 extern const InputKind kPc64Input;
 // A Lynx archive, by its BASIC line and signature.
@@ -27,8 +31,8 @@ extern const InputKind kLynxInput;
 // gzipped or in a PC64 file.
 inline constexpr const InputKind* kConvertedFileKinds[] = {&kGzipInput, &kConvertedInput,
                                                            &kPc64Input};
-// What IMGVIEW takes: an image or a G64 file, bare or gzipped.
-inline constexpr const InputKind* kDiskImageKinds[] = {&kGzipInput, &kDiskImageInput,
-                                                       &kGcrImageInput};
+// What IMGVIEW takes: an image, a G64 file or a CMD image, bare or gzipped.
+inline constexpr const InputKind* kDiskImageKinds[] = {&kGzipInput, &kCmdImageInput,
+                                                       &kDiskImageInput, &kGcrImageInput};
 
 }  // namespace geos

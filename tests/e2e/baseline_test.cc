@@ -77,6 +77,7 @@ const Tool kTools[] = {
      "    /S          create SEQ formatted GEOS files\n"
      "    /W          whole C64 names as file names\n"
      "    /L          list the directory, write nothing\n"
+     "    -D:n/dir    CMD partition n, its subdirectory dir\n"
      "    /G          german\n"
      "    /E          english [default]\n"},
     {"catalog", "CATALOG [/?] source... [options]",
@@ -171,6 +172,10 @@ const Tool kTools[] = {
      "    /O          replace converted files\n"
      "    -N:name     GEOS file name\n"
      "    -R:l,r,t... ruler: margins and tab stops in dots\n"
+     "    -F:font,n   text font: a GEOS font file and its size [default: BSW 9]\n"
+     "    -C:font,n   code font, for Markdown's code\n"
+     "    -A:text     header, above every page\n"
+     "    -B:text     footer, below every page\n"
      "    /G          german\n"
      "    /E          english [default]\n"},
     {"peekhead", "PEEKHEAD [/?] filename [options]",
@@ -201,7 +206,8 @@ const Tool kTools[] = {
      "\n"
      "IMGVIEW [/?] image\n"
      "\n"
-     "  image       disk image\n"},
+     "  image       disk image\n"
+     "    -D:n        CMD image: partition n\n"},
     {"chainmap", "CHAINMAP [/?] filename",
      "CHAINMAP  Version 0.3  Show the map of used chains of a GEOS file\n"
      "  GEOS files on the PC: converted files and disk images\n"

@@ -82,6 +82,8 @@ std::string ViewerHeaderLine(const DiskImage& image, const std::string& imageNam
     line += " [" + image.GcrKind() + ", " + FormatDecimal(bad, 0) +
             (bad == 1 ? " bad sector]" : " bad sectors]");
   }
+  // A CMD image's partition is named with its number.
+  if (!image.AreaLabel().empty()) line += " [" + image.AreaLabel() + "]";
   if (image.IsReadOnly()) line += " RO";
   return line;
 }

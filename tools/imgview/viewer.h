@@ -11,8 +11,9 @@
 
 namespace geos {
 
-// "WORK.D64 [1541 mode]" (1571 and 1581 likewise), with " RO" for an image
-// opened read-only.
+// "WORK.D64 [1541 mode]" (1571 and 1581 likewise; "[CMD native mode]"),
+// a CMD image's partition after it ("WORK.D4M [1581 mode] [D4M partition
+// 2]"), with " RO" for an image opened read-only.
 std::string ViewerHeaderLine(const DiskImage& image, const std::string& imageName);
 
 // One answer is one line: a track and a sector, or 0 (the link of the

@@ -5,6 +5,7 @@
 #include <limits>
 #include <memory>
 
+#include "cvt/font_layout.h"
 #include "cvt/geos_date.h"
 #include "cvt/layout.h"
 #include "cvt/petscii_name.h"
@@ -13,6 +14,7 @@
 #include "frame/run.h"
 #include "frame/text.h"
 #include "host/files.h"
+#include "input/open_converted.h"
 #include "tools/common/clean_slate.h"
 #include "tools/common/made_file_names.h"
 #include "tools/prosin/characters.h"
@@ -29,7 +31,11 @@ const UsageScreen kUsage{
     .lines = {"  text        PC text file", "  output      converted file (.CVT)",
               "    /L          Latin-1 text [default: UTF-8]",
               "    /O          replace converted files", "    -N:name     GEOS file name",
-              "    -R:l,r,t... ruler: margins and tab stops in dots"},
+              "    -R:l,r,t... ruler: margins and tab stops in dots",
+              "    -F:font,n   text font: a GEOS font file and its size [default: BSW 9]",
+              "    -C:font,n   code font, for Markdown's code",
+              "    -A:text     header, above every page",
+              "    -B:text     footer, below every page"},
 };
 
 constexpr int kLastDot = 639;  // a geoWrite 2.1 page is 640 dots wide
@@ -41,7 +47,11 @@ constexpr std::string_view kApplication = "geoWrite    V2.1";
 // geoWrite's words after the application data's start: first page number,
 // a flags byte, then header height, footer height and page height.
 constexpr int kFirstPageNumber = info::kAppData;
+constexpr int kHeaderHeight = info::kAppData + 3;
+constexpr int kFooterHeight = info::kAppData + 5;
 constexpr int kPageHeight = info::kAppData + 7;
+constexpr int kHeaderRecord = 61;
+constexpr int kFooterRecord = 62;
 constexpr uint8_t kIconFormat[3] = {3, 21, 0xBF};
 
 // Our icon: a page with a folded corner and lines of text.
@@ -100,10 +110,16 @@ int BlocksOf(std::size_t bytes) { return static_cast<int>((bytes + kCvtBlock - 1
 
 std::vector<uint8_t> GeoWriteFile(const std::vector<std::vector<uint8_t>>& pages,
                                   const std::string& geosName, int64_t modified,
-                                  const std::string& description) {
+                                  const std::string& description, const DocumentEdges& edges) {
   const GeosDate date = GeosDateOf(modified);
+  // The records in file order: the pages, then header and footer.
+  std::vector<std::pair<int, const std::vector<uint8_t>*>> records;
+  for (std::size_t k = 0; k < pages.size(); ++k)
+    records.emplace_back(static_cast<int>(k), &pages[k]);
+  if (!edges.header.empty()) records.emplace_back(kHeaderRecord, &edges.header);
+  if (!edges.footer.empty()) records.emplace_back(kFooterRecord, &edges.footer);
   int blocks = 2;
-  for (const auto& p : pages) blocks += BlocksOf(p.size());
+  for (const auto& r : records) blocks += BlocksOf(r.second->size());
   DirEntry entry{};
   entry[dir::kCbmType] = kUsrClosed;
   std::fill_n(entry.begin() + dir::kName, dir::kNameLength, dir::kNameFill);
@@ -124,14 +140,16 @@ std::vector<uint8_t> GeoWriteFile(const std::vector<std::vector<uint8_t>>& pages
   PutText(info, info::kClass, info::kTextFieldLength, kClass);
   PutText(info, info::kGenerator, info::kTextFieldLength, kApplication);
   PutWord(info, kFirstPageNumber, 1);
+  PutWord(info, kHeaderHeight, static_cast<uint16_t>(edges.headerHeight));
+  PutWord(info, kFooterHeight, static_cast<uint16_t>(edges.footerHeight));
   PutWord(info, kPageHeight, static_cast<uint16_t>(kPageTextHeight));
   PutText(info, info::kInfoText, info::kInfoTextLength - 1, description);
 
   ConvertedWriter writer(entry);
   writer.AddInfoBlock(info);
   writer.AddVlirIndex(VlirIndex{});
-  for (std::size_t k = 0; k < pages.size(); ++k) {
-    const std::vector<uint8_t>& r = pages[k];
+  for (const auto& [k, record] : records) {
+    const std::vector<uint8_t>& r = *record;
     std::array<uint8_t, kCvtBlock> block;
     for (std::size_t at = 0; at < r.size(); at += kCvtBlock) {
       block.fill(0);
@@ -140,7 +158,7 @@ std::vector<uint8_t> GeoWriteFile(const std::vector<std::vector<uint8_t>>& pages
       writer.AddChainBlock(block);
     }
     const std::size_t inLast = r.size() - (BlocksOf(r.size()) - 1) * std::size_t{kCvtBlock};
-    writer.EndChain(static_cast<int>(k), static_cast<std::size_t>(BlocksOf(r.size())),
+    writer.EndChain(k, static_cast<std::size_t>(BlocksOf(r.size())),
                     static_cast<uint8_t>(inLast + 1));
   }
   writer.Finish(CvtSignature::kPrg);
@@ -149,21 +167,68 @@ std::vector<uint8_t> GeoWriteFile(const std::vector<std::vector<uint8_t>>& pages
 
 namespace {
 
-Made MakeDocument(const ProsinCommandLine& cl, const TextFile& text, const std::string& output) {
+// What every document of the run shares: the font and the header and footer.
+struct Setting {
+  FontMetrics textFont = BswNine();
+  std::optional<FontMetrics> codeFont;
+  DocumentEdges edges;
+  int edgeStandIns = 0;
+};
+
+// A header or footer typed on the command line (UTF-8) in GEOS characters;
+// a page end has no place in it.
+std::string EdgeText(std::string_view typed, char letter, int& standIns) {
+  const GeosText geos = GeosTextOf(typed, false, CurrentLanguage() == kGerman);
+  const std::string option = std::string("-") + letter;
+  if (geos.badLine != 0) Fatal("no UTF-8 text in " + option);
+  if (geos.text.find('\f') != std::string::npos) Fatal("no page end in " + option);
+  standIns += geos.standIns;
+  return geos.text;
+}
+
+EdgeRecord EdgeOf(std::string_view typed, char letter, const Ruler& ruler, const FontMetrics& font,
+                  int& standIns) {
+  EdgeRecord r = EdgeRecordOf(EdgeText(typed, letter, standIns), ruler, font);
+  if (r.bytes.size() > kLargestPage)
+    Fatal(std::string(letter == 'A' ? "header" : "footer") +
+          " too long for a geoWrite document [-" + letter + ", at most " +
+          std::to_string(kLargestPage) + " bytes]");
+  return r;
+}
+
+Setting SettingOf(const ProsinCommandLine& cl) {
+  Setting s;
+  if (cl.textFont) s.textFont = LoadFontOption(*cl.textFont);
+  if (cl.codeFont) s.codeFont = LoadFontOption(*cl.codeFont);
+  if (!cl.header.empty()) {
+    EdgeRecord r = EdgeOf(cl.header, 'A', cl.ruler, s.textFont, s.edgeStandIns);
+    s.edges.header = std::move(r.bytes);
+    s.edges.headerHeight = r.height;
+  }
+  if (!cl.footer.empty()) {
+    EdgeRecord r = EdgeOf(cl.footer, 'B', cl.ruler, s.textFont, s.edgeStandIns);
+    s.edges.footer = std::move(r.bytes);
+    s.edges.footerHeight = r.height;
+  }
+  return s;
+}
+
+Made MakeDocument(const ProsinCommandLine& cl, const Setting& setting, const TextFile& text,
+                  const std::string& output) {
   const GeosText geos = GeosTextOf(text.bytes, cl.latin1, CurrentLanguage() == kGerman);
   if (geos.badLine != 0)
     Fatal("no UTF-8 text [line " + std::to_string(geos.badLine) + "; /L reads Latin-1] in " +
           ShownName(text.name));
-  const int standIns = geos.standIns;
-  PagedText paged = PagesOfText(geos.text, cl.ruler);
+  const int standIns = geos.standIns + setting.edgeStandIns;
+  PagedText paged = PagesOfText(geos.text, cl.ruler, setting.textFont);
   if (paged.tooManyAt != 0)
     Fatal("text too long for a geoWrite document [page " + std::to_string(paged.tooManyAt) +
           ", at most 61] in " + ShownName(text.name));
   const std::string geosName =
       cl.geosName ? *cl.geosName : PetsciiNameOf(SplitFileName(text.name).name);
   Made made;
-  made.bytes =
-      GeoWriteFile(paged.pages, geosName, text.modified, "from " + InfoTextOf(FilePart(text.name)));
+  made.bytes = GeoWriteFile(paged.pages, geosName, text.modified,
+                            "from " + InfoTextOf(FilePart(text.name)), setting.edges);
   const std::size_t pages = paged.pages.size();
   made.line = ShownName(FilePart(text.name)) + " -> " + ShownName(output) + " \"" +
               GeosStringToText(geosName) + "\", " + std::to_string(pages) +
@@ -209,11 +274,41 @@ Ruler RulerOfOption(std::string_view value) {
   return r;
 }
 
+// -F:FONT.CVT,size and -C:...: the font file's name up to the last comma,
+// then the size, 1 to 126 as the size chains number them.
+FontOption FontOfOption(char letter, std::string_view value) {
+  const std::string bad =
+      std::string("bad font [-") + letter + ":FONT.CVT,size: a GEOS font file and a size]";
+  const std::size_t comma = value.rfind(',');
+  if (comma == value.npos || comma == 0) Fatal(bad);
+  const std::string_view digits = value.substr(comma + 1);
+  if (digits.empty() || digits.size() > 3) Fatal(bad);
+  int n = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') Fatal(bad);
+    n = n * 10 + (c - '0');
+  }
+  if (n < 1 || n > font::kLastSizeChain) Fatal(bad);
+  return {std::string(value.substr(0, comma)), n};
+}
+
 std::string ExistsText(const std::string& name) {
   return "file exists " + ShownName(name) + " [/O replaces it]";
 }
 
 }  // namespace
+
+FontMetrics LoadFontOption(const FontOption& option) {
+  // The front door's own message names no file; among a run's texts and
+  // fonts the user is told which one is missing.
+  const std::string name = DefaultExtension(option.file, ".CVT");
+  if (!EntryExists(name)) Fatal("unable to open font file " + ShownName(name));
+  ConvertedFile file = OpenConverted(option.file);
+  FontMetricsOrError read = ReadFontMetrics(file, option.size);
+  file.Close();
+  if (std::string* message = std::get_if<std::string>(&read)) Fatal(*message);
+  return std::get<FontMetrics>(read);
+}
 
 ProsinCommandLine ReadProsinCommandLine(const std::vector<std::string>& args) {
   ProsinCommandLine cl;
@@ -225,6 +320,14 @@ ProsinCommandLine ReadProsinCommandLine(const std::vector<std::string>& args) {
   auto valueOption = [&cl](char letter, std::string_view value) {
     if (letter == 'R') {
       cl.ruler = RulerOfOption(value);
+      return true;
+    }
+    if (letter == 'F' || letter == 'C') {
+      (letter == 'F' ? cl.textFont : cl.codeFont) = FontOfOption(letter, value);
+      return true;
+    }
+    if (letter == 'A' || letter == 'B') {
+      (letter == 'A' ? cl.header : cl.footer) = std::string(value);
       return true;
     }
     if (letter != 'N') return false;
@@ -266,12 +369,13 @@ void RunProsin(const std::vector<std::string>& args) {
     for (const std::string& o : outputs)
       if (EntryExists(o)) Fatal(ExistsText(o));
   }
+  const Setting setting = SettingOf(cl);
   std::vector<TextFile> files;
   for (const std::string& name : cl.texts) files.push_back(ReadTextFile(name));
   ClearUsageLine();
   std::vector<Made> made;
   for (std::size_t i = 0; i < files.size(); ++i)
-    made.push_back(MakeDocument(cl, files[i], outputs[i]));
+    made.push_back(MakeDocument(cl, setting, files[i], outputs[i]));
   for (std::size_t i = 0; i < outputs.size(); ++i) {
     std::unique_ptr<OutputFile> out = OutputFile::Create(
         outputs[i], cl.overwrite ? OutputFile::Mode::kReplace : OutputFile::Mode::kNew);

@@ -13,55 +13,77 @@ constexpr uint8_t kNewCardSet = 23;
 constexpr uint8_t kEndOfPage = 0;
 constexpr int kRulerBytes = 26;
 constexpr int kTabStops = 8;
-// BSW is font 0; the font word holds the id in bits 6-15, the size in 0-5.
-constexpr uint16_t kBswFontWord = (0 << 6) | 9;
-// Real documents' pages stay under 7,000 bytes: a page is ended before it
-// grows past this, whatever its height.
-constexpr std::size_t kLargestPage = 6000;
 
 void PutWord(std::vector<uint8_t>& out, std::size_t at, uint16_t w) {
   out[at] = static_cast<uint8_t>(w & 0xFF);
   out[at + 1] = static_cast<uint8_t>(w >> 8);
 }
 
-std::vector<uint8_t> PageStart(const Ruler& ruler) {
+std::vector<uint8_t> PageStart(const Ruler& ruler, const FontMetrics& font) {
   std::vector<uint8_t> page = RulerEscape(ruler);
-  page.push_back(kNewCardSet);
-  page.push_back(static_cast<uint8_t>(kBswFontWord & 0xFF));
-  page.push_back(static_cast<uint8_t>(kBswFontWord >> 8));
-  page.push_back(0);  // plain
+  const std::vector<uint8_t> escape = FontEscape(font, 0);
+  page.insert(page.end(), escape.begin(), escape.end());
   return page;
 }
 
-// The lines a paragraph takes: its width by the font's average, tabs to
-// the next stop of the ruler (or one character past the last).
-int LinesOf(std::string_view paragraph, const Ruler& ruler) {
-  const int width = std::max(1, ruler.right - ruler.left + 1);
-  int x = ruler.paragraphMargin - ruler.left;
-  int lines = 1;
-  for (char c : paragraph) {
-    if (static_cast<uint8_t>(c) == kTab) {
-      int next = x + kBswAverageWidth;
-      for (uint16_t stop : ruler.tabs) {
-        const int at = stop - ruler.left;
-        if (at > x) {
-          next = at;
-          break;
-        }
-      }
-      x = next;
-    } else {
-      x += kBswAverageWidth;
+}  // namespace
+
+std::vector<std::size_t> LineBreaks(std::string_view paragraph, const Ruler& ruler,
+                                    const FontMetrics& font, uint8_t style) {
+  // The pen after character c drawn at x.
+  auto advance = [&](int x, uint8_t c) {
+    if (c != kTab) return x + font.Width(c, style);
+    for (uint16_t stop : ruler.tabs)
+      if (stop > x && stop <= ruler.right) return int{stop};
+    return x + font.Width(' ', style);
+  };
+  std::vector<std::size_t> breaks;
+  // A character fits while its last dot stays on or left of the right
+  // margin; a space past it hangs there and the next line begins after it.
+  const int end = ruler.right + 1;
+  int x = std::min<int>(ruler.paragraphMargin, ruler.right);
+  std::size_t lineStart = 0;
+  std::size_t afterSpace = 0;  // where the line may end: after its last space
+  for (std::size_t i = 0; i < paragraph.size(); ++i) {
+    const uint8_t c = static_cast<uint8_t>(paragraph[i]);
+    int next = advance(x, c);
+    while (next > end && c != ' ' && i > lineStart) {
+      // The word that passes the margin moves to the next line, or, when it
+      // began the line, is cut before this character.
+      const std::size_t at = afterSpace > lineStart ? afterSpace : i;
+      breaks.push_back(at);
+      lineStart = at;
+      x = ruler.left;
+      for (std::size_t k = at; k < i; ++k) x = advance(x, static_cast<uint8_t>(paragraph[k]));
+      next = advance(x, c);
     }
-    if (x > width) {
-      ++lines;
-      x = kBswAverageWidth;
-    }
+    x = next;
+    if (c == ' ' || c == kTab) afterSpace = i + 1;
   }
-  return lines;
+  return breaks;
 }
 
-}  // namespace
+EdgeRecord EdgeRecordOf(std::string_view text, const Ruler& ruler, const FontMetrics& font) {
+  EdgeRecord edge{PageStart(ruler, font), 0};
+  std::size_t at = 0;
+  while (true) {
+    const std::size_t end = std::min(text.find('\n', at), text.size());
+    std::string_view line = text.substr(at, end - at);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    edge.bytes.insert(edge.bytes.end(), line.begin(), line.end());
+    edge.bytes.push_back(kParagraphEnd);
+    edge.height += static_cast<int>(LineBreaks(line, ruler, font).size() + 1) * font.lineHeight;
+    if (end == text.size()) break;
+    at = end + 1;
+  }
+  edge.bytes.push_back(kEndOfPage);
+  return edge;
+}
+
+std::vector<uint8_t> FontEscape(const FontMetrics& font, uint8_t style) {
+  const uint16_t word = font.FontWord();
+  return {kNewCardSet, static_cast<uint8_t>(word & 0xFF), static_cast<uint8_t>(word >> 8), style};
+}
 
 std::vector<uint8_t> RulerEscape(const Ruler& ruler) {
   std::vector<uint8_t> out(1 + kRulerBytes, 0);
@@ -78,14 +100,14 @@ std::vector<uint8_t> RulerEscape(const Ruler& ruler) {
   return out;
 }
 
-PagedText PagesOfText(std::string_view text, const Ruler& ruler) {
+PagedText PagesOfText(std::string_view text, const Ruler& ruler, const FontMetrics& font) {
   PagedText paged;
-  std::vector<uint8_t> page = PageStart(ruler);
+  std::vector<uint8_t> page = PageStart(ruler, font);
   int height = 0;
   auto endPage = [&] {
     page.push_back(kPageBreak);
     paged.pages.push_back(std::move(page));
-    page = PageStart(ruler);
+    page = PageStart(ruler, font);
     height = 0;
   };
   std::size_t at = 0;
@@ -105,9 +127,9 @@ PagedText PagesOfText(std::string_view text, const Ruler& ruler) {
       if (ff == std::string_view::npos && from > 0 && part.empty())
         break;  // ended by the form feed
       if (!part.empty() || ff == std::string_view::npos) {
-        const int lines = LinesOf(part, ruler);
+        const int lines = static_cast<int>(LineBreaks(part, ruler, font).size()) + 1;
         const bool firstOnPage = height == 0;
-        if (!firstOnPage && (height + lines * kBswLineHeight > kPageTextHeight ||
+        if (!firstOnPage && (height + lines * font.lineHeight > kPageTextHeight ||
                              page.size() + part.size() + 1 > kLargestPage))
           endPage();
         // A paragraph longer than a page record holds goes on over the
@@ -119,7 +141,7 @@ PagedText PagesOfText(std::string_view text, const Ruler& ruler) {
           endPage();
         }
         page.insert(page.end(), part.begin(), part.end());
-        height += lines * kBswLineHeight;
+        height += lines * font.lineHeight;
       }
       if (ff == std::string_view::npos) break;
       endPage();

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "archive/gzip.h"
+#include "disk/cmd.h"
 #include "disk/directory.h"
 #include "disk/formatting.h"
 #include "disk/g64.h"
@@ -63,8 +64,27 @@ std::string DiskLineOf(const StashCommandLine& cl, const WritableImage& image) {
                   cl.imageName);
 }
 
+// A CMD image holds partitions (or a native partition's directories),
+// which this writer does not know: YANK and IMGVIEW read it.
+void RefuseCmdImage(std::optional<CmdLayout> cmd) {
+  if (cmd) Fatal(std::string(cmd->name) + " image not supported [CMD partitions are only read]");
+}
+
+// Told by its size and a block or two, before the file is read: most CMD
+// images are larger than any image this writes.
+void RefuseCmdImageFile(const std::string& found) {
+  std::unique_ptr<HostFile> file = HostFile::OpenForReading(found);
+  if (!file) return;
+  RefuseCmdImage(
+      CmdLayoutOf(file->Size(), [&file](int64_t at, std::span<uint8_t, kBlockSize> block) {
+        std::optional<std::size_t> got = file->ReadAt(at, block);
+        return got && *got == block.size();
+      }));
+}
+
 OpenedImage OpenExistingImage(const StashCommandLine& cl, const std::string& found) {
   if (cl.diskName || cl.plainDisk) Fatal("the image exists: /N and /P are for a new image");
+  RefuseCmdImageFile(found);
   WholeFile file = ReadWholeFile(found);
   if (!file.opened) Fatal("open file");
   if (file.tooLarge) Fatal("neither c1541 nor c1571 image [size]");
@@ -85,6 +105,7 @@ OpenedImage OpenExistingImage(const StashCommandLine& cl, const std::string& fou
     if (!disk.fault.empty()) Fatal("G64 file broken [" + disk.fault + "]");
     bytes = std::move(disk.image);
   }
+  RefuseCmdImage(CmdLayoutOf(bytes));  // a gzipped one
   std::optional<WritableImage> image = TakeImage(cl.imageName, std::move(bytes), fault);
   if (!image) Fatal(fault);
   // Drives and DOSes that step beyond track 35 keep those tracks' BAM in
@@ -92,6 +113,8 @@ OpenedImage OpenExistingImage(const StashCommandLine& cl, const std::string& fou
   const DiskKind kind = image->Format().kind;
   if (kind == DiskKind::k1541Forty)
     Fatal("40-track image not supported [tracks 36-40 have several BAM layouts]");
+  if (kind == DiskKind::k1581EightyOne)
+    Fatal("81-track image not supported [track 81 has no place in the BAM]");
   if (kind == DiskKind::k1541FortyOne || kind == DiskKind::k1541FortyTwo)
     Fatal(std::string(kind == DiskKind::k1541FortyOne ? "41" : "42") +
           "-track image not supported [tracks 36-42 have several BAM layouts]");

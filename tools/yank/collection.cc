@@ -137,6 +137,18 @@ bool TakeMember(YankRun& run, ArchiveMember& member) {
     TakeLynxFiles(run, input.bytes);
     return true;
   }
+  // A CMD image: its partition as the command line chooses it.
+  if (input.Is(kCmdImageInput)) {
+    Message(line);
+    std::string fault;
+    std::optional<DiskImage> image = OpenDiskImageOf(input, fault, run.cl.partition);
+    if (image) {
+      WalkAndExtract(run, *image, ShownName(member.name));
+    } else {
+      PrintErrorLine(fault);
+    }
+    return true;
+  }
   // An image, or one of an image's size whose header is damaged: the
   // image's own checks say so.
   if (input.Is(kGcrImageInput) || input.Is(kDiskImageInput) || ReadableLayoutForSize(input.size)) {

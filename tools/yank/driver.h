@@ -11,6 +11,7 @@
 
 #include "disk/directory.h"
 #include "disk/image.h"
+#include "input/open_image.h"
 #include "tools/yank/extractor.h"
 
 namespace geos {
@@ -21,7 +22,16 @@ struct YankCommandLine {
   PageSelection pages;
   ExtractOptions options;
   bool listOnly = false;  // /L: the listing, no file written
+  // -D:n/DIR/SUB: a CMD image's partition (kDefaultPartition when no
+  // number was given) and the names of the subdirectories from its root.
+  int partition = kDefaultPartition;
+  std::vector<std::string> directoryPath;
 };
+
+// The value of -D: an optional partition number, then the path, its names
+// separated by "/" ("2", "2/GAMES/ARCADE", "/GAMES"; "GAMES" is a path
+// too). Fatal for partition 0 or a number with anything but "/" after it.
+void ReadPartitionChoice(std::string_view value, YankCommandLine& cl);
 
 YankCommandLine ReadYankCommandLine(const std::vector<std::string>& args);
 
@@ -36,7 +46,9 @@ struct YankRun {
 
 // Prints the disk line and extracts (or under /L lists) every selected
 // entry of the image ("no file" when none matched); imageName is the name
-// the disk line shows.
+// the disk line shows. The directory is the root, or the subdirectory of
+// the command line's path; subdirectories are no files: /L lists them with
+// their trees, else they are passed over.
 void WalkAndExtract(YankRun& run, const DiskImage& image, const std::string& imageName);
 
 // Opens the image of a run (told apart by the front door, or bytes in
@@ -46,6 +58,11 @@ using ImageOpener = std::function<std::optional<DiskImage>(std::string& fault)>;
 // The run after the command line: the image opened by openImage (fatal
 // when it does not open) and its entries extracted.
 void YankImage(YankRun& run, const ImageOpener& openImage);
+
+// The run after the command line on an input told apart by the front
+// door (kCollectionKinds): a collection, or an image; a CMD image's
+// partitions are listed under /L before the directory of the one read.
+void YankInput(YankRun& run, Input& input);
 
 // The whole run, from the frame's start to the closed image.
 void RunYank(const std::vector<std::string>& args);

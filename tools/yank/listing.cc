@@ -6,6 +6,8 @@
 #include "cvt/geos_date.h"
 #include "cvt/signature.h"
 #include "disk/free_blocks.h"
+#include "disk/native.h"
+#include "cvt/petscii_name.h"
 #include "frame/bytes.h"
 #include "frame/output.h"
 #include "frame/text.h"
@@ -90,18 +92,21 @@ std::string ColumnName(const GeosName& name) {
   return shown.substr(0, kNameColumn - 2);
 }
 
-void SetFirstFields(ListingFields& fields, const DirEntry& entry, const GeosName& name) {
+void SetFirstFields(ListingFields& fields, const DirEntry& entry, const GeosName& name,
+                    bool subdirectory = false) {
   fields.name = name.text;
   std::string type = CbmTypeColumn(entry[dir::kCbmType]);
+  if (subdirectory) type.replace(1, 3, "DIR");
   while (!type.empty() && type.front() == ' ') type.erase(type.begin());
   while (!type.empty() && type.back() == ' ') type.pop_back();
   fields.cbmType = type;
   fields.blocks = FormatDecimal(ReadWord(entry, dir::kSizeBlocks), 0);
 }
 
-std::string FirstColumns(const DirEntry& entry, const GeosName& name) {
-  return PadTo("\"" + ColumnName(name) + "\"", kNameColumn) + " " +
-         CbmTypeColumn(entry[dir::kCbmType]) +
+std::string FirstColumns(const DirEntry& entry, const GeosName& name, bool subdirectory = false) {
+  std::string type = CbmTypeColumn(entry[dir::kCbmType]);
+  if (subdirectory) type.replace(1, 3, "DIR");
+  return PadTo("\"" + ColumnName(name) + "\"", kNameColumn) + " " + type +
          FormatDecimal(ReadWord(entry, dir::kSizeBlocks), kBlocksColumn);
 }
 
@@ -114,6 +119,10 @@ std::string Trimmed(std::string line) {
 
 ListingFields ListingFieldsOf(const DirEntry& entry, const GeosName& name, const DiskImage* image) {
   ListingFields fields;
+  if (image != nullptr && IsSubdirectory(*image, entry)) {
+    SetFirstFields(fields, entry, name, true);
+    return fields;
+  }
   SetFirstFields(fields, entry, name);
   if (image != nullptr && HasGeosType(entry) && HasInfoBlock(*image, entry))
     SetGeosFields(fields, entry, ClassOf(*image, entry));
@@ -136,6 +145,8 @@ ListingFields ConvertedListingFields(const DirEntry& shown, const GeosName& name
 }
 
 std::string ListingLine(const DirEntry& entry, const GeosName& name, const DiskImage* image) {
+  if (image != nullptr && IsSubdirectory(*image, entry))
+    return Trimmed(FirstColumns(entry, name, true));
   std::string line = FirstColumns(entry, name);
   ListingFields fields = ListingFieldsOf(entry, name, image);
   if (fields.geos) line += GeosColumns(fields);
@@ -153,8 +164,9 @@ std::string ConvertedListingLine(const DirEntry& shown, const GeosName& name,
   return Trimmed(line);
 }
 
-void ListEntry(const DirEntry& entry, const GeosName& name, const DiskImage* image) {
-  WriteLine(ListingLine(entry, name, image));
+void ListEntry(const DirEntry& entry, const GeosName& name, const DiskImage* image, int depth) {
+  WriteLine(std::string(static_cast<std::size_t>(2 * depth), ' ') +
+            ListingLine(entry, name, image));
 }
 
 void ListConverted(const DirEntry& entry, const GeosName& name,
@@ -164,6 +176,19 @@ void ListConverted(const DirEntry& entry, const GeosName& name,
 
 void ListBlocksFree(const DiskImage& image) {
   WriteLine(FormatDecimal(DiskBlocksFree(image), 0) + " blocks free.");
+}
+
+void ListPartitions(const CmdTable& table, int chosen, const std::string& shownName) {
+  WriteLine("CMD " + std::string(table.layout.name) + " image <" + shownName + ">");
+  for (const CmdPartition& p : table.partitions) {
+    std::string line = p.number == chosen ? "* " : "  ";
+    line += FormatDecimal(p.number, 2) + " " +
+            PadTo("\"" + PetsciiToText(p.name) + "\"", kNameColumn) + " " +
+            PadTo(PartitionTypeName(p.type), 8) +
+            FormatDecimal(static_cast<int32_t>(p.blocks), kBlocksColumn) + " blocks";
+    if (!p.fault.empty()) line += "  " + p.fault;
+    WriteLine(line);
+  }
 }
 
 }  // namespace geos

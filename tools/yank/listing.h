@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cvt/layout.h"
+#include "disk/cmd.h"
 #include "disk/image.h"
 #include "tools/yank/geos_name.h"
 
@@ -35,7 +36,9 @@ ListingFields ConvertedListingFields(const DirEntry& entry, const GeosName& name
 // an archive, a Lynx archive, a PC64 file) has no image, and its line the
 // first columns only.
 std::string ListingLine(const DirEntry& entry, const GeosName& name, const DiskImage* image);
-void ListEntry(const DirEntry& entry, const GeosName& name, const DiskImage* image);
+// A subdirectory of a native partition shows "DIR" as its type. depth
+// indents the line by two blanks a level (the tree of subdirectories).
+void ListEntry(const DirEntry& entry, const GeosName& name, const DiskImage* image, int depth = 0);
 // The line of a converted file held whole (taken from an archive, a Lynx
 // archive or a PC64 file): the size, structure, GEOS type and date of its
 // own entry and the class of its own info block, as the disk it came from
@@ -46,5 +49,10 @@ void ListConverted(const DirEntry& entry, const GeosName& name, std::span<const 
 
 // "664 blocks free."
 void ListBlocksFree(const DiskImage& image);
+
+// The partitions of a CMD image before its directory: a line naming the
+// image, then one a partition: its number, name, type and size in blocks,
+// "*" before the one read, and why it cannot be read after one that cannot.
+void ListPartitions(const CmdTable& table, int chosen, const std::string& shownName);
 
 }  // namespace geos
