@@ -1,5 +1,6 @@
 #include "fuzz/fuzz.h"
 #include "tests/support/bitmap_builder.h"
+#include "tests/support/cmd_builder.h"
 #include "tests/support/disk_builder.h"
 #include "tests/support/gzip_builder.h"
 #include "tests/support/lynx_builder.h"
@@ -21,7 +22,12 @@ std::vector<std::vector<uint8_t>> FuzzSeeds() {
   plain.Name("PLAIN").Id("PD");
   plain.AddPlain("GAME", 0x82, Pattern(600));
   const Bytes image = geos.Build();
+  NativeBuilder native(256, "NATIVE", "CM");
+  native.AddConverted(native.Root(), cvt);
+  NativeDir sub = native.AddDirectory(native.Root(), "SUB<DIR>");
+  native.AddPlain(sub, "INNER", 0x82, Pattern(300));
   return {
+      native.Build(),
       image,
       plain.Build(),
       cvt,

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/support/bitmap_builder.h"
+#include "tests/support/cmd_builder.h"
 #include "tests/support/cvt_builder.h"
 #include "tests/support/disk_builder.h"
 #include "tests/support/gcr_builder.h"
@@ -445,6 +446,50 @@ TEST(CatalogContainers, EveryKindOfTheFrontDoorIsAVolume) {
                               "d0004/f001.png", "d0005/f001.png", "d0006/f001.png"}) {
     EXPECT_EQ(PngSize(dir / ("catalog/" + std::string(picture))), std::make_pair(16, 8)) << picture;
   }
+}
+
+// A CMD FD disk: each partition the suite reads is a volume of its own, a
+// partition of no type it reads keeps its entry with the suite's message;
+// a DNP file is one native disk, its subdirectories listed as such.
+TEST(CatalogContainers, EachPartitionOfACmdImageIsAVolume) {
+  TempDir dir;
+  fs::create_directories(dir / "c");
+  DiskBuilder geos;
+  geos.Name("GEOS PART").Id("GP").Geos();
+  CvtBuilder photo;
+  photo.Seq().Name("Photo").CbmType(0x83).GeosType(3).Class("Photo Scrap V1.1");
+  geos.AddConverted(photo.Chain(0, Scrap(2, 8, 4)).Build());
+  DiskBuilder plain(Drive::k1581);
+  plain.Name("PLAIN PART").Id("PP");
+  plain.AddPlain("GAME", 0x82, Pattern(600));
+  CmdBuilder d2m(CmdFd::kD2M);
+  d2m.Add({.type = 2, .name = "GEOS", .contents = geos.Build()});
+  d2m.Add({.type = 4, .name = "PLAIN", .contents = plain.Build()});
+  d2m.Add({.type = 7, .name = "ODD", .contents = Pattern(512)});
+  d2m.Write(dir / "c/fd.d2m");
+  NativeBuilder native(512, "NATIVE", "CM");
+  native.AddPlain(native.Root(), "README", 0x81, Pattern(100));
+  NativeDir games = native.AddDirectory(native.Root(), "GAMES");
+  native.AddPlain(games, "CHESS", 0x82, Pattern(700));
+  native.Write(dir / "c/hd.dnp");
+  RunResult r = RunTool("catalog", {"c", "/Q"}, {.cwd = dir.path()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(CheckFolder(dir / "catalog"), "");
+  const std::string index = ReadFile(dir / "catalog/index.html");
+  for (const char* entry : {">c/fd.d2m/1</a><span class=\"kind\">D2M 1541, GEOS<",
+                            ">c/fd.d2m/2</a><span class=\"kind\">D2M 1581, plain<",
+                            ">c/fd.d2m/3</a><span class=\"kind\">D2M type 7<",
+                            ">c/hd.dnp</a><span class=\"kind\">DNP, plain<"}) {
+    EXPECT_TRUE(Has(index, entry)) << entry << "\n" << index;
+  }
+  EXPECT_TRUE(Has(index, "&quot;GEOS PART&quot;, GP"));
+  EXPECT_NE(r.err.find("ERROR: c/fd.d2m/3: "), std::string::npos) << r.err;
+  EXPECT_EQ(PngSize(dir / "catalog/d0001/f001.png"), std::make_pair(16, 8));
+  const std::string dnp = ReadFile(dir / "catalog/d0004.html");
+  EXPECT_TRUE(Has(dnp, ">games</td><td>DIR</td>")) << dnp;
+  // Its subdirectory, a volume of its own after it.
+  EXPECT_TRUE(Has(index, ">c/hd.dnp/games</a><span class=\"kind\">DNP, plain<")) << index;
+  EXPECT_TRUE(Has(ReadFile(dir / "catalog/d0005.html"), ">chess</td><td>PRG</td>"));
 }
 
 }  // namespace

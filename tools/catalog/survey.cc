@@ -2,17 +2,21 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
 
 #include "archive/lynx.h"
 #include "archive/pc64.h"
 #include "cvt/geos_class.h"
 #include "cvt/petscii_name.h"
 #include "cvt/signature.h"
+#include "disk/cmd.h"
 #include "disk/directory.h"
 #include "disk/free_blocks.h"
 #include "disk/g64.h"
 #include "disk/geometry.h"
 #include "disk/image.h"
+#include "disk/native.h"
+#include "frame/charset.h"
 #include "frame/failure.h"
 #include "frame/text.h"
 #include "host/folders.h"
@@ -21,6 +25,7 @@
 #include "input/kinds.h"
 #include "input/open_converted.h"
 #include "input/open_image.h"
+#include "tools/catalog/html_text.h"
 #include "tools/catalog/pictures.h"
 #include "tools/yank/geos_name.h"
 
@@ -66,6 +71,18 @@ DirEntry PlainEntry(std::span<const uint8_t> name, uint8_t cbmType, std::size_t 
   std::copy_n(name.begin(), std::min<std::size_t>(name.size(), dir::kNameLength),
               entry.begin() + dir::kName);
   return entry;
+}
+
+// More subdirectories than a native partition of 255 tracks could hold
+// headers for are a damaged one's loops.
+constexpr std::size_t kMostSubdirectories = 4096;
+
+// The text of a Fatal, without its "FATAL: " and the usage line.
+std::string FatalText(const ToolExit& exit) {
+  std::string text = exit.lines;
+  if (text.rfind("FATAL: ", 0) == 0) text.erase(0, 7);
+  if (std::size_t nl = text.find('\n'); nl != std::string::npos) text.erase(nl);
+  return text;
 }
 
 bool HoldsConverted(std::span<const uint8_t> data) {
@@ -191,6 +208,10 @@ void Survey::TakeInput(Input& input, const std::string& shown, const std::string
     TakeLynx(input.bytes, shown);
     return;
   }
+  if (std::optional<CmdTable> table = CmdTableOf(input)) {
+    TakeCmdImage(input, *table, shown);
+    return;
+  }
   std::string fault;
   std::optional<DiskImage> image = OpenDiskImageOf(input, fault);
   if (!image) {
@@ -199,6 +220,32 @@ void Survey::TakeInput(Input& input, const std::string& shown, const std::string
     return;
   }
   TakeImage(*image, shown, ImageKind(*image));
+}
+
+void Survey::TakeCmdImage(Input& input, const CmdTable& table, const std::string& shown) {
+  const std::string container(table.layout.name);
+  if (!table.fault.empty()) {
+    volumes_[NewVolume(shown, container)].faults.push_back(table.fault);
+    return;
+  }
+  // A DNP file is one native partition, the image itself.
+  const bool dnp = table.layout.kind == CmdKind::kDnp;
+  for (const CmdPartition& partition : table.partitions) {
+    const std::string path = dnp ? shown : shown + "/" + std::to_string(partition.number);
+    const std::string kind = dnp ? container : container + " " + PartitionTypeName(partition.type);
+    std::string fault = partition.fault;
+    std::optional<DiskImage> image;
+    if (fault.empty()) {
+      // The partition takes the bytes it reads in place; the image's bytes
+      // are copied for it, one partition at a time.
+      image = OpenCmdPartition(input.name, input.bytes, table, partition, true, fault);
+    }
+    if (!image) {
+      volumes_[NewVolume(path, kind)].faults.push_back(fault);
+      continue;
+    }
+    TakeImage(*image, path, kind);
+  }
 }
 
 std::size_t Survey::NewVolume(const std::string& path, const std::string& kind) {
@@ -221,22 +268,44 @@ std::size_t Survey::LooseVolume(const std::string& folderShown) {
 }
 
 void Survey::TakeImage(const DiskImage& image, const std::string& shown, const std::string& kind) {
+  std::optional<DiskHeader> header;
+  std::string fault;
+  try {
+    header = ReadDiskHeader(image);
+  } catch (const ToolExit& exit) {
+    fault = FatalText(exit);
+  }
+  if (!header) {
+    const std::size_t v = NewVolume(shown, kind);
+    volumes_[v].disk = true;
+    volumes_[v].faults.push_back(fault);
+    return;
+  }
+  std::set<std::pair<uint8_t, uint8_t>> walked;
+  TakeDirectory(image, *header, shown, kind, walked);
+}
+
+void Survey::TakeDirectory(const DiskImage& image, const DiskHeader& header,
+                           const std::string& shown, const std::string& kind,
+                           std::set<std::pair<uint8_t, uint8_t>>& walked) {
   const std::size_t v = NewVolume(shown, kind);
   Volume& volume = volumes_[v];
   volume.disk = true;
+  volume.geos = header.isGeos;
+  // GEOS writes its disk's name in its own ASCII; a plain disk's is PETSCII.
+  auto field = [&header](std::string_view text) {
+    std::string cut(text);
+    while (!cut.empty() && static_cast<uint8_t>(cut.back()) == dir::kNameFill) cut.pop_back();
+    return header.isGeos ? GeosStringToText(cut) : PetsciiToText(cut);
+  };
+  volume.diskName = field(header.name);
+  volume.diskId = field(header.id);
+  const NameCharset names = header.isGeos ? NameCharset::kGeos : NameCharset::kPetscii;
+  // A native partition's subdirectories, each a volume of its own after
+  // this one: its name and the block of its header.
+  std::vector<std::pair<std::string, DirEntry>> subdirectories;
   try {
-    DiskHeader header = ReadDiskHeader(image);
-    volume.geos = header.isGeos;
-    // GEOS writes its disk's name in its own ASCII; a plain disk's is PETSCII.
-    auto field = [&header](std::string_view text) {
-      std::string cut(text);
-      while (!cut.empty() && static_cast<uint8_t>(cut.back()) == dir::kNameFill) cut.pop_back();
-      return header.isGeos ? GeosStringToText(cut) : PetsciiToText(cut);
-    };
-    volume.diskName = field(header.name);
-    volume.diskId = field(header.id);
-    volume.blocksFree = DiskBlocksFree(image);
-    const NameCharset names = header.isGeos ? NameCharset::kGeos : NameCharset::kPetscii;
+    volumes_[v].blocksFree = DiskBlocksFree(image);
     DirectoryWalk walk = StartDirectory(image, header);
     DirEntry entry;
     int16_t page;
@@ -245,9 +314,14 @@ void Survey::TakeImage(const DiskImage& image, const std::string& shown, const s
       GeosName name = DecodeGeosName(entry, names);
       CatalogFile file;
       file.fields = ListingFieldsOf(entry, name, &image);
-      const std::string reason = extractor_.PlainReason(image, entry);
       ++filesFound_;
       progress_.Found(filesFound_, shown);
+      if (IsSubdirectory(image, entry)) {
+        subdirectories.emplace_back(name.text, entry);
+        volumes_[v].files.push_back(std::move(file));
+        continue;
+      }
+      const std::string reason = extractor_.PlainReason(image, entry);
       if (!reason.empty()) {
         if (reason != "plain") file.faults.push_back(reason);
         volumes_[v].files.push_back(std::move(file));
@@ -262,11 +336,20 @@ void Survey::TakeImage(const DiskImage& image, const std::string& shown, const s
   } catch (const ToolExit& exit) {
     // A directory that cannot be walked: what was listed stays, with why
     // the rest is not there.
-    std::string text = exit.lines;
-    if (text.rfind("FATAL: ", 0) == 0) text.erase(0, 7);
-    while (!text.empty() && text.back() == '\n') text.pop_back();
-    if (std::size_t nl = text.find('\n'); nl != std::string::npos) text.erase(nl);
-    volumes_[v].faults.push_back(text);
+    volumes_[v].faults.push_back(FatalText(exit));
+  }
+  for (const auto& [name, entry] : subdirectories) {
+    const auto at = std::make_pair(entry[dir::kFirstTrack], entry[dir::kFirstSector]);
+    // A header block met again is a loop of directories, not a new one.
+    if (!walked.insert(at).second || walked.size() > kMostSubdirectories) continue;
+    std::string fault;
+    std::optional<DiskHeader> inner = ReadDirectoryHeader(image, at.first, at.second, fault);
+    const std::string path = shown + "/" + SoundUtf8(Cp437ToUtf8(name));
+    if (!inner) {
+      volumes_[v].faults.push_back(name + ": " + fault);
+      continue;
+    }
+    TakeDirectory(image, *inner, path, kind, walked);
   }
 }
 

@@ -8,7 +8,9 @@
 // themselves are conversion.h's, the pages pages.h's.
 #pragma once
 
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/catalog/collection_model.h"
@@ -17,6 +19,8 @@
 
 namespace geos {
 class DiskImage;
+struct CmdTable;
+struct DiskHeader;
 struct Input;
 struct ArchiveMember;
 }  // namespace geos
@@ -56,6 +60,14 @@ class Survey {
   void TakeHostFile(const std::string& name, const std::string& shown, bool named);
   void TakeInput(Input& input, const std::string& shown, const std::string& folderShown);
   void TakeImage(const DiskImage& image, const std::string& shown, const std::string& kind);
+  // One directory as a volume, then each of its subdirectories (a native
+  // partition's) as a volume of its own; walked holds the header blocks
+  // already walked.
+  void TakeDirectory(const DiskImage& image, const DiskHeader& header, const std::string& shown,
+                     const std::string& kind, std::set<std::pair<uint8_t, uint8_t>>& walked);
+  // A CMD image: each partition the suite reads as a disk of its own, at
+  // most one open at a time.
+  void TakeCmdImage(Input& input, const CmdTable& table, const std::string& shown);
   void TakeArchive(Input& input, const std::string& shown);
   void TakeLynx(std::span<const uint8_t> bytes, const std::string& shown);
   // A converted file held whole, into the volume at index v.
