@@ -87,24 +87,34 @@ void Convert(Survey& survey, const std::string& root, Progress& progress) {
   // now, or each would write it again.
   FlushOutput();
   progress.Done(0, items.size(), "");
-  OrderedOutcome outcome = RunOrdered({
-      .items = items.size(),
-      .jobs = UsableProcessorCount(),
-      .work =
-          [&](std::size_t i) {
-            const WorkItem& item = items[i];
-            ConvertCatalogFile(root, volumes[item.volume], volumes[item.volume].files[item.file],
-                               OutcomeName(root, i));
-            return 0;
-          },
-      .passed =
-          [&](std::size_t i) { progress.Done(i + 1, items.size(), volumes[items[i].volume].path); },
-  });
-  if (outcome.writeError != 0) {
-    RaiseInternal(kWriteFault, kUnitConsole, static_cast<uint16_t>(outcome.writeError));
-  }
-  if (outcome.startError != 0) {
-    RaiseInternal(kUnknownFault, kUnitProcess, static_cast<uint16_t>(outcome.startError));
+  // A worker that ends by a signal (a converter's crash) stops the run at
+  // its item; the run goes on after it, and the item keeps its entry.
+  for (std::size_t from = 0; from < items.size();) {
+    OrderedOutcome outcome = RunOrdered({
+        .items = items.size() - from,
+        .jobs = UsableProcessorCount(),
+        .work =
+            [&](std::size_t i) {
+              const WorkItem& item = items[from + i];
+              ConvertCatalogFile(root, volumes[item.volume], volumes[item.volume].files[item.file],
+                                 OutcomeName(root, from + i));
+              return 0;
+            },
+        .passed =
+            [&](std::size_t i) {
+              progress.Done(from + i + 1, items.size(), volumes[items[from + i].volume].path);
+            },
+    });
+    if (outcome.writeError != 0) {
+      RaiseInternal(kWriteFault, kUnitConsole, static_cast<uint16_t>(outcome.writeError));
+    }
+    if (outcome.startError != 0) {
+      RaiseInternal(kUnknownFault, kUnitProcess, static_cast<uint16_t>(outcome.startError));
+    }
+    if (outcome.code == 0) break;
+    // The item that ended its worker is the first in order without its outcome.
+    while (from < items.size() && FileExists(OutcomeName(root, from))) ++from;
+    ++from;
   }
   for (std::size_t i = 0; i < items.size(); ++i) {
     CatalogFile& file = volumes[items[i].volume].files[items[i].file];
@@ -112,6 +122,8 @@ void Convert(Survey& survey, const std::string& root, Progress& progress) {
     file.thumbnail = got.thumbnail;
     file.document = got.document;
     file.faults.insert(file.faults.end(), got.messages.begin(), got.messages.end());
+    // A worker that ended early made no page to link to.
+    if (!FileExists(root + "/" + file.page)) file.page.clear();
   }
   RemoveTree(root + "/" + kWorkFolder);
 }

@@ -251,6 +251,9 @@ void ConvertCatalogFile(const std::string& root, const Volume& volume, const Cat
     made.messages.push_back(InternalFailureText(failure));
   } catch (const std::bad_alloc&) {
     made.messages.push_back(HeapOverflowText());
+  } catch (const std::exception&) {
+    // A broken invariant of a converter: this file's failure, not the run's.
+    made.messages.push_back(InternalFailureText({kUnknownFault, kUnitTool, 0}));
   }
   try {
     FlushOutput();
