@@ -248,7 +248,7 @@ TEST_F(CatalogTest, HostileNamesAreEscapedEverywhere) {
   EXPECT_TRUE(Has(page, "say &lt;script&gt;alert(1)&lt;/script&gt; &amp; go"));
   EXPECT_TRUE(
       Has(ReadFile(dir / "out/index.html"), "&quot;MY &lt;DISK&gt; &amp; &quot;Q&quot;&quot;, AB"));
-  EXPECT_TRUE(Has(ReadFile(dir / "out/names.js"), "a\\u003Cb\\u003E\\u0026\\u0022c\\u0027"));
+  EXPECT_TRUE(Has(ReadFile(dir / "out/names.js"), "A\\u003CB\\u003E\\u0026\\u0022C\\u0027"));
 }
 
 TEST_F(CatalogTest, ADamagedFileIsListedWithTheSuitesMessageAndReportedOnce) {

@@ -18,13 +18,6 @@ std::string Utf8(std::string_view hostText) {
   return out;
 }
 
-std::string Lower(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
-}
-
 // A path relative to the catalogue as an attribute, from a page at root.
 std::string Href(const std::string& root, const std::string& path) {
   return "\"" + UrlPath(root + path) + "\"";
@@ -138,11 +131,12 @@ std::string IndexPage(const std::vector<Volume>& volumes, const std::vector<std:
       "  var none = document.getElementById('nomatch');\n"
       "  if (!box || typeof catalogNames === 'undefined') return;\n"
       "  document.getElementById('filterbox').hidden = false;\n"
+      "  var lowered = catalogNames.map(function (n) { return n.toLowerCase(); });\n"
       "  function narrow() {\n"
       "    var words = box.value.toLowerCase().split(/\\s+/).filter(Boolean);\n"
       "    var n = 0;\n"
       "    items.forEach(function (li) {\n"
-      "      var names = catalogNames[li.getAttribute('data-entry')] || '';\n"
+      "      var names = lowered[li.getAttribute('data-entry')] || '';\n"
       "      var hit = words.every(function (w) { return names.indexOf(w) >= 0; });\n"
       "      li.hidden = !hit;\n"
       "      if (hit) n++;\n"
@@ -170,7 +164,7 @@ std::string NamesScript(const std::vector<Volume>& volumes, const std::vector<st
       names += "\n" + Utf8(f.fields.name);
       if (!f.fields.geosClass.empty()) names += "\n" + Utf8(f.fields.geosClass);
     }
-    out += "  " + JsString(Lower(names)) + (i + 1 < order.size() ? ",\n" : "\n");
+    out += "  " + JsString(names) + (i + 1 < order.size() ? ",\n" : "\n");
   }
   return out + "];\n";
 }

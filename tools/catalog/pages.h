@@ -31,7 +31,7 @@ std::string KindText(const Volume& volume);
 
 std::string IndexPage(const std::vector<Volume>& volumes, const std::vector<std::size_t>& order);
 std::string VolumePage(const Volume& volume);
-// For the filter: one line of lower-cased names a volume (the order of the
+// For the filter: one string of names a volume, a line each (the order of the
 // index): the volume's path and disk name, its files' names and classes.
 std::string NamesScript(const std::vector<Volume>& volumes, const std::vector<std::size_t>& order);
 std::string StyleSheet();

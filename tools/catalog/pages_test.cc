@@ -48,7 +48,7 @@ TEST(Pages, NamesOfTheCollectionAreEscapedInEveryPage) {
   const std::string names = NamesScript(volumes, {0});
   EXPECT_EQ(names.find("<evil"), std::string::npos);
   EXPECT_NE(names.find("\\u003Cevil\\u003E\\u0026\\u0022.d64"), std::string::npos);
-  EXPECT_NE(names.find("a\\u003Cb\\u003E\\u0026\\u0022c\\u0027"), std::string::npos);
+  EXPECT_NE(names.find("A\\u003CB\\u003E\\u0026\\u0022C\\u0027"), std::string::npos);
 }
 
 TEST(Pages, JsStringEscapesWhatCouldEndIt) {
