@@ -104,6 +104,21 @@ std::optional<char32_t> NextUtf8(std::string_view bytes, std::size_t& at) {
 
 }  // namespace
 
+int FirstNonUtf8Line(std::string_view bytes) {
+  int line = 1;
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    const auto b = static_cast<uint8_t>(bytes[at]);
+    if (b < 0x80) {
+      line += b == '\n';
+      ++at;
+      continue;
+    }
+    if (!NextUtf8(bytes, at)) return line;
+  }
+  return 0;
+}
+
 GeosText GeosTextOf(std::string_view bytes, bool latin1, bool german) {
   GeosText out;
   out.text.reserve(bytes.size());

@@ -15,7 +15,13 @@
 #include "host/files.h"
 #include "tools/common/clean_slate.h"
 #include "tools/common/made_file_names.h"
+#include "picture/card_fit.h"
+#include "picture/rgb_picture.h"
+#include "picture/scale.h"
+#include "picture/scrap_encoder.h"
 #include "tools/prosin/characters.h"
+#include "tools/prosin/markdown.h"
+#include "tools/prosin/page_layout.h"
 #include "tools/prosin/text_pages.h"
 
 namespace geos::prosin {
@@ -26,8 +32,10 @@ const UsageScreen kUsage{
     .description = "  Convert text to geoWrite documents",
     .languageMark = true,
     .usageLine = "PROSIN [/?] text... [output] [options]",
-    .lines = {"  text        PC text file", "  output      converted file (.CVT)",
+    .lines = {"  text        PC text or Markdown file", "  output      converted file (.CVT)",
               "    /L          Latin-1 text [default: UTF-8]",
+              "    /M          Markdown [default: .MD, .MARKDOWN]",
+              "    /T          plain text [default: other names]",
               "    /O          replace converted files", "    -N:name     GEOS file name",
               "    -R:l,r,t... ruler: margins and tab stops in dots"},
 };
@@ -91,8 +99,98 @@ TextFile ReadTextFile(const std::string& name) {
 struct Made {
   std::vector<uint8_t> bytes;
   std::string line;
-  std::string warning;
+  std::vector<std::string> warnings;
 };
+
+// No picture file a document can show is near this size; a larger one is
+// not read.
+constexpr int64_t kLargestPictureFile = int64_t{256} << 20;
+
+// A picture a Markdown text names, from a file beside it: read by the PC
+// picture readers, scaled down (its aspect kept) to fit mostWidth x
+// mostHeight, fitted to cards and encoded as a photo scrap.
+PictureAnswer LoadPicture(const std::string& textName, const std::string& path, int mostWidth,
+                          int mostHeight) {
+  const std::string name = std::string(SplitFileName(textName).directory) + path;
+  std::unique_ptr<HostFile> file = HostFile::OpenForReading(name);
+  if (!file)
+    return {.picture = std::nullopt, .warning = "unable to open picture " + ShownName(path)};
+  const int64_t size = file->Size();
+  if (size > kLargestPictureFile)
+    return {.picture = std::nullopt,
+            .warning = "picture file too large [more than 256 MiB] " + ShownName(path)};
+  std::vector<uint8_t> bytes(static_cast<std::size_t>(size));
+  bytes.resize(file->Read(bytes));
+  file->Close();
+  PictureRead read = ReadPcPicture(bytes);
+  if (!read.error.empty())
+    return {.picture = std::nullopt, .warning = read.error + " in picture " + ShownName(path)};
+  RgbPicture p = std::move(read.picture);
+  if (p.width > mostWidth || p.height > mostHeight) {
+    const PictureSize fitted = FittedSize(p.width, p.height, mostWidth, mostHeight);
+    p = ScalePictureDown(p, fitted.width, fitted.height);
+  }
+  const CardPicture cards = FitCards(p, (p.width + 7) / 8, p.height, {});
+  return {.picture =
+              ScrapPicture{
+                  .widthCards = cards.cards, .height = cards.lines, .chain = ScrapChainOf(cards)},
+          .warning = {}};
+}
+
+// The document of a text file: its lines, or its Markdown.
+struct TextDocument {
+  Document document;
+  int standIns = 0;
+  std::vector<std::string> warnings;
+};
+
+std::string Latin1AsUtf8(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size() + bytes.size() / 8);
+  for (char c : bytes) {
+    const auto b = static_cast<uint8_t>(c);
+    if (b < 0x80) {
+      out += c;
+    } else {
+      out += static_cast<char>(0xC0 | b >> 6);
+      out += static_cast<char>(0x80 | (b & 0x3F));
+    }
+  }
+  return out;
+}
+
+TextDocument MarkdownOf(const ProsinCommandLine& cl, const TextFile& text, bool german) {
+  // The parser wants UTF-8; the line of a byte that is none is named as in
+  // plain text.
+  std::string latin;
+  std::string_view utf8 = text.bytes;
+  if (cl.latin1) {
+    latin = Latin1AsUtf8(text.bytes);
+    utf8 = latin;
+  } else if (const int bad = FirstNonUtf8Line(text.bytes); bad != 0) {
+    Fatal("no UTF-8 text [line " + std::to_string(bad) + "; /L reads Latin-1] in " +
+          ShownName(text.name));
+  }
+  MarkdownSettings settings{.ruler = cl.ruler, .german = german};
+  settings.loadPicture = [&text](const std::string& path, int mostWidth, int mostHeight) {
+    return LoadPicture(text.name, path, mostWidth, mostHeight);
+  };
+  MarkdownDocument md = DocumentOfMarkdown(utf8, settings);
+  TextDocument out{std::move(md.document), md.standIns, {}};
+  if (md.rawHtml > 0)
+    out.warnings.push_back("raw HTML left out [" + std::to_string(md.rawHtml) +
+                           (md.rawHtml == 1 ? " place]" : " places]"));
+  for (std::string& w : md.warnings) out.warnings.push_back(std::move(w));
+  return out;
+}
+
+TextDocument PlainTextOf(const ProsinCommandLine& cl, const TextFile& text, bool german) {
+  const GeosText geos = GeosTextOf(text.bytes, cl.latin1, german);
+  if (geos.badLine != 0)
+    Fatal("no UTF-8 text [line " + std::to_string(geos.badLine) + "; /L reads Latin-1] in " +
+          ShownName(text.name));
+  return {DocumentOfText(geos.text, cl.ruler), geos.standIns, {}};
+}
 
 int BlocksOf(std::size_t bytes) { return static_cast<int>((bytes + kCvtBlock - 1) / kCvtBlock); }
 
@@ -100,10 +198,12 @@ int BlocksOf(std::size_t bytes) { return static_cast<int>((bytes + kCvtBlock - 1
 
 std::vector<uint8_t> GeoWriteFile(const std::vector<std::vector<uint8_t>>& pages,
                                   const std::string& geosName, int64_t modified,
-                                  const std::string& description) {
+                                  const std::string& description,
+                                  const std::vector<std::vector<uint8_t>>& pictures) {
   const GeosDate date = GeosDateOf(modified);
   int blocks = 2;
   for (const auto& p : pages) blocks += BlocksOf(p.size());
+  for (const auto& p : pictures) blocks += BlocksOf(p.size());
   DirEntry entry{};
   entry[dir::kCbmType] = kUsrClosed;
   std::fill_n(entry.begin() + dir::kName, dir::kNameLength, dir::kNameFill);
@@ -130,8 +230,7 @@ std::vector<uint8_t> GeoWriteFile(const std::vector<std::vector<uint8_t>>& pages
   ConvertedWriter writer(entry);
   writer.AddInfoBlock(info);
   writer.AddVlirIndex(VlirIndex{});
-  for (std::size_t k = 0; k < pages.size(); ++k) {
-    const std::vector<uint8_t>& r = pages[k];
+  auto addRecord = [&writer](int k, const std::vector<uint8_t>& r) {
     std::array<uint8_t, kCvtBlock> block;
     for (std::size_t at = 0; at < r.size(); at += kCvtBlock) {
       block.fill(0);
@@ -140,9 +239,12 @@ std::vector<uint8_t> GeoWriteFile(const std::vector<std::vector<uint8_t>>& pages
       writer.AddChainBlock(block);
     }
     const std::size_t inLast = r.size() - (BlocksOf(r.size()) - 1) * std::size_t{kCvtBlock};
-    writer.EndChain(static_cast<int>(k), static_cast<std::size_t>(BlocksOf(r.size())),
+    writer.EndChain(k, static_cast<std::size_t>(BlocksOf(r.size())),
                     static_cast<uint8_t>(inLast + 1));
-  }
+  };
+  for (std::size_t k = 0; k < pages.size(); ++k) addRecord(static_cast<int>(k), pages[k]);
+  for (std::size_t k = 0; k < pictures.size(); ++k)
+    addRecord(kFirstPictureRecord + static_cast<int>(k), pictures[k]);
   writer.Finish(CvtSignature::kPrg);
   return {writer.Bytes().begin(), writer.Bytes().end()};
 }
@@ -150,28 +252,32 @@ std::vector<uint8_t> GeoWriteFile(const std::vector<std::vector<uint8_t>>& pages
 namespace {
 
 Made MakeDocument(const ProsinCommandLine& cl, const TextFile& text, const std::string& output) {
-  const GeosText geos = GeosTextOf(text.bytes, cl.latin1, CurrentLanguage() == kGerman);
-  if (geos.badLine != 0)
-    Fatal("no UTF-8 text [line " + std::to_string(geos.badLine) + "; /L reads Latin-1] in " +
-          ShownName(text.name));
-  const int standIns = geos.standIns;
-  PagedText paged = PagesOfText(geos.text, cl.ruler);
+  const bool german = CurrentLanguage() == kGerman;
+  TextDocument doc =
+      IsMarkdown(cl, text.name) ? MarkdownOf(cl, text, german) : PlainTextOf(cl, text, german);
+  const int standIns = doc.standIns;
+  PagedDocument paged = LayOutPages(doc.document);
   if (paged.tooManyAt != 0)
     Fatal("text too long for a geoWrite document [page " + std::to_string(paged.tooManyAt) +
           ", at most 61] in " + ShownName(text.name));
   const std::string geosName =
       cl.geosName ? *cl.geosName : PetsciiNameOf(SplitFileName(text.name).name);
   Made made;
-  made.bytes =
-      GeoWriteFile(paged.pages, geosName, text.modified, "from " + InfoTextOf(FilePart(text.name)));
+  made.bytes = GeoWriteFile(paged.pages, geosName, text.modified,
+                            "from " + InfoTextOf(FilePart(text.name)), paged.pictures);
   const std::size_t pages = paged.pages.size();
+  const std::size_t pictures = paged.pictures.size();
   made.line = ShownName(FilePart(text.name)) + " -> " + ShownName(output) + " \"" +
               GeosStringToText(geosName) + "\", " + std::to_string(pages) +
               (pages == 1 ? " page" : " pages");
+  if (pictures > 0)
+    made.line += ", " + std::to_string(pictures) + (pictures == 1 ? " picture" : " pictures");
   if (standIns > 0)
-    made.warning = "WARNING: " + std::to_string(standIns) +
-                   (standIns == 1 ? " character" : " characters") +
-                   " shown as ASCII stand-ins in " + ShownName(text.name);
+    made.warnings.push_back("WARNING: " + std::to_string(standIns) +
+                            (standIns == 1 ? " character" : " characters") +
+                            " shown as ASCII stand-ins in " + ShownName(text.name));
+  for (const std::string& w : doc.warnings)
+    made.warnings.push_back("WARNING: " + w + " in " + ShownName(text.name));
   return made;
 }
 
@@ -215,11 +321,19 @@ std::string ExistsText(const std::string& name) {
 
 }  // namespace
 
+bool IsMarkdown(const ProsinCommandLine& cl, const std::string& name) {
+  if (cl.markdown || cl.text) return cl.markdown;
+  const std::string extension = UpperExtension(name);
+  return extension == ".MD" || extension == ".MARKDOWN";
+}
+
 ProsinCommandLine ReadProsinCommandLine(const std::vector<std::string>& args) {
   ProsinCommandLine cl;
   auto option = [&](char letter) {
     if (letter == 'O') return cl.overwrite = true;
     if (letter == 'L') return cl.latin1 = true;
+    if (letter == 'M') return cl.markdown = true;
+    if (letter == 'T') return cl.text = true;
     return false;
   };
   auto valueOption = [&cl](char letter, std::string_view value) {
@@ -247,6 +361,7 @@ ProsinCommandLine ReadProsinCommandLine(const std::vector<std::string>& args) {
     positional.pop_back();
   }
   cl.texts = positional;
+  if (cl.markdown && cl.text) Fatal("/M and /T exclude each other");
   if (!cl.output.empty() && cl.texts.size() != 1) Fatal("too many arguments");
   if (cl.geosName && cl.texts.size() != 1) Fatal("-N names one file [one text]");
   return cl;
@@ -279,7 +394,7 @@ void RunProsin(const std::vector<std::string>& args) {
     out->Write(made[i].bytes);
     if (!out->Commit()) Fatal(ExistsText(outputs[i]));
     Message(made[i].line);
-    if (!made[i].warning.empty()) WriteDiagnostic(made[i].warning);
+    for (const std::string& w : made[i].warnings) WriteDiagnostic(w);
   }
 }
 

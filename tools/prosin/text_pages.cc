@@ -1,138 +1,38 @@
 #include "tools/prosin/text_pages.h"
 
-#include <algorithm>
-
 namespace geos::prosin {
-namespace {
 
-constexpr uint8_t kTab = 9;
-constexpr uint8_t kPageBreak = 12;
-constexpr uint8_t kParagraphEnd = 13;
-constexpr uint8_t kRulerEscape = 17;
-constexpr uint8_t kNewCardSet = 23;
-constexpr uint8_t kEndOfPage = 0;
-constexpr int kRulerBytes = 26;
-constexpr int kTabStops = 8;
-// BSW is font 0; the font word holds the id in bits 6-15, the size in 0-5.
-constexpr uint16_t kBswFontWord = (0 << 6) | 9;
-// Real documents' pages stay under 7,000 bytes: a page is ended before it
-// grows past this, whatever its height.
-constexpr std::size_t kLargestPage = 6000;
-
-void PutWord(std::vector<uint8_t>& out, std::size_t at, uint16_t w) {
-  out[at] = static_cast<uint8_t>(w & 0xFF);
-  out[at + 1] = static_cast<uint8_t>(w >> 8);
-}
-
-std::vector<uint8_t> PageStart(const Ruler& ruler) {
-  std::vector<uint8_t> page = RulerEscape(ruler);
-  page.push_back(kNewCardSet);
-  page.push_back(static_cast<uint8_t>(kBswFontWord & 0xFF));
-  page.push_back(static_cast<uint8_t>(kBswFontWord >> 8));
-  page.push_back(0);  // plain
-  return page;
-}
-
-// The lines a paragraph takes: its width by the font's average, tabs to
-// the next stop of the ruler (or one character past the last).
-int LinesOf(std::string_view paragraph, const Ruler& ruler) {
-  const int width = std::max(1, ruler.right - ruler.left + 1);
-  int x = ruler.paragraphMargin - ruler.left;
-  int lines = 1;
-  for (char c : paragraph) {
-    if (static_cast<uint8_t>(c) == kTab) {
-      int next = x + kBswAverageWidth;
-      for (uint16_t stop : ruler.tabs) {
-        const int at = stop - ruler.left;
-        if (at > x) {
-          next = at;
-          break;
-        }
-      }
-      x = next;
-    } else {
-      x += kBswAverageWidth;
-    }
-    if (x > width) {
-      ++lines;
-      x = kBswAverageWidth;
-    }
-  }
-  return lines;
-}
-
-}  // namespace
-
-std::vector<uint8_t> RulerEscape(const Ruler& ruler) {
-  std::vector<uint8_t> out(1 + kRulerBytes, 0);
-  out[0] = kRulerEscape;
-  PutWord(out, 1 + 0, ruler.left);
-  PutWord(out, 1 + 2, ruler.right);
-  for (int i = 0; i < kTabStops; ++i) {
-    const uint16_t stop =
-        static_cast<std::size_t>(i) < ruler.tabs.size() ? ruler.tabs[i] : ruler.right;
-    PutWord(out, 1 + 4 + 2 * static_cast<std::size_t>(i), stop);
-  }
-  PutWord(out, 1 + 20, ruler.paragraphMargin);
-  out[1 + 22] = ruler.justification;
-  return out;
-}
-
-PagedText PagesOfText(std::string_view text, const Ruler& ruler) {
-  PagedText paged;
-  std::vector<uint8_t> page = PageStart(ruler);
-  int height = 0;
-  auto endPage = [&] {
-    page.push_back(kPageBreak);
-    paged.pages.push_back(std::move(page));
-    page = PageStart(ruler);
-    height = 0;
-  };
+Document DocumentOfText(std::string_view text, const Ruler& ruler, const TextStyle& style) {
+  Document document;
   std::size_t at = 0;
   while (at < text.size()) {
     std::size_t end = text.find('\n', at);
     const bool lastLine = end == std::string_view::npos;
     if (lastLine) end = text.size();
     std::string_view line = text.substr(at, end - at);
+    at = end + 1;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    // A form feed ends the page where it stands; the text after it starts
-    // the next page.
+    // The text after a form feed starts the next page; a line that ends
+    // with one closes no paragraph.
+    Paragraph p{.ruler = ruler, .pieces = {}, .ends = line.empty() || line.back() != '\f'};
+    if (lastLine && line.empty()) break;
     std::size_t from = 0;
-    while (true) {
+    while (from <= line.size()) {
       const std::size_t ff = line.find('\f', from);
-      std::string_view part =
-          line.substr(from, ff == std::string_view::npos ? line.npos : ff - from);
-      if (ff == std::string_view::npos && from > 0 && part.empty())
-        break;  // ended by the form feed
-      if (!part.empty() || ff == std::string_view::npos) {
-        const int lines = LinesOf(part, ruler);
-        const bool firstOnPage = height == 0;
-        if (!firstOnPage && (height + lines * kBswLineHeight > kPageTextHeight ||
-                             page.size() + part.size() + 1 > kLargestPage))
-          endPage();
-        // A paragraph longer than a page record holds goes on over the
-        // next pages, a page's worth each.
-        while (page.size() + part.size() + 1 > kLargestPage) {
-          const std::size_t room = kLargestPage - 1 - page.size();
-          page.insert(page.end(), part.begin(), part.begin() + static_cast<std::ptrdiff_t>(room));
-          part.remove_prefix(room);
-          endPage();
-        }
-        page.insert(page.end(), part.begin(), part.end());
-        height += lines * kBswLineHeight;
-      }
-      if (ff == std::string_view::npos) break;
-      endPage();
+      const std::string_view part = line.substr(from, ff == line.npos ? line.npos : ff - from);
+      if (!part.empty())
+        p.pieces.push_back({.kind = Piece::Kind::kText, .style = style, .text = std::string(part)});
+      if (ff == line.npos) break;
+      p.pieces.push_back({.kind = Piece::Kind::kPageEnd});
       from = ff + 1;
     }
-    const bool endsInFormFeed = !line.empty() && line.back() == '\f';
-    if (!endsInFormFeed && (!lastLine || !line.empty())) page.push_back(kParagraphEnd);
-    at = end + 1;
+    document.paragraphs.push_back(std::move(p));
   }
-  page.push_back(kEndOfPage);
-  paged.pages.push_back(std::move(page));
-  if (paged.pages.size() > static_cast<std::size_t>(kMostPages)) paged.tooManyAt = kMostPages + 1;
-  return paged;
+  return document;
+}
+
+PagedText PagesOfText(std::string_view text, const Ruler& ruler) {
+  return LayOutPages(DocumentOfText(text, ruler));
 }
 
 }  // namespace geos::prosin

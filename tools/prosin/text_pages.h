@@ -1,47 +1,21 @@
-// The pages of a geoWrite 2.1 document made from plain text: each line a
-// paragraph, each tab a tab, a form feed a page end; one font (BSW 9) and
-// one ruler for the whole text. Lines are counted as geoWrite wraps them,
-// by an average character width of the font, and a page is ended when the
-// next line would pass the page's text height.
+// Plain text as PROSIN's document: each line a paragraph, each tab a tab, a
+// form feed a page end; one font (BSW 9) and one ruler for the whole text.
+// The pages are laid out by page_layout.h.
 #pragma once
 
-#include <cstdint>
-#include <string>
 #include <string_view>
-#include <vector>
+
+#include "tools/prosin/document_model.h"
+#include "tools/prosin/page_layout.h"
 
 namespace geos::prosin {
 
-// geoWrite's page records run from 0 to 60; 61 and 62 hold header and footer.
-inline constexpr int kMostPages = 61;
-// The text height of a page in dots: a US letter page of 80 dots an inch
-// less the margins geoWrite prints.
-inline constexpr int kPageTextHeight = 752;
-// BSW 9: its line height in dots and the average width of its characters.
-inline constexpr int kBswLineHeight = 10;
-inline constexpr int kBswAverageWidth = 6;
-
-// The ruler of a new geoWrite 2.1 document, as real documents begin:
-// margins 0 and 639, no paragraph margin, left aligned and single spaced,
-// stops at 144, 200 and 344, the unused ones at the right margin.
-struct Ruler {
-  uint16_t left = 0;
-  uint16_t right = 639;
-  std::vector<uint16_t> tabs{144, 200, 344};
-  uint16_t paragraphMargin = 0;
-  uint8_t justification = 0x10;
-};
-
 // The text in GEOS characters (printable ASCII, tabs, line ends and form
 // feeds; everything else already mapped).
-struct PagedText {
-  std::vector<std::vector<uint8_t>> pages;  // page records, 0 onwards
-  int tooManyAt = 0;                        // the page (1 on) that passed the last record; 0: none
-};
+Document DocumentOfText(std::string_view text, const Ruler& ruler,
+                        const TextStyle& style = TextStyle{});
 
+using PagedText = PagedDocument;
 PagedText PagesOfText(std::string_view text, const Ruler& ruler);
-
-// The escape bytes of a ruler: 17 and its 26 bytes.
-std::vector<uint8_t> RulerEscape(const Ruler& ruler);
 
 }  // namespace geos::prosin
