@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/prosin/font_metrics.h"
+
 namespace geos::prosin {
 
 // A ruler as geoWrite keeps it: margins and stops in dots across the 640 of
@@ -25,17 +27,11 @@ struct Ruler {
   bool operator==(const Ruler&) const = default;
 };
 
-// The style bits of geoWrite's font escape (byte 23: font word, style byte).
-namespace style {
-inline constexpr uint8_t kUnderline = 0x80;
-inline constexpr uint8_t kBold = 0x40;
-inline constexpr uint8_t kItalic = 0x10;
-}  // namespace style
-
 // BSW, the font built into GEOS, is font 0.
 inline constexpr uint16_t kBswFontId = 0;
 inline constexpr uint8_t kBswPointSize = 9;
 
+// A font size and the style bits of geoWrite's style byte (kStyleBold ...).
 struct TextStyle {
   uint16_t fontId = kBswFontId;
   uint8_t pointSize = kBswPointSize;
@@ -76,6 +72,8 @@ inline constexpr int kMostPictures = 127 - kFirstPictureRecord;
 struct Document {
   std::vector<Paragraph> paragraphs;
   std::vector<ScrapPicture> pictures;
+  // The measures of the font sizes the styles name; BSW 9 is known.
+  std::vector<FontMetrics> fonts;
 };
 
 }  // namespace geos::prosin

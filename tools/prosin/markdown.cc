@@ -183,9 +183,9 @@ class Builder {
     TextStyle s = settings_.text;
     if (heading_ == 1 && settings_.largeText) s = *settings_.largeText;
     uint8_t bits = 0;
-    if (italic_ > 0) bits |= style::kItalic;
-    if (bold_ > 0 || heading_ > 0) bits |= style::kBold;
-    if (heading_ == 1 && !settings_.largeText) bits |= style::kUnderline;
+    if (italic_ > 0) bits |= kStyleItalic;
+    if (bold_ > 0 || heading_ > 0) bits |= kStyleBold;
+    if (heading_ == 1 && !settings_.largeText) bits |= kStyleUnderline;
     s.styleBits = bits;
     return s;
   }

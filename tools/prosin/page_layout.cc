@@ -121,6 +121,18 @@ class PageMaker {
     page_.push_back(s.styleBits);
   }
 
+  // The fonts asked through the last style's measures: a text keeps its
+  // style for many characters.
+  const FontMetrics& Metrics(const TextStyle& s) const {
+    if (!metrics_ || !(s.fontId == metricsOf_.fontId && s.pointSize == metricsOf_.pointSize)) {
+      metrics_ = &MetricsOf(document_, s);
+      metricsOf_ = s;
+    }
+    return *metrics_;
+  }
+  int Width(const TextStyle& s, uint8_t code) const { return Metrics(s).Width(code, s.styleBits); }
+  int Height(const TextStyle& s) const { return Metrics(s).LineHeight(s.styleBits); }
+
   int LineStart() const { return firstLine_ ? ruler_.paragraphMargin : ruler_.left; }
 
   // The dots a tab at x takes: to the next stop of the ruler, or one space
@@ -128,13 +140,13 @@ class PageMaker {
   int TabWidth(int x, const TextStyle& s) const {
     for (uint16_t stop : ruler_.tabs)
       if (stop > x && stop <= ruler_.right) return stop - x;
-    return std::max(1, CharacterWidth(s, ' '));
+    return std::max(1, Width(s, ' '));
   }
 
   int WidthAt(const Atom& a, int x) const {
     if (a.picture) return document_.pictures[a.index].widthCards * 8;
     if (a.code == kTab) return TabWidth(x, a.style);
-    return std::max(1, CharacterWidth(a.style, a.code));
+    return std::max(1, Width(a.style, a.code));
   }
 
   // A character onto the line; when it passes the right margin the line is
@@ -181,8 +193,8 @@ class PageMaker {
     if (line_.empty() && !paragraphEnd) return;
     int h = 0;
     for (const Atom& a : line_)
-      h = std::max(h, a.picture ? document_.pictures[a.index].height : LineHeight(a.style));
-    if (line_.empty()) h = LineHeight(style_);
+      h = std::max(h, a.picture ? document_.pictures[a.index].height : Height(a.style));
+    if (line_.empty()) h = Height(style_);
     if (height_ > 0 &&
         (height_ + h > kPageTextHeight || page_.size() + BytesOf(line_) > kLargestPage)) {
       if (!line_.empty() && !line_.front().picture) style_ = line_.front().style;
@@ -222,13 +234,18 @@ class PageMaker {
   std::size_t lastSpace_ = 0;  // atoms of the line up to and with its last space
   bool firstLine_ = true;
   int x_ = 0;
+  mutable const FontMetrics* metrics_ = nullptr;
+  mutable TextStyle metricsOf_;
 };
 
 }  // namespace
 
-int CharacterWidth(const TextStyle&, uint8_t) { return kBswAverageWidth; }
-
-int LineHeight(const TextStyle&) { return kBswLineHeight; }
+const FontMetrics& MetricsOf(const Document& document, const TextStyle& style) {
+  static const FontMetrics bsw = BswNine();  // built into GEOS: one for every document
+  for (const FontMetrics& m : document.fonts)
+    if (m.id == style.fontId && m.pointSize == style.pointSize) return m;
+  return bsw;
+}
 
 std::vector<uint8_t> RulerEscape(const Ruler& ruler) {
   std::vector<uint8_t> out(1 + kRulerBytes, 0);

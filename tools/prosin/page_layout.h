@@ -22,9 +22,8 @@ inline constexpr int kPageTextHeight = 752;
 // grows past this, whatever its height.
 inline constexpr std::size_t kLargestPage = 6000;
 
-// BSW 9: its line height in dots and the average width of its characters.
+// BSW 9's line height in dots.
 inline constexpr int kBswLineHeight = 10;
-inline constexpr int kBswAverageWidth = 6;
 
 struct PagedDocument {
   std::vector<std::vector<uint8_t>> pages;     // page records, 0 onwards
@@ -37,9 +36,8 @@ PagedDocument LayOutPages(const Document& document);
 // The escape bytes of a ruler: 17 and its 26 bytes.
 std::vector<uint8_t> RulerEscape(const Ruler& ruler);
 
-// The width in dots of a character of a style, and the height of its line:
-// the one place the layout asks the fonts.
-int CharacterWidth(const TextStyle& style, uint8_t code);
-int LineHeight(const TextStyle& style);
+// The measures of a style's font size: the document's, or BSW 9's when it
+// has none of that size.
+const FontMetrics& MetricsOf(const Document& document, const TextStyle& style);
 
 }  // namespace geos::prosin
