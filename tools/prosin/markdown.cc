@@ -157,12 +157,12 @@ class Builder {
 
   // The ruler of the blocks the text stands in: indented from the text's
   // by each quote and list around it, a list item's bullet hanging one step
-  // to the left with a stop where its text begins. Deep nesting stops
-  // short of the right margin.
+  // to the left with a stop where its text begins. Deep nesting indents
+  // no further than half the text's width.
   Ruler RulerHere(bool hanging = false) const {
     const Ruler& base = settings_.ruler;
     Ruler r = base;
-    const int most = std::max<int>(base.left, base.right - 8 * kIndentStep);
+    const int most = base.left + (base.right - base.left) / 2;
     r.left = static_cast<uint16_t>(std::min(base.left + Indent(), most));
     r.paragraphMargin = r.left;
     if (hanging && r.left > base.left) {
