@@ -3,6 +3,7 @@
 #include <cmark.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 
 #include "frame/text.h"
@@ -273,21 +274,29 @@ class Builder {
     if (link.front() == '/')
       return refuse("picture not read: not relative to the text " + ShownName(link));
     if (!settings_.loadPicture) return false;
-    if (out_.document.pictures.size() >= static_cast<std::size_t>(kMostPictures))
-      return refuse("more than " + std::to_string(kMostPictures) + " pictures " + ShownName(link));
     const Ruler r = RulerHere();
     const int cards = std::clamp((r.right - r.left + 1) / 8, 1, kScrapMaxWidth);
-    PictureAnswer answer = settings_.loadPicture(PathOfUrl(link), cards * 8, kScrapMaxHeight);
-    if (!answer.picture) return refuse(answer.warning);
+    const std::string path = PathOfUrl(link);
+    // A picture shown again at the same width is the same record.
+    const auto key = std::make_pair(path, cards);
+    int index;
+    if (auto known = loaded_.find(key); known != loaded_.end()) {
+      index = known->second;
+    } else {
+      if (out_.document.pictures.size() >= static_cast<std::size_t>(kMostPictures))
+        return refuse("more than " + std::to_string(kMostPictures) + " pictures " +
+                      ShownName(link));
+      PictureAnswer answer = settings_.loadPicture(path, cards * 8, kScrapMaxHeight);
+      if (!answer.picture) return refuse(answer.warning);
+      index = static_cast<int>(out_.document.pictures.size());
+      out_.document.pictures.push_back(std::move(*answer.picture));
+      loaded_.emplace(key, index);
+    }
     // A picture that begins its paragraph leaves no empty one before it.
     if (open_ && current_.pieces.empty()) continued_ = true;
     CloseParagraph();
     out_.document.paragraphs.push_back(
-        {.ruler = r,
-         .pieces = {{.kind = Piece::Kind::kPicture,
-                     .picture = static_cast<int>(out_.document.pictures.size())}},
-         .ends = true});
-    out_.document.pictures.push_back(std::move(*answer.picture));
+        {.ruler = r, .pieces = {{.kind = Piece::Kind::kPicture, .picture = index}}, .ends = true});
     // The text after the picture goes on in a paragraph of its own.
     open_ = true;
     continued_ = true;
@@ -301,6 +310,7 @@ class Builder {
   bool open_ = false;
   bool continued_ = false;  // the open paragraph follows a picture
   std::optional<std::string> bullet_;
+  std::map<std::pair<std::string, int>, int> loaded_;  // path and width in cards: picture
   std::vector<List> lists_;
   int quotes_ = 0;
   int heading_ = 0;

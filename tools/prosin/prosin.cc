@@ -15,13 +15,11 @@
 #include "host/files.h"
 #include "tools/common/clean_slate.h"
 #include "tools/common/made_file_names.h"
-#include "picture/card_fit.h"
 #include "picture/rgb_picture.h"
-#include "picture/scale.h"
-#include "picture/scrap_encoder.h"
 #include "tools/prosin/characters.h"
 #include "tools/prosin/markdown.h"
 #include "tools/prosin/page_layout.h"
+#include "tools/prosin/scrap_picture.h"
 #include "tools/prosin/text_pages.h"
 
 namespace geos::prosin {
@@ -106,9 +104,8 @@ struct Made {
 // not read.
 constexpr int64_t kLargestPictureFile = int64_t{256} << 20;
 
-// A picture a Markdown text names, from a file beside it: read by the PC
-// picture readers, scaled down (its aspect kept) to fit mostWidth x
-// mostHeight, fitted to cards and encoded as a photo scrap.
+// A picture a Markdown text names, from a file beside it, read by the PC
+// picture readers.
 PictureAnswer LoadPicture(const std::string& textName, const std::string& path, int mostWidth,
                           int mostHeight) {
   const std::string name = std::string(SplitFileName(textName).directory) + path;
@@ -125,16 +122,7 @@ PictureAnswer LoadPicture(const std::string& textName, const std::string& path, 
   PictureRead read = ReadPcPicture(bytes);
   if (!read.error.empty())
     return {.picture = std::nullopt, .warning = read.error + " in picture " + ShownName(path)};
-  RgbPicture p = std::move(read.picture);
-  if (p.width > mostWidth || p.height > mostHeight) {
-    const PictureSize fitted = FittedSize(p.width, p.height, mostWidth, mostHeight);
-    p = ScalePictureDown(p, fitted.width, fitted.height);
-  }
-  const CardPicture cards = FitCards(p, (p.width + 7) / 8, p.height, {});
-  return {.picture =
-              ScrapPicture{
-                  .widthCards = cards.cards, .height = cards.lines, .chain = ScrapChainOf(cards)},
-          .warning = {}};
+  return {.picture = ScrapOfPicture(std::move(read.picture), mostWidth, mostHeight), .warning = {}};
 }
 
 // The document of a text file: its lines, or its Markdown.
