@@ -155,13 +155,13 @@ class PageMaker {
   void Add(const Atom& a) {
     const int w = WidthAt(a, x_);
     if (x_ + w > ruler_.right + 1 && !line_.empty()) {
-      std::vector<Atom> carried;
+      carried_.clear();
       if (lastSpace_ > 0) {
-        carried.assign(line_.begin() + static_cast<std::ptrdiff_t>(lastSpace_), line_.end());
+        carried_.assign(line_.begin() + static_cast<std::ptrdiff_t>(lastSpace_), line_.end());
         line_.resize(lastSpace_);
       }
       EmitLine(false);
-      for (const Atom& c : carried) Place(c);
+      for (const Atom& c : carried_) Place(c);
     }
     Place(a);
   }
@@ -231,6 +231,7 @@ class PageMaker {
   Ruler ruler_;
   TextStyle style_;
   std::vector<Atom> line_;
+  std::vector<Atom> carried_;  // the word a break moves to the next line
   std::size_t lastSpace_ = 0;  // atoms of the line up to and with its last space
   bool firstLine_ = true;
   int x_ = 0;
