@@ -12,6 +12,7 @@
 #include <vector>
 #include <unistd.h>
 
+#include "cvt/font_size.h"
 #include "cvt/reader.h"
 #include "input/open_converted.h"
 #include "frame/output.h"
@@ -21,7 +22,6 @@
 #include "tests/support/sample_inputs.h"
 #include "tools/fontout/font_output.h"
 #include "tools/fontout/font_picture.h"
-#include "tools/fontout/font_size.h"
 #include "tools/fontout/font_strike.h"
 #include "tools/fontout/bdf_writer.h"
 

@@ -3,17 +3,19 @@
 // text picture going to the discarded standard output and as BDF files held
 // in memory; one input in 64 (size 64n + 1) also as the specimen PNG, whose
 // encoding would otherwise take the time (at one in 16 it took a fifth).
+// Every size is also measured as PROSIN measures the font it is given.
 #include <cstdint>
 #include <vector>
 
+#include "cvt/font_size.h"
 #include "cvt/reader.h"
 #include "frame/text.h"
 #include "fuzz/font_input.h"
 #include "fuzz/fuzz.h"
 #include "host/files.h"
 #include "tools/fontout/font_picture.h"
-#include "tools/fontout/font_size.h"
 #include "tools/fontout/fontout.h"
+#include "tools/prosin/font_metrics.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   geos::OutputFile::KeepOutputsInMemory(true);
@@ -27,5 +29,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       geos::ConvertFont(file, output);
     });
   }
+  geos::fuzz::RunQuietly([&] {
+    geos::StartLanguage();
+    geos::ConvertedFile file("FONT.CVT", font);
+    for (int pointSize : geos::prosin::FontSizesOf(file)) {
+      const geos::prosin::FontMetricsOrError m = geos::prosin::ReadFontMetrics(file, pointSize);
+      if (const auto* metrics = std::get_if<geos::prosin::FontMetrics>(&m))
+        (void)metrics->Width('W', geos::prosin::kStyleBold);
+    }
+  });
   return 0;
 }

@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (page.size() >= 7000) __builtin_trap();
   if (paged.tooManyAt != 0) return 0;
   const std::vector<uint8_t> file =
-      geos::prosin::GeoWriteFile(paged.pages, "FUZZ", 0, "from FUZZ.MD", paged.pictures);
+      geos::prosin::GeoWriteFile(paged.pages, "FUZZ", 0, "from FUZZ.MD", {}, paged.pictures);
   geos::StartLanguage();
   if (german) geos::SetLanguage(geos::kGerman);
   std::unique_ptr<geos::DocumentWriter> writer = geos::MakeWriter(

@@ -162,6 +162,10 @@ const Tool kTools[] = {
      "    /O          replace converted files\n"
      "    -N:name     GEOS file name\n"
      "    -R:l,r,t... ruler: margins and tab stops in dots\n"
+     "    -F:font,n   text font: a GEOS font file and its size [default: BSW 9]\n"
+     "    -C:font,n   code font, for Markdown's code\n"
+     "    -A:text     header, above every page\n"
+     "    -B:text     footer, below every page\n"
      "    /G          german\n"
      "    /E          english [default]\n"},
     {"peekhead", "PEEKHEAD [/?] filename [options]",

@@ -14,6 +14,7 @@
 
 #include "cvt/layout.h"
 #include "cvt/parts.h"
+#include "tests/support/font_builder.h"
 #include "tests/support/runner.h"
 
 namespace geos::test {
@@ -318,6 +319,192 @@ TEST_F(ProsinTest, LargerPicturesAreScaledDownToAScrap) {
   EXPECT_NE(StyledPagesOf("P.CVT").find("[picture]"), std::string::npos);
 }
 
+// The page records and info block of a document PROSIN wrote; the records
+// point into bytes.
+ConvertedParts PartsOf(const Bytes& bytes) {
+  std::string error;
+  std::optional<ConvertedParts> parts = TakeApartConverted(bytes, error);
+  EXPECT_TRUE(parts) << error;
+  return parts ? *parts : ConvertedParts{};
+}
+
+int InfoWord(const ConvertedParts& parts, int at) {
+  return parts.info[at] | parts.info[at + 1] << 8;
+}
+
+// The lines of BSW 9 wrap by its own widths: on a ruler of 160 dots, 80
+// "i" (2 dots each) fill a line and one more takes a second; 20 "W" (8
+// each) fill it. 38 paragraphs of one line (10 dots) fill half a page of
+// 752, of two lines a page and one more line.
+TEST_F(ProsinTest, BswWidthsWrapTheLines) {
+  struct Case {
+    std::string line;
+    int pages;
+  };
+  const Case cases[] = {
+      {std::string(80, 'i'), 1},        {std::string(81, 'i'), 2}, {std::string(20, 'W'), 1},
+      {std::string(21, 'W'), 2},        {std::string(40, 'i'), 1}, {std::string(40, 'W'), 2},
+      {"i " + std::string(19, 'W'), 1},  // 159 dots
+      {"W " + std::string(19, 'W'), 2},  // the word moves to the next line
+  };
+  for (const Case& c : cases) {
+    std::string text;
+    for (int i = 0; i < 38; ++i) text += c.line + "\n";
+    WriteFile(dir / "WRAP.TXT", text);
+    RunResult r = Prosin({"WRAP.TXT", "/O", "-R:0,159"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string pages = std::to_string(c.pages) + (c.pages == 1 ? " page" : " pages");
+    EXPECT_NE(r.out.find("\"WRAP\", " + pages), std::string::npos) << c.line << "\n" << r.out;
+    const std::string back = PagesOf("WRAP.CVT");
+    std::size_t shown = 0;
+    for (std::size_t at = back.find("[page]"); at != std::string::npos;
+         at = back.find("[page]", at + 1))
+      ++shown;
+    EXPECT_EQ(shown, static_cast<std::size_t>(c.pages)) << c.line;
+  }
+}
+
+// A font file from the test builder: its ID in the font escape of every
+// page, its line height (13 dots: 57 lines a page) and widths (7 dots, "W"
+// 12) in the layout: 29 paragraphs of one line fill half a page, of two
+// lines a page and one more line.
+TEST_F(ProsinTest, AFontFileGivesItsIdAndMeasures) {
+  test::FontBuilder font;
+  font.Name("ROMA").Id(42).Size(9, 6).Size(12, 9, 7).Width(12, 'W', 12);
+  font.Write(dir / "ROMA.CVT");
+  struct Case {
+    std::string line;
+    int lines;
+    int pages;
+  };
+  const Case cases[] = {
+      {"x", 57, 1},
+      {"x", 58, 2},
+      {std::string(91, 'a'), 29, 1},  // 637 dots
+      {std::string(92, 'a'), 29, 2},
+      {std::string(53, 'W'), 29, 1},  // 636 dots
+      {std::string(54, 'W'), 29, 2},
+  };
+  for (const Case& c : cases) {
+    std::string text;
+    for (int i = 0; i < c.lines; ++i) text += c.line + "\n";
+    WriteFile(dir / "F.TXT", text);
+    RunResult r = Prosin({"F.TXT", "/O", "-F:ROMA.CVT,12"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const Bytes bytes = ReadBytes(dir / "F.CVT");
+    const ConvertedParts parts = PartsOf(bytes);
+    int pages = 0;
+    for (int k = 0; k < 61; ++k) {
+      if (!parts.chains[k]) continue;
+      ++pages;
+      const std::span<const uint8_t> page = *parts.chains[k];
+      ASSERT_GE(page.size(), 31u);
+      EXPECT_EQ(page[27], 23);
+      EXPECT_EQ(page[28] | page[29] << 8, 42 << 6 | 12) << "page " << k;
+      EXPECT_EQ(page[30], 0);
+    }
+    EXPECT_EQ(pages, c.pages) << c.line.size() << " x " << c.lines;
+    EXPECT_EQ(PagesOf("F.CVT").find(c.line + "\n"), 6u);
+  }
+  // Size 9 of the same font: 5 dots wide, so 92 "a" fit one line again.
+  WriteFile(dir / "F.TXT", std::string(127, 'a') + "\n");
+  ASSERT_EQ(Prosin({"F.TXT", "/O", "-f:ROMA.CVT,9"}).exitCode, 0);
+  const Bytes nineBytes = ReadBytes(dir / "F.CVT");
+  const ConvertedParts nine = PartsOf(nineBytes);
+  ASSERT_TRUE(nine.chains[0]);
+  EXPECT_EQ((*nine.chains[0])[28] | (*nine.chains[0])[29] << 8, 42 << 6 | 9);
+}
+
+TEST_F(ProsinTest, FontsThatCannotBeUsedAreRefused) {
+  test::FontBuilder().Name("ROMA").Id(42).Size(9, 6).Size(12, 9).Write(dir / "ROMA.CVT");
+  WriteFile(dir / "NOFONT.CVT", ReadFile(dir / "ROMA.CVT").substr(0, 100));
+  WriteFile(dir / "F.TXT", "text\n");
+  struct Case {
+    std::string option;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"-F:ROMA.CVT,14", "font ROMA has no size 14 [its sizes: 9, 12]"},
+      {"-C:ROMA.CVT,10", "font ROMA has no size 10 [its sizes: 9, 12]"},
+      {"-F:NONE.CVT,9", "unable to open font file NONE.CVT"},
+      {"-F:ROMA.CVT", "bad font [-F:FONT.CVT,size: a GEOS font file and a size]"},
+      {"-F:ROMA.CVT,", "bad font [-F:"},
+      {"-F:ROMA.CVT,x", "bad font [-F:"},
+      {"-F:ROMA.CVT,0", "bad font [-F:"},
+      {"-F:ROMA.CVT,127", "bad font [-F:"},
+      {"-C:,9", "bad font [-C:"},
+  };
+  for (const Case& c : cases) {
+    RunResult r = Prosin({"F.TXT", c.option});
+    EXPECT_EQ(r.exitCode, 2) << c.option;
+    EXPECT_NE(r.err.find("FATAL: " + c.message), std::string::npos) << c.option << "\n" << r.err;
+    EXPECT_FALSE(std::filesystem::exists(dir / "F.CVT")) << c.option;
+  }
+  // A code font is read and checked, and plain text is set in the text font.
+  RunResult r = Prosin({"F.TXT", "-C:ROMA.CVT,12"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const Bytes bytes = ReadBytes(dir / "F.CVT");
+  const ConvertedParts parts = PartsOf(bytes);
+  ASSERT_TRUE(parts.chains[0]);
+  EXPECT_EQ((*parts.chains[0])[28] | (*parts.chains[0])[29] << 8, 9);
+}
+
+// Header and footer in records 61 and 62 come back from PROSOUT above and
+// below the pages; the info block holds their heights and the first page
+// number 1.
+TEST_F(ProsinTest, HeaderAndFooterComeBackFromProsout) {
+  WriteFile(dir / "H.TXT", "body\n\fsecond\n");
+  struct Case {
+    std::vector<std::string> options;
+    std::string shown;
+    int headerHeight;
+    int footerHeight;
+  };
+  const std::string longHeader(100, 'W');
+  const Case cases[] = {
+      {{}, "[page]body\n[page]second\n", 0, 0},
+      {{"-A:My Letter\tpage"}, "[page]My Letter\tpage\nbody\n[page]second\n", 10, 0},
+      {{"-B:the end"}, "[page]body\nthe end\n[page]second\n", 0, 10},
+      {{"-A:top", "-B:bottom"}, "[page]top\nbody\nbottom\n[page]second\n", 10, 10},
+      {{"-A:" + longHeader}, "[page]" + longHeader + "\nbody\n[page]second\n", 20, 0},
+      {{"-A:Gr\xc3\xbc\xc3\x9f"}, "[page]Gruess\nbody\n[page]second\n", 10, 0},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args{"H.TXT", "/O"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    RunResult r = Prosin(args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const Bytes bytes = ReadBytes(dir / "H.CVT");
+    const ConvertedParts parts = PartsOf(bytes);
+    EXPECT_EQ(static_cast<bool>(parts.chains[61]), c.headerHeight != 0);
+    EXPECT_EQ(static_cast<bool>(parts.chains[62]), c.footerHeight != 0);
+    EXPECT_EQ(InfoWord(parts, info::kAppData), 1);
+    EXPECT_EQ(InfoWord(parts, info::kAppData + 3), c.headerHeight);
+    EXPECT_EQ(InfoWord(parts, info::kAppData + 5), c.footerHeight);
+    if (parts.chains[61]) {
+      const std::span<const uint8_t> h = *parts.chains[61];
+      ASSERT_GE(h.size(), 31u);
+      EXPECT_EQ(h[0], 17);  // the document's ruler, then BSW 9
+      EXPECT_EQ(h[27], 23);
+      EXPECT_EQ(h[28] | h[29] << 8, 9);
+      EXPECT_EQ(h.back(), 0);
+    }
+    // PROSOUT's web page shows a header and footer on every page; the first
+    // page is compared.
+    std::string shown = PagesOf("H.CVT");
+    const std::size_t second = shown.find("[page]", 1);
+    ASSERT_NE(second, std::string::npos);
+    EXPECT_EQ(shown.substr(0, second) + "[page]second\n", c.shown) << shown;
+  }
+  // Characters the header cannot hold are stand-ins, counted in the warning.
+  RunResult r = Prosin({"H.TXT", "/O", "-A:Gr\xc3\xbc\xc3\x9f"});
+  EXPECT_NE(r.err.find("WARNING: 2 characters shown as ASCII stand-ins"), std::string::npos)
+      << r.err;
+  EXPECT_EQ(Prosin({"H.TXT", "/O", "-A:a\fb"}).exitCode, 2);
+  EXPECT_EQ(Prosin({"H.TXT", "/O", "-B:\xff"}).exitCode, 2);
+}
+
 TEST_F(ProsinTest, SixtyOnePagesAndNoMore) {
   WriteFile(dir / "LONG.TXT", std::string(60, '\f'));
   EXPECT_EQ(Prosin({"LONG.TXT"}).exitCode, 0);
@@ -453,27 +640,35 @@ TEST_F(ProsinTest, Geowrite2rtfReadsEveryDocumentWithTheSameText) {
   std::string longText;
   for (int i = 0; i < 150; ++i) longText += "\tlda #$00\t; line " + std::to_string(i) + "\n";
   WriteFile(dir / "LOGO.PPM", Ppm(24, 16));
+  test::FontBuilder().Name("ROMA").Id(42).Size(12, 9, 7).Write(dir / "ROMA.CVT");
   struct Case {
     std::string name;
     std::string text;
+    std::vector<std::string> options;
     std::string words;  // what geowrite2rtf gives back; empty: the text
   };
   const Case cases[] = {
-      {"T.TXT", "lda #$00\tcomment\n\tsta $d020\n", ""},
-      {"T.TXT", "one\ntwo\n\nfour\n", ""},
-      {"T.TXT", "first\n\fsecond\n", ""},
-      {"T.TXT", longText, ""},
+      {"T.TXT", "lda #$00\tcomment\n\tsta $d020\n", {}, ""},
+      {"T.TXT", "one\ntwo\n\nfour\n", {}, ""},
+      {"T.TXT", "first\n\fsecond\n", {}, ""},
+      {"T.TXT", longText, {}, ""},
+      {"T.TXT", longText, {"-F:ROMA.CVT,12"}, ""},
+      // geowrite2rtf reads the pages only, whatever header and footer hold.
+      {"T.TXT", "one\ntwo\n\fthree\n", {"-A:the header", "-B:the footer"}, ""},
       // Markdown: its words, each list item behind its bullet and a tab, a
       // picture an empty line (geowrite2rtf leaves pictures out), a
       // thematic break a page end.
       {"T.MD",
        "# Title\n\nSome *italic* and **bold** text.\n\n- one\n- two\n\n1. first\n\n"
        "![logo](LOGO.PPM)\n\n> quoted `code`\n\n---\n\nlast\n",
+       {},
        "Title\nSome italic and bold text.\n-\tone\n-\ttwo\n1.\tfirst\n\nquoted code\n\flast\n"},
   };
   for (const Case& c : cases) {
     WriteFile(dir / c.name, c.text);
-    ASSERT_EQ(Prosin({c.name, "T.CVT", "/O"}).exitCode, 0) << c.name;
+    std::vector<std::string> args{c.name, "T.CVT", "/O"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    ASSERT_EQ(Prosin(args).exitCode, 0) << c.name;
     std::filesystem::remove(dir / "t.txt");
     const std::string run = "cd " + dir.path() + " && " + tool / "geowrite2rtf" + " T.CVT t.txt";
     ASSERT_EQ(std::system((run + " 2>/dev/null").c_str()), 0) << run;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cvt/font_ids.h"
+#include "cvt/font_size.h"
 #include "cvt/layout.h"
 #include "cvt/reader.h"
 #include "frame/failure.h"
@@ -15,7 +16,6 @@
 #include "host/files.h"
 #include "picture/png_writer.h"
 #include "tools/fontout/bdf_writer.h"
-#include "tools/fontout/font_size.h"
 #include "tools/fontout/font_strike.h"
 #include "tools/fontout/specimen.h"
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 
+#include "cvt/font_size.h"
 #include "frame/text.h"
 #include "tools/fontout/font_output.h"
-#include "tools/fontout/font_size.h"
 
 namespace geos {
 namespace {

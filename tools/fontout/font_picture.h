@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "cvt/font_size.h"
 #include "tools/fontout/font_output.h"
-#include "tools/fontout/font_size.h"
 #include "tools/fontout/font_strike.h"
 
 namespace geos {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "cvt/font_size.h"
 #include "cvt/reader.h"
 #include "frame/output.h"
 #include "frame/run.h"
@@ -10,7 +11,6 @@
 #include "tests/support/font_builder.h"
 #include "tools/common/clean_slate_test.h"
 #include "tools/fontout/font_output.h"
-#include "tools/fontout/font_size.h"
 
 namespace geos {
 namespace {

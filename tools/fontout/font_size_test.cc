@@ -1,4 +1,4 @@
-#include "tools/fontout/font_size.h"
+#include "cvt/font_size.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "cvt/font_size.h"
 #include "cvt/reader.h"
-#include "tools/fontout/font_size.h"
 
 namespace geos {
 namespace {

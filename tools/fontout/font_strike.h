@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "tools/fontout/font_size.h"
+#include "cvt/font_size.h"
 
 namespace geos {
 

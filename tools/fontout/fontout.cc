@@ -1,5 +1,6 @@
 #include "tools/fontout/fontout.h"
 
+#include "cvt/font_size.h"
 #include "cvt/layout.h"
 #include "cvt/reader.h"
 #include "frame/run.h"
@@ -8,7 +9,6 @@
 #include "tools/fontout/font_export.h"
 #include "tools/fontout/font_output.h"
 #include "tools/fontout/font_picture.h"
-#include "tools/fontout/font_size.h"
 #include "tools/fontout/font_strike.h"
 #include "tools/common/clean_slate.h"
 #include "tools/common/output_guard.h"

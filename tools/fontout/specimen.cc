@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "cvt/font_size.h"
 #include "host/screen_glyphs.h"
 #include "picture/palette.h"
 #include "picture/plane_image.h"
-#include "tools/fontout/font_size.h"
 
 namespace geos {
 namespace {

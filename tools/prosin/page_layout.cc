@@ -65,7 +65,7 @@ class PageMaker {
     line_.clear();
     firstLine_ = true;
     lastSpace_ = 0;
-    x_ = ruler_.paragraphMargin;
+    x_ = LineStart();
     TextStyle last = style_;
     for (const Piece& piece : p.pieces) {
       switch (piece.kind) {
@@ -133,7 +133,9 @@ class PageMaker {
   int Width(const TextStyle& s, uint8_t code) const { return Metrics(s).Width(code, s.styleBits); }
   int Height(const TextStyle& s) const { return Metrics(s).LineHeight(s.styleBits); }
 
-  int LineStart() const { return firstLine_ ? ruler_.paragraphMargin : ruler_.left; }
+  int LineStart() const {
+    return firstLine_ ? std::min<int>(ruler_.paragraphMargin, ruler_.right) : ruler_.left;
+  }
 
   // The dots a tab at x takes: to the next stop of the ruler, or one space
   // past the last.
@@ -149,12 +151,13 @@ class PageMaker {
     return std::max(1, Width(a.style, a.code));
   }
 
-  // A character onto the line; when it passes the right margin the line is
-  // broken after its last space (or before the character, in a word wider
-  // than the line) and what follows the break begins the next line.
+  // A character onto the line, as LineBreaks (text_pages.h) breaks lines:
+  // when it passes the right margin the line is broken after its last
+  // space or tab (or before the character, in a word wider than the line)
+  // and what follows the break begins the next line; a space past the
+  // margin hangs there.
   void Add(const Atom& a) {
-    const int w = WidthAt(a, x_);
-    if (x_ + w > ruler_.right + 1 && !line_.empty()) {
+    while (a.code != ' ' && x_ + WidthAt(a, x_) > ruler_.right + 1 && !line_.empty()) {
       carried_.clear();
       if (lastSpace_ > 0) {
         carried_.assign(line_.begin() + static_cast<std::ptrdiff_t>(lastSpace_), line_.end());
@@ -169,7 +172,7 @@ class PageMaker {
   void Place(const Atom& a) {
     x_ += WidthAt(a, x_);
     line_.push_back(a);
-    if (a.code == ' ') lastSpace_ = line_.size();
+    if (a.code == ' ' || a.code == kTab) lastSpace_ = line_.size();
   }
 
   std::size_t BytesOf(const std::vector<Atom>& line) const {

@@ -5,10 +5,12 @@
 #include <limits>
 #include <memory>
 
+#include "cvt/font_layout.h"
 #include "cvt/geos_date.h"
 #include "cvt/layout.h"
 #include "cvt/petscii_name.h"
 #include "cvt/writer.h"
+#include "input/open_converted.h"
 #include "frame/output.h"
 #include "frame/run.h"
 #include "frame/text.h"
@@ -35,7 +37,11 @@ const UsageScreen kUsage{
               "    /M          Markdown [default: .MD, .MARKDOWN]",
               "    /T          plain text [default: other names]",
               "    /O          replace converted files", "    -N:name     GEOS file name",
-              "    -R:l,r,t... ruler: margins and tab stops in dots"},
+              "    -R:l,r,t... ruler: margins and tab stops in dots",
+              "    -F:font,n   text font: a GEOS font file and its size [default: BSW 9]",
+              "    -C:font,n   code font, for Markdown's code",
+              "    -A:text     header, above every page",
+              "    -B:text     footer, below every page"},
 };
 
 constexpr int kLastDot = 639;  // a geoWrite 2.1 page is 640 dots wide
@@ -47,7 +53,11 @@ constexpr std::string_view kApplication = "geoWrite    V2.1";
 // geoWrite's words after the application data's start: first page number,
 // a flags byte, then header height, footer height and page height.
 constexpr int kFirstPageNumber = info::kAppData;
+constexpr int kHeaderHeight = info::kAppData + 3;
+constexpr int kFooterHeight = info::kAppData + 5;
 constexpr int kPageHeight = info::kAppData + 7;
+constexpr int kHeaderRecord = 61;
+constexpr int kFooterRecord = 62;
 constexpr uint8_t kIconFormat[3] = {3, 21, 0xBF};
 
 // Our icon: a page with a folded corner and lines of text.
@@ -125,6 +135,129 @@ PictureAnswer LoadPicture(const std::string& textName, const std::string& path, 
   return {.picture = ScrapOfPicture(std::move(read.picture), mostWidth, mostHeight), .warning = {}};
 }
 
+int BlocksOf(std::size_t bytes) { return static_cast<int>((bytes + kCvtBlock - 1) / kCvtBlock); }
+
+}  // namespace
+
+std::vector<uint8_t> GeoWriteFile(const std::vector<std::vector<uint8_t>>& pages,
+                                  const std::string& geosName, int64_t modified,
+                                  const std::string& description, const DocumentEdges& edges,
+                                  const std::vector<std::vector<uint8_t>>& pictures) {
+  const GeosDate date = GeosDateOf(modified);
+  // The records in file order: the pages, header and footer, the pictures.
+  std::vector<std::pair<int, const std::vector<uint8_t>*>> records;
+  for (std::size_t k = 0; k < pages.size(); ++k)
+    records.emplace_back(static_cast<int>(k), &pages[k]);
+  if (!edges.header.empty()) records.emplace_back(kHeaderRecord, &edges.header);
+  if (!edges.footer.empty()) records.emplace_back(kFooterRecord, &edges.footer);
+  for (std::size_t k = 0; k < pictures.size(); ++k)
+    records.emplace_back(kFirstPictureRecord + static_cast<int>(k), &pictures[k]);
+  int blocks = 2;
+  for (const auto& r : records) blocks += BlocksOf(r.second->size());
+  DirEntry entry{};
+  entry[dir::kCbmType] = kUsrClosed;
+  std::fill_n(entry.begin() + dir::kName, dir::kNameLength, dir::kNameFill);
+  std::copy_n(geosName.begin(), std::min<std::size_t>(geosName.size(), dir::kNameLength),
+              entry.begin() + dir::kName);
+  entry[dir::kStructure] = 1;
+  entry[dir::kGeosType] = kGeosDocument;
+  PutGeosDate(entry, date);
+  PutWord(entry, dir::kSizeBlocks, static_cast<uint16_t>(blocks));
+
+  InfoBlock info{};
+  std::copy(std::begin(kIconFormat), std::end(kIconFormat), info.begin() + info::kIconFormat);
+  const auto icon = IconBytes();
+  std::copy(icon.begin(), icon.end(), info.begin() + info::kIcon);
+  info[info::kCbmType] = kUsrClosed;
+  info[info::kGeosType] = kGeosDocument;
+  info[info::kStructure] = 1;
+  PutText(info, info::kClass, info::kTextFieldLength, kClass);
+  PutText(info, info::kGenerator, info::kTextFieldLength, kApplication);
+  PutWord(info, kFirstPageNumber, 1);
+  PutWord(info, kHeaderHeight, static_cast<uint16_t>(edges.headerHeight));
+  PutWord(info, kFooterHeight, static_cast<uint16_t>(edges.footerHeight));
+  PutWord(info, kPageHeight, static_cast<uint16_t>(kPageTextHeight));
+  PutText(info, info::kInfoText, info::kInfoTextLength - 1, description);
+
+  ConvertedWriter writer(entry);
+  writer.AddInfoBlock(info);
+  writer.AddVlirIndex(VlirIndex{});
+  for (const auto& [k, record] : records) {
+    const std::vector<uint8_t>& r = *record;
+    std::array<uint8_t, kCvtBlock> block;
+    for (std::size_t at = 0; at < r.size(); at += kCvtBlock) {
+      block.fill(0);
+      std::copy_n(r.begin() + static_cast<std::ptrdiff_t>(at),
+                  std::min<std::size_t>(kCvtBlock, r.size() - at), block.begin());
+      writer.AddChainBlock(block);
+    }
+    const std::size_t inLast = r.size() - (BlocksOf(r.size()) - 1) * std::size_t{kCvtBlock};
+    writer.EndChain(k, static_cast<std::size_t>(BlocksOf(r.size())),
+                    static_cast<uint8_t>(inLast + 1));
+  }
+  writer.Finish(CvtSignature::kPrg);
+  return {writer.Bytes().begin(), writer.Bytes().end()};
+}
+
+namespace {
+
+// What every document of the run shares: the font and the header and footer.
+struct Setting {
+  FontMetrics textFont = BswNine();
+  std::optional<FontMetrics> codeFont;
+  std::optional<FontMetrics> largeFont;  // the text font's next larger size, for headings
+  DocumentEdges edges;
+  int edgeStandIns = 0;
+};
+
+// A header or footer typed on the command line (UTF-8) in GEOS characters;
+// a page end has no place in it.
+std::string EdgeText(std::string_view typed, char letter, int& standIns) {
+  const GeosText geos = GeosTextOf(typed, false, CurrentLanguage() == kGerman);
+  const std::string option = std::string("-") + letter;
+  if (geos.badLine != 0) Fatal("no UTF-8 text in " + option);
+  if (geos.text.find('\f') != std::string::npos) Fatal("no page end in " + option);
+  standIns += geos.standIns;
+  return geos.text;
+}
+
+// The next larger size the text font's file holds, in which Markdown's
+// level 1 headings stand out; none when there is none (or it is damaged).
+std::optional<FontMetrics> LargerSizeOf(const FontOption& option) {
+  ConvertedFile file = OpenConverted(option.file);
+  std::optional<FontMetrics> larger;
+  for (int size : FontSizesOf(file)) {
+    if (size <= option.size) continue;
+    FontMetricsOrError read = ReadFontMetrics(file, size);
+    if (FontMetrics* m = std::get_if<FontMetrics>(&read)) larger = *m;
+    break;
+  }
+  file.Close();
+  return larger;
+}
+
+Setting SettingOf(const ProsinCommandLine& cl) {
+  Setting s;
+  if (cl.textFont) s.textFont = LoadFontOption(*cl.textFont);
+  if (cl.codeFont) s.codeFont = LoadFontOption(*cl.codeFont);
+  if (cl.textFont) s.largeFont = LargerSizeOf(*cl.textFont);
+  if (!cl.header.empty()) {
+    EdgeRecord r = EdgeRecordOf(EdgeText(cl.header, 'A', s.edgeStandIns), cl.ruler, s.textFont);
+    s.edges.header = std::move(r.bytes);
+    s.edges.headerHeight = r.height;
+  }
+  if (!cl.footer.empty()) {
+    EdgeRecord r = EdgeRecordOf(EdgeText(cl.footer, 'B', s.edgeStandIns), cl.ruler, s.textFont);
+    s.edges.footer = std::move(r.bytes);
+    s.edges.footerHeight = r.height;
+  }
+  return s;
+}
+
+TextStyle StyleOf(const FontMetrics& font) {
+  return {.fontId = font.id, .pointSize = static_cast<uint8_t>(font.pointSize)};
+}
+
 // The document of a text file: its lines, or its Markdown.
 struct TextDocument {
   Document document;
@@ -147,7 +280,8 @@ std::string Latin1AsUtf8(std::string_view bytes) {
   return out;
 }
 
-TextDocument MarkdownOf(const ProsinCommandLine& cl, const TextFile& text, bool german) {
+TextDocument MarkdownOf(const ProsinCommandLine& cl, const Setting& setting, const TextFile& text,
+                        bool german) {
   // The parser wants UTF-8; the line of a byte that is none is named as in
   // plain text.
   std::string latin;
@@ -160,10 +294,16 @@ TextDocument MarkdownOf(const ProsinCommandLine& cl, const TextFile& text, bool 
           ShownName(text.name));
   }
   MarkdownSettings settings{.ruler = cl.ruler, .german = german};
+  settings.text = StyleOf(setting.textFont);
+  if (setting.codeFont) settings.code = StyleOf(*setting.codeFont);
+  if (setting.largeFont) settings.largeText = StyleOf(*setting.largeFont);
   settings.loadPicture = [&text](const std::string& path, int mostWidth, int mostHeight) {
     return LoadPicture(text.name, path, mostWidth, mostHeight);
   };
   MarkdownDocument md = DocumentOfMarkdown(utf8, settings);
+  md.document.fonts.push_back(setting.textFont);
+  if (setting.codeFont) md.document.fonts.push_back(*setting.codeFont);
+  if (setting.largeFont) md.document.fonts.push_back(*setting.largeFont);
   TextDocument out{std::move(md.document), md.standIns, {}};
   if (md.rawHtml > 0)
     out.warnings.push_back("raw HTML left out [" + std::to_string(md.rawHtml) +
@@ -172,78 +312,21 @@ TextDocument MarkdownOf(const ProsinCommandLine& cl, const TextFile& text, bool 
   return out;
 }
 
-TextDocument PlainTextOf(const ProsinCommandLine& cl, const TextFile& text, bool german) {
+TextDocument PlainTextOf(const ProsinCommandLine& cl, const Setting& setting, const TextFile& text,
+                         bool german) {
   const GeosText geos = GeosTextOf(text.bytes, cl.latin1, german);
   if (geos.badLine != 0)
     Fatal("no UTF-8 text [line " + std::to_string(geos.badLine) + "; /L reads Latin-1] in " +
           ShownName(text.name));
-  return {DocumentOfText(geos.text, cl.ruler), geos.standIns, {}};
+  return {DocumentOfText(geos.text, cl.ruler, setting.textFont), geos.standIns, {}};
 }
 
-int BlocksOf(std::size_t bytes) { return static_cast<int>((bytes + kCvtBlock - 1) / kCvtBlock); }
-
-}  // namespace
-
-std::vector<uint8_t> GeoWriteFile(const std::vector<std::vector<uint8_t>>& pages,
-                                  const std::string& geosName, int64_t modified,
-                                  const std::string& description,
-                                  const std::vector<std::vector<uint8_t>>& pictures) {
-  const GeosDate date = GeosDateOf(modified);
-  int blocks = 2;
-  for (const auto& p : pages) blocks += BlocksOf(p.size());
-  for (const auto& p : pictures) blocks += BlocksOf(p.size());
-  DirEntry entry{};
-  entry[dir::kCbmType] = kUsrClosed;
-  std::fill_n(entry.begin() + dir::kName, dir::kNameLength, dir::kNameFill);
-  std::copy_n(geosName.begin(), std::min<std::size_t>(geosName.size(), dir::kNameLength),
-              entry.begin() + dir::kName);
-  entry[dir::kStructure] = 1;
-  entry[dir::kGeosType] = kGeosDocument;
-  PutGeosDate(entry, date);
-  PutWord(entry, dir::kSizeBlocks, static_cast<uint16_t>(blocks));
-
-  InfoBlock info{};
-  std::copy(std::begin(kIconFormat), std::end(kIconFormat), info.begin() + info::kIconFormat);
-  const auto icon = IconBytes();
-  std::copy(icon.begin(), icon.end(), info.begin() + info::kIcon);
-  info[info::kCbmType] = kUsrClosed;
-  info[info::kGeosType] = kGeosDocument;
-  info[info::kStructure] = 1;
-  PutText(info, info::kClass, info::kTextFieldLength, kClass);
-  PutText(info, info::kGenerator, info::kTextFieldLength, kApplication);
-  PutWord(info, kFirstPageNumber, 1);
-  PutWord(info, kPageHeight, static_cast<uint16_t>(kPageTextHeight));
-  PutText(info, info::kInfoText, info::kInfoTextLength - 1, description);
-
-  ConvertedWriter writer(entry);
-  writer.AddInfoBlock(info);
-  writer.AddVlirIndex(VlirIndex{});
-  auto addRecord = [&writer](int k, const std::vector<uint8_t>& r) {
-    std::array<uint8_t, kCvtBlock> block;
-    for (std::size_t at = 0; at < r.size(); at += kCvtBlock) {
-      block.fill(0);
-      std::copy_n(r.begin() + static_cast<std::ptrdiff_t>(at),
-                  std::min<std::size_t>(kCvtBlock, r.size() - at), block.begin());
-      writer.AddChainBlock(block);
-    }
-    const std::size_t inLast = r.size() - (BlocksOf(r.size()) - 1) * std::size_t{kCvtBlock};
-    writer.EndChain(k, static_cast<std::size_t>(BlocksOf(r.size())),
-                    static_cast<uint8_t>(inLast + 1));
-  };
-  for (std::size_t k = 0; k < pages.size(); ++k) addRecord(static_cast<int>(k), pages[k]);
-  for (std::size_t k = 0; k < pictures.size(); ++k)
-    addRecord(kFirstPictureRecord + static_cast<int>(k), pictures[k]);
-  writer.Finish(CvtSignature::kPrg);
-  return {writer.Bytes().begin(), writer.Bytes().end()};
-}
-
-namespace {
-
-Made MakeDocument(const ProsinCommandLine& cl, const TextFile& text, const std::string& output) {
+Made MakeDocument(const ProsinCommandLine& cl, const Setting& setting, const TextFile& text,
+                  const std::string& output) {
   const bool german = CurrentLanguage() == kGerman;
-  TextDocument doc =
-      IsMarkdown(cl, text.name) ? MarkdownOf(cl, text, german) : PlainTextOf(cl, text, german);
-  const int standIns = doc.standIns;
+  TextDocument doc = IsMarkdown(cl, text.name) ? MarkdownOf(cl, setting, text, german)
+                                               : PlainTextOf(cl, setting, text, german);
+  const int standIns = doc.standIns + setting.edgeStandIns;
   PagedDocument paged = LayOutPages(doc.document);
   if (paged.tooManyAt != 0)
     Fatal("text too long for a geoWrite document [page " + std::to_string(paged.tooManyAt) +
@@ -251,8 +334,9 @@ Made MakeDocument(const ProsinCommandLine& cl, const TextFile& text, const std::
   const std::string geosName =
       cl.geosName ? *cl.geosName : PetsciiNameOf(SplitFileName(text.name).name);
   Made made;
-  made.bytes = GeoWriteFile(paged.pages, geosName, text.modified,
-                            "from " + InfoTextOf(FilePart(text.name)), paged.pictures);
+  made.bytes =
+      GeoWriteFile(paged.pages, geosName, text.modified, "from " + InfoTextOf(FilePart(text.name)),
+                   setting.edges, paged.pictures);
   const std::size_t pages = paged.pages.size();
   const std::size_t pictures = paged.pictures.size();
   made.line = ShownName(FilePart(text.name)) + " -> " + ShownName(output) + " \"" +
@@ -303,6 +387,24 @@ Ruler RulerOfOption(std::string_view value) {
   return r;
 }
 
+// -F:FONT.CVT,size and -C:...: the font file's name up to the last comma,
+// then the size, 1 to 126 as the size chains number them.
+FontOption FontOfOption(char letter, std::string_view value) {
+  const std::string bad =
+      std::string("bad font [-") + letter + ":FONT.CVT,size: a GEOS font file and a size]";
+  const std::size_t comma = value.rfind(',');
+  if (comma == value.npos || comma == 0) Fatal(bad);
+  const std::string_view digits = value.substr(comma + 1);
+  if (digits.empty() || digits.size() > 3) Fatal(bad);
+  int n = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') Fatal(bad);
+    n = n * 10 + (c - '0');
+  }
+  if (n < 1 || n > font::kLastSizeChain) Fatal(bad);
+  return {std::string(value.substr(0, comma)), n};
+}
+
 std::string ExistsText(const std::string& name) {
   return "file exists " + ShownName(name) + " [/O replaces it]";
 }
@@ -313,6 +415,18 @@ bool IsMarkdown(const ProsinCommandLine& cl, const std::string& name) {
   if (cl.markdown || cl.text) return cl.markdown;
   const std::string extension = UpperExtension(name);
   return extension == ".MD" || extension == ".MARKDOWN";
+}
+
+FontMetrics LoadFontOption(const FontOption& option) {
+  // The front door's own message names no file; among a run's texts and
+  // fonts the user is told which one is missing.
+  const std::string name = DefaultExtension(option.file, ".CVT");
+  if (!EntryExists(name)) Fatal("unable to open font file " + ShownName(name));
+  ConvertedFile file = OpenConverted(option.file);
+  FontMetricsOrError read = ReadFontMetrics(file, option.size);
+  file.Close();
+  if (std::string* message = std::get_if<std::string>(&read)) Fatal(*message);
+  return std::get<FontMetrics>(read);
 }
 
 ProsinCommandLine ReadProsinCommandLine(const std::vector<std::string>& args) {
@@ -327,6 +441,14 @@ ProsinCommandLine ReadProsinCommandLine(const std::vector<std::string>& args) {
   auto valueOption = [&cl](char letter, std::string_view value) {
     if (letter == 'R') {
       cl.ruler = RulerOfOption(value);
+      return true;
+    }
+    if (letter == 'F' || letter == 'C') {
+      (letter == 'F' ? cl.textFont : cl.codeFont) = FontOfOption(letter, value);
+      return true;
+    }
+    if (letter == 'A' || letter == 'B') {
+      (letter == 'A' ? cl.header : cl.footer) = std::string(value);
       return true;
     }
     if (letter != 'N') return false;
@@ -369,12 +491,13 @@ void RunProsin(const std::vector<std::string>& args) {
     for (const std::string& o : outputs)
       if (EntryExists(o)) Fatal(ExistsText(o));
   }
+  const Setting setting = SettingOf(cl);
   std::vector<TextFile> files;
   for (const std::string& name : cl.texts) files.push_back(ReadTextFile(name));
   ClearUsageLine();
   std::vector<Made> made;
   for (std::size_t i = 0; i < files.size(); ++i)
-    made.push_back(MakeDocument(cl, files[i], outputs[i]));
+    made.push_back(MakeDocument(cl, setting, files[i], outputs[i]));
   for (std::size_t i = 0; i < outputs.size(); ++i) {
     std::unique_ptr<OutputFile> out = OutputFile::Create(
         outputs[i], cl.overwrite ? OutputFile::Mode::kReplace : OutputFile::Mode::kNew);

@@ -51,7 +51,7 @@ TEST(TextPagesTest, LinesTabsAndFormFeeds) {
 }
 
 TEST(TextPagesTest, PagesBreakByHeightAndStopAtSixtyOne) {
-  const int perPage = kPageTextHeight / kBswLineHeight;
+  const int perPage = kPageTextHeight / BswNine().lineHeight;
   std::string text;
   for (int i = 0; i < perPage + 1; ++i) text += "x\n";
   EXPECT_EQ(PagesOfText(text, Ruler{}).pages.size(), 2u);
@@ -61,6 +61,80 @@ TEST(TextPagesTest, PagesBreakByHeightAndStopAtSixtyOne) {
   EXPECT_EQ(PagesOfText(wide, Ruler{}).pages.size(), 2u);
   EXPECT_EQ(PagesOfText(std::string(60, '\f'), Ruler{}).tooManyAt, 0);
   EXPECT_EQ(PagesOfText(std::string(61, '\f'), Ruler{}).tooManyAt, 62);
+}
+
+Ruler RulerOf(uint16_t left, uint16_t right, uint16_t paragraph) {
+  Ruler r;
+  r.left = left;
+  r.right = right;
+  r.paragraphMargin = paragraph;
+  return r;
+}
+
+TEST(TextPagesTest, LinesBreakWhereTheCharactersPassTheMargin) {
+  struct Case {
+    const char* what;
+    std::string text;
+    Ruler ruler;
+    uint8_t style;
+    std::vector<std::size_t> breaks;
+  };
+  const Ruler page;
+  const Case cases[] = {
+      {"narrow letters fit", std::string(320, 'i'), page, 0, {}},
+      {"one narrow letter too many", std::string(321, 'i'), page, 0, {320}},
+      {"wide letters", std::string(200, 'W'), page, 0, {80, 160}},
+      {"bold is a dot wider", std::string(100, 'W'), page, kStyleBold, {71}},
+      {"outline two dots", std::string(100, 'W'), page, kStyleOutline, {64}},
+      {"at the last space that fits", "aaaa aaaa aaaa aaaa", RulerOf(0, 49, 0), 0, {10}},
+      {"a space past the margin hangs", "aaaaaaaaaa bbbb", RulerOf(0, 49, 0), 0, {11}},
+      {"a word longer than the line is cut",
+       "ab " + std::string(12, 'a'),
+       RulerOf(0, 49, 0),
+       0,
+       {3, 13}},
+      {"the first line from the paragraph margin",
+       std::string(130, 'W'),
+       RulerOf(100, 639, 200),
+       0,
+       {55, 122}},
+      {"a tab to the next stop", "a\t" + std::string(7, 'W'), RulerOf(0, 199, 0), 0, {}},
+      {"the word after a tab moves", "a\t" + std::string(8, 'W'), RulerOf(0, 199, 0), 0, {2}},
+      {"a tab past the last stop is a space",
+       "a\t\t" + std::string(24, 'W'),
+       RulerOf(0, 199, 0),
+       0,
+       {3}},
+      {"no line end in an empty paragraph", "", page, 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(LineBreaks(c.text, c.ruler, BswNine(), c.style), c.breaks);
+  }
+}
+
+TEST(TextPagesTest, PagesTakeTheFontNamed) {
+  FontMetrics font = BswNine();
+  font.id = 42;
+  font.pointSize = 12;
+  font.lineHeight = 16;
+  font.widths.fill(10);
+  const PagedText paged = PagesOfText("x\n", Ruler{}, font);
+  ASSERT_EQ(paged.pages.size(), 1u);
+  const std::vector<uint8_t>& p = paged.pages[0];
+  EXPECT_EQ(p[27], 23);
+  EXPECT_EQ(p[28] | p[29] << 8, 42 << 6 | 12);
+  EXPECT_EQ(p[30], 0);
+  // 752 dots hold 47 lines of 16; 64 characters of 10 dots fill a line.
+  std::string full, over;
+  for (int i = 0; i < 47; ++i) full += std::string(64, 'a') + "\n";
+  for (int i = 0; i < 47; ++i) over += std::string(65, 'a') + "\n";
+  EXPECT_EQ(PagesOfText(full, Ruler{}, font).pages.size(), 1u);
+  EXPECT_EQ(PagesOfText(full + "a\n", Ruler{}, font).pages.size(), 2u);
+  // 94 lines of two-line paragraphs: the page ends after 47 lines, in the
+  // middle of a paragraph when it falls there, as geoWrite flows text.
+  EXPECT_EQ(PagesOfText(over, Ruler{}, font).pages.size(), 2u);
+  EXPECT_EQ(PagesOfText(over + "a\n", Ruler{}, font).pages.size(), 3u);
 }
 
 TEST(TextPagesTest, NoPageRecordPassesSixThousandBytes) {

@@ -1,6 +1,7 @@
-// One point size of a GEOS font: finding the next size chain, checking its
+// One point size of a GEOS font file: finding the next size chain, checking its
 // header and index table, and answering where a character's picture lies and
-// which of its pixels are set. Drawing the pictures is font_picture.
+// which of its pixels are set. FONTOUT draws the pictures; PROSIN measures
+// the characters.
 #pragma once
 
 #include <array>
