@@ -416,6 +416,41 @@ TEST_F(ProsinTest, AFontFileGivesItsIdAndMeasures) {
   EXPECT_EQ((*nine.chains[0])[28] | (*nine.chains[0])[29] << 8, 42 << 6 | 9);
 }
 
+// Markdown in the fonts of the command line: the text in -F's size, a
+// level 1 heading in the next larger size of the same file (bold, not
+// underlined), code in -C's font; without a larger size the heading is
+// bold and underlined in the text's size.
+TEST_F(ProsinTest, MarkdownTakesTheFontsOfTheCommandLine) {
+  test::FontBuilder().Name("ROMA").Id(42).Size(9, 6).Size(12, 9, 7).Write(dir / "ROMA.CVT");
+  test::FontBuilder().Name("MONO").Id(43).Size(9, 6, 6).Write(dir / "MONO.CVT");
+  WriteFile(dir / "M.MD", "# Title\n\ntext `code`\n");
+  struct Case {
+    std::string font;
+    std::vector<int> escapes;  // font word and style byte of each font escape in order
+  };
+  const Case cases[] = {
+      {"-F:ROMA.CVT,9", {42 << 6 | 12, 0x40, 42 << 6 | 9, 0, 43 << 6 | 9, 0}},
+      {"-F:ROMA.CVT,12", {42 << 6 | 12, 0xC0, 42 << 6 | 12, 0, 43 << 6 | 9, 0}},
+  };
+  for (const Case& c : cases) {
+    RunResult r = Prosin({"M.MD", "/O", c.font, "-C:MONO.CVT,9"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const Bytes bytes = ReadBytes(dir / "M.CVT");
+    const ConvertedParts parts = PartsOf(bytes);
+    ASSERT_TRUE(parts.chains[0]);
+    const std::span<const uint8_t> page = *parts.chains[0];
+    std::vector<int> escapes;
+    for (std::size_t i = 27; i + 3 < page.size(); ++i) {
+      if (page[i] != 23) continue;
+      escapes.push_back(page[i + 1] | page[i + 2] << 8);
+      escapes.push_back(page[i + 3]);
+      i += 3;
+    }
+    EXPECT_EQ(escapes, c.escapes) << c.font;
+    EXPECT_EQ(PagesOf("M.CVT"), "[page]Title\ntext code\n") << c.font;
+  }
+}
+
 TEST_F(ProsinTest, FontsThatCannotBeUsedAreRefused) {
   test::FontBuilder().Name("ROMA").Id(42).Size(9, 6).Size(12, 9).Write(dir / "ROMA.CVT");
   WriteFile(dir / "NOFONT.CVT", ReadFile(dir / "ROMA.CVT").substr(0, 100));
