@@ -1,5 +1,7 @@
 #include "tools/prosin/page_layout.h"
 
+#include "tools/prosin/text_pages.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -64,6 +66,29 @@ TEST(PageLayoutTest, AWordWiderThanTheLineIsCut) {
   Document d;
   d.paragraphs.push_back({.ruler = narrow, .pieces = {TextPiece(std::string(100, 'w'))}});
   EXPECT_EQ(LayOutPages(d).pages.size(), 2u);
+}
+
+// The layout breaks lines where LineBreaks says geoWrite does: 75 copies
+// of a paragraph of n lines fill n pages of 752 dots (75 lines of BSW 9).
+TEST(PageLayoutTest, LinesBreakWhereLineBreaksSays) {
+  Ruler narrow;
+  narrow.right = 99;
+  narrow.tabs = {30, 60};
+  const std::string cases[] = {
+      "short",
+      "words that wrap over the margin of a narrow ruler",
+      "a space hangs past the margin         and more",
+      "\ttabs\tbreak\tlines\ttoo\tin\tthe\tnarrow\truler",
+      std::string(60, 'w'),
+      "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa b",
+  };
+  for (const std::string& text : cases) {
+    const std::size_t lines = LineBreaks(text, narrow, BswNine()).size() + 1;
+    Document d;
+    for (int i = 0; i < 75; ++i)
+      d.paragraphs.push_back({.ruler = narrow, .pieces = {TextPiece(text)}});
+    EXPECT_EQ(LayOutPages(d).pages.size(), lines) << text;
+  }
 }
 
 }  // namespace
