@@ -1,6 +1,9 @@
 // Arbitrary bytes as a PC text through PROSIN's character reader and page
 // layout, as UTF-8 or Latin-1, with either character table; every document
-// it makes must be read by PROSOUT's decoder without an error.
+// it makes must be read by PROSOUT's decoder without an error. Mode bit 3
+// sets the text in a font of one width (the mode's high nibble, 0 to 15)
+// and puts the text's first line into header and footer.
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -30,12 +33,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (!((b >= 0x20 && b <= 0x7E) || c == '\t' || c == '\n' || c == '\r' || c == '\f'))
       __builtin_trap();
   }
+  geos::prosin::FontMetrics font = geos::prosin::BswNine();
+  geos::prosin::DocumentEdges edges;
+  if ((mode & 8) != 0) {
+    font.widths.fill(static_cast<uint8_t>(mode >> 4));
+    const std::string_view first =
+        std::string_view(geosText.text)
+            .substr(0, std::min(geosText.text.find_first_of("\n\f"), std::size_t{200}));
+    geos::prosin::EdgeRecord edge = geos::prosin::EdgeRecordOf(first, geos::prosin::Ruler{}, font);
+    edges.header = edge.bytes;
+    edges.footer = edge.bytes;
+    edges.headerHeight = edges.footerHeight = edge.height;
+  }
   const geos::prosin::PagedText paged =
-      geos::prosin::PagesOfText(geosText.text, geos::prosin::Ruler{});
+      geos::prosin::PagesOfText(geosText.text, geos::prosin::Ruler{}, font);
   if (paged.pages.empty()) __builtin_trap();
   if (paged.tooManyAt != 0) return 0;
   const std::vector<uint8_t> file =
-      geos::prosin::GeoWriteFile(paged.pages, "FUZZ", 0, "from FUZZ.TXT");
+      geos::prosin::GeoWriteFile(paged.pages, "FUZZ", 0, "from FUZZ.TXT", edges);
   geos::StartLanguage();
   if (german) geos::SetLanguage(geos::kGerman);
   std::unique_ptr<geos::DocumentWriter> writer = geos::MakeWriter(

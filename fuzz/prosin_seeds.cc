@@ -29,6 +29,9 @@ std::vector<std::vector<uint8_t>> FuzzSeeds() {
       Seed(0, "bad \xC3 utf-8\n"),
       Seed(4, lines + std::string(3000, 'w') + "\n"),
       Seed(0, std::string(70, '\f')),
+      Seed(8 | 4 | 0x70, "the header\tline\nbody " + std::string(400, 'w') + "\n\fnext\n"),
+      Seed(8, "widths of nothing\t" + std::string(700, 'w') + "\n"),
+      Seed(8 | 0xF0, std::string(300, 'W') + "\n" + lines),
   };
 }
 

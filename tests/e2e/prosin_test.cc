@@ -407,7 +407,23 @@ TEST_F(ProsinTest, AFontFileGivesItsIdAndMeasures) {
     EXPECT_EQ(pages, c.pages) << c.line.size() << " x " << c.lines;
     EXPECT_EQ(PagesOf("F.CVT").find(c.line + "\n"), 6u);
   }
-  // Size 9 of the same font: 5 dots wide, so 92 "a" fit one line again.
+  // PROSOUT reads the font back: a font its table knows (ID 2, California)
+  // by name and size, BSW 9 without -F.
+  test::FontBuilder().Name("CALIF").Id(2).Size(12, 9, 7).Write(dir / "CALIF.CVT");
+  WriteFile(dir / "F.TXT", "text\n");
+  for (const auto& [option, css] :
+       {std::pair<std::string, std::string>{"-F:CALIF.CVT,12",
+                                            "{font-family:'California','Arial',sans-serif;"
+                                            "font-size:10.8pt}"},
+        {"", "{font-family:'BSW','Arial',sans-serif;font-size:8.1pt}"}}) {
+    std::vector<std::string> args{"F.TXT", "/O"};
+    if (!option.empty()) args.push_back(option);
+    ASSERT_EQ(Prosin(args).exitCode, 0);
+    std::filesystem::remove(dir / "F.HTM");
+    ASSERT_EQ(Prosout({"F.CVT", "/W", "/F"}).exitCode, 0);
+    EXPECT_NE(ReadFile(dir / "F.HTM").find(css), std::string::npos) << option;
+  }
+  // Size 9 of the same font, the option's letter in small: its own word.
   WriteFile(dir / "F.TXT", std::string(127, 'a') + "\n");
   ASSERT_EQ(Prosin({"F.TXT", "/O", "-f:ROMA.CVT,9"}).exitCode, 0);
   const Bytes nineBytes = ReadBytes(dir / "F.CVT");
@@ -537,6 +553,12 @@ TEST_F(ProsinTest, HeaderAndFooterComeBackFromProsout) {
   EXPECT_NE(r.err.find("WARNING: 2 characters shown as ASCII stand-ins"), std::string::npos)
       << r.err;
   EXPECT_EQ(Prosin({"H.TXT", "/O", "-A:a\fb"}).exitCode, 2);
+  EXPECT_EQ(Prosin({"H.TXT", "/O", "-B:" + std::string(5960, 'b')}).exitCode, 0);
+  r = Prosin({"H.TXT", "/O", "-B:" + std::string(5980, 'b')});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.err.find("FATAL: footer too long for a geoWrite document [-B, at most 6000 bytes]"),
+            std::string::npos)
+      << r.err;
   EXPECT_EQ(Prosin({"H.TXT", "/O", "-B:\xff"}).exitCode, 2);
 }
 

@@ -19,7 +19,7 @@ inline constexpr int kMostPages = 61;
 // less the margins geoWrite prints.
 inline constexpr int kPageTextHeight = 752;
 // Real documents' pages stay under 7,000 bytes: a page is ended before it
-// grows past this, whatever its height.
+// grows past this, whatever its height; no header or footer is larger.
 inline constexpr std::size_t kLargestPage = 6000;
 
 // BSW 9's line height in dots.

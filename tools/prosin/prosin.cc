@@ -10,11 +10,11 @@
 #include "cvt/layout.h"
 #include "cvt/petscii_name.h"
 #include "cvt/writer.h"
-#include "input/open_converted.h"
 #include "frame/output.h"
 #include "frame/run.h"
 #include "frame/text.h"
 #include "host/files.h"
+#include "input/open_converted.h"
 #include "tools/common/clean_slate.h"
 #include "tools/common/made_file_names.h"
 #include "picture/rgb_picture.h"
@@ -236,18 +236,28 @@ std::optional<FontMetrics> LargerSizeOf(const FontOption& option) {
   return larger;
 }
 
+EdgeRecord EdgeOf(std::string_view typed, char letter, const Ruler& ruler, const FontMetrics& font,
+                  int& standIns) {
+  EdgeRecord r = EdgeRecordOf(EdgeText(typed, letter, standIns), ruler, font);
+  if (r.bytes.size() > kLargestPage)
+    Fatal(std::string(letter == 'A' ? "header" : "footer") +
+          " too long for a geoWrite document [-" + letter + ", at most " +
+          std::to_string(kLargestPage) + " bytes]");
+  return r;
+}
+
 Setting SettingOf(const ProsinCommandLine& cl) {
   Setting s;
   if (cl.textFont) s.textFont = LoadFontOption(*cl.textFont);
   if (cl.codeFont) s.codeFont = LoadFontOption(*cl.codeFont);
   if (cl.textFont) s.largeFont = LargerSizeOf(*cl.textFont);
   if (!cl.header.empty()) {
-    EdgeRecord r = EdgeRecordOf(EdgeText(cl.header, 'A', s.edgeStandIns), cl.ruler, s.textFont);
+    EdgeRecord r = EdgeOf(cl.header, 'A', cl.ruler, s.textFont, s.edgeStandIns);
     s.edges.header = std::move(r.bytes);
     s.edges.headerHeight = r.height;
   }
   if (!cl.footer.empty()) {
-    EdgeRecord r = EdgeRecordOf(EdgeText(cl.footer, 'B', s.edgeStandIns), cl.ruler, s.textFont);
+    EdgeRecord r = EdgeOf(cl.footer, 'B', cl.ruler, s.textFont, s.edgeStandIns);
     s.edges.footer = std::move(r.bytes);
     s.edges.footerHeight = r.height;
   }
