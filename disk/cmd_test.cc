@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 #include "disk/directory.h"
@@ -227,8 +228,8 @@ TEST(CmdTest, AnAreaIsReadInPlaceAndNeverPastItsBytes) {
   test::DiskBuilder d;
   d.Name("INSIDE");
   Bytes disk = d.Build();
-  Bytes bytes(1000 * 256, 0xEE);
-  bytes.insert(bytes.end(), disk.begin(), disk.end());
+  Bytes bytes(1000 * 256 + disk.size(), 0xEE);
+  std::copy(disk.begin(), disk.end(), bytes.begin() + 1000 * 256);
   std::string fault;
   const DiskFormat* f1541 = &FormatOf(DiskKind::k1541);
   std::optional<DiskImage> image =

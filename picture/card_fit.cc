@@ -37,25 +37,64 @@ struct Card {
 // The pair of colours that loses least: the smallest sum over the card's
 // pixels of the squared distance to the nearer of the two. A pair of one
 // colour twice comes first, so a card of one colour keeps it as both.
-std::pair<int, int> BestPair(const Card& card, const std::array<Rgb, 16>& palette) {
-  std::array<std::array<uint32_t, 64>, kColours> d;
-  for (int c = 0; c < kColours; ++c)
-    for (int p = 0; p < card.count; ++p) d[c][p] = Distance(card.pixels[p], palette[c]);
+// Distances past the pixels of a short card are 0, so that every sum runs
+// over 64 of them, as the processor's eight-lane instructions take them.
+using Distances = std::array<uint32_t, 64>;
+inline __attribute__((always_inline)) std::pair<int, int> BestPairOf(
+    const Card& card, const std::array<Rgb, 16>& palette) {
+  // The pixels' channels side by side, so that a colour's 64 distances
+  // are one pass of the lanes.
+  std::array<int32_t, 64> red{}, green{}, blue{}, inside{};
+  for (int p = 0; p < card.count; ++p) {
+    red[p] = card.pixels[p].red;
+    green[p] = card.pixels[p].green;
+    blue[p] = card.pixels[p].blue;
+    inside[p] = -1;
+  }
+  std::array<Distances, kColours> d;
+  for (int c = 0; c < kColours; ++c) {
+    const int32_t r = palette[c].red, g = palette[c].green, b = palette[c].blue;
+    for (int p = 0; p < 64; ++p) {
+      const int32_t dr = red[p] - r, dg = green[p] - g, db = blue[p] - b;
+      d[c][p] = static_cast<uint32_t>((dr * dr + dg * dg + db * db) & inside[p]);
+    }
+  }
   uint64_t best = UINT64_MAX;
   std::pair<int, int> pair{kWhite, kWhite};
   for (int a = 0; a < kColours; ++a) {
-    uint64_t loss = 0;
-    for (int p = 0; p < card.count; ++p) loss += d[a][p];
+    uint32_t loss = 0;
+    for (int p = 0; p < 64; ++p) loss += d[a][p];
     if (loss < best) best = loss, pair = {a, a};
   }
   for (int a = 0; a < kColours; ++a) {
     for (int b = a + 1; b < kColours; ++b) {
       uint32_t loss = 0;
-      for (int p = 0; p < card.count; ++p) loss += std::min(d[a][p], d[b][p]);
+      for (int p = 0; p < 64; ++p) loss += std::min(d[a][p], d[b][p]);
       if (loss < best) best = loss, pair = {a, b};
     }
   }
   return pair;
+}
+
+std::pair<int, int> BestPairPlain(const Card& card, const std::array<Rgb, 16>& palette) {
+  return BestPairOf(card, palette);
+}
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define GEOS_CARD_FIT_AVX2 1
+__attribute__((target("avx2"))) std::pair<int, int> BestPairAvx2(
+    const Card& card, const std::array<Rgb, 16>& palette) {
+  return BestPairOf(card, palette);
+}
+#endif
+
+// The search takes 120 sums a card: in eight lanes where the processor
+// has them (chosen once: the processor is the process's).
+std::pair<int, int> BestPair(const Card& card, const std::array<Rgb, 16>& palette) {
+#ifdef GEOS_CARD_FIT_AVX2
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) return BestPairAvx2(card, palette);
+#endif
+  return BestPairPlain(card, palette);
 }
 
 // Which colour of the pair is ink (set pixels) and which paper. The colour

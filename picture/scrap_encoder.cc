@@ -1,6 +1,8 @@
 #include "picture/scrap_encoder.h"
 
 #include <algorithm>
+#include <array>
+#include <deque>
 #include <limits>
 
 #include "frame/bytes.h"
@@ -38,26 +40,38 @@ std::vector<uint8_t> CompactScrap(std::span<const uint8_t> data) {
   std::vector<int> run(n + 1, 0);
   for (int i = n - 1; i >= 0; --i)
     run[i] = i + 1 < n && data[i + 1] == data[i] ? run[i + 1] + 1 : 1;
-  // same[m][i]: how many bytes from i equal the byte m further on.
-  std::vector<std::vector<int>> same(kMostPatternLiteral + 1);
-  for (int m = 2; m <= kMostPatternLiteral; ++m) {
-    same[m].assign(n + 1, 0);
-    for (int i = n - 1 - m; i >= 0; --i)
-      same[m][i] = data[i] == data[i + m] ? same[m][i + 1] + 1 : 0;
-  }
+  // same[m]: how many bytes from i equal the byte m further on, for the i
+  // the pass below stands at (it runs from the end).
+  std::array<int, kMostPatternLiteral + 1> same{};
   constexpr int kNone = std::numeric_limits<int>::max() / 2;
   std::vector<int> cost(n + 1, kNone);
   std::vector<Step> step(n + 1);
   cost[n] = 0;
+  // The best ends of a literal run and of a repeat from i: the j after i,
+  // at most the longest code away (and for a repeat inside the run at i),
+  // that give the fewest bytes, the farthest of equals first, as taking
+  // every length from the longest down would choose. Each queue holds the
+  // ends that can still come first, the best at its front.
+  std::deque<int> literalEnds, repeatEnds;
+  auto push = [](std::deque<int>& ends, int j, auto value) {
+    while (!ends.empty() && value(ends.back()) > value(j)) ends.pop_back();
+    ends.push_back(j);
+  };
   for (int i = n - 1; i >= 0; --i) {
+    for (int m = 2; m <= kMostPatternLiteral; ++m)
+      same[m] = i + m < n && data[i] == data[i + m] ? same[m] + 1 : 0;
     auto consider = [&](Code code, int length, int bytes, int unit) {
       const int total = bytes + cost[i + length];
       if (total < cost[i]) cost[i] = total, step[i] = {code, length, unit};
     };
-    for (int len = std::min(kMostLiteral, n - i); len >= 1; --len)
-      consider(Code::kLiteral, len, 1 + len, len);
-    for (int len = std::min(kMostRepeat, run[i]); len >= 1; --len)
-      consider(Code::kRepeat, len, 2, len);
+    push(literalEnds, i + 1, [&](int j) { return j + cost[j]; });
+    while (literalEnds.front() > i + kMostLiteral) literalEnds.pop_front();
+    const int literal = literalEnds.front() - i;
+    consider(Code::kLiteral, literal, 1 + literal, literal);
+    if (run[i] == 1) repeatEnds.clear();
+    push(repeatEnds, i + 1, [&](int j) { return cost[j]; });
+    while (repeatEnds.front() > i + kMostRepeat) repeatEnds.pop_front();
+    consider(Code::kRepeat, repeatEnds.front() - i, 2, repeatEnds.front() - i);
     // A run longer than one repeat: a pattern of one repeat code, passes
     // times (4 bytes: code, passes, repeat code, value).
     if (run[i] > kMostRepeat) {
@@ -70,7 +84,7 @@ std::vector<uint8_t> CompactScrap(std::span<const uint8_t> data) {
     // Bytes that repeat every m: a pattern of one literal run of m, as
     // many passes as they go on.
     for (int m = 2; m <= kMostPatternLiteral && i + 2 * m <= n; ++m) {
-      const int passes = std::min(kMostPasses, (m + same[m][i]) / m);
+      const int passes = std::min(kMostPasses, (m + same[m]) / m);
       if (passes >= 2) consider(Code::kLiteralPattern, passes * m, 3 + m, m);
     }
     // Where a run begins: a pattern of the next k runs (up to 17 repeat

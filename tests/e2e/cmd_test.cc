@@ -472,8 +472,12 @@ TEST_F(CmdTest, ImgviewShowsTheSectorsOfTheChosenPartition) {
     RunResult r = RunTool("imgview", c.args, {.input = c.input});
     EXPECT_EQ(r.exitCode, c.exitCode);
     EXPECT_EQ(r.err, c.err);
-    if (!c.header.empty()) EXPECT_EQ(r.out.substr(0, r.out.find('\n')), c.header);
-    if (!c.dumpHas.empty()) EXPECT_NE(r.out.find(c.dumpHas), std::string::npos) << r.out;
+    if (!c.header.empty()) {
+      EXPECT_EQ(r.out.substr(0, r.out.find('\n')), c.header);
+    }
+    if (!c.dumpHas.empty()) {
+      EXPECT_NE(r.out.find(c.dumpHas), std::string::npos) << r.out;
+    }
   }
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -60,6 +61,62 @@ class ProsinTest : public ::testing::Test {
       }
     }
     return out;
+  }
+  // The same with the styles of the text: each change of style within a
+  // paragraph as {b}, {i}, {u} (bold, italic, underlined) or {} (plain),
+  // a picture as [picture].
+  std::string StyledPagesOf(const std::string& cvt) {
+    const std::string htm = cvt.substr(0, cvt.rfind('.')) + ".HTM";
+    std::filesystem::remove(dir / htm);
+    RunResult r = Prosout({cvt, "/W", "/F"});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_EQ(r.err, "");
+    const std::string html = ReadFile(dir / htm);
+    std::map<std::string, std::string> flags;  // class -> flags
+    for (std::size_t at = html.find("\n.s"); at != std::string::npos && at < html.find("<body>");
+         at = html.find("\n.s", at + 1)) {
+      const std::size_t brace = html.find('{', at);
+      const std::string css = html.substr(brace, html.find('}', brace) - brace);
+      std::string f;
+      if (css.find("font-weight:bold") != std::string::npos) f += 'b';
+      if (css.find("font-style:italic") != std::string::npos) f += 'i';
+      if (css.find("text-decoration:underline") != std::string::npos) f += 'u';
+      flags[html.substr(at + 2, brace - at - 2)] = f;
+    }
+    std::string out;
+    std::string shown;
+    bool inTag = false;
+    std::string tag;
+    for (std::size_t i = html.find("<body>"); i < html.size(); ++i) {
+      const char c = html[i];
+      if (c == '<') {
+        inTag = true;
+        tag.clear();
+      } else if (c == '>') {
+        inTag = false;
+        if (tag.rfind("section", 0) == 0) out += "[page]";
+        if (tag.rfind("p ", 0) == 0) shown.clear();
+        if (tag == "/p") out += "\n";
+        if (tag.rfind("img ", 0) == 0) out += "[picture]";
+        if (tag.rfind("span class=\"s", 0) == 0) {
+          const std::string f = flags[tag.substr(12, tag.size() - 13)];
+          if (f != shown) out += "{" + f + "}";
+          shown = f;
+        }
+      } else if (inTag) {
+        tag += c;
+      } else if (c != '\n') {
+        out += c;
+      }
+    }
+    return out;
+  }
+  // A PPM picture of width x height, black and white stripes.
+  static std::string Ppm(int width, int height) {
+    std::string p = "P6 " + std::to_string(width) + " " + std::to_string(height) + " 255\n";
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) p += std::string(3, (x / 4 + y / 4) % 2 ? '\xFF' : '\0');
+    return p;
   }
   TempDir dir;
 };
@@ -149,6 +206,117 @@ TEST_F(ProsinTest, RulerOfTheCommandLine) {
       EXPECT_EQ(page[1 + 2 * i] | page[2 + 2 * i] << 8, c.words[i]) << c.option << " word " << i;
   }
   std::filesystem::remove(dir / "R.CVT");
+}
+
+// Markdown comes back from PROSOUT's web page with its words, the styles
+// where the source had them, its lists' bullets and numbers and its
+// pictures; the name or /M and /T say whether a text is Markdown.
+TEST_F(ProsinTest, MarkdownComesBackFromProsoutWithItsStylesListsAndPictures) {
+  WriteFile(dir / "LOGO.PPM", Ppm(16, 8));
+  struct Case {
+    std::string name;
+    std::vector<std::string> options;
+    std::string text;
+    std::string pages;
+  };
+  const Case cases[] = {
+      {"A.MD",
+       {},
+       "# Title\n\ntext *it* **bold** ***both***\n",
+       "[page]{bu}Title\ntext {i}it{} {b}bold{} {bi}both\n"},
+      {"B.markdown",
+       {},
+       "## Part\n\n- one\n- two\n\n1. first\n2. second\n",
+       "[page]{b}Part\n-\tone\n-\ttwo\n1.\tfirst\n2.\tsecond\n"},
+      {"C.MD",
+       {},
+       "> said\n\nsee [the site](http://x.org/) and `code`\n",
+       "[page]said\nsee the site and code\n"},
+      {"D.MD",
+       {},
+       "before\n\n![logo](LOGO.PPM)\n\nafter\n\n---\n\nnext page\n",
+       "[page]before\n[picture]\nafter\n[page]next page\n"},
+      {"E.TXT", {"/M"}, "**x**\n", "[page]{b}x\n"},
+      {"F.MD", {"/T"}, "**x**\n", "[page]**x**\n"},
+  };
+  for (const Case& c : cases) {
+    WriteFile(dir / c.name, c.text);
+    std::vector<std::string> args{c.name, "/O"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    RunResult r = Prosin(args);
+    ASSERT_EQ(r.exitCode, 0) << c.name << r.out << r.err;
+    EXPECT_EQ(r.err, "") << c.name;
+    const std::string cvt = c.name.substr(0, c.name.find('.')) + ".CVT";
+    EXPECT_EQ(StyledPagesOf(cvt), c.pages) << c.name;
+  }
+}
+
+// What a Markdown text names and cannot be shown is a WARNING line, its
+// alt text in its place; the document is made all the same.
+TEST_F(ProsinTest, MarkdownThatCannotBeShownIsAWarningAndItsText) {
+  WriteFile(dir / "BAD.PNG", "not a picture");
+  struct Case {
+    std::string text;
+    std::string warning;
+    std::string pages;
+  };
+  const Case cases[] = {
+      {"a <b>b</b>\n\n<div>\nc\n</div>\n", "WARNING: raw HTML left out [3 places] in N.MD\n",
+       "[page]a b\n"},
+      {"![the logo](NONE.PNG)\n",
+       "WARNING: unable to open picture NONE.PNG [its text shown instead] in N.MD\n",
+       "[page]the logo\n"},
+      {"![bad](BAD.PNG)\n",
+       "WARNING: not a picture [PNG, PCX, PBM/PGM/PPM] in picture BAD.PNG [its text shown "
+       "instead] in N.MD\n",
+       "[page]bad\n"},
+      {"![far](https://x.org/a.png)\n",
+       "WARNING: picture not read: no local file https://x.org/a.png [its text shown instead] "
+       "in N.MD\n",
+       "[page]far\n"},
+  };
+  for (const Case& c : cases) {
+    WriteFile(dir / "N.MD", c.text);
+    RunResult r = Prosin({"N.MD", "/O"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, c.warning);
+    EXPECT_EQ(StyledPagesOf("N.CVT"), c.pages) << c.text;
+  }
+}
+
+// A picture larger than a photo scrap is scaled down to 40 cards by 200
+// lines, its aspect kept; one narrower ruler makes it narrower still.
+TEST_F(ProsinTest, LargerPicturesAreScaledDownToAScrap) {
+  WriteFile(dir / "BIG.PPM", Ppm(640, 480));
+  struct Case {
+    std::string option;
+    int widthCards;
+    int height;
+  };
+  const Case cases[] = {{"", 34, 200}, {"-R:0,159", 20, 120}};
+  for (const Case& c : cases) {
+    WriteFile(dir / "P.MD", "![big](BIG.PPM)\n");
+    std::vector<std::string> args{"P.MD", "/O"};
+    if (!c.option.empty()) args.push_back(c.option);
+    RunResult r = Prosin(args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("P.MD -> P.CVT \"P\", 1 page, 1 picture"), std::string::npos) << r.out;
+    const Bytes bytes = ReadBytes(dir / "P.CVT");
+    std::string error;
+    std::optional<ConvertedParts> parts = TakeApartConverted(bytes, error);
+    ASSERT_TRUE(parts && parts->chains[0] && parts->chains[64]) << error;
+    const std::span<const uint8_t> page = *parts->chains[0];
+    const auto escape = std::find(page.begin() + 27, page.end(), 16);
+    ASSERT_GE(page.end() - escape, 5);
+    EXPECT_EQ(escape[1], c.widthCards) << c.option;
+    EXPECT_EQ(escape[2] | escape[3] << 8, c.height) << c.option;
+    EXPECT_EQ(escape[4], 64);
+    const std::span<const uint8_t> scrap = *parts->chains[64];
+    ASSERT_GE(scrap.size(), 3u);
+    EXPECT_EQ(scrap[0], c.widthCards);
+    EXPECT_EQ(scrap[1] | scrap[2] << 8, c.height);
+  }
+  EXPECT_NE(StyledPagesOf("P.CVT").find("[picture]"), std::string::npos);
 }
 
 // The page records and info block of a document PROSIN wrote; the records
@@ -262,6 +430,41 @@ TEST_F(ProsinTest, AFontFileGivesItsIdAndMeasures) {
   const ConvertedParts nine = PartsOf(nineBytes);
   ASSERT_TRUE(nine.chains[0]);
   EXPECT_EQ((*nine.chains[0])[28] | (*nine.chains[0])[29] << 8, 42 << 6 | 9);
+}
+
+// Markdown in the fonts of the command line: the text in -F's size, a
+// level 1 heading in the next larger size of the same file (bold, not
+// underlined), code in -C's font; without a larger size the heading is
+// bold and underlined in the text's size.
+TEST_F(ProsinTest, MarkdownTakesTheFontsOfTheCommandLine) {
+  test::FontBuilder().Name("ROMA").Id(42).Size(9, 6).Size(12, 9, 7).Write(dir / "ROMA.CVT");
+  test::FontBuilder().Name("MONO").Id(43).Size(9, 6, 6).Write(dir / "MONO.CVT");
+  WriteFile(dir / "M.MD", "# Title\n\ntext `code`\n");
+  struct Case {
+    std::string font;
+    std::vector<int> escapes;  // font word and style byte of each font escape in order
+  };
+  const Case cases[] = {
+      {"-F:ROMA.CVT,9", {42 << 6 | 12, 0x40, 42 << 6 | 9, 0, 43 << 6 | 9, 0}},
+      {"-F:ROMA.CVT,12", {42 << 6 | 12, 0xC0, 42 << 6 | 12, 0, 43 << 6 | 9, 0}},
+  };
+  for (const Case& c : cases) {
+    RunResult r = Prosin({"M.MD", "/O", c.font, "-C:MONO.CVT,9"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const Bytes bytes = ReadBytes(dir / "M.CVT");
+    const ConvertedParts parts = PartsOf(bytes);
+    ASSERT_TRUE(parts.chains[0]);
+    const std::span<const uint8_t> page = *parts.chains[0];
+    std::vector<int> escapes;
+    for (std::size_t i = 27; i + 3 < page.size(); ++i) {
+      if (page[i] != 23) continue;
+      escapes.push_back(page[i + 1] | page[i + 2] << 8);
+      escapes.push_back(page[i + 3]);
+      i += 3;
+    }
+    EXPECT_EQ(escapes, c.escapes) << c.font;
+    EXPECT_EQ(PagesOf("M.CVT"), "[page]Title\ntext code\n") << c.font;
+  }
 }
 
 TEST_F(ProsinTest, FontsThatCannotBeUsedAreRefused) {
@@ -493,33 +696,43 @@ TEST_F(ProsinTest, Geowrite2rtfReadsEveryDocumentWithTheSameText) {
   ASSERT_EQ(std::system(build.c_str()), 0) << build;
   std::string longText;
   for (int i = 0; i < 150; ++i) longText += "\tlda #$00\t; line " + std::to_string(i) + "\n";
+  WriteFile(dir / "LOGO.PPM", Ppm(24, 16));
   test::FontBuilder().Name("ROMA").Id(42).Size(12, 9, 7).Write(dir / "ROMA.CVT");
   struct Case {
+    std::string name;
     std::string text;
     std::vector<std::string> options;
+    std::string words;  // what geowrite2rtf gives back; empty: the text
   };
   const Case cases[] = {
-      {"lda #$00\tcomment\n\tsta $d020\n", {}},
-      {"one\ntwo\n\nfour\n", {}},
-      {"first\n\fsecond\n", {}},
-      {longText, {}},
-      {longText, {"-F:ROMA.CVT,12"}},
+      {"T.TXT", "lda #$00\tcomment\n\tsta $d020\n", {}, ""},
+      {"T.TXT", "one\ntwo\n\nfour\n", {}, ""},
+      {"T.TXT", "first\n\fsecond\n", {}, ""},
+      {"T.TXT", longText, {}, ""},
+      {"T.TXT", longText, {"-F:ROMA.CVT,12"}, ""},
       // geowrite2rtf reads the pages only, whatever header and footer hold.
-      {"one\ntwo\n\fthree\n", {"-A:the header", "-B:the footer"}},
+      {"T.TXT", "one\ntwo\n\fthree\n", {"-A:the header", "-B:the footer"}, ""},
+      // Markdown: its words, each list item behind its bullet and a tab, a
+      // picture an empty line (geowrite2rtf leaves pictures out), a
+      // thematic break a page end.
+      {"T.MD",
+       "# Title\n\nSome *italic* and **bold** text.\n\n- one\n- two\n\n1. first\n\n"
+       "![logo](LOGO.PPM)\n\n> quoted `code`\n\n---\n\nlast\n",
+       {},
+       "Title\nSome italic and bold text.\n-\tone\n-\ttwo\n1.\tfirst\n\nquoted code\n\flast\n"},
   };
   for (const Case& c : cases) {
-    const std::string& text = c.text;
-    WriteFile(dir / "T.TXT", text);
-    std::vector<std::string> args{"T.TXT", "/O"};
+    WriteFile(dir / c.name, c.text);
+    std::vector<std::string> args{c.name, "T.CVT", "/O"};
     args.insert(args.end(), c.options.begin(), c.options.end());
-    ASSERT_EQ(Prosin(args).exitCode, 0);
+    ASSERT_EQ(Prosin(args).exitCode, 0) << c.name;
     std::filesystem::remove(dir / "t.txt");
     const std::string run = "cd " + dir.path() + " && " + tool / "geowrite2rtf" + " T.CVT t.txt";
     ASSERT_EQ(std::system((run + " 2>/dev/null").c_str()), 0) << run;
     std::string got = ReadFile(dir / "t.txt");
     // The pages the layout broke by height show as page ends of their own.
-    if (text == longText) got.erase(std::remove(got.begin(), got.end(), '\f'), got.end());
-    EXPECT_EQ(got, text);
+    if (c.text == longText) got.erase(std::remove(got.begin(), got.end(), '\f'), got.end());
+    EXPECT_EQ(got, c.words.empty() ? c.text : c.words) << c.name;
   }
 }
 

@@ -104,6 +104,21 @@ std::optional<char32_t> NextUtf8(std::string_view bytes, std::size_t& at) {
 
 }  // namespace
 
+int FirstNonUtf8Line(std::string_view bytes) {
+  int line = 1;
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    const auto b = static_cast<uint8_t>(bytes[at]);
+    if (b < 0x80) {
+      line += b == '\n';
+      ++at;
+      continue;
+    }
+    if (!NextUtf8(bytes, at)) return line;
+  }
+  return 0;
+}
+
 GeosText GeosTextOf(std::string_view bytes, bool latin1, bool german) {
   GeosText out;
   out.text.reserve(bytes.size());
@@ -112,6 +127,17 @@ GeosText GeosTextOf(std::string_view bytes, bool latin1, bool german) {
   // A byte-order mark at the start says how the text is stored; it is no character.
   if (!latin1 && bytes.substr(0, 3) == "\xEF\xBB\xBF") at = 3;
   while (at < bytes.size()) {
+    // Printable ASCII, the bulk of a text, as it is (under the German
+    // table some of it becomes stand-ins, below).
+    if (!german) {
+      std::size_t end = at;
+      while (end < bytes.size() && bytes[end] >= 0x20 && bytes[end] <= 0x7E) ++end;
+      if (end > at) {
+        out.text.append(bytes.substr(at, end - at));
+        at = end;
+        continue;
+      }
+    }
     char32_t c;
     if (latin1) {
       c = static_cast<uint8_t>(bytes[at++]);

@@ -20,4 +20,7 @@ struct GeosText {
 // characters become stand-ins).
 GeosText GeosTextOf(std::string_view bytes, bool latin1, bool german);
 
+// The first line (1 on) of bytes that are no UTF-8; 0: all are.
+int FirstNonUtf8Line(std::string_view bytes);
+
 }  // namespace geos::prosin

@@ -17,7 +17,11 @@
 #include "input/open_converted.h"
 #include "tools/common/clean_slate.h"
 #include "tools/common/made_file_names.h"
+#include "picture/rgb_picture.h"
 #include "tools/prosin/characters.h"
+#include "tools/prosin/markdown.h"
+#include "tools/prosin/page_layout.h"
+#include "tools/prosin/scrap_picture.h"
 #include "tools/prosin/text_pages.h"
 
 namespace geos::prosin {
@@ -28,8 +32,10 @@ const UsageScreen kUsage{
     .description = "  Convert text to geoWrite documents",
     .languageMark = true,
     .usageLine = "PROSIN [/?] text... [output] [options]",
-    .lines = {"  text        PC text file", "  output      converted file (.CVT)",
+    .lines = {"  text        PC text or Markdown file", "  output      converted file (.CVT)",
               "    /L          Latin-1 text [default: UTF-8]",
+              "    /M          Markdown [default: .MD, .MARKDOWN]",
+              "    /T          plain text [default: other names]",
               "    /O          replace converted files", "    -N:name     GEOS file name",
               "    -R:l,r,t... ruler: margins and tab stops in dots",
               "    -F:font,n   text font: a GEOS font file and its size [default: BSW 9]",
@@ -101,8 +107,33 @@ TextFile ReadTextFile(const std::string& name) {
 struct Made {
   std::vector<uint8_t> bytes;
   std::string line;
-  std::string warning;
+  std::vector<std::string> warnings;
 };
+
+// No picture file a document can show is near this size; a larger one is
+// not read.
+constexpr int64_t kLargestPictureFile = int64_t{256} << 20;
+
+// A picture a Markdown text names, from a file beside it, read by the PC
+// picture readers.
+PictureAnswer LoadPicture(const std::string& textName, const std::string& path, int mostWidth,
+                          int mostHeight) {
+  const std::string name = std::string(SplitFileName(textName).directory) + path;
+  std::unique_ptr<HostFile> file = HostFile::OpenForReading(name);
+  if (!file)
+    return {.picture = std::nullopt, .warning = "unable to open picture " + ShownName(path)};
+  const int64_t size = file->Size();
+  if (size > kLargestPictureFile)
+    return {.picture = std::nullopt,
+            .warning = "picture file too large [more than 256 MiB] " + ShownName(path)};
+  std::vector<uint8_t> bytes(static_cast<std::size_t>(size));
+  bytes.resize(file->Read(bytes));
+  file->Close();
+  PictureRead read = ReadPcPicture(bytes);
+  if (!read.error.empty())
+    return {.picture = std::nullopt, .warning = read.error + " in picture " + ShownName(path)};
+  return {.picture = ScrapOfPicture(std::move(read.picture), mostWidth, mostHeight), .warning = {}};
+}
 
 int BlocksOf(std::size_t bytes) { return static_cast<int>((bytes + kCvtBlock - 1) / kCvtBlock); }
 
@@ -110,14 +141,17 @@ int BlocksOf(std::size_t bytes) { return static_cast<int>((bytes + kCvtBlock - 1
 
 std::vector<uint8_t> GeoWriteFile(const std::vector<std::vector<uint8_t>>& pages,
                                   const std::string& geosName, int64_t modified,
-                                  const std::string& description, const DocumentEdges& edges) {
+                                  const std::string& description, const DocumentEdges& edges,
+                                  const std::vector<std::vector<uint8_t>>& pictures) {
   const GeosDate date = GeosDateOf(modified);
-  // The records in file order: the pages, then header and footer.
+  // The records in file order: the pages, header and footer, the pictures.
   std::vector<std::pair<int, const std::vector<uint8_t>*>> records;
   for (std::size_t k = 0; k < pages.size(); ++k)
     records.emplace_back(static_cast<int>(k), &pages[k]);
   if (!edges.header.empty()) records.emplace_back(kHeaderRecord, &edges.header);
   if (!edges.footer.empty()) records.emplace_back(kFooterRecord, &edges.footer);
+  for (std::size_t k = 0; k < pictures.size(); ++k)
+    records.emplace_back(kFirstPictureRecord + static_cast<int>(k), &pictures[k]);
   int blocks = 2;
   for (const auto& r : records) blocks += BlocksOf(r.second->size());
   DirEntry entry{};
@@ -171,6 +205,7 @@ namespace {
 struct Setting {
   FontMetrics textFont = BswNine();
   std::optional<FontMetrics> codeFont;
+  std::optional<FontMetrics> largeFont;  // the text font's next larger size, for headings
   DocumentEdges edges;
   int edgeStandIns = 0;
 };
@@ -184,6 +219,21 @@ std::string EdgeText(std::string_view typed, char letter, int& standIns) {
   if (geos.text.find('\f') != std::string::npos) Fatal("no page end in " + option);
   standIns += geos.standIns;
   return geos.text;
+}
+
+// The next larger size the text font's file holds, in which Markdown's
+// level 1 headings stand out; none when there is none (or it is damaged).
+std::optional<FontMetrics> LargerSizeOf(const FontOption& option) {
+  ConvertedFile file = OpenConverted(option.file);
+  std::optional<FontMetrics> larger;
+  for (int size : FontSizesOf(file)) {
+    if (size <= option.size) continue;
+    FontMetricsOrError read = ReadFontMetrics(file, size);
+    if (FontMetrics* m = std::get_if<FontMetrics>(&read)) larger = *m;
+    break;
+  }
+  file.Close();
+  return larger;
 }
 
 EdgeRecord EdgeOf(std::string_view typed, char letter, const Ruler& ruler, const FontMetrics& font,
@@ -200,6 +250,7 @@ Setting SettingOf(const ProsinCommandLine& cl) {
   Setting s;
   if (cl.textFont) s.textFont = LoadFontOption(*cl.textFont);
   if (cl.codeFont) s.codeFont = LoadFontOption(*cl.codeFont);
+  if (cl.textFont) s.largeFont = LargerSizeOf(*cl.textFont);
   if (!cl.header.empty()) {
     EdgeRecord r = EdgeOf(cl.header, 'A', cl.ruler, s.textFont, s.edgeStandIns);
     s.edges.header = std::move(r.bytes);
@@ -213,30 +264,102 @@ Setting SettingOf(const ProsinCommandLine& cl) {
   return s;
 }
 
-Made MakeDocument(const ProsinCommandLine& cl, const Setting& setting, const TextFile& text,
-                  const std::string& output) {
-  const GeosText geos = GeosTextOf(text.bytes, cl.latin1, CurrentLanguage() == kGerman);
+TextStyle StyleOf(const FontMetrics& font) {
+  return {.fontId = font.id, .pointSize = static_cast<uint8_t>(font.pointSize)};
+}
+
+// The document of a text file: its lines, or its Markdown.
+struct TextDocument {
+  Document document;
+  int standIns = 0;
+  std::vector<std::string> warnings;
+};
+
+std::string Latin1AsUtf8(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size() + bytes.size() / 8);
+  for (char c : bytes) {
+    const auto b = static_cast<uint8_t>(c);
+    if (b < 0x80) {
+      out += c;
+    } else {
+      out += static_cast<char>(0xC0 | b >> 6);
+      out += static_cast<char>(0x80 | (b & 0x3F));
+    }
+  }
+  return out;
+}
+
+TextDocument MarkdownOf(const ProsinCommandLine& cl, const Setting& setting, const TextFile& text,
+                        bool german) {
+  // The parser wants UTF-8; the line of a byte that is none is named as in
+  // plain text.
+  std::string latin;
+  std::string_view utf8 = text.bytes;
+  if (cl.latin1) {
+    latin = Latin1AsUtf8(text.bytes);
+    utf8 = latin;
+  } else if (const int bad = FirstNonUtf8Line(text.bytes); bad != 0) {
+    Fatal("no UTF-8 text [line " + std::to_string(bad) + "; /L reads Latin-1] in " +
+          ShownName(text.name));
+  }
+  MarkdownSettings settings{.ruler = cl.ruler, .german = german};
+  settings.text = StyleOf(setting.textFont);
+  if (setting.codeFont) settings.code = StyleOf(*setting.codeFont);
+  if (setting.largeFont) settings.largeText = StyleOf(*setting.largeFont);
+  settings.loadPicture = [&text](const std::string& path, int mostWidth, int mostHeight) {
+    return LoadPicture(text.name, path, mostWidth, mostHeight);
+  };
+  MarkdownDocument md = DocumentOfMarkdown(utf8, settings);
+  md.document.fonts.push_back(setting.textFont);
+  if (setting.codeFont) md.document.fonts.push_back(*setting.codeFont);
+  if (setting.largeFont) md.document.fonts.push_back(*setting.largeFont);
+  TextDocument out{std::move(md.document), md.standIns, {}};
+  if (md.rawHtml > 0)
+    out.warnings.push_back("raw HTML left out [" + std::to_string(md.rawHtml) +
+                           (md.rawHtml == 1 ? " place]" : " places]"));
+  for (std::string& w : md.warnings) out.warnings.push_back(std::move(w));
+  return out;
+}
+
+TextDocument PlainTextOf(const ProsinCommandLine& cl, const Setting& setting, const TextFile& text,
+                         bool german) {
+  const GeosText geos = GeosTextOf(text.bytes, cl.latin1, german);
   if (geos.badLine != 0)
     Fatal("no UTF-8 text [line " + std::to_string(geos.badLine) + "; /L reads Latin-1] in " +
           ShownName(text.name));
-  const int standIns = geos.standIns + setting.edgeStandIns;
-  PagedText paged = PagesOfText(geos.text, cl.ruler, setting.textFont);
+  return {DocumentOfText(geos.text, cl.ruler, setting.textFont), geos.standIns, {}};
+}
+
+Made MakeDocument(const ProsinCommandLine& cl, const Setting& setting, const TextFile& text,
+                  const std::string& output) {
+  const bool german = CurrentLanguage() == kGerman;
+  TextDocument doc = IsMarkdown(cl, text.name) ? MarkdownOf(cl, setting, text, german)
+                                               : PlainTextOf(cl, setting, text, german);
+  const int standIns = doc.standIns + setting.edgeStandIns;
+  PagedDocument paged = LayOutPages(doc.document);
   if (paged.tooManyAt != 0)
     Fatal("text too long for a geoWrite document [page " + std::to_string(paged.tooManyAt) +
           ", at most 61] in " + ShownName(text.name));
   const std::string geosName =
       cl.geosName ? *cl.geosName : PetsciiNameOf(SplitFileName(text.name).name);
   Made made;
-  made.bytes = GeoWriteFile(paged.pages, geosName, text.modified,
-                            "from " + InfoTextOf(FilePart(text.name)), setting.edges);
+  made.bytes =
+      GeoWriteFile(paged.pages, geosName, text.modified, "from " + InfoTextOf(FilePart(text.name)),
+                   setting.edges, paged.pictures);
   const std::size_t pages = paged.pages.size();
+  const std::size_t pictures = paged.pictures.size();
   made.line = ShownName(FilePart(text.name)) + " -> " + ShownName(output) + " \"" +
               GeosStringToText(geosName) + "\", " + std::to_string(pages) +
               (pages == 1 ? " page" : " pages");
+  if (pictures > 0)
+    made.line += ", " + std::to_string(pictures) + (pictures == 1 ? " picture" : " pictures");
   if (standIns > 0)
-    made.warning = "WARNING: " + std::to_string(standIns) +
-                   (standIns == 1 ? " character" : " characters") +
-                   " shown as ASCII stand-ins in " + ShownName(text.name);
+    made.warnings.push_back("WARNING: " + std::to_string(standIns) +
+                            (standIns == 1 ? " character" : " characters") +
+                            " shown as ASCII stand-ins in " + ShownName(text.name));
+  for (const std::string& w : doc.warnings)
+    made.warnings.push_back("WARNING: " + w + " in " + ShownName(text.name));
   return made;
 }
 
@@ -298,6 +421,12 @@ std::string ExistsText(const std::string& name) {
 
 }  // namespace
 
+bool IsMarkdown(const ProsinCommandLine& cl, const std::string& name) {
+  if (cl.markdown || cl.text) return cl.markdown;
+  const std::string extension = UpperExtension(name);
+  return extension == ".MD" || extension == ".MARKDOWN";
+}
+
 FontMetrics LoadFontOption(const FontOption& option) {
   // The front door's own message names no file; among a run's texts and
   // fonts the user is told which one is missing.
@@ -315,6 +444,8 @@ ProsinCommandLine ReadProsinCommandLine(const std::vector<std::string>& args) {
   auto option = [&](char letter) {
     if (letter == 'O') return cl.overwrite = true;
     if (letter == 'L') return cl.latin1 = true;
+    if (letter == 'M') return cl.markdown = true;
+    if (letter == 'T') return cl.text = true;
     return false;
   };
   auto valueOption = [&cl](char letter, std::string_view value) {
@@ -350,6 +481,7 @@ ProsinCommandLine ReadProsinCommandLine(const std::vector<std::string>& args) {
     positional.pop_back();
   }
   cl.texts = positional;
+  if (cl.markdown && cl.text) Fatal("/M and /T exclude each other");
   if (!cl.output.empty() && cl.texts.size() != 1) Fatal("too many arguments");
   if (cl.geosName && cl.texts.size() != 1) Fatal("-N names one file [one text]");
   return cl;
@@ -383,7 +515,7 @@ void RunProsin(const std::vector<std::string>& args) {
     out->Write(made[i].bytes);
     if (!out->Commit()) Fatal(ExistsText(outputs[i]));
     Message(made[i].line);
-    if (!made[i].warning.empty()) WriteDiagnostic(made[i].warning);
+    for (const std::string& w : made[i].warnings) WriteDiagnostic(w);
   }
 }
 

@@ -6,27 +6,46 @@ namespace geos::prosin {
 namespace {
 
 constexpr uint8_t kTab = 9;
-constexpr uint8_t kPageBreak = 12;
 constexpr uint8_t kParagraphEnd = 13;
-constexpr uint8_t kRulerEscape = 17;
 constexpr uint8_t kNewCardSet = 23;
 constexpr uint8_t kEndOfPage = 0;
-constexpr int kRulerBytes = 26;
-constexpr int kTabStops = 8;
-
-void PutWord(std::vector<uint8_t>& out, std::size_t at, uint16_t w) {
-  out[at] = static_cast<uint8_t>(w & 0xFF);
-  out[at + 1] = static_cast<uint8_t>(w >> 8);
-}
-
-std::vector<uint8_t> PageStart(const Ruler& ruler, const FontMetrics& font) {
-  std::vector<uint8_t> page = RulerEscape(ruler);
-  const std::vector<uint8_t> escape = FontEscape(font, 0);
-  page.insert(page.end(), escape.begin(), escape.end());
-  return page;
-}
 
 }  // namespace
+
+Document DocumentOfText(std::string_view text, const Ruler& ruler, const FontMetrics& font) {
+  const TextStyle style{.fontId = font.id, .pointSize = static_cast<uint8_t>(font.pointSize)};
+  Document document;
+  if (!(style == TextStyle{})) document.fonts.push_back(font);
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find('\n', at);
+    const bool lastLine = end == std::string_view::npos;
+    if (lastLine) end = text.size();
+    std::string_view line = text.substr(at, end - at);
+    at = end + 1;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (lastLine && line.empty()) break;
+    // The text after a form feed starts the next page; a line that ends
+    // with one closes no paragraph.
+    Paragraph p{.ruler = ruler, .pieces = {}, .ends = line.empty() || line.back() != '\f'};
+    std::size_t from = 0;
+    while (from <= line.size()) {
+      const std::size_t ff = line.find('\f', from);
+      const std::string_view part = line.substr(from, ff == line.npos ? line.npos : ff - from);
+      if (!part.empty())
+        p.pieces.push_back({.kind = Piece::Kind::kText, .style = style, .text = std::string(part)});
+      if (ff == line.npos) break;
+      p.pieces.push_back({.kind = Piece::Kind::kPageEnd});
+      from = ff + 1;
+    }
+    document.paragraphs.push_back(std::move(p));
+  }
+  return document;
+}
+
+PagedText PagesOfText(std::string_view text, const Ruler& ruler, const FontMetrics& font) {
+  return LayOutPages(DocumentOfText(text, ruler, font));
+}
 
 std::vector<std::size_t> LineBreaks(std::string_view paragraph, const Ruler& ruler,
                                     const FontMetrics& font, uint8_t style) {
@@ -64,7 +83,9 @@ std::vector<std::size_t> LineBreaks(std::string_view paragraph, const Ruler& rul
 }
 
 EdgeRecord EdgeRecordOf(std::string_view text, const Ruler& ruler, const FontMetrics& font) {
-  EdgeRecord edge{PageStart(ruler, font), 0};
+  EdgeRecord edge{RulerEscape(ruler), 0};
+  const std::vector<uint8_t> escape = FontEscape(font, 0);
+  edge.bytes.insert(edge.bytes.end(), escape.begin(), escape.end());
   std::size_t at = 0;
   while (true) {
     const std::size_t end = std::min(text.find('\n', at), text.size());
@@ -83,78 +104,6 @@ EdgeRecord EdgeRecordOf(std::string_view text, const Ruler& ruler, const FontMet
 std::vector<uint8_t> FontEscape(const FontMetrics& font, uint8_t style) {
   const uint16_t word = font.FontWord();
   return {kNewCardSet, static_cast<uint8_t>(word & 0xFF), static_cast<uint8_t>(word >> 8), style};
-}
-
-std::vector<uint8_t> RulerEscape(const Ruler& ruler) {
-  std::vector<uint8_t> out(1 + kRulerBytes, 0);
-  out[0] = kRulerEscape;
-  PutWord(out, 1 + 0, ruler.left);
-  PutWord(out, 1 + 2, ruler.right);
-  for (int i = 0; i < kTabStops; ++i) {
-    const uint16_t stop =
-        static_cast<std::size_t>(i) < ruler.tabs.size() ? ruler.tabs[i] : ruler.right;
-    PutWord(out, 1 + 4 + 2 * static_cast<std::size_t>(i), stop);
-  }
-  PutWord(out, 1 + 20, ruler.paragraphMargin);
-  out[1 + 22] = ruler.justification;
-  return out;
-}
-
-PagedText PagesOfText(std::string_view text, const Ruler& ruler, const FontMetrics& font) {
-  PagedText paged;
-  std::vector<uint8_t> page = PageStart(ruler, font);
-  int height = 0;
-  auto endPage = [&] {
-    page.push_back(kPageBreak);
-    paged.pages.push_back(std::move(page));
-    page = PageStart(ruler, font);
-    height = 0;
-  };
-  std::size_t at = 0;
-  while (at < text.size()) {
-    std::size_t end = text.find('\n', at);
-    const bool lastLine = end == std::string_view::npos;
-    if (lastLine) end = text.size();
-    std::string_view line = text.substr(at, end - at);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    // A form feed ends the page where it stands; the text after it starts
-    // the next page.
-    std::size_t from = 0;
-    while (true) {
-      const std::size_t ff = line.find('\f', from);
-      std::string_view part =
-          line.substr(from, ff == std::string_view::npos ? line.npos : ff - from);
-      if (ff == std::string_view::npos && from > 0 && part.empty())
-        break;  // ended by the form feed
-      if (!part.empty() || ff == std::string_view::npos) {
-        const int lines = static_cast<int>(LineBreaks(part, ruler, font).size()) + 1;
-        const bool firstOnPage = height == 0;
-        if (!firstOnPage && (height + lines * font.lineHeight > kPageTextHeight ||
-                             page.size() + part.size() + 1 > kLargestPage))
-          endPage();
-        // A paragraph longer than a page record holds goes on over the
-        // next pages, a page's worth each.
-        while (page.size() + part.size() + 1 > kLargestPage) {
-          const std::size_t room = kLargestPage - 1 - page.size();
-          page.insert(page.end(), part.begin(), part.begin() + static_cast<std::ptrdiff_t>(room));
-          part.remove_prefix(room);
-          endPage();
-        }
-        page.insert(page.end(), part.begin(), part.end());
-        height += lines * font.lineHeight;
-      }
-      if (ff == std::string_view::npos) break;
-      endPage();
-      from = ff + 1;
-    }
-    const bool endsInFormFeed = !line.empty() && line.back() == '\f';
-    if (!endsInFormFeed && (!lastLine || !line.empty())) page.push_back(kParagraphEnd);
-    at = end + 1;
-  }
-  page.push_back(kEndOfPage);
-  paged.pages.push_back(std::move(page));
-  if (paged.pages.size() > static_cast<std::size_t>(kMostPages)) paged.tooManyAt = kMostPages + 1;
-  return paged;
 }
 
 }  // namespace geos::prosin

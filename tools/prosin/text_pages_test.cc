@@ -131,7 +131,10 @@ TEST(TextPagesTest, PagesTakeTheFontNamed) {
   for (int i = 0; i < 47; ++i) over += std::string(65, 'a') + "\n";
   EXPECT_EQ(PagesOfText(full, Ruler{}, font).pages.size(), 1u);
   EXPECT_EQ(PagesOfText(full + "a\n", Ruler{}, font).pages.size(), 2u);
-  EXPECT_EQ(PagesOfText(over, Ruler{}, font).pages.size(), 3u);  // 23 paragraphs a page
+  // 94 lines of two-line paragraphs: the page ends after 47 lines, in the
+  // middle of a paragraph when it falls there, as geoWrite flows text.
+  EXPECT_EQ(PagesOfText(over, Ruler{}, font).pages.size(), 2u);
+  EXPECT_EQ(PagesOfText(over + "a\n", Ruler{}, font).pages.size(), 3u);
 }
 
 TEST(TextPagesTest, NoPageRecordPassesSixThousandBytes) {
