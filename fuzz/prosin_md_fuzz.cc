@@ -5,21 +5,15 @@
 // encodes pictures. Every document it makes must keep geoWrite's limits and
 // be read by PROSOUT's decoder without an error.
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string_view>
 
-#include "cvt/reader.h"
-#include "frame/output.h"
-#include "frame/text.h"
-#include "fuzz/fuzz.h"
+#include "fuzz/decode_check.h"
 #include "tools/prosin/characters.h"
 #include "tools/prosin/markdown.h"
 #include "tools/prosin/page_layout.h"
 #include "tools/prosin/prosin.h"
 #include "tools/prosin/scrap_picture.h"
-#include "tools/prosout/document.h"
-#include "tools/prosout/output_form.h"
 
 namespace {
 
@@ -66,23 +60,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (paged.tooManyAt != 0) return 0;
   const std::vector<uint8_t> file =
       geos::prosin::GeoWriteFile(paged.pages, "FUZZ", 0, "from FUZZ.MD", {}, paged.pictures);
-  geos::StartLanguage();
-  if (german) geos::SetLanguage(geos::kGerman);
-  std::unique_ptr<geos::DocumentWriter> writer = geos::MakeWriter(
-      (mode & 4) != 0 ? geos::OutputForm::kHtml : geos::OutputForm::kText, "", false);
-  std::optional<geos::ConvertedFile> converted;
-  std::optional<geos::DocumentDecoder> document;
-  const int code = geos::fuzz::RunQuietly([&] {
-    geos::SetOutputSink([](std::string_view) { return true; });
-    converted.emplace("FUZZ.CVT", file);
-    document.emplace(*converted);
-    document->StartDocument(*writer);
-    document->ConvertDocument();
-    document->EndDocument();
-    converted->Close();
-    geos::FlushOutput();
-  });
-  if (document) geos::fuzz::RunQuietly([&] { document->AbandonDocument(); });
-  if (code != 0) __builtin_trap();
+  geos::fuzz::ExpectReadBack(file, german, (mode & 4) != 0);
   return 0;
 }

@@ -9,13 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "cvt/reader.h"
-#include "frame/output.h"
 #include "frame/text.h"
+#include "fuzz/decode_check.h"
 #include "fuzz/fuzz.h"
 #include "fuzz/prosout_input.h"
 #include "tests/support/geowrite_builder.h"
-#include "tools/prosout/document.h"
 #include "tools/prosout/output_form.h"
 #include "tools/prosout/text_layout.h"
 
@@ -94,24 +92,11 @@ void RunDocument(uint8_t mode, std::span<const uint8_t> rest) {
   std::unique_ptr<geos::DocumentWriter> writer =
       geos::MakeWriter(form, "", (mode & geos::fuzz::kProsoutVerbose) != 0);
   std::string written;
-  std::optional<geos::ConvertedFile> converted;
-  std::optional<geos::DocumentDecoder> document;
-  const int code = geos::fuzz::RunQuietly([&] {
-    geos::SetOutputSink([&](std::string_view bytes) {
-      if (form != geos::OutputForm::kText) written.append(bytes);
-      return true;
-    });
-    converted.emplace("TEXT.CVT", file.Build());
-    document.emplace(*converted);
-    document->StartDocument(*writer);
-    document->ConvertDocument();
-    document->EndDocument();
-    converted->Close();
-    geos::FlushOutput();
-  });
-  // What an abandoned document still holds (the head of an HTML page, held
-  // text) goes out as in a failed run: into the silent sink, not stdout.
-  if (document) geos::fuzz::RunQuietly([&] { document->AbandonDocument(); });
+  const int code =
+      geos::fuzz::DecodeDocument("TEXT.CVT", file.Build(), *writer, [&](std::string_view bytes) {
+        if (form != geos::OutputForm::kText) written.append(bytes);
+        return true;
+      });
   if (code != 0) return;
   if (form == geos::OutputForm::kHtml && !OnlyOwnTags(written)) __builtin_trap();
   if (form == geos::OutputForm::kRtf && !BracesBalance(written)) __builtin_trap();

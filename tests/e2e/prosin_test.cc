@@ -32,15 +32,20 @@ class ProsinTest : public ::testing::Test {
   RunResult Prosout(const std::vector<std::string>& args) {
     return RunTool("prosout", args, {.cwd = dir.path()});
   }
-  // The body of the web page PROSOUT writes of a document: its pages and
-  // paragraphs with the text inside, the markup of styles taken out.
-  std::string PagesOf(const std::string& cvt) {
+  // The web page PROSOUT writes of a document (NAME.HTM beside NAME.CVT),
+  // written afresh.
+  std::string HtmlOf(const std::string& cvt) {
     const std::string htm = cvt.substr(0, cvt.rfind('.')) + ".HTM";
     std::filesystem::remove(dir / htm);
     RunResult r = Prosout({cvt, "/W", "/F"});
     EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
     EXPECT_EQ(r.err, "");
-    const std::string html = ReadFile(dir / htm);
+    return ReadFile(dir / htm);
+  }
+  // The body of that page: its pages and paragraphs with the text inside,
+  // the markup of styles taken out.
+  std::string PagesOf(const std::string& cvt) {
+    const std::string html = HtmlOf(cvt);
     std::string out;
     const std::size_t body = html.find("<body>");
     bool inTag = false;
@@ -66,12 +71,7 @@ class ProsinTest : public ::testing::Test {
   // paragraph as {b}, {i}, {u} (bold, italic, underlined) or {} (plain),
   // a picture as [picture].
   std::string StyledPagesOf(const std::string& cvt) {
-    const std::string htm = cvt.substr(0, cvt.rfind('.')) + ".HTM";
-    std::filesystem::remove(dir / htm);
-    RunResult r = Prosout({cvt, "/W", "/F"});
-    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
-    EXPECT_EQ(r.err, "");
-    const std::string html = ReadFile(dir / htm);
+    const std::string html = HtmlOf(cvt);
     std::map<std::string, std::string> flags;  // class -> flags
     for (std::size_t at = html.find("\n.s"); at != std::string::npos && at < html.find("<body>");
          at = html.find("\n.s", at + 1)) {
@@ -419,9 +419,7 @@ TEST_F(ProsinTest, AFontFileGivesItsIdAndMeasures) {
     std::vector<std::string> args{"F.TXT", "/O"};
     if (!option.empty()) args.push_back(option);
     ASSERT_EQ(Prosin(args).exitCode, 0);
-    std::filesystem::remove(dir / "F.HTM");
-    ASSERT_EQ(Prosout({"F.CVT", "/W", "/F"}).exitCode, 0);
-    EXPECT_NE(ReadFile(dir / "F.HTM").find(css), std::string::npos) << option;
+    EXPECT_NE(HtmlOf("F.CVT").find(css), std::string::npos) << option;
   }
   // Size 9 of the same font, the option's letter in small: its own word.
   WriteFile(dir / "F.TXT", std::string(127, 'a') + "\n");

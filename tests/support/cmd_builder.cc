@@ -1,9 +1,10 @@
 #include "tests/support/cmd_builder.h"
 
 #include <algorithm>
-#include <array>
 #include <fstream>
 #include <stdexcept>
+
+#include "tests/support/converted_placement.h"
 
 namespace geos::test {
 namespace {
@@ -225,60 +226,10 @@ Slot NativeBuilder::AddConverted(NativeDir dir, const Bytes& cvt) {
   if (cvt.size() < 2 * kData)
     throw std::invalid_argument("NativeBuilder: converted file too short");
   Slot slot = FreeSlot(dir);
-  std::array<uint8_t, kEntrySize> entry{};
-  std::copy_n(cvt.begin(), kEntrySize, entry.begin());
-  std::size_t blocks = 1;
-  Ts info = Allocate();
-  {
-    auto b = Block(info);
-    b[0] = 0;
-    b[1] = 0xFF;
-    std::copy_n(cvt.begin() + kData, kData, b.begin() + 2);
-  }
-  auto rest = [&](std::size_t from) {
-    return from >= cvt.size() ? Bytes{}
-                              : Bytes(cvt.begin() + static_cast<std::ptrdiff_t>(from), cvt.end());
-  };
-  Ts first;
-  if (entry[21] == 0) {
-    Bytes data = rest(2 * kData);
-    first = WriteChain(data);
-    blocks += std::max<std::size_t>(1, (data.size() + kData - 1) / kData);
-  } else {
-    // The converted file's third block holds (blocks, last byte) a record;
-    // the records follow in whole blocks.
-    Bytes index = rest(2 * kData);
-    index.resize(kData, 0);
-    first = Allocate();
-    ++blocks;
-    std::size_t at = 3 * kData;
-    std::array<uint8_t, 254> pairs{};
-    for (int k = 0; k < 127; ++k) {
-      std::size_t count = index[2 * k];
-      uint8_t lastByte = index[2 * k + 1];
-      pairs[2 * k] = 0;
-      pairs[2 * k + 1] = lastByte;
-      if (count == 0) continue;
-      std::size_t size = (count - 1) * kData + (lastByte > 0 ? lastByte - 1 : 0);
-      Bytes all = rest(at);
-      all.resize(std::min(all.size(), size));
-      Ts chain = WriteChain(all);
-      pairs[2 * k] = chain.track;
-      pairs[2 * k + 1] = chain.sector;
-      blocks += count;
-      at += count * kData;
-    }
-    auto b = Block(first);
-    b[0] = 0;
-    b[1] = 0xFF;
-    std::copy(pairs.begin(), pairs.end(), b.begin() + 2);
-  }
-  entry[1] = first.track;
-  entry[2] = first.sector;
-  entry[19] = info.track;
-  entry[20] = info.sector;
-  entry[28] = static_cast<uint8_t>(blocks & 0xFF);
-  entry[29] = static_cast<uint8_t>(blocks >> 8);
+  const DirEntry entry =
+      PlaceConverted(cvt, {.allocate = [this] { return Allocate(); },
+                           .block = [this](Ts ts) { return Block(ts); },
+                           .writeChain = [this](const Bytes& data) { return WriteChain(data); }});
   auto e = Entry(slot);
   std::copy(entry.begin(), entry.end(), e.begin());
   return slot;

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "tests/support/converted_placement.h"
+
 namespace geos::test {
 namespace {
 
@@ -289,69 +291,10 @@ Slot DiskBuilder::AddPlain(std::string_view name, uint8_t cbmType, const Bytes& 
 
 Slot DiskBuilder::AddConverted(const Bytes& cvt, DirPlace place) {
   if (cvt.size() < 2 * kData) throw std::invalid_argument("DiskBuilder: converted file too short");
-  DirEntry entry{};
-  std::copy_n(cvt.begin(), kEntrySize, entry.begin());
-  std::size_t blocks = 1;
-  Ts info = Allocate();
-  {
-    auto b = Block(info);
-    b[0] = 0;
-    b[1] = 0xFF;
-    std::copy_n(cvt.begin() + kData, kData, b.begin() + 2);
-  }
-  auto rest = [&](std::size_t from) {
-    return from >= cvt.size() ? Bytes{}
-                              : Bytes(cvt.begin() + static_cast<std::ptrdiff_t>(from), cvt.end());
-  };
-  Ts first;
-  if (entry[21] == 0) {
-    Bytes data = rest(2 * kData);
-    first = WriteChain(data);
-    blocks += std::max<std::size_t>(1, (data.size() + kData - 1) / kData);
-  } else {
-    Bytes index = rest(2 * kData);
-    index.resize(kData, 0);
-    first = Allocate();
-    ++blocks;
-    std::size_t at = 3 * kData;
-    std::array<uint8_t, 254> pairs{};
-    int lastChain = -1;
-    for (int k = 0; k < 127; ++k) {
-      if (index[2 * k] != 0) lastChain = k;
-    }
-    for (int k = 0; k < 127; ++k) {
-      std::size_t count = index[2 * k];
-      uint8_t lastByte = index[2 * k + 1];
-      pairs[2 * k] = 0;
-      pairs[2 * k + 1] = lastByte;
-      if (count == 0) continue;
-      std::size_t size = (count - 1) * kData + (lastByte > 0 ? lastByte - 1 : 0);
-      // The last chain runs on past its count (kept modulo 256) by whole
-      // 256 blocks as far as the file reaches.
-      if (k == lastChain && lastByte > 0 && cvt.size() > at + size) {
-        std::size_t wraps = (cvt.size() - at - size) / (256 * kData);
-        count += wraps * 256;
-        size += wraps * 256 * kData;
-      }
-      Bytes all = rest(at);
-      all.resize(std::min(all.size(), size));
-      Ts chain = WriteChain(all);
-      pairs[2 * k] = chain.track;
-      pairs[2 * k + 1] = chain.sector;
-      blocks += count;
-      at += count * kData;
-    }
-    auto b = Block(first);
-    b[0] = 0;
-    b[1] = 0xFF;
-    std::copy(pairs.begin(), pairs.end(), b.begin() + 2);
-  }
-  entry[1] = first.track;
-  entry[2] = first.sector;
-  entry[19] = info.track;
-  entry[20] = info.sector;
-  entry[28] = static_cast<uint8_t>(blocks & 0xFF);
-  entry[29] = static_cast<uint8_t>(blocks >> 8);
+  const DirEntry entry =
+      PlaceConverted(cvt, {.allocate = [this] { return Allocate(); },
+                           .block = [this](Ts ts) { return Block(ts); },
+                           .writeChain = [this](const Bytes& data) { return WriteChain(data); }});
   return AddEntry(entry, place);
 }
 
