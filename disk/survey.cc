@@ -84,7 +84,7 @@ class Walker {
     }
     if (image_.IsBad(block)) {
       Add(FindingKind::kBadBlock, OwnerName(owner) + ": link to bad block " + Ts(ts) + " [" +
-                                      FormatDecimal(image_.ErrorCode(block), 0) + "]");
+                                      FormatDecimal(image_.ReportedError(block), 0) + "]");
       return kNoBlock;
     }
     if (!Claim(block, owner)) return kNoBlock;
