@@ -227,13 +227,22 @@ class Walker {
   void CompareWithMap() {
     std::map<int32_t, int> freeButUsed;
     std::vector<int32_t> lost;
-    for (int32_t b = 0; b < image_.Blocks(); ++b) {
-      int32_t owner = survey_.owner[static_cast<std::size_t>(b)];
-      bool free = bam_.IsFree(b);
-      if (owner != kNoOwner && free) ++freeButUsed[owner];
-      bool reserved =
-          image_.Format().kind == DiskKind::k1571 && image_.TrackSectorOf(b).track == k1571MapTrack;
-      if (owner == kNoOwner && !free && !image_.IsBad(b) && !reserved) lost.push_back(b);
+    // Track by track, as the zones number the blocks: the map of a track is
+    // read once for all its sectors.
+    const DiskFormat& f = image_.Format();
+    for (const TrackZone& z : f.zones) {
+      for (int t = z.firstTrack; t <= z.lastTrack; ++t) {
+        uint64_t freeBits = bam_.FreeSectors(static_cast<uint8_t>(t));
+        bool reserved = f.kind == DiskKind::k1571 && t == k1571MapTrack;
+        int32_t first = z.firstBlock + (t - z.firstTrack) * z.sectorsPerTrack;
+        for (int s = 0; s < z.sectorsPerTrack; ++s) {
+          int32_t b = first + s;
+          int32_t owner = survey_.owner[static_cast<std::size_t>(b)];
+          bool free = (freeBits >> s & 1) != 0;
+          if (owner != kNoOwner && free) ++freeButUsed[owner];
+          if (owner == kNoOwner && !free && !reserved && !image_.IsBad(b)) lost.push_back(b);
+        }
+      }
     }
     for (auto [owner, count] : freeButUsed) {
       Add(FindingKind::kFreeInBam, OwnerName(owner) + ": " + FormatDecimal(count, 0) +
