@@ -27,13 +27,22 @@ void PackPngLine(const PlaneImage& image, int y, uint8_t* out) {
   const uint8_t* planes[4];
   for (int bit = 0; bit < 4; ++bit) planes[bit] = image.PlaneRow(y, bit);
   const std::size_t rowBytes = PngRowBytes(static_cast<uint32_t>(width));
-  std::size_t n = 0;
-  for (int i = 0; n < rowBytes; ++i) {
-    // Eight pixels of four colour bits each: four bytes of two pixels.
-    const uint32_t eight = kSpread[planes[0][i]] | kSpread[planes[1][i]] << 1 |
-                           kSpread[planes[2][i]] << 2 | kSpread[planes[3][i]] << 3;
-    for (int k = 0; k < 4 && n < rowBytes; ++k)
-      out[n++] = static_cast<uint8_t>(eight >> (24 - 8 * k));
+  // Eight pixels of four colour bits each: four bytes of two pixels.
+  auto eight = [&](std::size_t i) {
+    return kSpread[planes[0][i]] | kSpread[planes[1][i]] << 1 | kSpread[planes[2][i]] << 2 |
+           kSpread[planes[3][i]] << 3;
+  };
+  std::size_t n = 0, i = 0;
+  for (; n + 4 <= rowBytes; ++i, n += 4) {
+    const uint32_t e = eight(i);
+    out[n] = static_cast<uint8_t>(e >> 24);
+    out[n + 1] = static_cast<uint8_t>(e >> 16);
+    out[n + 2] = static_cast<uint8_t>(e >> 8);
+    out[n + 3] = static_cast<uint8_t>(e);
+  }
+  if (n < rowBytes) {
+    const uint32_t e = eight(i);
+    for (int k = 0; n < rowBytes; ++k) out[n++] = static_cast<uint8_t>(e >> (24 - 8 * k));
   }
 }
 

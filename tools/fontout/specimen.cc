@@ -38,11 +38,16 @@ void DrawLabel(Specimen& s, std::string_view label, int left, int top) {
   }
 }
 
+// The glyph's pixels or'ed into the picture a row at a time, cut at the
+// picture's edges.
 void DrawGlyphAt(Specimen& s, const StrikeGlyph& g, int height, int left, int top) {
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < g.width && left + x < s.width; ++x) {
-      if (g.Set(x, y)) Put(s, left + x, top + y);
-    }
+  const int from = std::max(0, -left);
+  const int to = std::min(g.width, s.width - left);
+  if (from >= to) return;
+  for (int y = std::max(0, -top); y < height && top + y < s.height; ++y) {
+    const uint8_t* pixels = g.pixels.data() + static_cast<std::size_t>(y) * g.width;
+    uint8_t* ink = s.ink.data() + static_cast<std::size_t>(top + y) * s.width + left;
+    for (int x = from; x < to; ++x) ink[x] |= pixels[x] != 0 ? 1 : 0;
   }
 }
 
@@ -118,8 +123,11 @@ WriteFailure WriteSpecimen(const Specimen& picture, const std::string& name,
       // ink, the paper, both or neither, by the two colours' bits.
       inkBits.assign(static_cast<std::size_t>(rowBytes), 0);
       const uint8_t* ink = &picture.ink[static_cast<std::size_t>(top + line) * picture.width];
-      for (int x = 0; x < picture.width; ++x) {
-        if (ink[x]) inkBits[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+      for (int x = 0; x < picture.width; x += 8) {
+        const int n = std::min(8, picture.width - x);
+        unsigned bits = 0;
+        for (int bit = 0; bit < n; ++bit) bits |= (ink[x + bit] != 0 ? 0x80u : 0u) >> bit;
+        inkBits[static_cast<std::size_t>(x / 8)] = static_cast<uint8_t>(bits);
       }
       for (int bit = 0; bit < 4; ++bit) {
         PlaneMask mask = PlaneMaskOf(static_cast<uint8_t>(kInkColour << 4 | kPaperColour), bit);
