@@ -64,9 +64,8 @@ void AddGlyph(std::string& out, const StrikeGlyph& g, const FontStrike& s, int l
   for (int y = 0; y < s.height; ++y) {
     const uint8_t* pixels = g.pixels.data() + static_cast<std::size_t>(y) * width;
     for (std::size_t x = 0; x < width; x += 8) {
-      unsigned bits = 0;
-      const std::size_t n = std::min<std::size_t>(8, width - x);
-      for (std::size_t bit = 0; bit < n; ++bit) bits |= (pixels[x + bit] != 0 ? 0x80u : 0u) >> bit;
+      const uint8_t bits =
+          PixelByte(pixels + x, static_cast<int>(std::min<std::size_t>(8, width - x)));
       *hex++ = kHex[bits >> 4];
       *hex++ = kHex[bits & 15];
     }
