@@ -24,25 +24,25 @@ constexpr std::array<uint32_t, 256> kSpread = SpreadTable();
 
 void PackPngLine(const PlaneImage& image, int y, uint8_t* out) {
   const int width = image.Width();
-  const uint8_t* planes[4];
-  for (int bit = 0; bit < 4; ++bit) planes[bit] = image.PlaneRow(y, bit);
+  const uint8_t* p0 = image.PlaneRow(y, 0);
+  const uint8_t* p1 = image.PlaneRow(y, 1);
+  const uint8_t* p2 = image.PlaneRow(y, 2);
+  const uint8_t* p3 = image.PlaneRow(y, 3);
+  const uint32_t* spread = kSpread.data();
   const std::size_t rowBytes = PngRowBytes(static_cast<uint32_t>(width));
-  // Eight pixels of four colour bits each: four bytes of two pixels.
-  auto eight = [&](std::size_t i) {
-    return kSpread[planes[0][i]] | kSpread[planes[1][i]] << 1 | kSpread[planes[2][i]] << 2 |
-           kSpread[planes[3][i]] << 3;
-  };
-  std::size_t n = 0, i = 0;
-  for (; n + 4 <= rowBytes; ++i, n += 4) {
-    const uint32_t e = eight(i);
-    out[n] = static_cast<uint8_t>(e >> 24);
-    out[n + 1] = static_cast<uint8_t>(e >> 16);
-    out[n + 2] = static_cast<uint8_t>(e >> 8);
-    out[n + 3] = static_cast<uint8_t>(e);
-  }
-  if (n < rowBytes) {
-    const uint32_t e = eight(i);
-    for (int k = 0; n < rowBytes; ++k) out[n++] = static_cast<uint8_t>(e >> (24 - 8 * k));
+  for (std::size_t i = 0, n = 0; n < rowBytes; ++i, n += 4) {
+    // Eight pixels of four colour bits each: four bytes of two pixels.
+    const uint32_t eight =
+        spread[p0[i]] | spread[p1[i]] << 1 | spread[p2[i]] << 2 | spread[p3[i]] << 3;
+    if (rowBytes - n >= 4) {
+      out[n] = static_cast<uint8_t>(eight >> 24);
+      out[n + 1] = static_cast<uint8_t>(eight >> 16);
+      out[n + 2] = static_cast<uint8_t>(eight >> 8);
+      out[n + 3] = static_cast<uint8_t>(eight);
+    } else {
+      for (std::size_t k = 0; n + k < rowBytes; ++k)
+        out[n + k] = static_cast<uint8_t>(eight >> (24 - 8 * k));
+    }
   }
 }
 
