@@ -156,16 +156,19 @@ bool FontSizes::EmptyGlyph(int c) const {
 }
 
 void FontSizes::GlyphRow(const Glyph& glyph, int y, int first, int count, uint8_t* out) const {
-  std::fill(out, out + count, uint8_t{0});
-  if (y < 0 || y >= loaded_.header.height || loaded_.size < 0 || count <= 0) return;
+  if (count <= 0) return;
   const int64_t row = int64_t{loaded_.header.dataOffset} + int64_t{y} * loaded_.header.bytesPerLine;
   const int64_t stored =
       std::min<int64_t>(file_.LoadedChainSize(), static_cast<int64_t>(file_.ChainBuffer().size()));
   const uint8_t* chain = file_.ChainBuffer().data();
   const int64_t bit = int64_t{glyph.start} + first;
-  if (bit < 0 || row >= stored) return;
-  // The pixels whose bits lie in the stored bytes; the rest stay unset.
-  const int n = static_cast<int>(std::min<int64_t>(count, (stored - row) * 8 - bit));
+  if (y < 0 || y >= loaded_.header.height || loaded_.size < 0 || bit < 0 || row >= stored) {
+    std::fill(out, out + count, uint8_t{0});
+    return;
+  }
+  // The pixels whose bits lie in the stored bytes; the rest are unset.
+  const int n = static_cast<int>(std::clamp<int64_t>((stored - row) * 8 - bit, 0, count));
+  std::fill(out + n, out + count, uint8_t{0});
   int x = 0;
   // Up to the next whole byte one bit at a time, then eight pixels a byte.
   for (; x < n && (bit + x) % 8 != 0; ++x) {
