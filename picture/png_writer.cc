@@ -30,19 +30,20 @@ void PackPngLine(const PlaneImage& image, int y, uint8_t* out) {
   const uint8_t* p3 = image.PlaneRow(y, 3);
   const uint32_t* spread = kSpread.data();
   const std::size_t rowBytes = PngRowBytes(static_cast<uint32_t>(width));
-  for (std::size_t i = 0, n = 0; n < rowBytes; ++i, n += 4) {
-    // Eight pixels of four colour bits each: four bytes of two pixels.
-    const uint32_t eight =
-        spread[p0[i]] | spread[p1[i]] << 1 | spread[p2[i]] << 2 | spread[p3[i]] << 3;
-    if (rowBytes - n >= 4) {
-      out[n] = static_cast<uint8_t>(eight >> 24);
-      out[n + 1] = static_cast<uint8_t>(eight >> 16);
-      out[n + 2] = static_cast<uint8_t>(eight >> 8);
-      out[n + 3] = static_cast<uint8_t>(eight);
-    } else {
-      for (std::size_t k = 0; n + k < rowBytes; ++k)
-        out[n + k] = static_cast<uint8_t>(eight >> (24 - 8 * k));
-    }
+  // Eight pixels of four colour bits each: four bytes of two pixels.
+  const std::size_t whole = rowBytes / 4;
+  for (std::size_t i = 0; i < whole; ++i) {
+    const uint32_t e = spread[p0[i]] | spread[p1[i]] << 1 | spread[p2[i]] << 2 | spread[p3[i]] << 3;
+    out[4 * i] = static_cast<uint8_t>(e >> 24);
+    out[4 * i + 1] = static_cast<uint8_t>(e >> 16);
+    out[4 * i + 2] = static_cast<uint8_t>(e >> 8);
+    out[4 * i + 3] = static_cast<uint8_t>(e);
+  }
+  if (std::size_t rest = rowBytes - 4 * whole; rest > 0) {
+    const std::size_t i = whole;
+    const uint32_t e = spread[p0[i]] | spread[p1[i]] << 1 | spread[p2[i]] << 2 | spread[p3[i]] << 3;
+    for (std::size_t k = 0; k < rest; ++k)
+      out[4 * whole + k] = static_cast<uint8_t>(e >> (24 - 8 * k));
   }
 }
 
