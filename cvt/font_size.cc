@@ -1,6 +1,7 @@
 #include "cvt/font_size.h"
 
 #include <algorithm>
+#include <cstring>
 #include <span>
 #include <string>
 
@@ -10,6 +11,16 @@
 
 namespace geos {
 namespace {
+
+// The eight pixels of a byte of the bit stream, bit 7 first, 1 for a set one.
+constexpr std::array<std::array<uint8_t, 8>, 256> MakeBitsOfByte() {
+  std::array<std::array<uint8_t, 8>, 256> table{};
+  for (int b = 0; b < 256; ++b) {
+    for (int i = 0; i < 8; ++i) table[b][i] = static_cast<uint8_t>((b >> (7 - i)) & 1);
+  }
+  return table;
+}
+constexpr std::array<std::array<uint8_t, 8>, 256> kBitsOfByte = MakeBitsOfByte();
 
 FontHeader ParseHeader(std::span<const uint8_t, font::kHeaderSize> raw) {
   FontHeader h;
@@ -145,16 +156,31 @@ bool FontSizes::EmptyGlyph(int c) const {
 }
 
 void FontSizes::GlyphRow(const Glyph& glyph, int y, int first, int count, uint8_t* out) const {
-  std::fill(out, out + count, uint8_t{0});
-  if (y < 0 || y >= loaded_.header.height || loaded_.size < 0) return;
+  if (count <= 0) return;
   const int64_t row = int64_t{loaded_.header.dataOffset} + int64_t{y} * loaded_.header.bytesPerLine;
-  const int64_t stored = file_.LoadedChainSize();
-  std::span<const uint8_t> chain = file_.ChainBuffer();
-  for (int x = 0; x < count; ++x) {
-    int64_t bit = int64_t{glyph.start} + first + x;
-    int64_t at = row + bit / 8;
-    if (at >= stored) break;  // the rest of the row lies past the stored bytes
-    out[x] = (chain[static_cast<std::size_t>(at)] >> (7 - bit % 8)) & 1;
+  const int64_t stored =
+      std::min<int64_t>(file_.LoadedChainSize(), static_cast<int64_t>(file_.ChainBuffer().size()));
+  const uint8_t* chain = file_.ChainBuffer().data();
+  const int64_t bit = int64_t{glyph.start} + first;
+  if (y < 0 || y >= loaded_.header.height || loaded_.size < 0 || bit < 0 || row >= stored) {
+    std::fill(out, out + count, uint8_t{0});
+    return;
+  }
+  // The pixels whose bits lie in the stored bytes; the rest are unset.
+  const int n = static_cast<int>(std::clamp<int64_t>((stored - row) * 8 - bit, 0, count));
+  std::fill(out + n, out + count, uint8_t{0});
+  int x = 0;
+  // Up to the next whole byte one bit at a time, then eight pixels a byte.
+  for (; x < n && (bit + x) % 8 != 0; ++x) {
+    int64_t b = bit + x;
+    out[x] = (chain[row + b / 8] >> (7 - b % 8)) & 1;
+  }
+  for (const uint8_t* p = chain + row + (bit + x) / 8; x + 8 <= n; x += 8, ++p) {
+    std::memcpy(out + x, kBitsOfByte[*p].data(), 8);
+  }
+  for (; x < n; ++x) {
+    int64_t b = bit + x;
+    out[x] = (chain[row + b / 8] >> (7 - b % 8)) & 1;
   }
 }
 

@@ -53,17 +53,19 @@ std::optional<std::vector<int32_t>> PlanFileBlocks(const WritableImage& image,
   int sector = 0;  // where the search on a track begins
   for (uint8_t track : TrackOrder(image)) {
     int sectors = image.SectorsOn(track);
+    // A track's sectors are consecutive blocks.
+    const int32_t first = image.BlockOf(track, 0);
     for (;;) {
       if (static_cast<int>(blocks.size()) == count) return blocks;
-      int32_t found = kNoBlock;
-      for (int i = 0; i < sectors && found == kNoBlock; ++i) {
-        int32_t b = image.BlockOf(track, static_cast<uint8_t>((sector + i) % sectors));
-        if (left[static_cast<std::size_t>(b)]) found = b;
+      int found = -1;  // the sector
+      for (int i = 0; i < sectors && found < 0; ++i) {
+        int s = (sector + i) % sectors;
+        if (left[static_cast<std::size_t>(first + s)]) found = s;
       }
-      if (found == kNoBlock) break;
-      left[static_cast<std::size_t>(found)] = false;
-      blocks.push_back(found);
-      sector = (image.TrackSectorOf(found).sector + interleave) % sectors;
+      if (found < 0) break;
+      left[static_cast<std::size_t>(first + found)] = false;
+      blocks.push_back(first + found);
+      sector = (found + interleave) % sectors;
     }
   }
   if (static_cast<int>(blocks.size()) == count) return blocks;

@@ -13,8 +13,10 @@
 
 namespace geos {
 
-// available[block]: the block may be given out.
-using FreeSet = std::vector<bool>;
+// available[block] != 0: the block may be given out. A byte a block: the
+// planners and the survey's walks index it for every block, and a byte is
+// reached without a bit iterator's arithmetic (a 1581 disk needs 3,200).
+using FreeSet = std::vector<uint8_t>;
 
 // How far apart a file's consecutive blocks lie on a track: GEOS takes 8 on
 // the 1541 and 1571, the drive's DOS 10; the 1581 reads a track in one turn.

@@ -143,6 +143,17 @@ bool BamView::IsFree(int32_t block) const {
   return BitmapMarksFree(image_.Block(p.bitmapBlock), p.map, ts.sector);
 }
 
+uint64_t BamView::FreeSectors(uint8_t track) const {
+  const PlacedMap& p = Placed(track);
+  auto bitmap = image_.Block(p.bitmapBlock);
+  // Byte k of the bitmap holds sectors 8k to 8k + 7, its bit n sector 8k + n.
+  uint64_t bits = 0;
+  for (int k = p.map.bitmapBytes; k-- > 0;)
+    bits = bits << 8 | bitmap[static_cast<std::size_t>(p.map.bitmapOffset + k)];
+  int sectors = image_.SectorsOn(track);
+  return sectors >= 64 ? bits : bits & ((uint64_t{1} << sectors) - 1);
+}
+
 int BamView::StoredCount(uint8_t track) const {
   const PlacedMap& p = Placed(track);
   return StoredFree(image_.Block(p.countBlock), p.map);

@@ -59,6 +59,10 @@ class BamView {
   explicit BamView(const WritableImage& image);
 
   bool IsFree(int32_t block) const;
+  // The free bits of a whole track at once, bit s for sector s (the most a
+  // track has is the 1581's 40); only the sectors the track has are set.
+  // Equal to IsFree of each of its blocks, for walks over every block.
+  uint64_t FreeSectors(uint8_t track) const;
   int StoredCount(uint8_t track) const;
   int BitmapCount(uint8_t track) const;  // free bits of the sectors the track has
   int BlocksFree() const;                // as DriveBlocksFree

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -108,6 +110,76 @@ TEST_F(BamTest, WriterAndReaderCountTheSameBlocksFree) {
     EXPECT_EQ(DiskBlocksFree(test::OpenedImage(image.Bytes())), written);
     const int empty = kind == DiskKind::k1581 ? 3160 : kind == DiskKind::k1571 ? 1328 : 664;
     EXPECT_EQ(written, empty - 1 - 5);  // the border block and the five taken
+  }
+}
+
+// A track's free bits read at once say what IsFree says of each of its
+// blocks, on maps of every kind: empty, full, patterned, with the bits past
+// the track's last sector set, and with every track's bitmap bytes random.
+TEST_F(BamTest, FreeSectorsOfATrackAreIsFreeOfEachBlock) {
+  struct Case {
+    const char* what;
+    DiskKind kind;
+    std::function<void(WritableImage&, Bam&)> make;
+  };
+  auto everyBitmapByte = [](WritableImage& image, auto value) {
+    for (uint8_t t = 1; t <= image.LastTrack(); ++t) {
+      std::optional<TrackMap> m = TrackMapOf(image.Format(), t);
+      auto block = image.Block(image.BlockOf(m->bitmapBlock));
+      for (int k = 0; k < m->bitmapBytes; ++k)
+        block[static_cast<std::size_t>(m->bitmapOffset + k)] = value(t, k);
+    }
+  };
+  const Case cases[] = {
+      {"new 1541", DiskKind::k1541, [](WritableImage&, Bam&) {}},
+      {"new 1571", DiskKind::k1571, [](WritableImage&, Bam&) {}},
+      {"new 1581", DiskKind::k1581, [](WritableImage&, Bam&) {}},
+      {"1541 all used", DiskKind::k1541,
+       [&](WritableImage& image, Bam&) { everyBitmapByte(image, [](int, int) { return 0; }); }},
+      {"1541 all bits set, past the last sector too", DiskKind::k1541,
+       [&](WritableImage& image, Bam&) { everyBitmapByte(image, [](int, int) { return 0xFF; }); }},
+      {"1581 all bits set", DiskKind::k1581,
+       [&](WritableImage& image, Bam&) { everyBitmapByte(image, [](int, int) { return 0xFF; }); }},
+      {"1571 every other sector taken", DiskKind::k1571,
+       [](WritableImage& image, Bam& bam) {
+         for (int32_t b = 0; b < image.Blocks(); b += 2) bam.SetUsed(b);
+       }},
+      {"1581 every third sector freed", DiskKind::k1581,
+       [&](WritableImage& image, Bam& bam) {
+         everyBitmapByte(image, [](int, int) { return 0; });
+         for (int32_t b = 0; b < image.Blocks(); b += 3) bam.SetFree(b);
+       }},
+  };
+  unsigned seed = 1;
+  auto random = [&seed](int, int) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<uint8_t>(seed >> 16);
+  };
+  for (DiskKind kind : {DiskKind::k1541, DiskKind::k1571, DiskKind::k1581}) {
+    WritableImage image = NewDiskImage({.kind = kind, .name = "MAP", .id = "M1"});
+    everyBitmapByte(image, random);
+    BamView bam(image);
+    for (uint8_t t = 1; t <= image.LastTrack(); ++t) {
+      for (uint8_t s = 0; s < image.SectorsOn(t); ++s)
+        ASSERT_EQ((bam.FreeSectors(t) >> s & 1) != 0, bam.IsFree(image.BlockOf(t, s)))
+            << FormatOf(kind).drive << " random, track " << int{t} << " sector " << int{s};
+      EXPECT_EQ(bam.FreeSectors(t) >> image.SectorsOn(t), 0u);
+    }
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WritableImage image = NewDiskImage({.kind = c.kind, .name = "MAP", .id = "M1"});
+    Bam bam(image);
+    c.make(image, bam);
+    for (uint8_t t = 1; t <= image.LastTrack(); ++t) {
+      uint64_t bits = bam.FreeSectors(t);
+      EXPECT_EQ(bits >> image.SectorsOn(t), 0u) << "track " << int{t};
+      EXPECT_EQ(std::popcount(bits), bam.BitmapCount(t)) << "track " << int{t};
+      for (uint8_t s = 0; s < image.SectorsOn(t); ++s) {
+        EXPECT_EQ((bits >> s & 1) != 0, bam.IsFree(image.BlockOf(t, s)))
+            << "track " << int{t} << " sector " << int{s};
+      }
+    }
   }
 }
 

@@ -29,17 +29,21 @@ void ImageWriter::Resurvey() {
   survey_ = SurveyDisk(image_);
   fileFree_.assign(static_cast<std::size_t>(image_.Blocks()), false);
   directoryFree_.assign(static_cast<std::size_t>(image_.Blocks()), false);
+  const bool errorBytes = image_.HasErrorBytes();
+  const int32_t* owners = survey_.owner.data();
   // Track by track, as the zones number the blocks: whether a track is a
-  // system track is asked once for all its sectors.
+  // system track, and its map, are read once for all its sectors.
   for (const TrackZone& z : image_.Format().zones) {
     for (int t = z.firstTrack; t <= z.lastTrack; ++t) {
       FreeSet& set =
           IsSystemTrack(image_.Format(), static_cast<uint8_t>(t)) ? directoryFree_ : fileFree_;
+      uint64_t freeBits = bam_.FreeSectors(static_cast<uint8_t>(t));
+      if (freeBits == 0) continue;  // the set was cleared
       int32_t first = z.firstBlock + (t - z.firstTrack) * z.sectorsPerTrack;
-      for (int32_t b = first; b < first + z.sectorsPerTrack; ++b) {
-        set[static_cast<std::size_t>(b)] = !image_.IsBad(b) &&
-                                           survey_.owner[static_cast<std::size_t>(b)] == kNoOwner &&
-                                           bam_.IsFree(b);
+      for (int s = 0; s < z.sectorsPerTrack; ++s) {
+        int32_t b = first + s;
+        set[static_cast<std::size_t>(b)] =
+            (freeBits >> s & 1) != 0 && owners[b] == kNoOwner && !(errorBytes && image_.IsBad(b));
       }
     }
   }

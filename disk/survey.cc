@@ -84,7 +84,7 @@ class Walker {
     }
     if (image_.IsBad(block)) {
       Add(FindingKind::kBadBlock, OwnerName(owner) + ": link to bad block " + Ts(ts) + " [" +
-                                      FormatDecimal(image_.ErrorCode(block), 0) + "]");
+                                      FormatDecimal(image_.ReportedError(block), 0) + "]");
       return kNoBlock;
     }
     if (!Claim(block, owner)) return kNoBlock;
@@ -226,27 +226,42 @@ class Walker {
 
   void CompareWithMap() {
     std::map<int32_t, int> freeButUsed;
-    std::vector<int32_t> lost;
-    for (int32_t b = 0; b < image_.Blocks(); ++b) {
-      int32_t owner = survey_.owner[static_cast<std::size_t>(b)];
-      bool free = bam_.IsFree(b);
-      if (owner != kNoOwner && free) ++freeButUsed[owner];
-      bool reserved =
-          image_.Format().kind == DiskKind::k1571 && image_.TrackSectorOf(b).track == k1571MapTrack;
-      if (owner == kNoOwner && !free && !image_.IsBad(b) && !reserved) lost.push_back(b);
+    int lost = 0;
+    std::vector<int32_t> listed;  // the first kLostListed of them
+    const bool errorBytes = image_.HasErrorBytes();
+    const int32_t* owners = survey_.owner.data();
+    // Track by track, as the zones number the blocks: the map of a track is
+    // read once for all its sectors.
+    const DiskFormat& f = image_.Format();
+    for (const TrackZone& z : f.zones) {
+      for (int t = z.firstTrack; t <= z.lastTrack; ++t) {
+        uint64_t freeBits = bam_.FreeSectors(static_cast<uint8_t>(t));
+        bool reserved = f.kind == DiskKind::k1571 && t == k1571MapTrack;
+        int32_t first = z.firstBlock + (t - z.firstTrack) * z.sectorsPerTrack;
+        for (int s = 0; s < z.sectorsPerTrack; ++s) {
+          int32_t b = first + s;
+          int32_t owner = owners[b];
+          bool free = (freeBits >> s & 1) != 0;
+          if (owner != kNoOwner) {
+            if (free) ++freeButUsed[owner];
+          } else if (!free && !reserved && !(errorBytes && image_.IsBad(b))) {
+            if (++lost <= kLostListed) listed.push_back(b);
+          }
+        }
+      }
     }
     for (auto [owner, count] : freeButUsed) {
       Add(FindingKind::kFreeInBam, OwnerName(owner) + ": " + FormatDecimal(count, 0) +
                                        (count == 1 ? " block" : " blocks") + " free in the BAM");
     }
-    survey_.lostBlocks = static_cast<int>(lost.size());
-    if (!lost.empty()) {
-      std::string text = FormatDecimal(static_cast<int32_t>(lost.size()), 0) +
-                         (lost.size() == 1 ? " block" : " blocks") + " used in the BAM by no file:";
-      for (std::size_t i = 0; i < lost.size() && i < kLostListed; ++i) {
-        text += (i == 0 ? " " : ", ") + Ts(image_.TrackSectorOf(lost[i]));
+    survey_.lostBlocks = lost;
+    if (lost > 0) {
+      std::string text = FormatDecimal(lost, 0) + (lost == 1 ? " block" : " blocks") +
+                         " used in the BAM by no file:";
+      for (std::size_t i = 0; i < listed.size(); ++i) {
+        text += (i == 0 ? " " : ", ") + Ts(image_.TrackSectorOf(listed[i]));
       }
-      if (lost.size() > kLostListed) text += ", ...";
+      if (lost > kLostListed) text += ", ...";
       Add(FindingKind::kLost, text);
     }
     for (uint8_t t = 1; t <= image_.LastTrack(); ++t) {

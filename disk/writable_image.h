@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "disk/g64.h"
 #include "disk/geometry.h"
 #include "frame/failure.h"
 
@@ -56,6 +57,15 @@ class WritableImage {
                   static_cast<std::size_t>(block)];
   }
   bool HasErrorBytes() const { return errorBytes_; }
+  // The number a report gives a bad block: the error byte of an image file
+  // as it stands; of an image decoded from a G64 or G71 file, the drive's
+  // error number (20-29), as YANK reports it.
+  int ReportedError(int32_t block) const {
+    uint8_t code = ErrorCode(block);
+    return decodedFromGcr_ ? GcrDosError(code) : code;
+  }
+  // The image's error bytes were made by decoding a G64 or G71 file.
+  void SetDecodedFromGcr() { decodedFromGcr_ = true; }
   const std::vector<uint8_t>& Bytes() const { return bytes_; }
   // The bytes handed back, the image left empty: a caller that makes one
   // image after another reuses their memory (a 1581 image is 800 KB).
@@ -73,6 +83,7 @@ class WritableImage {
   const DiskFormat* format_;
   std::vector<uint8_t> bytes_;
   bool errorBytes_;
+  bool decodedFromGcr_ = false;
   std::vector<TrackSector> places_;  // of each block: asked for every block many times
 };
 

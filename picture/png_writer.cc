@@ -24,16 +24,26 @@ constexpr std::array<uint32_t, 256> kSpread = SpreadTable();
 
 void PackPngLine(const PlaneImage& image, int y, uint8_t* out) {
   const int width = image.Width();
-  const uint8_t* planes[4];
-  for (int bit = 0; bit < 4; ++bit) planes[bit] = image.PlaneRow(y, bit);
+  const uint8_t* p0 = image.PlaneRow(y, 0);
+  const uint8_t* p1 = image.PlaneRow(y, 1);
+  const uint8_t* p2 = image.PlaneRow(y, 2);
+  const uint8_t* p3 = image.PlaneRow(y, 3);
+  const uint32_t* spread = kSpread.data();
   const std::size_t rowBytes = PngRowBytes(static_cast<uint32_t>(width));
-  std::size_t n = 0;
-  for (int i = 0; n < rowBytes; ++i) {
-    // Eight pixels of four colour bits each: four bytes of two pixels.
-    const uint32_t eight = kSpread[planes[0][i]] | kSpread[planes[1][i]] << 1 |
-                           kSpread[planes[2][i]] << 2 | kSpread[planes[3][i]] << 3;
-    for (int k = 0; k < 4 && n < rowBytes; ++k)
-      out[n++] = static_cast<uint8_t>(eight >> (24 - 8 * k));
+  // Eight pixels of four colour bits each: four bytes of two pixels.
+  const std::size_t whole = rowBytes / 4;
+  for (std::size_t i = 0; i < whole; ++i) {
+    const uint32_t e = spread[p0[i]] | spread[p1[i]] << 1 | spread[p2[i]] << 2 | spread[p3[i]] << 3;
+    out[4 * i] = static_cast<uint8_t>(e >> 24);
+    out[4 * i + 1] = static_cast<uint8_t>(e >> 16);
+    out[4 * i + 2] = static_cast<uint8_t>(e >> 8);
+    out[4 * i + 3] = static_cast<uint8_t>(e);
+  }
+  if (std::size_t rest = rowBytes - 4 * whole; rest > 0) {
+    const std::size_t i = whole;
+    const uint32_t e = spread[p0[i]] | spread[p1[i]] << 1 | spread[p2[i]] << 2 | spread[p3[i]] << 3;
+    for (std::size_t k = 0; k < rest; ++k)
+      out[4 * whole + k] = static_cast<uint8_t>(e >> (24 - 8 * k));
   }
 }
 

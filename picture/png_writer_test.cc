@@ -57,6 +57,10 @@ TEST_F(PngTest, PackedTwoPixelsToAByte) {
        {0x10, 0x00, 0x00, 0x08, 0x66, 0x66, 0x66, 0x6B}},
       // An odd width: the half byte after the last pixel is not the picture's.
       {{9, 3, 5}, {0x93, 0x50}},
+      // Whole groups of eight pixels, then the rest of the line.
+      {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, {0x12, 0x34, 0x56, 0x78, 0x9A, 0xB0}},
+      {{15, 0, 15, 0, 15, 0, 15, 0, 7, 7, 7, 7, 7, 7, 7, 7, 1, 2},
+       {0xF0, 0xF0, 0xF0, 0xF0, 0x77, 0x77, 0x77, 0x77, 0x12}},
   };
   for (const Case& c : cases) {
     Bytes out(c.packed.size(), 0xEE);

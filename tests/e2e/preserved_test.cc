@@ -231,6 +231,48 @@ TEST_F(PreservedTest, StashChecksAG64AndRefusesToWriteOne) {
   EXPECT_EQ(ReadBytes(images / "disk.g64"), before);
 }
 
+// The check names a bad block of a G64 by the drive's error number, as
+// YANK does, not by the error byte its decoding stored.
+TEST_F(PreservedTest, StashChecksADamagedG64WithTheDrivesCodes) {
+  DiskBuilder b(Drive::k1541);
+  Slot plain = b.AddPlain("PLAIN", 0x81, Pattern(600, 1));
+  const Ts first{b.Entry(plain)[1], b.Entry(plain)[2]};
+  const Ts second = b.ChainOf(first)[1];
+  const Bytes image = b.Build();
+  const int t = second.track, s = second.sector;
+  const struct {
+    const char* what;
+    std::function<void(GcrBuilder&)> damage;
+    Ts bad;  // the block the finding names
+    int code;
+  } cases[] = {
+      {"the header removed", [=](GcrBuilder& g) { g.DropHeader(t, s); }, second, 20},
+      {"the data block removed", [=](GcrBuilder& g) { g.DropData(t, s); }, second, 22},
+      {"the data checksum wrong", [=](GcrBuilder& g) { g.BadDataChecksum(t, s); }, second, 23},
+      {"a checksum bit of the header flipped", [=](GcrBuilder& g) { g.FlipHeaderBit(t, s, 12); },
+       second, 27},
+      {"a wrong ID", [=](GcrBuilder& g) { g.HeaderId(t, s, 'X', 'Y'); }, second, 29},
+      {"the first block's track without sync", [=](GcrBuilder& g) { g.NoSync(first.track); }, first,
+       21},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    GcrBuilder g = GcrBuilder::G64(image);
+    c.damage(g);
+    const Bytes g64 = g.Build();
+    WriteBytes(images / "bad.g64", g64);
+    RunResult r = RunTool("stash", {"/C", images / "bad.g64"});
+    EXPECT_EQ(r.exitCode, 2);
+    const std::string finding = "\"PLAIN\": link to bad block " + std::to_string(c.bad.track) +
+                                " " + std::to_string(c.bad.sector) + " [" + std::to_string(c.code) +
+                                "]\n";
+    EXPECT_EQ(AfterFirstLine(r.out).rfind(finding, 0), 0u) << r.out;
+    EXPECT_EQ(r.out.find("bad block"), r.out.rfind("bad block")) << r.out;
+    EXPECT_EQ(r.err.rfind("FATAL: damaged image [", 0), 0u) << r.err;
+    EXPECT_EQ(ReadBytes(images / "bad.g64"), g64) << "the check writes nothing";
+  }
+}
+
 // A 40-track image with the tracks an extended DOS adds (17 sectors each)
 // and a file whose second block lies on the last of them.
 Bytes ExtendedImage(int tracks, bool errorBytes) {

@@ -56,18 +56,20 @@ void AddGlyph(std::string& out, const StrikeGlyph& g, const FontStrike& s, int l
   AddLine(out, "BBX", Num(g.width) + " " + Num(s.height) + " 0 " + Num(s.baseline + 1 - s.height));
   out.append("BITMAP\n");
   // Each row as hexadecimal bytes, bit 7 leftmost, padded to whole bytes.
-  const std::size_t rowBytes = (static_cast<std::size_t>(g.width) + 7) / 8;
+  const std::size_t width = static_cast<std::size_t>(g.width);
+  const std::size_t rowBytes = (width + 7) / 8;
+  const std::size_t start = out.size();
+  out.resize(start + static_cast<std::size_t>(s.height) * (2 * rowBytes + 1));
+  char* hex = out.data() + start;
   for (int y = 0; y < s.height; ++y) {
-    for (std::size_t byte = 0; byte < rowBytes; ++byte) {
-      int bits = 0;
-      for (int bit = 0; bit < 8; ++bit) {
-        int x = static_cast<int>(byte * 8) + bit;
-        if (x < g.width && g.Set(x, y)) bits |= 0x80 >> bit;
-      }
-      out.push_back(kHex[bits >> 4]);
-      out.push_back(kHex[bits & 15]);
+    const uint8_t* pixels = g.pixels.data() + static_cast<std::size_t>(y) * width;
+    for (std::size_t x = 0; x < width; x += 8) {
+      const uint8_t bits =
+          PixelByte(pixels + x, static_cast<int>(std::min<std::size_t>(8, width - x)));
+      *hex++ = kHex[bits >> 4];
+      *hex++ = kHex[bits & 15];
     }
-    out.push_back('\n');
+    *hex++ = '\n';
   }
   out.append("ENDCHAR\n");
 }

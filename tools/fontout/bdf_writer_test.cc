@@ -2,11 +2,43 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "frame/text.h"
 #include "tools/fontout/font_export.h"
+#include "tools/fontout/font_strike.h"
 
 namespace geos {
 namespace {
+
+// Eight pixels gathered at once give the byte gathered one at a time: the
+// first pixel in bit 7, only as many as there are.
+TEST(BdfWriterTest, PixelsGiveTheirByteFirstPixelHighest) {
+  const struct {
+    std::vector<uint8_t> pixels;
+    uint8_t byte;
+  } cases[] = {
+      {{1, 0, 0, 0, 0, 0, 0, 0}, 0x80},
+      {{0, 0, 0, 0, 0, 0, 0, 1}, 0x01},
+      {{1, 1, 1, 1, 1, 1, 1, 1}, 0xFF},
+      {{0, 1, 0, 1, 1, 0, 1, 0}, 0x5A},
+      {{0, 0, 0, 0, 0, 0, 0, 0}, 0x00},
+      {{1, 0, 1}, 0xA0},
+      {{1}, 0x80},
+      {{0, 1, 1, 1, 1, 1, 1}, 0x7E},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(PixelByte(c.pixels.data(), static_cast<int>(c.pixels.size())), c.byte)
+        << c.pixels.size() << " pixels";
+  }
+  // Every byte's pixels, gathered whole and one less.
+  for (int byte = 0; byte < 256; ++byte) {
+    uint8_t pixels[8];
+    for (int i = 0; i < 8; ++i) pixels[i] = static_cast<uint8_t>((byte >> (7 - i)) & 1);
+    ASSERT_EQ(PixelByte(pixels, 8), byte);
+    ASSERT_EQ(PixelByte(pixels, 7), byte & 0xFE);
+  }
+}
 
 TEST(BdfWriterTest, CodePointsFollowTheFontsCharacterTable) {
   struct Case {

@@ -199,6 +199,54 @@ TEST_F(FontSizeTest, BitsPastTheChainReadAsUnset) {
   EXPECT_EQ(set, 0);
 }
 
+// A row read at once (whole, or a piece from any first pixel) holds the
+// pixels read one at a time: starts on and off byte boundaries, random
+// bits, and a last character whose rows run on past the chain's end.
+TEST_F(FontSizeTest, RowsReadAtOnceAreThePixelsReadOneByOne) {
+  FontBuilder font = FontBuilder().Size(12, 9, 13);
+  Bytes chain = font.SizeChain(12);
+  const std::size_t stream = 8 + 2 * 96;
+  uint32_t seed = 7;
+  for (std::size_t i = stream; i < chain.size(); ++i) {
+    seed = seed * 1103515245u + 12345u;
+    chain[i] = static_cast<uint8_t>(seed >> 16);
+  }
+  // Character 127's index word, the end of 126: 2000 pixels past its row.
+  const uint16_t end = 13 * 94 + 2000;
+  chain[8 + 2 * 95] = static_cast<uint8_t>(end & 0xFF);
+  chain[8 + 2 * 95 + 1] = static_cast<uint8_t>(end >> 8);
+  font.RawChain(12, chain);
+  Open(font);
+  uint8_t n = 12;
+  ASSERT_TRUE(sizes->LoadNextSize(n)) << sizes->Fault();
+  for (int c = 32; c <= 126; ++c) {
+    Glyph g = *sizes->GlyphMetrics(c);
+    for (int y = -1; y <= 12; ++y) {
+      std::vector<uint8_t> one(static_cast<std::size_t>(g.width));
+      for (int x = 0; x < g.width; ++x)
+        one[static_cast<std::size_t>(x)] = PixelSet(*sizes, g, x, y);
+      for (int first : {0, 1, 3, 7, 8, 9, 12}) {
+        for (int count : {1, 5, 8, 9, 17, g.width - first}) {
+          if (count <= 0 || first + count > g.width) continue;
+          std::vector<uint8_t> row(static_cast<std::size_t>(count), 0xEE);
+          sizes->GlyphRow(g, y, first, count, row.data());
+          ASSERT_EQ(row, std::vector<uint8_t>(one.begin() + first, one.begin() + first + count))
+              << "character " << c << " row " << y << " from " << first << ", " << count;
+        }
+      }
+    }
+  }
+  // The pixels are not all unset, and the last character's last row does
+  // run on past the stored bytes.
+  const FontHeader& h = sizes->CurrentSize().header;
+  Glyph last = *sizes->GlyphMetrics(126);
+  EXPECT_GT(int64_t{h.dataOffset} + 11 * h.bytesPerLine + (last.start + last.width - 1) / 8,
+            static_cast<int64_t>(chain.size()));
+  int set = 0;
+  for (int x = 0; x < 13; ++x) set += PixelSet(*sizes, *sizes->GlyphMetrics('A'), x, 3);
+  EXPECT_GT(set, 0);
+}
+
 }  // namespace
 }  // namespace geos
 

@@ -5,7 +5,9 @@
 // it. Checking the chains is font_size.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "cvt/font_size.h"
@@ -26,6 +28,22 @@ struct FontStrike {
   std::vector<StrikeGlyph> glyphs;  // in code order; characters the size lacks are absent
   const StrikeGlyph* Find(int code) const;
 };
+
+// Up to eight pixels of one byte each (0 or 1, as StrikeGlyph and the
+// specimen keep them; only bit 0 counts) as the bits of one byte, the first
+// pixel in bit 7, as BDF rows and picture planes hold them.
+inline uint8_t PixelByte(const uint8_t* pixels, int count) {
+  if (count == 8 && std::endian::native == std::endian::little) {
+    uint64_t v;
+    std::memcpy(&v, pixels, 8);
+    // Pixel i is bit 8i; the product puts it at bit 63 - i, and no two of
+    // its terms meet in one bit, so nothing carries into the top byte.
+    return static_cast<uint8_t>(((v & 0x0101010101010101u) * 0x8040201008040201u) >> 56);
+  }
+  unsigned bits = 0;
+  for (int i = 0; i < count; ++i) bits |= (pixels[i] & 1u) << (7 - i);
+  return static_cast<uint8_t>(bits);
+}
 
 class FontSizes;
 

@@ -1,6 +1,7 @@
 #include "tools/fontout/specimen.h"
 
 #include <algorithm>
+#include <array>
 
 #include "cvt/font_size.h"
 #include "host/screen_glyphs.h"
@@ -38,11 +39,16 @@ void DrawLabel(Specimen& s, std::string_view label, int left, int top) {
   }
 }
 
+// The glyph's pixels or'ed into the picture a row at a time, cut at the
+// picture's edges.
 void DrawGlyphAt(Specimen& s, const StrikeGlyph& g, int height, int left, int top) {
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < g.width && left + x < s.width; ++x) {
-      if (g.Set(x, y)) Put(s, left + x, top + y);
-    }
+  const int from = std::max(0, -left);
+  const int to = std::min(g.width, s.width - left);
+  if (from >= to) return;
+  for (int y = std::max(0, -top); y < height && top + y < s.height; ++y) {
+    const uint8_t* pixels = g.pixels.data() + static_cast<std::size_t>(y) * g.width;
+    uint8_t* ink = s.ink.data() + static_cast<std::size_t>(top + y) * s.width + left;
+    for (int x = from; x < to; ++x) ink[x] |= pixels[x] != 0 ? 1 : 0;
   }
 }
 
@@ -109,20 +115,24 @@ WriteFailure WriteSpecimen(const Specimen& picture, const std::string& name,
     return f;
   PlaneImage strip;
   std::vector<uint8_t> inkBits;
+  // Each colour plane is the ink, the paper, both or neither, by the two
+  // colours' bits; a plane that is neither stays clear.
+  std::array<PlaneMask, 4> masks;
+  for (int bit = 0; bit < 4; ++bit)
+    masks[bit] = PlaneMaskOf(static_cast<uint8_t>(kInkColour << 4 | kPaperColour), bit);
   for (int top = 0; top < picture.height; top += kStripLines) {
     int lines = std::min(kStripLines, picture.height - top);
     strip.Resize(picture.width, lines);
     const int rowBytes = strip.BytesPerPlaneRow();
     for (int line = 0; line < lines; ++line) {
-      // The line's ink, eight pixels a byte; each colour plane is then the
-      // ink, the paper, both or neither, by the two colours' bits.
-      inkBits.assign(static_cast<std::size_t>(rowBytes), 0);
+      // The line's ink, eight pixels a byte, then into each plane it shows in.
       const uint8_t* ink = &picture.ink[static_cast<std::size_t>(top + line) * picture.width];
-      for (int x = 0; x < picture.width; ++x) {
-        if (ink[x]) inkBits[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
-      }
+      inkBits.resize(static_cast<std::size_t>(rowBytes));
+      for (int b = 0; b < rowBytes; ++b)
+        inkBits[b] = PixelByte(ink + 8 * b, std::min(8, picture.width - 8 * b));
       for (int bit = 0; bit < 4; ++bit) {
-        PlaneMask mask = PlaneMaskOf(static_cast<uint8_t>(kInkColour << 4 | kPaperColour), bit);
+        const PlaneMask mask = masks[bit];
+        if (mask.keep == 0 && mask.flip == 0) continue;
         uint8_t* plane = strip.PlaneRow(line, bit);
         for (int b = 0; b < rowBytes; ++b)
           plane[b] = static_cast<uint8_t>((inkBits[b] & mask.keep) ^ mask.flip);

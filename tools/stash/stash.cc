@@ -97,6 +97,7 @@ OpenedImage OpenExistingImage(const StashCommandLine& cl, const std::string& fou
     if (!fault.empty()) Fatal(fault);
   }
   std::string fault;
+  bool gcr = false;
   // A G64 or G71 file holds a track's bits, not its sectors: it is checked
   // as the image it decodes to, and never written.
   if (IsGcrImage(bytes)) {
@@ -104,10 +105,12 @@ OpenedImage OpenExistingImage(const StashCommandLine& cl, const std::string& fou
     GcrDisk disk = DecodeGcrImage(bytes);
     if (!disk.fault.empty()) Fatal("G64 file broken [" + disk.fault + "]");
     bytes = std::move(disk.image);
+    gcr = true;
   }
   RefuseCmdImage(CmdLayoutOf(bytes));  // a gzipped one
   std::optional<WritableImage> image = TakeImage(cl.imageName, std::move(bytes), fault);
   if (!image) Fatal(fault);
+  if (gcr) image->SetDecodedFromGcr();
   // Drives and DOSes that step beyond track 35 keep those tracks' BAM in
   // several places: such an image is never written.
   const DiskKind kind = image->Format().kind;
