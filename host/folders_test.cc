@@ -138,7 +138,6 @@ TEST(folders, AFolderInPlaceOrKeptStaysAfterAStopSignal) {
   EXPECT_TRUE(fs::exists(dir / "catalog/d1/d2/d3/index.html"));
   EXPECT_FALSE(fs::exists(dir / "catalog/old.txt"));
 
-  std::string kept;
   status = InChild([&] {
     if (Building(dir).empty()) ::_exit(2);
     KeepOnStopSignal();
