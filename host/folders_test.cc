@@ -1,9 +1,16 @@
 #include "host/folders.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <thread>
+
+#include "host/workers.h"
 
 #include "tests/support/runner.h"
 
@@ -60,6 +67,124 @@ TEST(folders, RemoveTreeRemovesEverythingButWhatLinksPointAt) {
   EXPECT_TRUE(RemoveTree(dir / "t"));
   EXPECT_EQ(dir.Files(), (std::vector<std::string>{"keep"}));
   EXPECT_TRUE(RemoveTree(dir / "t")) << "nothing there is nothing to remove";
+}
+
+// Runs `body` in a child process with the stop signals at their defaults,
+// as a tool starts; its wait status.
+int InChild(const std::function<void()>& body) {
+  pid_t child = ::fork();
+  if (child == 0) {
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) ::signal(sig, SIG_DFL);
+    body();
+    ::_exit(0);
+  }
+  int status = -1;
+  if (child < 0 || ::waitpid(child, &status, 0) != child) return -1;
+  return status;
+}
+
+bool EndedBy(int status, int sig) { return WIFSIGNALED(status) && WTERMSIG(status) == sig; }
+
+// A folder being built, deep and with every kind of entry: a link to a
+// file outside it, which stays.
+std::string Building(const test::TempDir& dir) {
+  std::optional<std::string> made = MakeTemporaryFolder(dir / "catalog", true);
+  if (!made) return "";
+  fs::create_directories(*made + "/d1/d2/d3");
+  for (int i = 0; i < 300; ++i) test::WriteFile(*made + "/d1/f" + std::to_string(i), "x");
+  test::WriteFile(*made + "/d1/d2/d3/index.html", "x");
+  ::symlink((dir / "mine").c_str(), (*made + "/link").c_str());
+  ::symlink(dir.path().c_str(), (*made + "/d1/up").c_str());
+  return *made;
+}
+
+// A stop signal while the folder is being built removes it and nothing
+// else (an old catalogue, a hidden folder of an earlier run, what a link
+// in it points at), and the run ends by that signal.
+TEST(folders, AStopSignalRemovesTheFolderBeingBuiltAndEndsTheRun) {
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    test::TempDir dir;
+    test::WriteFile(dir / "mine", "mine");
+    fs::create_directories(dir / "catalog");
+    test::WriteFile(dir / "catalog/index.html", "old");
+    fs::create_directories(dir / ".catalog.EARLIER");
+    const int status = InChild([&] {
+      if (Building(dir).empty()) ::_exit(2);
+      ::raise(sig);
+      ::_exit(3);
+    });
+    EXPECT_TRUE(EndedBy(status, sig)) << sig << " " << status;
+    EXPECT_EQ(dir.Files(), (std::vector<std::string>{".catalog.EARLIER", "catalog", "mine"}))
+        << sig;
+    EXPECT_EQ(test::ReadFile(dir / "catalog/index.html"), "old");
+    EXPECT_EQ(test::ReadFile(dir / "mine"), "mine");
+  }
+}
+
+// Once in place, or kept, the folder is no longer the signal's to remove;
+// an ignored signal stays ignored.
+TEST(folders, AFolderInPlaceOrKeptStaysAfterAStopSignal) {
+  test::TempDir dir;
+  fs::create_directories(dir / "catalog");
+  test::WriteFile(dir / "catalog/old.txt", "old");
+  int status = InChild([&] {
+    const std::string made = Building(dir);
+    if (made.empty() || !PutFolderInPlace(made, dir / "catalog")) ::_exit(2);
+    ::raise(SIGTERM);
+    ::_exit(3);
+  });
+  EXPECT_TRUE(EndedBy(status, SIGTERM)) << status;
+  EXPECT_EQ(dir.Files(), (std::vector<std::string>{"catalog"}));
+  EXPECT_TRUE(fs::exists(dir / "catalog/d1/d2/d3/index.html"));
+  EXPECT_FALSE(fs::exists(dir / "catalog/old.txt"));
+
+  status = InChild([&] {
+    if (Building(dir).empty()) ::_exit(2);
+    KeepOnStopSignal();
+    ::raise(SIGINT);
+    ::_exit(3);
+  });
+  EXPECT_TRUE(EndedBy(status, SIGINT)) << status;
+  EXPECT_EQ(dir.Files().size(), 2u) << "the kept folder beside the catalogue";
+
+  test::TempDir other;
+  status = InChild([&] {
+    ::signal(SIGHUP, SIG_IGN);
+    if (Building(other).empty()) ::_exit(2);
+    ::raise(SIGHUP);
+    ::_exit(4);
+  });
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 4) << status;
+  EXPECT_EQ(other.Files().size(), 1u);
+}
+
+// A stop signal during a run of workers ends the workers first; then the
+// folder goes and the run ends by the signal. A worker that ends by a
+// signal of its own removes nothing: the folder is its parent's.
+TEST(folders, AStopSignalDuringWorkersRemovesTheFolderAfterThem) {
+  for (int sig : {SIGINT, SIGTERM}) {
+    test::TempDir dir;
+    const int status = InChild([&] {
+      const std::string made = Building(dir);
+      if (made.empty()) ::_exit(2);
+      const pid_t parent = ::getpid();
+      OrderedOutcome own = RunOrdered({.items = 2, .jobs = 2, .work = [&](std::size_t) {
+                                         ::raise(sig);
+                                         return 0;
+                                       }});
+      if (own.code != 128 + sig || !fs::exists(made + "/d1/d2/d3/index.html")) ::_exit(5);
+      RunOrdered({.items = 3, .jobs = 3, .work = [&](std::size_t i) {
+                    if (i == 0) ::kill(parent, sig);
+                    // Written after the signal: still removed with the rest.
+                    test::WriteFile(made + "/late" + std::to_string(i), "x");
+                    std::this_thread::sleep_for(std::chrono::seconds(20));
+                    return 0;
+                  }});
+      ::_exit(3);
+    });
+    EXPECT_TRUE(EndedBy(status, sig)) << sig << " " << status;
+    EXPECT_EQ(dir.Files(), std::vector<std::string>{}) << sig;
+  }
 }
 
 }  // namespace

@@ -41,7 +41,9 @@ struct OrderedOutcome {
 // Runs the items and passes their output on. A SIGINT, SIGTERM, SIGHUP or
 // SIGQUIT meanwhile (one that is not ignored) goes on to every running
 // item and its commands; when they have ended, this process ends by the
-// same signal. A second one sends SIGKILL to what still runs.
+// same signal (through the handler it had before, if any, which a stop
+// signal reaches as it would have without the run). A second one sends
+// SIGKILL to what still runs.
 OrderedOutcome RunOrdered(const OrderedRun& run);
 
 // The processors this process may run on (its affinity mask), at least 1.

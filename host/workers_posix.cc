@@ -884,7 +884,11 @@ OrderedOutcome RunOrdered(const OrderedRun& run) {
   ::close(wakeWrite);
   wakeRead = wakeWrite = -1;
   if (int sig = runner.StopSignal(); sig != 0) {
-    // Ended as a run one at a time would end: by the signal itself.
+    // Ended as a run one at a time would end: by the signal itself,
+    // through the handler that was there before the run (one that removes
+    // what the run was building, or puts the terminal back), then by the
+    // default should that handler return.
+    ::raise(sig);
     struct sigaction fallback {};
     fallback.sa_handler = SIG_DFL;
     ::sigaction(sig, &fallback, nullptr);

@@ -3,11 +3,18 @@
 // file of hostile names and a damaged file; a plain 1581 disk in a
 // subfolder; loose converted files), catalogued, and the pages checked by
 // an HTML parser, by their bytes and in a real browser.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -338,6 +345,128 @@ TEST_F(CatalogTest, TheProgressLineShowsOnATerminalOnly) {
   EXPECT_EQ(piped.exitCode, 0);
   EXPECT_FALSE(Has(piped.out, "CATALOG:"));
   EXPECT_FALSE(Has(piped.out, "\r"));
+}
+
+// A collection that takes the run a while: many copies of the GEOS disk.
+void AddCopies(const Collection& c, int copies) {
+  fs::create_directories(c.root + "/many");
+  for (int i = 0; i < copies; ++i) {
+    fs::copy_file(c.geosDisk, c.root + "/many/disk" + std::to_string(i) + ".d64");
+  }
+}
+
+// The run's hidden folder beside the catalogue, "" when there is none.
+std::string StagingIn(const std::string& dir, const std::string& prefix) {
+  for (const auto& e : fs::directory_iterator(dir)) {
+    const std::string name = e.path().filename().string();
+    if (name.rfind(prefix, 0) == 0 && name != ".out.EARLIER") return e.path().string();
+  }
+  return "";
+}
+
+// Waits until the run has its hidden folder (the survey of the collection
+// begins) or, when asked, a worker's outcome in it (the conversions run),
+// then stops the run there (SIGSTOP, so that the signal the test sends next
+// comes while the run is at that point); "" when the run ended first.
+std::string StopWhenBuilding(pid_t pid, const std::string& dir, bool converting) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::chrono::steady_clock::now() < until) {
+    std::string staging = StagingIn(dir, ".out.");
+    // The workers' folder with an outcome in it: the workers are running.
+    std::error_code none;
+    if (!staging.empty() && (!converting || (fs::is_directory(staging + "/.work", none) &&
+                                             !fs::is_empty(staging + "/.work", none)))) {
+      ::kill(pid, SIGSTOP);
+      if (fs::exists(staging)) return staging;
+      ::kill(pid, SIGCONT);
+    }
+    if (::waitpid(pid, nullptr, WNOHANG) == pid) return "";
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  return "";
+}
+
+// Everything under a folder with its bytes, to tell it is untouched.
+std::vector<std::string> Contents(const std::string& folder) {
+  std::vector<std::string> out;
+  for (const std::string& name : FilesUnder(folder)) {
+    out.push_back(name + (fs::is_directory(folder + "/" + name)
+                              ? "/"
+                              : " " + std::to_string(ReadFile(folder + "/" + name).size())));
+  }
+  return out;
+}
+
+// Ctrl-C, kill or a hang-up while the catalogue is being built (surveying
+// the collection, or with its conversions running in the workers) removes
+// the run's hidden folder and nothing else: the old catalogue stays as it
+// was, or there is none, and the run ends by the signal.
+TEST_F(CatalogTest, AStopSignalLeavesNothingButTheOldCatalogue) {
+  AddCopies(collection, 300);
+  struct Case {
+    int sig;
+    bool converting;
+    bool oldCatalogue;
+  };
+  const Case cases[] = {
+      {SIGINT, false, false}, {SIGTERM, true, true}, {SIGHUP, true, false}, {SIGTERM, false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.sig) + (c.converting ? " converting" : " surveying") +
+                 (c.oldCatalogue ? ", old catalogue" : ""));
+    TempDir run;
+    std::vector<std::string> old;
+    if (c.oldCatalogue) {
+      ASSERT_EQ(RunTool("catalog", {collection.geosDisk, "-O:" + run / "out", "/Q"}).exitCode, 0);
+      old = Contents(run / "out");
+    }
+    // A hidden folder an earlier run left (a kill -9): not this run's.
+    fs::create_directories(run / ".out.EARLIER");
+    WriteFile(run / ".out.EARLIER/index.html", "earlier");
+    const std::string tool = ToolPath("catalog");
+    const std::string out = "-O:" + run / "out";
+    const char* argv[] = {tool.c_str(), collection.root.c_str(), out.c_str(), "/Q", nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    const std::string log = run / "log.txt";
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t pid = -1;
+    ASSERT_EQ(posix_spawn(&pid, tool.c_str(), &actions, nullptr, const_cast<char**>(argv), environ),
+              0);
+    posix_spawn_file_actions_destroy(&actions);
+    const std::string staging = StopWhenBuilding(pid, run.path(), c.converting);
+    ASSERT_NE(staging, "") << "the run ended before the signal: " << ReadFile(log);
+    ::kill(pid, c.sig);
+    ::kill(pid, SIGCONT);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.sig) << status;
+    std::vector<std::string> left = run.Files();
+    std::erase(left, "log.txt");
+    std::vector<std::string> expected{".out.EARLIER"};
+    if (c.oldCatalogue) expected.push_back("out");
+    EXPECT_EQ(left, expected);
+    EXPECT_EQ(ReadFile(run / ".out.EARLIER/index.html"), "earlier");
+    if (c.oldCatalogue) {
+      EXPECT_EQ(Contents(run / "out"), old);
+    }
+  }
+}
+
+// Ctrl-C on the terminal, the progress line showing: the same.
+TEST_F(CatalogTest, CtrlCLeavesNoHiddenFolder) {
+  AddCopies(collection, 300);
+  PtySession s(ToolPath("catalog"), {"coll", "-O:out"},
+               {.cwd = dir.path(), .stdoutPath = dir / "report.txt", .stdinFromNull = true});
+  ASSERT_TRUE(s.WaitFor(" of 2108 files ", 30000)) << s.Screen();
+  s.Signal(SIGSTOP);
+  ASSERT_NE(StagingIn(dir.path(), ".out."), "") << "the run ended before Ctrl-C";
+  s.Send("\x03");
+  s.Signal(SIGCONT);
+  EXPECT_EQ(s.Wait(30000), 128 + SIGINT) << s.Screen();
+  EXPECT_EQ(dir.Files(), (std::vector<std::string>{"coll", "report.txt"}));
+  EXPECT_EQ(ReadFile(dir / "report.txt"), "");
 }
 
 // The filter in a real browser: headless Chromium, driven through its

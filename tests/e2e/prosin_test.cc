@@ -238,6 +238,12 @@ TEST_F(ProsinTest, MarkdownComesBackFromProsoutWithItsStylesListsAndPictures) {
        "[page]before\n[picture]\nafter\n[page]next page\n"},
       {"E.TXT", {"/M"}, "**x**\n", "[page]{b}x\n"},
       {"F.MD", {"/T"}, "**x**\n", "[page]**x**\n"},
+      // A list that opens an item: the item's bullet or number on a line of
+      // its own, then the inner list.
+      {"G.MD",
+       {},
+       "- - inner\n\n1. - one\n2. two\n",
+       "[page]-\t\n-\tinner\n1.\t\n-\tone\n2.\ttwo\n"},
   };
   for (const Case& c : cases) {
     WriteFile(dir / c.name, c.text);

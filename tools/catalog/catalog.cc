@@ -32,12 +32,16 @@ const UsageScreen kUsage{
 
 constexpr const char* kWorkFolder = ".work";  // the workers' outcomes, removed at the end
 
-// The temporary folder of the run, removed unless it became the catalogue.
+// The temporary folder of the run, removed unless it became the catalogue;
+// a stop signal (Ctrl-C, kill, a hang-up) removes it too, before the run
+// ends by that signal (MakeTemporaryFolder watches it).
 class Staging {
  public:
   explicit Staging(std::string path) : path_(std::move(path)) {}
   ~Staging() {
-    if (!placed_) RemoveTree(path_);
+    if (placed_) return;
+    RemoveTree(path_);
+    KeepOnStopSignal();
   }
   Staging(const Staging&) = delete;
   Staging& operator=(const Staging&) = delete;
@@ -187,7 +191,7 @@ void RunCatalog(const std::vector<std::string>& args) {
     }
   }
   if (!MayReplace(cl.folder)) Fatal("no catalogue folder " + ShownName(cl.folder));
-  std::optional<std::string> made = MakeTemporaryFolder(cl.folder);
+  std::optional<std::string> made = MakeTemporaryFolder(cl.folder, true);
   if (!made) Fatal("unable to create folder " + ShownName(cl.folder));
   ClearUsageLine();
   Staging staging(*made);

@@ -74,6 +74,10 @@ class Builder {
           break;
         case CMARK_NODE_LIST:
           if (enter) {
+            // A list that opens an item before its text ("- - inner"):
+            // the outer item's bullet stands alone on its line, as a
+            // browser shows it on the line of the inner one.
+            BulletAlone();
             lists_.push_back({cmark_node_get_list_type(node) == CMARK_ORDERED_LIST,
                               cmark_node_get_list_delim(node) == CMARK_PAREN_DELIM,
                               cmark_node_get_list_start(node)});
@@ -85,9 +89,8 @@ class Builder {
           if (enter) {
             List& list = lists_.back();
             bullet_ = list.ordered ? std::to_string(list.next++) + (list.paren ? ")" : ".") : "-";
-          } else if (bullet_) {
-            OpenParagraph();  // an empty item: its bullet alone
-            CloseParagraph();
+          } else {
+            BulletAlone();  // an empty item
           }
           break;
         case CMARK_NODE_PARAGRAPH:
@@ -111,6 +114,7 @@ class Builder {
           break;
         case CMARK_NODE_THEMATIC_BREAK:
           CloseParagraph();
+          BulletAlone();  // an item's bullet before the page end it holds
           out_.document.paragraphs.push_back(
               {.ruler = RulerHere(), .pieces = {{.kind = Piece::Kind::kPageEnd}}, .ends = false});
           break;
@@ -208,6 +212,14 @@ class Builder {
           {.kind = Piece::Kind::kText, .style = settings_.text, .text = *bullet_ + "\t"});
       bullet_.reset();
     }
+  }
+
+  // The bullet of an item whose text has not begun, on a line of its
+  // own: no bullet is lost to a block that takes none.
+  void BulletAlone() {
+    if (!bullet_) return;
+    OpenParagraph();
+    CloseParagraph();
   }
 
   void CloseParagraph() {

@@ -62,6 +62,13 @@ TEST(MarkdownTest, BlocksAndStylesBecomeParagraphsRulersAndStyles) {
       {"a  \nb\n", "0/0 a\n0/0 b\n"},
       {"<div>x</div>\n\na <b>b</b> c\n", "0/0 a b c\n"},
       {"-\n", "24/0 -\t\n"},
+      // A list that opens an item keeps the item's bullet, on its own line.
+      {"- - inner\n", "24/0 -\t\n48/24 -\tinner\n"},
+      {"1. - inner\n2. b\n", "24/0 1.\t\n48/24 -\tinner\n24/0 2.\tb\n"},
+      {"-\n  - inner\n", "24/0 -\t\n48/24 -\tinner\n"},
+      {"- - - deep\n", "24/0 -\t\n48/24 -\t\n72/48 -\tdeep\n"},
+      {"- a\n- - b\n  - c\n", "24/0 -\ta\n24/0 -\t\n48/24 -\tb\n48/24 -\tc\n"},
+      {"- ***\n", "24/0 -\t\n24/24 [page]|\n"},
   };
   for (const Case& c : cases) {
     const MarkdownDocument md = DocumentOfMarkdown(c.markdown, {});
