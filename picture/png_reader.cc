@@ -20,6 +20,20 @@ bool LooksLikePng(std::span<const uint8_t> bytes) {
   return bytes.size() >= 8 && std::equal(kSignature, kSignature + 8, bytes.begin());
 }
 
+std::optional<PngSize> PngHeaderSize(std::span<const uint8_t> bytes) {
+  // The signature, then the chunk's length (13), "IHDR", width and height.
+  constexpr uint8_t kHeader[8] = {0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+  if (bytes.size() < 24 || !LooksLikePng(bytes) ||
+      !std::equal(kHeader, kHeader + 8, bytes.begin() + 8))
+    return std::nullopt;
+  auto word = [&](std::size_t at) {
+    return int64_t{bytes[at]} << 24 | bytes[at + 1] << 16 | bytes[at + 2] << 8 | bytes[at + 3];
+  };
+  const int64_t width = word(16), height = word(20);
+  if (!PictureSizeFault(width, height).empty()) return std::nullopt;
+  return PngSize{static_cast<int>(width), static_cast<int>(height)};
+}
+
 PictureRead ReadPng(std::span<const uint8_t> bytes) {
   PictureRead read;
   PngDecoding png = DecodePng(bytes, static_cast<uint64_t>(kMostPicturePixels));

@@ -3,6 +3,7 @@
 // white paper. The writer is png_writer.h.
 #pragma once
 
+#include <optional>
 #include <span>
 
 #include "picture/rgb_picture.h"
@@ -11,5 +12,14 @@ namespace geos {
 
 bool LooksLikePng(std::span<const uint8_t> bytes);
 PictureRead ReadPng(std::span<const uint8_t> bytes);
+
+// The size the header chunk (IHDR, first in every PNG) gives, before any
+// pixel is read; nothing when there is no such chunk or the size is one a
+// reader refuses. ReadPng of a file that it reads gives this size.
+struct PngSize {
+  int width = 0;
+  int height = 0;
+};
+std::optional<PngSize> PngHeaderSize(std::span<const uint8_t> bytes);
 
 }  // namespace geos

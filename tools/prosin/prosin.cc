@@ -14,13 +14,17 @@
 #include "frame/run.h"
 #include "frame/text.h"
 #include "host/files.h"
+#include "host/png_encoder.h"
+#include "host/workers.h"
 #include "input/open_converted.h"
 #include "tools/common/clean_slate.h"
 #include "tools/common/made_file_names.h"
+#include "picture/png_reader.h"
 #include "picture/rgb_picture.h"
 #include "tools/prosin/characters.h"
 #include "tools/prosin/markdown.h"
 #include "tools/prosin/page_layout.h"
+#include "tools/prosin/picture_jobs.h"
 #include "tools/prosin/scrap_picture.h"
 #include "tools/prosin/text_pages.h"
 
@@ -114,10 +118,15 @@ struct Made {
 // not read.
 constexpr int64_t kLargestPictureFile = int64_t{256} << 20;
 
+// Pictures made at once at most: each holds its whole picture meanwhile.
+constexpr std::size_t kMostPictureWorkers = 4;
+
 // A picture a Markdown text names, from a file beside it, read by the PC
-// picture readers.
+// picture readers. With jobs, the picture is only sized here (a PNG by its
+// header, the faster readers by reading it) and made on a worker: the
+// answer holds no chain yet, job k gives picture k's.
 PictureAnswer LoadPicture(const std::string& textName, const std::string& path, int mostWidth,
-                          int mostHeight) {
+                          int mostHeight, PictureJobs* jobs) {
   const std::string name = std::string(SplitFileName(textName).directory) + path;
   std::unique_ptr<HostFile> file = HostFile::OpenForReading(name);
   if (!file)
@@ -129,10 +138,51 @@ PictureAnswer LoadPicture(const std::string& textName, const std::string& path, 
   std::vector<uint8_t> bytes(static_cast<std::size_t>(size));
   bytes.resize(file->Read(bytes));
   file->Close();
+  auto sized = [](ScrapSize s) {
+    return PictureAnswer{.picture = ScrapPicture{.widthCards = s.widthCards, .height = s.height},
+                         .warning = {}};
+  };
+  // The library is loaded here, once, before any worker decodes.
+  if (jobs != nullptr && LooksLikePng(bytes) && !LoadPng()) {
+    if (const std::optional<PngSize> header = PngHeaderSize(bytes)) {
+      jobs->Add([bytes = std::move(bytes), header = *header, mostWidth,
+                 mostHeight]() -> PictureJobs::Chain {
+        PictureRead read = ReadPcPicture(bytes);
+        if (!read.error.empty() || read.picture.width != header.width ||
+            read.picture.height != header.height)
+          return std::nullopt;
+        return ScrapOfPicture(std::move(read.picture), mostWidth, mostHeight).chain;
+      });
+      return sized(ScrapSizeOf(header->width, header->height, mostWidth, mostHeight));
+    }
+  }
   PictureRead read = ReadPcPicture(bytes);
   if (!read.error.empty())
     return {.picture = std::nullopt, .warning = read.error + " in picture " + ShownName(path)};
+  if (jobs != nullptr) {
+    const ScrapSize s = ScrapSizeOf(read.picture.width, read.picture.height, mostWidth, mostHeight);
+    jobs->Add(
+        [picture = std::move(read.picture), mostWidth, mostHeight]() mutable -> PictureJobs::Chain {
+          return ScrapOfPicture(std::move(picture), mostWidth, mostHeight).chain;
+        });
+    return sized(s);
+  }
   return {.picture = ScrapOfPicture(std::move(read.picture), mostWidth, mostHeight), .warning = {}};
+}
+
+// The chains of the jobs into the laid-out document, picture k from job k;
+// false when a picture could not be made after all.
+bool TakePictures(PictureJobs& jobs, PagedDocument& paged) {
+  if (jobs.Count() != paged.pictures.size()) return false;
+  bool all = true;
+  for (std::size_t k = 0; k < paged.pictures.size(); ++k) {
+    PictureJobs::Chain chain = jobs.Take(k);
+    if (!chain)
+      all = false;
+    else
+      paged.pictures[k] = std::move(*chain);
+  }
+  return all;
 }
 
 int BlocksOf(std::size_t bytes) { return static_cast<int>((bytes + kCvtBlock - 1) / kCvtBlock); }
@@ -291,7 +341,7 @@ std::string Latin1AsUtf8(std::string_view bytes) {
 }
 
 TextDocument MarkdownOf(const ProsinCommandLine& cl, const Setting& setting, const TextFile& text,
-                        bool german) {
+                        bool german, PictureJobs* jobs) {
   // The parser wants UTF-8; the line of a byte that is none is named as in
   // plain text.
   std::string latin;
@@ -307,8 +357,8 @@ TextDocument MarkdownOf(const ProsinCommandLine& cl, const Setting& setting, con
   settings.text = StyleOf(setting.textFont);
   if (setting.codeFont) settings.code = StyleOf(*setting.codeFont);
   if (setting.largeFont) settings.largeText = StyleOf(*setting.largeFont);
-  settings.loadPicture = [&text](const std::string& path, int mostWidth, int mostHeight) {
-    return LoadPicture(text.name, path, mostWidth, mostHeight);
+  settings.loadPicture = [&text, jobs](const std::string& path, int mostWidth, int mostHeight) {
+    return LoadPicture(text.name, path, mostWidth, mostHeight, jobs);
   };
   MarkdownDocument md = DocumentOfMarkdown(utf8, settings);
   md.document.fonts.push_back(setting.textFont);
@@ -334,10 +384,19 @@ TextDocument PlainTextOf(const ProsinCommandLine& cl, const Setting& setting, co
 Made MakeDocument(const ProsinCommandLine& cl, const Setting& setting, const TextFile& text,
                   const std::string& output) {
   const bool german = CurrentLanguage() == kGerman;
-  TextDocument doc = IsMarkdown(cl, text.name) ? MarkdownOf(cl, setting, text, german)
-                                               : PlainTextOf(cl, setting, text, german);
-  const int standIns = doc.standIns + setting.edgeStandIns;
+  const bool markdown = IsMarkdown(cl, text.name);
+  // The pictures are made on workers while the text is laid out.
+  PictureJobs jobs(std::min<std::size_t>(UsableProcessorCount(), kMostPictureWorkers));
+  TextDocument doc = markdown ? MarkdownOf(cl, setting, text, german, &jobs)
+                              : PlainTextOf(cl, setting, text, german);
   PagedDocument paged = LayOutPages(doc.document);
+  if (markdown && !TakePictures(jobs, paged)) {
+    // A picture whose header promised more than its data held: the
+    // document again, one picture after the other, each failure its text.
+    doc = MarkdownOf(cl, setting, text, german, nullptr);
+    paged = LayOutPages(doc.document);
+  }
+  const int standIns = doc.standIns + setting.edgeStandIns;
   if (paged.tooManyAt != 0)
     Fatal("text too long for a geoWrite document [page " + std::to_string(paged.tooManyAt) +
           ", at most 61] in " + ShownName(text.name));
