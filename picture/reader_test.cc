@@ -153,6 +153,39 @@ TEST(PngReader, ColoursFaultsAndAMissingLibrary) {
   EXPECT_TRUE(missing.picture.pixels.empty());
 }
 
+// The header's size, known before the pixels, is the size ReadPng gives;
+// no size from a file whose header chunk is missing, cut or refused.
+TEST(PngReader, HeaderSizeIsTheSizeRead) {
+  const std::vector<PngColour> palette = {{0, 0, 0}, {255, 255, 255}};
+  for (auto [width, height] : {std::pair{1u, 1u}, {3u, 2u}, {300u, 7u}, {2u, 260u}}) {
+    const Bytes pixels(PngRowBytes(width) * height, 0x10);
+    Bytes png;
+    ASSERT_EQ(EncodePng({width, height, palette, pixels}, png), std::nullopt);
+    const std::optional<PngSize> size = PngHeaderSize(png);
+    ASSERT_TRUE(size) << width;
+    const PictureRead r = ReadPng(png);
+    ASSERT_EQ(r.error, "");
+    EXPECT_EQ(size->width, r.picture.width);
+    EXPECT_EQ(size->height, r.picture.height);
+    // The header whole, the pixels cut: the size is known, the file damaged.
+    const std::span<const uint8_t> cut = std::span(png).first(40);
+    EXPECT_TRUE(PngHeaderSize(cut));
+    EXPECT_NE(ReadPng(cut).error, "");
+  }
+  Bytes png;
+  ASSERT_EQ(EncodePng({2, 2, palette, Bytes{0x01, 0x10}}, png), std::nullopt);
+  EXPECT_FALSE(PngHeaderSize(std::span(png).first(23)));
+  Bytes otherChunk = png;
+  otherChunk[12] = 'X';
+  EXPECT_FALSE(PngHeaderSize(otherChunk));
+  Bytes empty = png;
+  std::fill(empty.begin() + 16, empty.begin() + 20, 0);  // width 0
+  EXPECT_FALSE(PngHeaderSize(empty));
+  Bytes huge = png;
+  huge[16] = 0x7F;  // 2^30 and more across
+  EXPECT_FALSE(PngHeaderSize(huge));
+}
+
 TEST(PcPicture, KindsByTheirFirstBytes) {
   EXPECT_EQ(SniffPicture(EgaPcx()), PcPictureKind::kPcx);
   EXPECT_EQ(SniffPicture(Text("P6 1 1 1\n")), PcPictureKind::kPnm);
