@@ -22,4 +22,11 @@ struct PngSize {
 };
 std::optional<PngSize> PngHeaderSize(std::span<const uint8_t> bytes);
 
+// ReadPng's picture as ScalePictureDown makes it fit into mostWidth x
+// mostHeight (scale.h's FittedSize; as it is when it fits), without a
+// whole picture of the larger size in memory; `size` is set to the size
+// of the file's picture.
+PictureRead ReadPngFitted(std::span<const uint8_t> bytes, int mostWidth, int mostHeight,
+                          PngSize& size);
+
 }  // namespace geos

@@ -7,6 +7,7 @@
 #include "picture/pnm_reader.h"
 #include "host/png_encoder.h"
 #include "picture/rgb_picture.h"
+#include "picture/scale.h"
 
 namespace geos {
 namespace {
@@ -184,6 +185,47 @@ TEST(PngReader, HeaderSizeIsTheSizeRead) {
   Bytes huge = png;
   huge[16] = 0x7F;  // 2^30 and more across
   EXPECT_FALSE(PngHeaderSize(huge));
+}
+
+// Read fitted, a PNG is the picture read whole and then scaled down, the
+// same bytes; one that fits is as it is; a damaged one is the same fault.
+TEST(PngReader, ReadFittedIsReadWholeAndScaled) {
+  std::vector<PngColour> palette;
+  for (int c = 0; c < 16; ++c)
+    palette.push_back({static_cast<uint8_t>(c * 17), static_cast<uint8_t>(255 - c * 13),
+                       static_cast<uint8_t>(c * 29 % 256)});
+  struct Case {
+    uint32_t width, height;
+    int mostWidth, mostHeight;
+  };
+  const Case cases[] = {{640, 400, 320, 200}, {333, 250, 320, 200}, {100, 900, 320, 200},
+                        {96, 64, 320, 200},   {321, 10, 320, 200},  {50, 201, 480, 200}};
+  for (const Case& c : cases) {
+    Bytes pixels(PngRowBytes(c.width) * c.height);
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+      pixels[i] = static_cast<uint8_t>((i * 2654435761u) >> 13);
+    Bytes png;
+    ASSERT_EQ(EncodePng({c.width, c.height, palette, pixels}, png), std::nullopt);
+    const PictureRead whole = ReadPng(png);
+    ASSERT_EQ(whole.error, "");
+    const PictureSize fitted =
+        FittedSize(whole.picture.width, whole.picture.height, c.mostWidth, c.mostHeight);
+    const RgbPicture want = ScalePictureDown(whole.picture, fitted.width, fitted.height);
+    PngSize size;
+    const PictureRead got = ReadPngFitted(png, c.mostWidth, c.mostHeight, size);
+    ASSERT_EQ(got.error, "");
+    EXPECT_EQ(size.width, static_cast<int>(c.width));
+    EXPECT_EQ(size.height, static_cast<int>(c.height));
+    ASSERT_EQ(got.picture.width, want.width) << c.width;
+    ASSERT_EQ(got.picture.height, want.height) << c.width;
+    for (std::size_t i = 0; i < want.pixels.size(); ++i) {
+      ASSERT_EQ(got.picture.pixels[i].red, want.pixels[i].red) << c.width << " at " << i;
+      ASSERT_EQ(got.picture.pixels[i].green, want.pixels[i].green) << c.width << " at " << i;
+      ASSERT_EQ(got.picture.pixels[i].blue, want.pixels[i].blue) << c.width << " at " << i;
+    }
+    const std::span<const uint8_t> cut = std::span(png).first(png.size() / 2);
+    EXPECT_EQ(ReadPngFitted(cut, c.mostWidth, c.mostHeight, size).error, ReadPng(cut).error);
+  }
 }
 
 TEST(PcPicture, KindsByTheirFirstBytes) {

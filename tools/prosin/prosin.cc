@@ -147,9 +147,10 @@ PictureAnswer LoadPicture(const std::string& textName, const std::string& path, 
     if (const std::optional<PngSize> header = PngHeaderSize(bytes)) {
       jobs->Add([bytes = std::move(bytes), header = *header, mostWidth,
                  mostHeight]() -> PictureJobs::Chain {
-        PictureRead read = ReadPcPicture(bytes);
-        if (!read.error.empty() || read.picture.width != header.width ||
-            read.picture.height != header.height)
+        // Read straight into the scaler when it is to be smaller.
+        PngSize size;
+        PictureRead read = ReadPngFitted(bytes, mostWidth, mostHeight, size);
+        if (!read.error.empty() || size.width != header.width || size.height != header.height)
           return std::nullopt;
         return ScrapOfPicture(std::move(read.picture), mostWidth, mostHeight).chain;
       });
