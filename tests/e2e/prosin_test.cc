@@ -310,6 +310,9 @@ TEST_F(ProsinTest, APngDamagedAfterItsHeaderIsItsTextAmongPictures) {
       {"![one](WHOLE.PNG)\n\n![cut](CUT.PNG)\n\n![two](LOGO.PPM)\n", cut,
        "[page][picture]\ncut\n[picture]\n", 2},
       {"![cut](CUT.PNG)\n\ntext\n", cut, "[page]cut\ntext\n", 0},
+      // Named in code, where it is no picture, and in a list, narrower.
+      {"```\n![code](WHOLE.PNG)\n```\n\n- ![one](WHOLE.PNG)\n", "",
+       "[page]![code](WHOLE.PNG)\n-\t\n[picture]\n", 1},
       {"![one](WHOLE.PNG) and ![again](WHOLE.PNG)\n", "", "[page][picture]\nand \n[picture]\n", 1},
   };
   for (const Case& c : cases) {
