@@ -70,9 +70,12 @@ PictureRead ReadPngLines(std::span<const uint8_t> bytes, int mostWidth, int most
               p.pixels.resize(p.pixels.size() + static_cast<std::size_t>(p.width));
               out = &p.pixels[p.pixels.size() - static_cast<std::size_t>(p.width)];
             }
+            // Opaque pixels are as they are (OverWhite of alpha 255).
             for (int x = 0; x < p.width; ++x, rgba += 4)
-              out[x] = {OverWhite(rgba[0], rgba[3]), OverWhite(rgba[1], rgba[3]),
-                        OverWhite(rgba[2], rgba[3])};
+              out[x] = rgba[3] == 255
+                           ? Rgb{rgba[0], rgba[1], rgba[2]}
+                           : Rgb{OverWhite(rgba[0], rgba[3]), OverWhite(rgba[1], rgba[3]),
+                                 OverWhite(rgba[2], rgba[3])};
             if (scaler) scaler->AddLine(out);
           },
   };
