@@ -23,7 +23,7 @@ bool LooksLikePng(std::span<const uint8_t> bytes) {
   return bytes.size() >= 8 && std::equal(kSignature, kSignature + 8, bytes.begin());
 }
 
-std::optional<PngSize> PngHeaderSize(std::span<const uint8_t> bytes) {
+std::optional<PictureExtent> PngHeaderSize(std::span<const uint8_t> bytes) {
   // The signature, then the chunk's length (13), "IHDR", width and height.
   constexpr uint8_t kHeader[8] = {0, 0, 0, 13, 'I', 'H', 'D', 'R'};
   if (bytes.size() < 24 || !LooksLikePng(bytes) ||
@@ -34,7 +34,7 @@ std::optional<PngSize> PngHeaderSize(std::span<const uint8_t> bytes) {
   };
   const int64_t width = word(16), height = word(20);
   if (!PictureSizeFault(width, height).empty()) return std::nullopt;
-  return PngSize{static_cast<int>(width), static_cast<int>(height)};
+  return PictureExtent{static_cast<int>(width), static_cast<int>(height)};
 }
 
 namespace {
@@ -42,7 +42,7 @@ namespace {
 // The decoding line by line: each line over white paper, kept whole or fed
 // to a scaler when the picture is to be smaller.
 PictureRead ReadPngLines(std::span<const uint8_t> bytes, int mostWidth, int mostHeight,
-                         PngSize* size) {
+                         PictureExtent* size) {
   PictureRead read;
   RgbPicture& p = read.picture;
   std::vector<Rgb> line;
@@ -100,7 +100,7 @@ PictureRead ReadPng(std::span<const uint8_t> bytes) {
 }
 
 PictureRead ReadPngFitted(std::span<const uint8_t> bytes, int mostWidth, int mostHeight,
-                          PngSize& size) {
+                          PictureExtent& size) {
   return ReadPngLines(bytes, mostWidth, mostHeight, &size);
 }
 

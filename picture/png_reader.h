@@ -16,17 +16,13 @@ PictureRead ReadPng(std::span<const uint8_t> bytes);
 // The size the header chunk (IHDR, first in every PNG) gives, before any
 // pixel is read; nothing when there is no such chunk or the size is one a
 // reader refuses. ReadPng of a file that it reads gives this size.
-struct PngSize {
-  int width = 0;
-  int height = 0;
-};
-std::optional<PngSize> PngHeaderSize(std::span<const uint8_t> bytes);
+std::optional<PictureExtent> PngHeaderSize(std::span<const uint8_t> bytes);
 
 // ReadPng's picture as ScalePictureDown makes it fit into mostWidth x
 // mostHeight (scale.h's FittedSize; as it is when it fits), without a
 // whole picture of the larger size in memory; `size` is set to the size
 // of the file's picture.
 PictureRead ReadPngFitted(std::span<const uint8_t> bytes, int mostWidth, int mostHeight,
-                          PngSize& size);
+                          PictureExtent& size);
 
 }  // namespace geos

@@ -162,7 +162,7 @@ TEST(PngReader, HeaderSizeIsTheSizeRead) {
     const Bytes pixels(PngRowBytes(width) * height, 0x10);
     Bytes png;
     ASSERT_EQ(EncodePng({width, height, palette, pixels}, png), std::nullopt);
-    const std::optional<PngSize> size = PngHeaderSize(png);
+    const std::optional<PictureExtent> size = PngHeaderSize(png);
     ASSERT_TRUE(size) << width;
     const PictureRead r = ReadPng(png);
     ASSERT_EQ(r.error, "");
@@ -211,7 +211,7 @@ TEST(PngReader, ReadFittedIsReadWholeAndScaled) {
     const PictureSize fitted =
         FittedSize(whole.picture.width, whole.picture.height, c.mostWidth, c.mostHeight);
     const RgbPicture want = ScalePictureDown(whole.picture, fitted.width, fitted.height);
-    PngSize size;
+    PictureExtent size;
     const PictureRead got = ReadPngFitted(png, c.mostWidth, c.mostHeight, size);
     ASSERT_EQ(got.error, "");
     EXPECT_EQ(size.width, static_cast<int>(c.width));
@@ -226,6 +226,30 @@ TEST(PngReader, ReadFittedIsReadWholeAndScaled) {
     const std::span<const uint8_t> cut = std::span(png).first(png.size() / 2);
     EXPECT_EQ(ReadPngFitted(cut, c.mostWidth, c.mostHeight, size).error, ReadPng(cut).error);
   }
+}
+
+// The PNM header's size is the size ReadPnm gives; nothing for a header
+// it refuses, whether or not the pixels follow.
+TEST(PnmReader, HeaderSizeIsTheSizeRead) {
+  using namespace std::string_literals;
+  const std::string whole[] = {"P1 2 2 1 0 0 1"s,         "P2 # grey\n 3 1 9 0 4 9"s,
+                               "P3 1 1 255 1 2 3"s,       "P4 9 1\n\xFF\x80"s,
+                               "P5 2 1 65535\n\0\1\0\2"s, "P6\t1\n2 255\n\1\2\3\4\5\6"s};
+  for (const std::string& text : whole) {
+    const Bytes bytes = Text(text);
+    const PictureRead r = ReadPnm(bytes);
+    ASSERT_EQ(r.error, "") << text;
+    const std::optional<PictureExtent> size = PnmHeaderSize(bytes);
+    ASSERT_TRUE(size) << text;
+    EXPECT_EQ(size->width, r.picture.width) << text;
+    EXPECT_EQ(size->height, r.picture.height) << text;
+  }
+  // The header whole, the pixels missing: sized, and damaged when read.
+  EXPECT_TRUE(PnmHeaderSize(Text("P6 4 4 255\n\1\2")));
+  EXPECT_NE(ReadPnm(Text("P6 4 4 255\n\1\2")).error, "");
+  for (const char* text : {"P6 4", "P6 4 4", "P6 0 4 255\n", "P6 4 4 0\n", "P6 4 4 65536\n",
+                           "P6 99999 99999 255\n", "P7 1 1 255\n", "Q6 1 1 255\n"})
+    EXPECT_FALSE(PnmHeaderSize(Text(text))) << text;
 }
 
 TEST(PcPicture, KindsByTheirFirstBytes) {

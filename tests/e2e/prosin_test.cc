@@ -297,6 +297,7 @@ TEST_F(ProsinTest, APngDamagedAfterItsHeaderIsItsTextAmongPictures) {
   WriteBytes(dir / "WHOLE.PNG", png);
   WriteBytes(dir / "CUT.PNG", Bytes(png.begin(), png.begin() + 40));
   WriteFile(dir / "LOGO.PPM", Ppm(16, 8));
+  WriteFile(dir / "SHORT.PPM", Ppm(16, 8).substr(0, 40));
   struct Case {
     std::string text;
     std::string warnings;
@@ -310,6 +311,10 @@ TEST_F(ProsinTest, APngDamagedAfterItsHeaderIsItsTextAmongPictures) {
       {"![one](WHOLE.PNG)\n\n![cut](CUT.PNG)\n\n![two](LOGO.PPM)\n", cut,
        "[page][picture]\ncut\n[picture]\n", 2},
       {"![cut](CUT.PNG)\n\ntext\n", cut, "[page]cut\ntext\n", 0},
+      // A PNM picture is sized by its header too.
+      {"![one](WHOLE.PNG)\n\n![short](SHORT.PPM)\n",
+       "WARNING: damaged PNM [cut short] in picture SHORT.PPM [its text shown instead] in N.MD\n",
+       "[page][picture]\nshort\n", 1},
       // Named in code, where it is no picture, and in a list, narrower.
       {"```\n![code](WHOLE.PNG)\n```\n\n- ![one](WHOLE.PNG)\n", "",
        "[page]![code](WHOLE.PNG)\n-\t\n[picture]\n", 1},

@@ -26,6 +26,7 @@
 #include "tools/common/clean_slate.h"
 #include "tools/common/made_file_names.h"
 #include "picture/png_reader.h"
+#include "picture/pnm_reader.h"
 #include "picture/rgb_picture.h"
 #include "picture/scrap.h"
 #include "tools/prosin/characters.h"
@@ -127,6 +128,8 @@ constexpr int64_t kLargestPictureFile = int64_t{256} << 20;
 
 // Pictures made at once at most: each holds its whole picture meanwhile.
 constexpr std::size_t kMostPictureWorkers = 4;
+// Pictures begun before the parse at most: one for each worker.
+constexpr std::size_t kMostEarlyPictures = kMostPictureWorkers;
 
 // The pictures of a document on workers: job ofPicture[k] gives picture
 // k's chain. PNG pictures that the text plainly names are begun before the
@@ -157,12 +160,26 @@ std::optional<std::vector<uint8_t>> PictureBytes(const std::string& name, std::s
   return bytes;
 }
 
-// A PNG's chain, read straight into the scaler when it is to be smaller;
-// nothing when the file does not hold what its header promised.
-PictureJobs::Chain PngChain(std::span<const uint8_t> bytes, PngSize header, int mostWidth,
-                            int mostHeight) {
-  PngSize size;
-  PictureRead read = ReadPngFitted(bytes, mostWidth, mostHeight, size);
+// The size a picture's header gives: PNG and PNM files tell it before
+// their pixels (PCX pictures are read to be sized).
+std::optional<PictureExtent> HeaderSizeOf(std::span<const uint8_t> bytes) {
+  if (LooksLikePng(bytes)) return PngHeaderSize(bytes);
+  if (LooksLikePnm(bytes)) return PnmHeaderSize(bytes);
+  return std::nullopt;
+}
+
+// A picture's chain, a PNG read straight into the scaler when it is to be
+// smaller; nothing when the file does not hold what its header promised.
+PictureJobs::Chain PictureChain(std::span<const uint8_t> bytes, PictureExtent header, int mostWidth,
+                                int mostHeight) {
+  PictureExtent size;
+  PictureRead read;
+  if (LooksLikePng(bytes)) {
+    read = ReadPngFitted(bytes, mostWidth, mostHeight, size);
+  } else {
+    read = ReadPcPicture(bytes);
+    size = {read.picture.width, read.picture.height};
+  }
   if (!read.error.empty() || size.width != header.width || size.height != header.height)
     return std::nullopt;
   return ScrapOfPicture(std::move(read.picture), mostWidth, mostHeight).chain;
@@ -172,32 +189,54 @@ std::string PicturePath(const std::string& textName, const std::string& path) {
   return std::string(SplitFileName(textName).directory) + path;
 }
 
+// Enough of a file for its header, or nothing when it cannot be opened or
+// is too large (as PictureBytes says).
+constexpr std::size_t kHeaderBytes = 4096;
+std::optional<std::vector<uint8_t>> PictureHead(const std::string& name) {
+  std::unique_ptr<HostFile> file = HostFile::OpenForReading(name);
+  if (!file || file->Size() > kLargestPictureFile) return std::nullopt;
+  std::vector<uint8_t> head(
+      std::min<std::size_t>(static_cast<std::size_t>(file->Size()), kHeaderBytes));
+  head.resize(file->Read(head));
+  file->Close();
+  return head;
+}
+
 // A picture a Markdown text names, from a file beside it, read by the PC
-// picture readers. With work, the picture is only sized here (a PNG by its
-// header, the faster readers by reading it) and made on a worker: the
-// answer holds no chain yet.
+// picture readers. With work, a picture whose header tells its size is
+// only sized here and made on a worker (or taken from the ones begun
+// early): the answer holds no chain yet. A PCX picture is read here.
 PictureAnswer LoadPicture(const std::string& textName, const std::string& path, int mostWidth,
                           int mostHeight, PictureWork* work) {
-  std::string why;
-  std::optional<std::vector<uint8_t>> bytes = PictureBytes(PicturePath(textName, path), why);
-  if (!bytes) return {.picture = std::nullopt, .warning = why + ShownName(path)};
   auto sized = [](ScrapSize s) {
     return PictureAnswer{.picture = ScrapPicture{.widthCards = s.widthCards, .height = s.height},
                          .warning = {}};
   };
-  // The library is loaded here, once, before any worker decodes.
-  if (work != nullptr && LooksLikePng(*bytes) && !LoadPng()) {
-    if (const std::optional<PngSize> header = PngHeaderSize(*bytes)) {
-      const auto early = work->early.find({path, mostWidth, mostHeight});
-      if (early != work->early.end()) {
+  const std::string name = PicturePath(textName, path);
+  if (work != nullptr) {
+    const auto early = work->early.find({path, mostWidth, mostHeight});
+    if (early != work->early.end()) {
+      // Begun early: its header is enough here.
+      std::optional<std::vector<uint8_t>> head = PictureHead(name);
+      std::optional<PictureExtent> header;
+      if (head) header = HeaderSizeOf(*head);
+      if (header && (!LooksLikePng(*head) || !LoadPng())) {
         work->ofPicture.push_back(early->second);
         work->early.erase(early);
-      } else {
-        work->ofPicture.push_back(
-            work->jobs.Add([bytes = std::move(*bytes), header = *header, mostWidth, mostHeight] {
-              return PngChain(bytes, header, mostWidth, mostHeight);
-            }));
+        return sized(ScrapSizeOf(header->width, header->height, mostWidth, mostHeight));
       }
+    }
+  }
+  std::string why;
+  std::optional<std::vector<uint8_t>> bytes = PictureBytes(name, why);
+  if (!bytes) return {.picture = std::nullopt, .warning = why + ShownName(path)};
+  // The library is loaded here, once, before any worker decodes.
+  if (work != nullptr && (!LooksLikePng(*bytes) || !LoadPng())) {
+    if (const std::optional<PictureExtent> header = HeaderSizeOf(*bytes)) {
+      work->ofPicture.push_back(
+          work->jobs.Add([bytes = std::move(*bytes), header = *header, mostWidth, mostHeight] {
+            return PictureChain(bytes, header, mostWidth, mostHeight);
+          }));
       return sized(ScrapSizeOf(header->width, header->height, mostWidth, mostHeight));
     }
   }
@@ -220,11 +259,25 @@ bool PlainNameCharacter(char c) {
          c == '_' || c == '-' || c == '/';
 }
 
-// The names of the PNG pictures a Markdown text plainly names, as
+// The last four characters of a name in capitals: ".PNG".
+std::string KindOf(const std::string& name) {
+  std::string kind = name.substr(name.size() < 4 ? 0 : name.size() - 4);
+  for (char& c : kind) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return kind;
+}
+
+// The kinds of picture whose header tells their size, by their names.
+bool SizedByHeader(const std::string& name) {
+  const std::string kind = KindOf(name);
+  return name.size() >= 5 &&
+         (kind == ".PNG" || kind == ".PPM" || kind == ".PGM" || kind == ".PBM" || kind == ".PNM");
+}
+
+// The names of the PNG and PNM pictures a Markdown text plainly names, as
 // "![alt](NAME.PNG)" on one line with a name of letters, digits, ".", "_",
 // "-" and "/" (no escapes to undo, no URL), at most `most` of them: a
 // guess made before the parse, which tells what the text holds.
-std::vector<std::string> LikelyPngPictures(std::string_view text, std::size_t most) {
+std::vector<std::string> LikelyPictures(std::string_view text, std::size_t most) {
   std::vector<std::string> names;
   for (std::size_t at = text.find("!["); at != text.npos && names.size() < most;
        at = text.find("![", at + 2)) {
@@ -234,13 +287,10 @@ std::vector<std::string> LikelyPngPictures(std::string_view text, std::size_t mo
     std::size_t end = open + 2;
     while (end < text.size() && PlainNameCharacter(text[end])) ++end;
     const std::string name(text.substr(open + 2, end - open - 2));
-    if (end >= text.size() || (text[end] != ')' && text[end] != ' ') || name.size() < 5 ||
-        name.front() == '/')
+    if (end >= text.size() || (text[end] != ')' && text[end] != ' ') || name.empty() ||
+        name.front() == '/' || !SizedByHeader(name))
       continue;
-    std::string kind = name.substr(name.size() - 4);
-    for (char& c : kind) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (kind == ".PNG" && std::find(names.begin(), names.end(), name) == names.end())
-      names.push_back(name);
+    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
   }
   return names;
 }
@@ -249,8 +299,11 @@ std::vector<std::string> LikelyPngPictures(std::string_view text, std::size_t mo
 // LoadPicture would make it.
 void BeginLikelyPictures(const std::string& textName, std::string_view text, const Ruler& ruler,
                          PictureWork& work) {
-  std::vector<std::string> names = LikelyPngPictures(text, kMostPictureWorkers);
-  if (names.empty() || LoadPng()) return;
+  std::vector<std::string> names = LikelyPictures(text, kMostEarlyPictures);
+  // The PNG library is loaded before any worker decodes; without it, the
+  // PNG pictures are not begun.
+  auto png = [](const std::string& name) { return KindOf(name) == ".PNG"; };
+  if (std::any_of(names.begin(), names.end(), png) && LoadPng()) std::erase_if(names, png);
   const int mostWidth = std::clamp((ruler.right - ruler.left + 1) / 8, 1, kScrapMaxWidth) * 8;
   const int mostHeight = kScrapMaxHeight;
   for (std::string& name : names) {
@@ -260,9 +313,9 @@ void BeginLikelyPictures(const std::string& textName, std::string_view text, con
           std::string why;
           std::optional<std::vector<uint8_t>> bytes = PictureBytes(file, why);
           if (!bytes) return std::nullopt;
-          const std::optional<PngSize> header = PngHeaderSize(*bytes);
+          const std::optional<PictureExtent> header = HeaderSizeOf(*bytes);
           if (!header) return std::nullopt;
-          return PngChain(*bytes, *header, mostWidth, mostHeight);
+          return PictureChain(*bytes, *header, mostWidth, mostHeight);
         });
     work.early.emplace(std::make_tuple(std::move(name), mostWidth, mostHeight), job);
   }
