@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <mutex>
 
 #include "frame/failure.h"
 #include "frame/text.h"
@@ -27,8 +28,16 @@ std::map<FileOp, Fault> faults;
 
 // The files open for reading, by device and inode, with how often each is
 // open. Never destroyed: files held in static objects close after it.
+// Files are opened and closed on worker threads too (PROSIN reads its
+// pictures there): the lock guards the table.
 std::map<std::pair<uint64_t, uint64_t>, int>& inputs =
     *new std::map<std::pair<uint64_t, uint64_t>, int>;
+std::mutex& inputsLock = *new std::mutex;
+
+bool IsOpenInput(const struct stat& st) {
+  std::lock_guard lock(inputsLock);
+  return inputs.count({static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)}) != 0;
+}
 
 // True when an injected fault hits this call (errno is then set).
 bool Injected(FileOp op) {
@@ -132,12 +141,14 @@ void HostFile::RememberAsInput(uint64_t device, uint64_t inode) {
   input_ = true;
   device_ = device;
   inode_ = inode;
+  std::lock_guard lock(inputsLock);
   ++inputs[{device_, inode_}];
 }
 
 void HostFile::Forget() {
   if (!input_) return;
   input_ = false;
+  std::lock_guard lock(inputsLock);
   auto it = inputs.find({device_, inode_});
   if (it != inputs.end() && --it->second == 0) inputs.erase(it);
 }
@@ -519,8 +530,7 @@ std::unique_ptr<OutputFile> OutputFile::Create(const std::string& target, Mode m
     out->destination_ = DestinationOf(name);
     exists = ::stat(out->destination_.c_str(), &old) == 0;
   }
-  if (exists &&
-      inputs.count({static_cast<uint64_t>(old.st_dev), static_cast<uint64_t>(old.st_ino)}) != 0) {
+  if (exists && IsOpenInput(old)) {
     errno = EBUSY;
     return nullptr;
   }

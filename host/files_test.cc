@@ -8,9 +8,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <thread>
+#include <vector>
 
 #include "frame/failure.h"
 #include "tests/support/runner.h"
@@ -145,6 +148,32 @@ TEST(FilesTest, CreateNeverTruncatesAnOpenInput) {
   EXPECT_TRUE(output);
   input->Close();
   EXPECT_TRUE(OutputFile::Create(dir / "other")) << "closed, it is no input any more";
+}
+
+// Inputs opened and closed on several threads at once keep the table of
+// open inputs whole: afterwards the files may be replaced again, and one
+// still open may not.
+TEST(FilesTest, InputsOpenedOnThreadsAtOnce) {
+  test::TempDir dir;
+  const std::string names[] = {dir / "A", dir / "B", dir / "C"};
+  for (const std::string& n : names) test::WriteFile(n, "bytes");
+  std::vector<std::thread> threads;
+  std::atomic<int> opened{0};
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 3000; ++i) {
+        auto a = HostFile::OpenForReading(names[(t + i) % 3]);
+        auto b = HostFile::OpenForReading(names[t % 3]);
+        if (a && b) ++opened;
+        a->Close();
+      }
+    });
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(opened.load(), 4 * 3000);
+  auto held = HostFile::OpenForReading(names[0]);
+  ASSERT_TRUE(held);
+  EXPECT_FALSE(OutputFile::Create(names[0]));
+  for (const std::string& n : {names[1], names[2]}) EXPECT_TRUE(OutputFile::Create(n)) << n;
 }
 
 TEST(FilesTest, InjectedFaultsBecomeInternalFailures) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -24,5 +25,18 @@ struct PngDecoding {
 // The picture, refused before its pixels are taken when it has more than
 // mostPixels of them.
 PngDecoding DecodePng(std::span<const uint8_t> bytes, uint64_t mostPixels);
+
+// The same decoding handed over line by line, for a reader that keeps no
+// whole picture of 8-bit RGBA: `start` once the size is known (and not too
+// large), then `line` for each line from the top, width * 4 bytes that are
+// the callee's only during the call. The result holds no rgba bytes. An
+// interlaced file is decoded whole first. When the decoding fails after
+// some lines, the error says so and those lines are of no use.
+struct PngLines {
+  std::function<void(uint32_t width, uint32_t height)> start;
+  std::function<void(const uint8_t* rgba)> line;
+};
+PngDecoding DecodePngLines(std::span<const uint8_t> bytes, uint64_t mostPixels,
+                           const PngLines& lines);
 
 }  // namespace geos

@@ -1,13 +1,14 @@
 // PNG files read through the libpng the encoder loads (png_api.h). libpng
 // reports errors through a callback that must not return; it jumps back
-// with longjmp into the function that set the jump, and the two such
-// functions below hold nothing with a destructor.
+// with longjmp into the function that set the jump, and the functions
+// below that set one hold nothing with a destructor.
 #include <png.h>
 
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "host/png_api.h"
 #include "host/png_decoder.h"
@@ -80,7 +81,66 @@ bool ReadRows(png_structp png, uint8_t* pixels, uint32_t width, uint32_t height,
   return true;
 }
 
+// Each row of a file that is not interlaced into one line that is handed
+// on; false when libpng failed. The caller's function does not jump.
+bool ReadRowsOneByOne(png_structp png, uint8_t* row, uint32_t height, const PngLines& lines) {
+  const PngApi& api = PngFunctions();
+  if (setjmp(*api.png_set_longjmp_fn(png, std::longjmp, sizeof(std::jmp_buf)))) return false;
+  for (uint32_t y = 0; y < height; ++y) {
+    api.png_read_row(png, row, nullptr);
+    lines.line(row);
+  }
+  return true;
+}
+
 }  // namespace
+
+PngDecoding DecodePngLines(std::span<const uint8_t> bytes, uint64_t mostPixels,
+                           const PngLines& lines) {
+  PngDecoding result;
+  if (auto failure = LoadPng()) {
+    result.error = *failure;
+    result.noLibrary = true;
+    return result;
+  }
+  const PngApi& api = PngFunctions();
+  Decoding decoding{bytes};
+  png_structp png =
+      api.png_create_read_struct(PNG_LIBPNG_VER_STRING, &decoding, OnError, OnWarning);
+  if (png == nullptr) throw std::bad_alloc();
+  png_infop info = api.png_create_info_struct(png);
+  if (info == nullptr) {
+    api.png_destroy_read_struct(&png, nullptr, nullptr);
+    throw std::bad_alloc();
+  }
+  int passes = 1;
+  bool read = ReadHeader(png, info, decoding, result.width, result.height, passes);
+  if (read && uint64_t{result.width} * result.height > mostPixels) {
+    result.tooLarge = true;
+  } else if (read) {
+    // What the caller's functions throw ends the decoding here, its
+    // structures freed; libpng's own jumps end in the reading functions.
+    try {
+      lines.start(result.width, result.height);
+      const std::size_t rowBytes = std::size_t{result.width} * 4;
+      if (passes == 1) {
+        std::vector<uint8_t> row(rowBytes);
+        read = ReadRowsOneByOne(png, row.data(), result.height, lines);
+      } else {
+        std::vector<uint8_t> whole(rowBytes * result.height, 0);
+        read = ReadRows(png, whole.data(), result.width, result.height, passes);
+        for (uint32_t y = 0; read && y < result.height; ++y) lines.line(&whole[y * rowBytes]);
+      }
+    } catch (...) {
+      api.png_destroy_read_struct(&png, &info, nullptr);
+      throw;
+    }
+  }
+  api.png_destroy_read_struct(&png, &info, nullptr);
+  if (decoding.outOfMemory) throw std::bad_alloc();
+  if (!read) result.error = decoding.message.empty() ? "damaged" : decoding.message;
+  return result;
+}
 
 PngDecoding DecodePng(std::span<const uint8_t> bytes, uint64_t mostPixels) {
   PngDecoding result;

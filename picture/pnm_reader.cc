@@ -65,6 +65,18 @@ bool LooksLikePnm(std::span<const uint8_t> bytes) {
   return bytes.size() >= 2 && bytes[0] == 'P' && bytes[1] >= '1' && bytes[1] <= '6';
 }
 
+std::optional<PictureExtent> PnmHeaderSize(std::span<const uint8_t> bytes) {
+  if (!LooksLikePnm(bytes)) return std::nullopt;
+  const int kind = bytes[1] - '0';
+  PnmScanner in(bytes.subspan(2));
+  std::optional<int64_t> width = in.Number(), height = in.Number();
+  std::optional<int64_t> most = kind == 1 || kind == 4 ? std::optional<int64_t>(1) : in.Number();
+  if (!width || !height || !most || *most == 0 || *most > 65535 ||
+      !PictureSizeFault(*width, *height).empty())
+    return std::nullopt;
+  return PictureExtent{static_cast<int>(*width), static_cast<int>(*height)};
+}
+
 PictureRead ReadPnm(std::span<const uint8_t> bytes) {
   PictureRead read;
   if (!LooksLikePnm(bytes)) {

@@ -3,6 +3,7 @@
 // maximum value from 1 to 65535. The first picture of a file is read.
 #pragma once
 
+#include <optional>
 #include <span>
 
 #include "picture/rgb_picture.h"
@@ -11,5 +12,9 @@ namespace geos {
 
 bool LooksLikePnm(std::span<const uint8_t> bytes);
 PictureRead ReadPnm(std::span<const uint8_t> bytes);
+
+// The size the header gives, before any pixel is read; nothing for a
+// header ReadPnm refuses. ReadPnm of a file that it reads gives this size.
+std::optional<PictureExtent> PnmHeaderSize(std::span<const uint8_t> bytes);
 
 }  // namespace geos

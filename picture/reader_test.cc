@@ -7,6 +7,7 @@
 #include "picture/pnm_reader.h"
 #include "host/png_encoder.h"
 #include "picture/rgb_picture.h"
+#include "picture/scale.h"
 
 namespace geos {
 namespace {
@@ -151,6 +152,104 @@ TEST(PngReader, ColoursFaultsAndAMissingLibrary) {
   UsePngLibrary("");
   EXPECT_EQ(missing.error.rfind("unable to load the PNG library", 0), 0u) << missing.error;
   EXPECT_TRUE(missing.picture.pixels.empty());
+}
+
+// The header's size, known before the pixels, is the size ReadPng gives;
+// no size from a file whose header chunk is missing, cut or refused.
+TEST(PngReader, HeaderSizeIsTheSizeRead) {
+  const std::vector<PngColour> palette = {{0, 0, 0}, {255, 255, 255}};
+  for (auto [width, height] : {std::pair{1u, 1u}, {3u, 2u}, {300u, 7u}, {2u, 260u}}) {
+    const Bytes pixels(PngRowBytes(width) * height, 0x10);
+    Bytes png;
+    ASSERT_EQ(EncodePng({width, height, palette, pixels}, png), std::nullopt);
+    const std::optional<PictureExtent> size = PngHeaderSize(png);
+    ASSERT_TRUE(size) << width;
+    const PictureRead r = ReadPng(png);
+    ASSERT_EQ(r.error, "");
+    EXPECT_EQ(size->width, r.picture.width);
+    EXPECT_EQ(size->height, r.picture.height);
+    // The header whole, the pixels cut: the size is known, the file damaged.
+    const std::span<const uint8_t> cut = std::span(png).first(40);
+    EXPECT_TRUE(PngHeaderSize(cut));
+    EXPECT_NE(ReadPng(cut).error, "");
+  }
+  Bytes png;
+  ASSERT_EQ(EncodePng({2, 2, palette, Bytes{0x01, 0x10}}, png), std::nullopt);
+  EXPECT_FALSE(PngHeaderSize(std::span(png).first(23)));
+  Bytes otherChunk = png;
+  otherChunk[12] = 'X';
+  EXPECT_FALSE(PngHeaderSize(otherChunk));
+  Bytes empty = png;
+  std::fill(empty.begin() + 16, empty.begin() + 20, 0);  // width 0
+  EXPECT_FALSE(PngHeaderSize(empty));
+  Bytes huge = png;
+  huge[16] = 0x7F;  // 2^30 and more across
+  EXPECT_FALSE(PngHeaderSize(huge));
+}
+
+// Read fitted, a PNG is the picture read whole and then scaled down, the
+// same bytes; one that fits is as it is; a damaged one is the same fault.
+TEST(PngReader, ReadFittedIsReadWholeAndScaled) {
+  std::vector<PngColour> palette;
+  for (int c = 0; c < 16; ++c)
+    palette.push_back({static_cast<uint8_t>(c * 17), static_cast<uint8_t>(255 - c * 13),
+                       static_cast<uint8_t>(c * 29 % 256)});
+  struct Case {
+    uint32_t width, height;
+    int mostWidth, mostHeight;
+  };
+  const Case cases[] = {{640, 400, 320, 200}, {333, 250, 320, 200}, {100, 900, 320, 200},
+                        {96, 64, 320, 200},   {321, 10, 320, 200},  {50, 201, 480, 200}};
+  for (const Case& c : cases) {
+    Bytes pixels(PngRowBytes(c.width) * c.height);
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+      pixels[i] = static_cast<uint8_t>((i * 2654435761u) >> 13);
+    Bytes png;
+    ASSERT_EQ(EncodePng({c.width, c.height, palette, pixels}, png), std::nullopt);
+    const PictureRead whole = ReadPng(png);
+    ASSERT_EQ(whole.error, "");
+    const PictureSize fitted =
+        FittedSize(whole.picture.width, whole.picture.height, c.mostWidth, c.mostHeight);
+    const RgbPicture want = ScalePictureDown(whole.picture, fitted.width, fitted.height);
+    PictureExtent size;
+    const PictureRead got = ReadPngFitted(png, c.mostWidth, c.mostHeight, size);
+    ASSERT_EQ(got.error, "");
+    EXPECT_EQ(size.width, static_cast<int>(c.width));
+    EXPECT_EQ(size.height, static_cast<int>(c.height));
+    ASSERT_EQ(got.picture.width, want.width) << c.width;
+    ASSERT_EQ(got.picture.height, want.height) << c.width;
+    for (std::size_t i = 0; i < want.pixels.size(); ++i) {
+      ASSERT_EQ(got.picture.pixels[i].red, want.pixels[i].red) << c.width << " at " << i;
+      ASSERT_EQ(got.picture.pixels[i].green, want.pixels[i].green) << c.width << " at " << i;
+      ASSERT_EQ(got.picture.pixels[i].blue, want.pixels[i].blue) << c.width << " at " << i;
+    }
+    const std::span<const uint8_t> cut = std::span(png).first(png.size() / 2);
+    EXPECT_EQ(ReadPngFitted(cut, c.mostWidth, c.mostHeight, size).error, ReadPng(cut).error);
+  }
+}
+
+// The PNM header's size is the size ReadPnm gives; nothing for a header
+// it refuses, whether or not the pixels follow.
+TEST(PnmReader, HeaderSizeIsTheSizeRead) {
+  using namespace std::string_literals;
+  const std::string whole[] = {"P1 2 2 1 0 0 1"s,         "P2 # grey\n 3 1 9 0 4 9"s,
+                               "P3 1 1 255 1 2 3"s,       "P4 9 1\n\xFF\x80"s,
+                               "P5 2 1 65535\n\0\1\0\2"s, "P6\t1\n2 255\n\1\2\3\4\5\6"s};
+  for (const std::string& text : whole) {
+    const Bytes bytes = Text(text);
+    const PictureRead r = ReadPnm(bytes);
+    ASSERT_EQ(r.error, "") << text;
+    const std::optional<PictureExtent> size = PnmHeaderSize(bytes);
+    ASSERT_TRUE(size) << text;
+    EXPECT_EQ(size->width, r.picture.width) << text;
+    EXPECT_EQ(size->height, r.picture.height) << text;
+  }
+  // The header whole, the pixels missing: sized, and damaged when read.
+  EXPECT_TRUE(PnmHeaderSize(Text("P6 4 4 255\n\1\2")));
+  EXPECT_NE(ReadPnm(Text("P6 4 4 255\n\1\2")).error, "");
+  for (const char* text : {"P6 4", "P6 4 4", "P6 0 4 255\n", "P6 4 4 0\n", "P6 4 4 65536\n",
+                           "P6 99999 99999 255\n", "P7 1 1 255\n", "Q6 1 1 255\n"})
+    EXPECT_FALSE(PnmHeaderSize(Text(text))) << text;
 }
 
 TEST(PcPicture, KindsByTheirFirstBytes) {

@@ -40,6 +40,12 @@ inline constexpr int64_t kMostPicturePixels = int64_t{1} << 25;
 // for a size of 0 or one too large, or empty.
 std::string PictureSizeFault(int64_t width, int64_t height);
 
+// A picture's size as a file's header gives it.
+struct PictureExtent {
+  int width = 0;
+  int height = 0;
+};
+
 // The kind of picture the bytes hold, told by their first bytes (not by a
 // name): a PNG signature, the PCX maker byte 0x0A with a known version and
 // encoding, or "P1" to "P6".

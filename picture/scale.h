@@ -21,4 +21,25 @@ PictureSize FittedSize(int width, int height, int mostWidth, int mostHeight);
 // Smaller or equal in both directions only.
 RgbPicture ScalePictureDown(const RgbPicture& picture, int width, int height);
 
+// The same scaling fed one line of the old picture after the other, from
+// the top, so that a reader needs no whole picture of the old size: each
+// new line is made as soon as the old lines it covers are in, from a few
+// old lines averaged across and held meanwhile.
+class DownScaler {
+ public:
+  DownScaler(int fromWidth, int fromHeight, int width, int height);
+  DownScaler(const DownScaler&) = delete;
+  DownScaler& operator=(const DownScaler&) = delete;
+  ~DownScaler();
+
+  // The next old line: fromWidth pixels.
+  void AddLine(const Rgb* line);
+  // The new picture, once every old line is in.
+  RgbPicture Take();
+
+ private:
+  struct Plan;
+  Plan* plan_;
+};
+
 }  // namespace geos

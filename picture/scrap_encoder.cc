@@ -58,8 +58,15 @@ std::vector<uint8_t> CompactScrap(std::span<const uint8_t> data) {
     ends.push_back(j);
   };
   for (int i = n - 1; i >= 0; --i) {
-    for (int m = 2; m <= kMostPatternLiteral; ++m)
-      same[m] = i + m < n && data[i] == data[i + m] ? same[m] + 1 : 0;
+    if (i + kMostPatternLiteral < n) {
+      // Away from the end, without the test of the bound: in lanes.
+      const uint8_t here = data[i];
+      for (int m = 2; m <= kMostPatternLiteral; ++m)
+        same[m] = (same[m] + 1) & -static_cast<int>(data[i + m] == here);
+    } else {
+      for (int m = 2; m <= kMostPatternLiteral; ++m)
+        same[m] = i + m < n && data[i] == data[i + m] ? same[m] + 1 : 0;
+    }
     auto consider = [&](Code code, int length, int bytes, int unit) {
       const int total = bytes + cost[i + length];
       if (total < cost[i]) cost[i] = total, step[i] = {code, length, unit};
@@ -83,9 +90,12 @@ std::vector<uint8_t> CompactScrap(std::span<const uint8_t> data) {
     }
     // Bytes that repeat every m: a pattern of one literal run of m, as
     // many passes as they go on.
+    // Two passes need m more equal bytes; most m have none, and the
+    // division is taken only for those that do.
     for (int m = 2; m <= kMostPatternLiteral && i + 2 * m <= n; ++m) {
+      if (same[m] < m) continue;
       const int passes = std::min(kMostPasses, (m + same[m]) / m);
-      if (passes >= 2) consider(Code::kLiteralPattern, passes * m, 3 + m, m);
+      consider(Code::kLiteralPattern, passes * m, 3 + m, m);
     }
     // Where a run begins: a pattern of the next k runs (up to 17 repeat
     // codes), as many passes as those bytes come again; the lines of a

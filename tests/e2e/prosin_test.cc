@@ -14,6 +14,7 @@
 
 #include "cvt/layout.h"
 #include "cvt/parts.h"
+#include "host/png_encoder.h"
 #include "tests/support/font_builder.h"
 #include "tests/support/runner.h"
 
@@ -287,6 +288,56 @@ TEST_F(ProsinTest, MarkdownThatCannotBeShownIsAWarningAndItsText) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.err, c.warning);
     EXPECT_EQ(StyledPagesOf("N.CVT"), c.pages) << c.text;
+  }
+}
+
+// PNG pictures are sized by their header while the text is laid out and
+// read meanwhile; one whose header is whole and whose pixels are cut is
+// still a WARNING and its text, the pictures around it shown as they are:
+// the same document as the pictures one after the other would give.
+TEST_F(ProsinTest, APngDamagedAfterItsHeaderIsItsTextAmongPictures) {
+  const std::vector<PngColour> palette = {{0, 0, 0}, {255, 255, 255}, {255, 0, 0}};
+  const Bytes pixels(PngRowBytes(40) * 24, 0x12);
+  Bytes png;
+  ASSERT_EQ(EncodePng({40, 24, palette, pixels}, png), std::nullopt);
+  WriteBytes(dir / "WHOLE.PNG", png);
+  WriteBytes(dir / "CUT.PNG", Bytes(png.begin(), png.begin() + 40));
+  WriteFile(dir / "LOGO.PPM", Ppm(16, 8));
+  WriteFile(dir / "SHORT.PPM", Ppm(16, 8).substr(0, 40));
+  struct Case {
+    std::string text;
+    std::string warnings;
+    std::string pages;
+    int pictures;
+  };
+  const std::string cut =
+      "WARNING: damaged PNG [cut short] in picture CUT.PNG [its text shown instead] "
+      "in N.MD\n";
+  const Case cases[] = {
+      {"![one](WHOLE.PNG)\n\n![cut](CUT.PNG)\n\n![two](LOGO.PPM)\n", cut,
+       "[page][picture]\ncut\n[picture]\n", 2},
+      {"![cut](CUT.PNG)\n\ntext\n", cut, "[page]cut\ntext\n", 0},
+      // A PNM picture is sized by its header too.
+      {"![one](WHOLE.PNG)\n\n![short](SHORT.PPM)\n",
+       "WARNING: damaged PNM [cut short] in picture SHORT.PPM [its text shown instead] in N.MD\n",
+       "[page][picture]\nshort\n", 1},
+      // Named in code, where it is no picture, and in a list, narrower.
+      {"```\n![code](WHOLE.PNG)\n```\n\n- ![one](WHOLE.PNG)\n", "",
+       "[page]![code](WHOLE.PNG)\n-\t\n[picture]\n", 1},
+      {"![one](WHOLE.PNG) and ![again](WHOLE.PNG)\n", "", "[page][picture]\nand \n[picture]\n", 1},
+  };
+  for (const Case& c : cases) {
+    WriteFile(dir / "N.MD", c.text);
+    RunResult r = Prosin({"N.MD", "/O"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, c.warnings) << c.text;
+    EXPECT_EQ(StyledPagesOf("N.CVT"), c.pages) << c.text;
+    std::string error;
+    const Bytes bytes = ReadBytes(dir / "N.CVT");
+    std::optional<ConvertedParts> parts = TakeApartConverted(bytes, error);
+    ASSERT_TRUE(parts) << error;
+    for (int k = 0; k < 3; ++k)
+      EXPECT_EQ(parts->chains[64 + k].has_value(), k < c.pictures) << c.text << k;
   }
 }
 

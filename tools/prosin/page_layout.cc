@@ -157,20 +157,23 @@ class PageMaker {
   // and what follows the break begins the next line; a space past the
   // margin hangs there.
   void Add(const Atom& a) {
-    while (a.code != ' ' && x_ + WidthAt(a, x_) > ruler_.right + 1 && !line_.empty()) {
+    // The width at x_, measured again only where a break moves x_.
+    int width = WidthAt(a, x_);
+    while (a.code != ' ' && x_ + width > ruler_.right + 1 && !line_.empty()) {
       carried_.clear();
       if (lastSpace_ > 0) {
         carried_.assign(line_.begin() + static_cast<std::ptrdiff_t>(lastSpace_), line_.end());
         line_.resize(lastSpace_);
       }
       EmitLine(false);
-      for (const Atom& c : carried_) Place(c);
+      for (const Atom& c : carried_) Place(c, WidthAt(c, x_));
+      width = WidthAt(a, x_);
     }
-    Place(a);
+    Place(a, width);
   }
 
-  void Place(const Atom& a) {
-    x_ += WidthAt(a, x_);
+  void Place(const Atom& a, int width) {
+    x_ += width;
     line_.push_back(a);
     if (a.code == ' ' || a.code == kTab) lastSpace_ = line_.size();
   }

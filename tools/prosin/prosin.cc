@@ -1,6 +1,12 @@
 #include "tools/prosin/prosin.h"
 
 #include <algorithm>
+#include <string_view>
+#include <span>
+#include <optional>
+#include <cctype>
+#include <tuple>
+#include <map>
 #include <ctime>
 #include <limits>
 #include <memory>
@@ -14,13 +20,19 @@
 #include "frame/run.h"
 #include "frame/text.h"
 #include "host/files.h"
+#include "host/png_encoder.h"
+#include "host/workers.h"
 #include "input/open_converted.h"
 #include "tools/common/clean_slate.h"
 #include "tools/common/made_file_names.h"
+#include "picture/png_reader.h"
+#include "picture/pnm_reader.h"
 #include "picture/rgb_picture.h"
+#include "picture/scrap.h"
 #include "tools/prosin/characters.h"
 #include "tools/prosin/markdown.h"
 #include "tools/prosin/page_layout.h"
+#include "tools/prosin/picture_jobs.h"
 #include "tools/prosin/scrap_picture.h"
 #include "tools/prosin/text_pages.h"
 
@@ -114,25 +126,214 @@ struct Made {
 // not read.
 constexpr int64_t kLargestPictureFile = int64_t{256} << 20;
 
-// A picture a Markdown text names, from a file beside it, read by the PC
-// picture readers.
-PictureAnswer LoadPicture(const std::string& textName, const std::string& path, int mostWidth,
-                          int mostHeight) {
-  const std::string name = std::string(SplitFileName(textName).directory) + path;
+// Pictures made at once at most: each holds its whole picture meanwhile.
+constexpr std::size_t kMostPictureWorkers = 4;
+// Pictures begun before the parse at most: one for each worker.
+constexpr std::size_t kMostEarlyPictures = kMostPictureWorkers;
+
+// The pictures of a document on workers: job ofPicture[k] gives picture
+// k's chain. PNG pictures that the text plainly names are begun before the
+// text is parsed, at the width of its ruler (early, by name and size),
+// and taken by the pictures that turn out to be them.
+struct PictureWork {
+  explicit PictureWork(std::size_t workers) : jobs(workers) {}
+  PictureJobs jobs;
+  std::map<std::tuple<std::string, int, int>, std::size_t> early;
+  std::vector<std::size_t> ofPicture;
+};
+
+// The file's bytes, or why there are none.
+std::optional<std::vector<uint8_t>> PictureBytes(const std::string& name, std::string& why) {
   std::unique_ptr<HostFile> file = HostFile::OpenForReading(name);
-  if (!file)
-    return {.picture = std::nullopt, .warning = "unable to open picture " + ShownName(path)};
+  if (!file) {
+    why = "unable to open picture ";
+    return std::nullopt;
+  }
   const int64_t size = file->Size();
-  if (size > kLargestPictureFile)
-    return {.picture = std::nullopt,
-            .warning = "picture file too large [more than 256 MiB] " + ShownName(path)};
+  if (size > kLargestPictureFile) {
+    why = "picture file too large [more than 256 MiB] ";
+    return std::nullopt;
+  }
   std::vector<uint8_t> bytes(static_cast<std::size_t>(size));
   bytes.resize(file->Read(bytes));
   file->Close();
-  PictureRead read = ReadPcPicture(bytes);
+  return bytes;
+}
+
+// The size a picture's header gives: PNG and PNM files tell it before
+// their pixels (PCX pictures are read to be sized).
+std::optional<PictureExtent> HeaderSizeOf(std::span<const uint8_t> bytes) {
+  if (LooksLikePng(bytes)) return PngHeaderSize(bytes);
+  if (LooksLikePnm(bytes)) return PnmHeaderSize(bytes);
+  return std::nullopt;
+}
+
+// A picture's chain, a PNG read straight into the scaler when it is to be
+// smaller; nothing when the file does not hold what its header promised.
+PictureJobs::Chain PictureChain(std::span<const uint8_t> bytes, PictureExtent header, int mostWidth,
+                                int mostHeight) {
+  PictureExtent size;
+  PictureRead read;
+  if (LooksLikePng(bytes)) {
+    read = ReadPngFitted(bytes, mostWidth, mostHeight, size);
+  } else {
+    read = ReadPcPicture(bytes);
+    size = {read.picture.width, read.picture.height};
+  }
+  if (!read.error.empty() || size.width != header.width || size.height != header.height)
+    return std::nullopt;
+  return ScrapOfPicture(std::move(read.picture), mostWidth, mostHeight).chain;
+}
+
+std::string PicturePath(const std::string& textName, const std::string& path) {
+  return std::string(SplitFileName(textName).directory) + path;
+}
+
+// Enough of a file for its header, or nothing when it cannot be opened or
+// is too large (as PictureBytes says).
+constexpr std::size_t kHeaderBytes = 4096;
+std::optional<std::vector<uint8_t>> PictureHead(const std::string& name) {
+  std::unique_ptr<HostFile> file = HostFile::OpenForReading(name);
+  if (!file || file->Size() > kLargestPictureFile) return std::nullopt;
+  std::vector<uint8_t> head(
+      std::min<std::size_t>(static_cast<std::size_t>(file->Size()), kHeaderBytes));
+  head.resize(file->Read(head));
+  file->Close();
+  return head;
+}
+
+// A picture a Markdown text names, from a file beside it, read by the PC
+// picture readers. With work, a picture whose header tells its size is
+// only sized here and made on a worker (or taken from the ones begun
+// early): the answer holds no chain yet. A PCX picture is read here.
+PictureAnswer LoadPicture(const std::string& textName, const std::string& path, int mostWidth,
+                          int mostHeight, PictureWork* work) {
+  auto sized = [](ScrapSize s) {
+    return PictureAnswer{.picture = ScrapPicture{.widthCards = s.widthCards, .height = s.height},
+                         .warning = {}};
+  };
+  const std::string name = PicturePath(textName, path);
+  if (work != nullptr) {
+    const auto early = work->early.find({path, mostWidth, mostHeight});
+    if (early != work->early.end()) {
+      // Begun early: its header is enough here.
+      std::optional<std::vector<uint8_t>> head = PictureHead(name);
+      std::optional<PictureExtent> header;
+      if (head) header = HeaderSizeOf(*head);
+      if (header && (!LooksLikePng(*head) || !LoadPng())) {
+        work->ofPicture.push_back(early->second);
+        work->early.erase(early);
+        return sized(ScrapSizeOf(header->width, header->height, mostWidth, mostHeight));
+      }
+    }
+  }
+  std::string why;
+  std::optional<std::vector<uint8_t>> bytes = PictureBytes(name, why);
+  if (!bytes) return {.picture = std::nullopt, .warning = why + ShownName(path)};
+  // The library is loaded here, once, before any worker decodes.
+  if (work != nullptr && (!LooksLikePng(*bytes) || !LoadPng())) {
+    if (const std::optional<PictureExtent> header = HeaderSizeOf(*bytes)) {
+      work->ofPicture.push_back(
+          work->jobs.Add([bytes = std::move(*bytes), header = *header, mostWidth, mostHeight] {
+            return PictureChain(bytes, header, mostWidth, mostHeight);
+          }));
+      return sized(ScrapSizeOf(header->width, header->height, mostWidth, mostHeight));
+    }
+  }
+  PictureRead read = ReadPcPicture(*bytes);
   if (!read.error.empty())
     return {.picture = std::nullopt, .warning = read.error + " in picture " + ShownName(path)};
+  if (work != nullptr) {
+    const ScrapSize s = ScrapSizeOf(read.picture.width, read.picture.height, mostWidth, mostHeight);
+    work->ofPicture.push_back(work->jobs.Add(
+        [picture = std::move(read.picture), mostWidth, mostHeight]() mutable -> PictureJobs::Chain {
+          return ScrapOfPicture(std::move(picture), mostWidth, mostHeight).chain;
+        }));
+    return sized(s);
+  }
   return {.picture = ScrapOfPicture(std::move(read.picture), mostWidth, mostHeight), .warning = {}};
+}
+
+bool PlainNameCharacter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+         c == '_' || c == '-' || c == '/';
+}
+
+// The last four characters of a name in capitals: ".PNG".
+std::string KindOf(const std::string& name) {
+  std::string kind = name.substr(name.size() < 4 ? 0 : name.size() - 4);
+  for (char& c : kind) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return kind;
+}
+
+// The kinds of picture whose header tells their size, by their names.
+bool SizedByHeader(const std::string& name) {
+  const std::string kind = KindOf(name);
+  return name.size() >= 5 &&
+         (kind == ".PNG" || kind == ".PPM" || kind == ".PGM" || kind == ".PBM" || kind == ".PNM");
+}
+
+// The names of the PNG and PNM pictures a Markdown text plainly names, as
+// "![alt](NAME.PNG)" on one line with a name of letters, digits, ".", "_",
+// "-" and "/" (no escapes to undo, no URL), at most `most` of them: a
+// guess made before the parse, which tells what the text holds.
+std::vector<std::string> LikelyPictures(std::string_view text, std::size_t most) {
+  std::vector<std::string> names;
+  for (std::size_t at = text.find("!["); at != text.npos && names.size() < most;
+       at = text.find("![", at + 2)) {
+    const std::size_t line = text.find('\n', at);
+    const std::size_t open = text.find("](", at);
+    if (open == text.npos || open > line) continue;
+    std::size_t end = open + 2;
+    while (end < text.size() && PlainNameCharacter(text[end])) ++end;
+    const std::string name(text.substr(open + 2, end - open - 2));
+    if (end >= text.size() || (text[end] != ')' && text[end] != ' ') || name.empty() ||
+        name.front() == '/' || !SizedByHeader(name))
+      continue;
+    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+  }
+  return names;
+}
+
+// The likely pictures begun on the workers at the ruler's width, each as
+// LoadPicture would make it.
+void BeginLikelyPictures(const std::string& textName, std::string_view text, const Ruler& ruler,
+                         PictureWork& work) {
+  std::vector<std::string> names = LikelyPictures(text, kMostEarlyPictures);
+  // The PNG library is loaded before any worker decodes; without it, the
+  // PNG pictures are not begun.
+  auto png = [](const std::string& name) { return KindOf(name) == ".PNG"; };
+  if (std::any_of(names.begin(), names.end(), png) && LoadPng()) std::erase_if(names, png);
+  const int mostWidth = std::clamp((ruler.right - ruler.left + 1) / 8, 1, kScrapMaxWidth) * 8;
+  const int mostHeight = kScrapMaxHeight;
+  for (std::string& name : names) {
+    std::string file = PicturePath(textName, name);
+    const std::size_t job =
+        work.jobs.Add([file = std::move(file), mostWidth, mostHeight]() -> PictureJobs::Chain {
+          std::string why;
+          std::optional<std::vector<uint8_t>> bytes = PictureBytes(file, why);
+          if (!bytes) return std::nullopt;
+          const std::optional<PictureExtent> header = HeaderSizeOf(*bytes);
+          if (!header) return std::nullopt;
+          return PictureChain(*bytes, *header, mostWidth, mostHeight);
+        });
+    work.early.emplace(std::make_tuple(std::move(name), mostWidth, mostHeight), job);
+  }
+}
+
+// The chains of the jobs into the laid-out document; false when a picture
+// could not be made after all.
+bool TakePictures(PictureWork& work, PagedDocument& paged) {
+  if (work.ofPicture.size() != paged.pictures.size()) return false;
+  bool all = true;
+  for (std::size_t k = 0; k < paged.pictures.size(); ++k) {
+    PictureJobs::Chain chain = work.jobs.Take(work.ofPicture[k]);
+    if (!chain)
+      all = false;
+    else
+      paged.pictures[k] = std::move(*chain);
+  }
+  return all;
 }
 
 int BlocksOf(std::size_t bytes) { return static_cast<int>((bytes + kCvtBlock - 1) / kCvtBlock); }
@@ -291,7 +492,7 @@ std::string Latin1AsUtf8(std::string_view bytes) {
 }
 
 TextDocument MarkdownOf(const ProsinCommandLine& cl, const Setting& setting, const TextFile& text,
-                        bool german) {
+                        bool german, PictureWork* work) {
   // The parser wants UTF-8; the line of a byte that is none is named as in
   // plain text.
   std::string latin;
@@ -307,9 +508,10 @@ TextDocument MarkdownOf(const ProsinCommandLine& cl, const Setting& setting, con
   settings.text = StyleOf(setting.textFont);
   if (setting.codeFont) settings.code = StyleOf(*setting.codeFont);
   if (setting.largeFont) settings.largeText = StyleOf(*setting.largeFont);
-  settings.loadPicture = [&text](const std::string& path, int mostWidth, int mostHeight) {
-    return LoadPicture(text.name, path, mostWidth, mostHeight);
+  settings.loadPicture = [&text, work](const std::string& path, int mostWidth, int mostHeight) {
+    return LoadPicture(text.name, path, mostWidth, mostHeight, work);
   };
+  if (work != nullptr) BeginLikelyPictures(text.name, utf8, cl.ruler, *work);
   MarkdownDocument md = DocumentOfMarkdown(utf8, settings);
   md.document.fonts.push_back(setting.textFont);
   if (setting.codeFont) md.document.fonts.push_back(*setting.codeFont);
@@ -334,10 +536,19 @@ TextDocument PlainTextOf(const ProsinCommandLine& cl, const Setting& setting, co
 Made MakeDocument(const ProsinCommandLine& cl, const Setting& setting, const TextFile& text,
                   const std::string& output) {
   const bool german = CurrentLanguage() == kGerman;
-  TextDocument doc = IsMarkdown(cl, text.name) ? MarkdownOf(cl, setting, text, german)
-                                               : PlainTextOf(cl, setting, text, german);
-  const int standIns = doc.standIns + setting.edgeStandIns;
+  const bool markdown = IsMarkdown(cl, text.name);
+  // The pictures are made on workers while the text is laid out.
+  PictureWork work(std::min<std::size_t>(UsableProcessorCount(), kMostPictureWorkers));
+  TextDocument doc = markdown ? MarkdownOf(cl, setting, text, german, &work)
+                              : PlainTextOf(cl, setting, text, german);
   PagedDocument paged = LayOutPages(doc.document);
+  if (markdown && !TakePictures(work, paged)) {
+    // A picture whose header promised more than its data held: the
+    // document again, one picture after the other, each failure its text.
+    doc = MarkdownOf(cl, setting, text, german, nullptr);
+    paged = LayOutPages(doc.document);
+  }
+  const int standIns = doc.standIns + setting.edgeStandIns;
   if (paged.tooManyAt != 0)
     Fatal("text too long for a geoWrite document [page " + std::to_string(paged.tooManyAt) +
           ", at most 61] in " + ShownName(text.name));

@@ -17,4 +17,9 @@ ScrapPicture ScrapOfPicture(RgbPicture picture, int mostWidth, int mostHeight) {
   return {.widthCards = cards.cards, .height = cards.lines, .chain = ScrapChainOf(cards)};
 }
 
+ScrapSize ScrapSizeOf(int width, int height, int mostWidth, int mostHeight) {
+  const PictureSize fitted = FittedSize(width, height, mostWidth, mostHeight);
+  return {.widthCards = (fitted.width + 7) / 8, .height = fitted.height};
+}
+
 }  // namespace geos::prosin

@@ -10,4 +10,12 @@ namespace geos::prosin {
 
 ScrapPicture ScrapOfPicture(RgbPicture picture, int mostWidth, int mostHeight);
 
+// The size ScrapOfPicture gives a picture of width x height, known before
+// the picture is read: its width in cards and its height in lines.
+struct ScrapSize {
+  int widthCards = 0;
+  int height = 0;
+};
+ScrapSize ScrapSizeOf(int width, int height, int mostWidth, int mostHeight);
+
 }  // namespace geos::prosin
