@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -575,6 +576,42 @@ TEST(CatalogContainers, EveryKindOfTheFrontDoorIsAVolume) {
                               "d0004/f001.png", "d0005/f001.png", "d0006/f001.png"}) {
     EXPECT_EQ(PngSize(dir / ("catalog/" + std::string(picture))), std::make_pair(16, 8)) << picture;
   }
+}
+
+// A plain file of a Lynx archive or a PC64 file is listed under its
+// PETSCII name, as on a plain disk; a GEOS file in one keeps its GEOS name.
+TEST(CatalogContainers, PlainMembersAreListedByTheirPetsciiNames) {
+  TempDir dir;
+  fs::create_directories(dir / "c");
+  const std::string blade("\x42\xCC\xC1\xC4\xC5", 5);  // "bLADE"; in GEOS ASCII "Blade"
+  CvtBuilder photo;
+  photo.Seq().Name("Blade").CbmType(0x83).GeosType(3).Class("Photo Scrap V1.1");
+  photo.Chain(0, Scrap(2, 8, 4));
+  LynxBuilder lynx;
+  lynx.Add({.name = blade, .type = 'P', .data = Pattern(300)});
+  lynx.Add({.name = blade, .type = 'U', .data = photo.Build()});
+  WriteBytes(dir / "c/blade.lnx", lynx.Build());
+  WriteBytes(dir / "c/blade.p00", Pc64File(blade, Pattern(500)));
+  DiskBuilder disk;
+  disk.Name("PLAIN");
+  disk.AddPlain(blade, 0x82, Pattern(300));
+  disk.Write(dir / "c/plain.d64");
+  RunResult r = RunTool("catalog", {"c", "/Q"}, {.cwd = dir.path()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(CheckFolder(dir / "catalog"), "");
+  std::vector<std::string> plain, geos;
+  for (const auto& page : fs::directory_iterator(dir / "catalog")) {
+    if (page.path().extension() != ".html" || page.path().filename() == "index.html") continue;
+    const std::string text = ReadFile(page.path());
+    const std::string volume = page.path().filename().string();
+    if (Has(text, ">bLADE</td><td>PRG</td>")) plain.push_back(volume);
+    if (Has(text, ">Blade</td><td>PRG</td>")) plain.push_back(volume + " in GEOS ASCII");
+    if (Has(text, ">Blade<")) geos.push_back(volume);
+  }
+  std::sort(plain.begin(), plain.end());
+  // The folder's PC64 file, the Lynx archive and the disk.
+  EXPECT_EQ(plain, (std::vector<std::string>{"d0001.html", "d0002.html", "d0003.html"}));
+  EXPECT_EQ(geos.size(), 1u);
 }
 
 // A CMD FD disk: each partition the suite reads is a volume of its own, a

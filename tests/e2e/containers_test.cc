@@ -526,7 +526,7 @@ TEST_F(ContainersTest, LynxArchivesAndPc64FilesFromCbmconvert) {
     RunResult r = Yank({input, "*"}, work);
     EXPECT_EQ(r.exitCode, 0) << r.out;
     EXPECT_EQ(r.out, "Lynx archive <" + input +
-                         ">\n\"letter\" -> LETTER.CVT\n\"loader\" -> LOADER.PRG\n"
+                         ">\n\"letter\" -> LETTER.CVT\n\"LOADER\" -> LOADER.PRG\n"
                          "\"paint\" -> PAINT.CVT\n")
         << r.out;
     EXPECT_EQ(Contents(work), files);
@@ -535,7 +535,7 @@ TEST_F(ContainersTest, LynxArchivesAndPc64FilesFromCbmconvert) {
   // the converted file in one as in the bare file.
   TempDir work;
   RunResult r = Yank({originals / "loader.p00"}, work);
-  EXPECT_EQ(r.out, "PC64 file <" + originals / "loader.p00" + ">\n\"loader\" -> LOADER.PRG\n");
+  EXPECT_EQ(r.out, "PC64 file <" + originals / "loader.p00" + ">\n\"LOADER\" -> LOADER.PRG\n");
   EXPECT_EQ(ReadBytes(work / "LOADER.PRG"), files.at("LOADER.PRG"));
   r = Yank({originals / "letter.p00"}, work);
   EXPECT_EQ(ReadBytes(work / "LETTER.CVT"), files.at("LETTER.CVT")) << r.out;
@@ -585,6 +585,73 @@ TEST_F(ContainersTest, ConvertedFilesInContainersKeepTheirGeosEntry) {
   }
 }
 
+// A plain file of a Lynx archive or a PC64 file has a C64 name, PETSCII as
+// on a plain disk: YANK lists and extracts it under the name the disk shows
+// (cc1541's reading), a GEOS file in them keeps its GEOS reading, and the
+// selector takes either reading.
+TEST_F(ContainersTest, PlainMembersShowTheirNamesAsOnAPlainDisk) {
+  // "bLADE" as a C64 shows it; read as GEOS ASCII the same bytes are "Blade".
+  const std::string blade("\x42\xCC\xC1\xC4\xC5", 5);
+  const Bytes data = Pattern(400, 5);
+  const Bytes geosFile = Document("Blade", 6).Build();
+  DiskBuilder disk;
+  disk.Name("PLAIN");
+  disk.AddPlain(blade, 0x82, data);
+  const std::string d64 = disk.Write(images / "PLAIN.D64");
+  const std::string lynx = images / "BLADE.LNX";
+  WriteBytes(lynx, LynxBuilder().Add({blade, 'P', data}).Add({blade, 'P', geosFile}).Build());
+  const std::string pc64 = images / "BLADE.P00", pc64Geos = images / "GEOS.P00";
+  WriteBytes(pc64, test::Pc64File(blade, data));
+  WriteBytes(pc64Geos, test::Pc64File(blade, geosFile));
+
+  const std::string plainLine = "\"bLADE\" -> BLADE.PRG\n", geosLine = "\"Blade\" -> BLADE.CVT\n";
+  struct Case {
+    std::string input, selector;
+    std::string lines;  // after the first line, which names the input
+    std::vector<std::string> files;
+  };
+  const Case cases[] = {
+      {d64, "*", plainLine, {"BLADE.PRG"}},
+      {lynx, "*", plainLine + geosLine, {"BLADE.CVT", "BLADE.PRG"}},
+      {pc64, "*", plainLine, {"BLADE.PRG"}},
+      {pc64Geos, "*", geosLine, {"BLADE.CVT"}},
+      {d64, "Blade", plainLine, {"BLADE.PRG"}},
+      {lynx, "bL*", plainLine, {"BLADE.PRG"}},
+      {lynx, "Bl*", plainLine + geosLine, {"BLADE.CVT", "BLADE.PRG"}},
+      {pc64, "Blade", plainLine, {"BLADE.PRG"}},
+      {pc64, "bLADE", plainLine, {"BLADE.PRG"}},
+      {pc64Geos, "bLADE", "no file\n", {}},
+  };
+  for (const Case& c : cases) {
+    TempDir work;
+    RunResult r = Yank({c.input, c.selector}, work);
+    EXPECT_EQ(r.exitCode, 0) << c.input << r.err;
+    EXPECT_EQ(r.out.substr(r.out.find('\n') + 1), c.lines) << c.input << " " << c.selector;
+    EXPECT_EQ(work.Files(), c.files) << c.input << " " << c.selector;
+    if (!c.files.empty() && c.files.back() == "BLADE.PRG") {
+      EXPECT_EQ(ReadBytes(work / "BLADE.PRG"), data) << c.input;
+    }
+  }
+  // The listing's line of the plain file is the plain disk's, its name in
+  // the same reading; the GEOS file's keeps its GEOS name.
+  auto lineOf = [&](const std::string& input, const std::string& quoted) {
+    RunResult r = Yank({input, "/L"}, images);
+    EXPECT_EQ(r.exitCode, 0) << input << r.err;
+    std::size_t at = r.out.find(quoted);
+    if (at == std::string::npos) return r.out;
+    at = r.out.rfind('\n', at) + 1;
+    return r.out.substr(at, r.out.find('\n', at) - at);
+  };
+  const std::string onDisk = lineOf(d64, "\"bLADE\"");
+  ASSERT_NE(onDisk.find("PRG"), std::string::npos) << onDisk;
+  for (const std::string& input : {lynx, pc64}) {
+    EXPECT_EQ(lineOf(input, "\"bLADE\""), onDisk) << input;
+  }
+  for (const std::string& input : {lynx, pc64Geos}) {
+    EXPECT_NE(lineOf(input, "\"Blade\"").find("Write Image V2.1"), std::string::npos) << input;
+  }
+}
+
 TEST_F(ContainersTest, DamagedLynxEntriesAreRefusedByName) {
   LynxBuilder lynx;
   lynx.Add({"GOOD", 'P', Pattern(300, 1)})
@@ -598,16 +665,16 @@ TEST_F(ContainersTest, DamagedLynxEntriesAreRefusedByName) {
   RunResult r = Yank({images / "DAMAGED.LNX"}, work);
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.out, "Lynx archive <" + images / "DAMAGED.LNX" +
-                       ">\n\"GOOD\" -> GOOD.PRG\n\"ODD\"\n\"LAST\"\n");
+                       ">\n\"good\" -> GOOD.PRG\n\"odd\"\n\"last\"\n");
   EXPECT_EQ(r.err, "ERROR: damaged Lynx entry [type]\nERROR: damaged Lynx entry [past the end]\n");
   EXPECT_EQ(work.Files(), std::vector<std::string>{"GOOD.PRG"});
   // In one stream, each entry's error follows its name.
   TempDir again;
   r = RunTool("yank", {images / "DAMAGED.LNX"}, {.cwd = again.path(), .stderrToStdout = true});
   EXPECT_EQ(r.out, "Lynx archive <" + images / "DAMAGED.LNX" +
-                       ">\n\"GOOD\" -> GOOD.PRG\n"
-                       "\"ODD\"\nERROR: damaged Lynx entry [type]\n"
-                       "\"LAST\"\nERROR: damaged Lynx entry [past the end]\n");
+                       ">\n\"good\" -> GOOD.PRG\n"
+                       "\"odd\"\nERROR: damaged Lynx entry [type]\n"
+                       "\"last\"\nERROR: damaged Lynx entry [past the end]\n");
 
   WriteBytes(
       images / "PACKED.LNX",

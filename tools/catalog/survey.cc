@@ -300,7 +300,7 @@ void Survey::TakeDirectory(const DiskImage& image, const DiskHeader& header,
   };
   volume.diskName = field(header.name);
   volume.diskId = field(header.id);
-  const NameCharset names = header.isGeos ? NameCharset::kGeos : NameCharset::kPetscii;
+  const NameCharset names = NameCharsetOf(header.isGeos);
   // A native partition's subdirectories, each a volume of its own after
   // this one: its name and the block of its header.
   std::vector<std::pair<std::string, DirEntry>> subdirectories;
@@ -355,7 +355,7 @@ void Survey::TakeDirectory(const DiskImage& image, const DiskHeader& header,
 
 void Survey::TakeConverted(std::size_t v, const DirEntry& shownEntry,
                            std::span<const uint8_t> bytes) {
-  GeosName name = DecodeGeosName(shownEntry, NameCharset::kGeos);
+  GeosName name = DecodeGeosName(shownEntry, NameCharsetOf(true));
   CatalogFile file;
   file.fields = ConvertedListingFields(shownEntry, name, bytes);
   ++filesFound_;
@@ -369,7 +369,7 @@ void Survey::TakeConverted(std::size_t v, const DirEntry& shownEntry,
 }
 
 void Survey::TakePlain(std::size_t v, const DirEntry& entry) {
-  GeosName name = DecodeGeosName(entry, NameCharset::kGeos);
+  GeosName name = DecodeGeosName(entry, NameCharsetOf(false));
   CatalogFile file;
   file.fields = ListingFieldsOf(entry, name, nullptr);
   ++filesFound_;

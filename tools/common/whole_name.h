@@ -18,6 +18,14 @@ namespace geos {
 // capitals, 0x61-0x7A small letters).
 enum class NameCharset { kPetscii, kGeos };
 
+// Which set a name is read in, wherever it is kept: on a GEOS disk, and for
+// a GEOS file anywhere (a converted file in an archive, a Lynx archive or a
+// PC64 file), GEOS ASCII; on a plain disk, for a plain file of a Lynx
+// archive or a PC64 file and a host file given a Commodore name, PETSCII.
+constexpr NameCharset NameCharsetOf(bool geos) {
+  return geos ? NameCharset::kGeos : NameCharset::kPetscii;
+}
+
 // The host name (without an extension) of the name's bytes, padding
 // already cut: capitals and small letters as the set has them, digits and
 // ASCII punctuation as they are, a blank as "_", anything else (also "%",

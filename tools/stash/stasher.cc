@@ -12,6 +12,7 @@
 #include "frame/text.h"
 #include "host/files.h"
 #include "input/kinds.h"
+#include "tools/common/whole_name.h"
 #include "tools/stash/cbm_name.h"
 #include "tools/stash/host_input.h"
 
@@ -40,6 +41,8 @@ void PrepareConverted(Prepared& p) {
   }
   FileToPut& f = p.file;
   f.entry = parts->entry;
+  // A GEOS file from here on, also when it is refused: its name is read so.
+  f.geos = true;
   p.named = true;
   // Bytes the index does not account for (a record's count made smaller)
   // would shift every later record onto another's bytes: the file is
@@ -58,7 +61,6 @@ void PrepareConverted(Prepared& p) {
     p.error = "neither SEQ nor VLIR";
     return;
   }
-  f.geos = true;
   f.vlir = parts->vlir;
   f.info = parts->info;
   f.storedIndex = parts->index;
@@ -103,6 +105,16 @@ void PreparePc64(Prepared& p, const std::string& hostName, const std::vector<uin
   std::copy(pc64->name.begin(), pc64->name.end(), f.entry.begin() + dir::kName);
   f.chains = {std::span<const uint8_t>(p.bytes)};
   p.named = true;
+}
+
+// The Commodore name a file goes on under: a GEOS file's in GEOS ASCII; a
+// plain file's (made of a host name, or a PC64 file's) is PETSCII, shown as
+// a C64 and cc1541 show it, so that "GAME.PRG" is "game".
+std::string ShownEntryName(const FileToPut& file) {
+  if (NameCharsetOf(file.geos) == NameCharset::kGeos)
+    return GeosStringToText(DirEntryName(file.entry));
+  std::string bytes = BytesToString(std::span(file.entry).subspan(dir::kName, dir::kNameLength));
+  return PetsciiToText(CutAtChar(bytes, static_cast<char>(dir::kNameFill)));
 }
 
 Prepared Prepare(const std::string& hostName, Input input, bool wholeName) {
@@ -170,7 +182,7 @@ void Stasher::StashBytes(const std::string& hostName, std::vector<uint8_t> bytes
 void Stasher::StashInput(const std::string& hostName, Input input) {
   Prepared p = Prepare(hostName, std::move(input), wholeNames_);
   std::string line = ShownName(hostName);
-  if (p.named) line += " -> \"" + GeosStringToText(DirEntryName(p.file.entry)) + "\"";
+  if (p.named) line += " -> \"" + ShownEntryName(p.file) + "\"";
   Message(line);
   if (p.error.empty()) p.error = Put(p.file);
   if (!p.error.empty()) PrintErrorLine(p.error);

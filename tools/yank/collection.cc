@@ -42,14 +42,16 @@ bool HoldsConverted(std::span<const uint8_t> data) {
   return HasCvtSignature(data.first(std::min(data.size(), std::size_t{kCvtBlock})));
 }
 
-// Takes one file if the selector picks its name; true when it did.
-// The names of files outside a disk are shown in their GEOS reading.
+// Takes one file if the selector picks its name; true when it did. A
+// converted file is a GEOS file, whatever holds it, and its name is read
+// as on a GEOS disk; the name of a plain file of a Lynx archive or a PC64
+// file is a C64 name, PETSCII as on a plain disk.
 bool TakeFile(YankRun& run, const DirEntry& entry, std::span<const uint8_t> data, bool converted) {
-  GeosName name = DecodeGeosName(entry, NameCharset::kGeos);
+  const bool geos = converted || (!run.cl.options.plainOnly && HoldsConverted(data));
+  GeosName name = DecodeGeosName(entry, NameCharsetOf(geos));
   if (!SelectorMatchesName(name, run.cl.selector)) return false;
   if (run.cl.listOnly) {
-    // A converted file is listed as a GEOS file, whatever holds it.
-    if (converted || (!run.cl.options.plainOnly && HoldsConverted(data))) {
+    if (geos) {
       ListConverted(entry, name, data);
     } else {
       ListEntry(entry, name, nullptr);
@@ -74,7 +76,8 @@ bool TakeLynxFiles(YankRun& run, std::span<const uint8_t> bytes) {
   for (const LynxEntry& e : dir.entries) {
     DirEntry entry = PlainEntry(e.name, e.cbmType & 0x07, e.size);
     if (!e.fault.empty()) {
-      GeosName name = DecodeGeosName(entry, NameCharset::kGeos);
+      // Its data cannot be read: a plain file as far as anyone can tell.
+      GeosName name = DecodeGeosName(entry, NameCharsetOf(false));
       if (!SelectorMatchesName(name, run.cl.selector)) continue;
       found = true;
       Refuse("\"" + name.text + "\"", e.fault);

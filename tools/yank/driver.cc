@@ -107,7 +107,7 @@ void WalkAndExtract(YankRun& run, const DiskImage& image, const std::string& ima
   PageSelection pages = cl.pages;
   pages.allPages = AllPagesFor(header, pages);
   Message(DiskLine(header, imageName));
-  const NameCharset names = header.isGeos ? NameCharset::kGeos : NameCharset::kPetscii;
+  const NameCharset names = NameCharsetOf(header.isGeos);
   bool found = false;
   DirectoryWalk walk = StartDirectory(image, header);
   DirEntry entry;

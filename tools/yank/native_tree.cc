@@ -13,9 +13,7 @@
 namespace geos {
 namespace {
 
-NameCharset NamesOf(const DiskHeader& header) {
-  return header.isGeos ? NameCharset::kGeos : NameCharset::kPetscii;
-}
+NameCharset NamesOf(const DiskHeader& header) { return NameCharsetOf(header.isGeos); }
 
 bool SameIgnoringCase(const std::string& a, const std::string& b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
