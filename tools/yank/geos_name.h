@@ -20,8 +20,9 @@ struct GeosName {
 };
 
 // The names of a GEOS disk are GEOS ASCII; those of a plain disk PETSCII,
-// shown as cc1541 and a C64 list them (PetsciiToText). The host file name
-// is made from the GEOS reading on both, as it always was.
+// shown as cc1541 and a C64 list them (PetsciiToText); NameCharsetOf says
+// which for a disk and for a file of a container. The host file name is
+// made from the GEOS reading in both, as it always was.
 GeosName DecodeGeosName(const DirEntry& entry, NameCharset shown);
 
 // The host name of a GEOS name (raw characters): at most eight characters
