@@ -115,8 +115,8 @@ TEST(Inputs, StashTakesAPlainPc64FileByItsHeader) {
   WriteBytes(dir / "NOTES.S01.GZ", GzipMember(Pc64File("notes", Pattern(90, 5), 0xA0)));
   RunResult r = RunTool("stash", {"NEW.D64", "LOADER.P00", "NOTES.S01.GZ"}, {.cwd = dir.path()});
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
-  EXPECT_NE(r.out.find("LOADER.P00 -> \"lOADER\""), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("NOTES.S01.GZ -> \"NOTES\""), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("LOADER.P00 -> \"Loader\""), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("NOTES.S01.GZ -> \"notes\""), std::string::npos) << r.out;
   TempDir out;
   r = RunTool("yank", {dir / "NEW.D64", "*"}, {.cwd = out.path()});
   ASSERT_EQ(r.exitCode, 0) << r.out;

@@ -116,8 +116,8 @@ TEST_F(StashTest, EveryDriveGivesBackEachFileChainForChain) {
                          "LETTER.CVT -> \"Letter\"\n"
                          "LONG.CVT -> \"Long\"\n"
                          "PAINT.CVT -> \"Paint\"\n"
-                         "GAME.PRG -> \"game\"\n"
-                         "notes.seq -> \"notes\"\n" +
+                         "GAME.PRG -> \"GAME\"\n"
+                         "notes.seq -> \"NOTES\"\n" +
                          std::to_string(c.freeAfter) + " blocks free\n");
     RunResult check = Stash({"/C", c.image});
     EXPECT_EQ(check.exitCode, 0) << check.out;
@@ -223,14 +223,14 @@ TEST_F(StashTest, AnEmptyFileComesBackEmpty) {
 TEST_F(StashTest, YankGivesBackTheHostNames) {
   struct Case {
     const char* host;
-    const char* shown;  // the name on the disk, as the report shows it
+    const char* shown;  // the name on the disk
     const char* back;   // what YANK writes
   } cases[] = {
-      {"GAME.PRG", "game", "GAME.PRG"},
-      {"MY_GAME.PRG", "my game", "MY_GAME.PRG"},
-      {"notes.seq", "notes", "NOTES.SEQ"},
-      {"DATA-1.USR", "data-1", "DATA-1.USR"},
-      {"readme.txt", "readme.txt", "READMEXT.PRG"},  // longer than YANK's names
+      {"GAME.PRG", "GAME", "GAME.PRG"},
+      {"MY_GAME.PRG", "MY GAME", "MY_GAME.PRG"},
+      {"notes.seq", "NOTES", "NOTES.SEQ"},
+      {"DATA-1.USR", "DATA-1", "DATA-1.USR"},
+      {"readme.txt", "README.TXT", "READMEXT.PRG"},  // longer than YANK's names
   };
   std::vector<std::string> args = {"d.d64"};
   for (const Case& c : cases) {
@@ -248,10 +248,10 @@ TEST_F(StashTest, YankGivesBackTheHostNames) {
   }
 }
 
-// The report line names the file as it goes on: a plain file's Commodore
-// name is PETSCII and shows as on a plain disk (0x41-0x5A small letters,
-// their shifted forms capitals), a GEOS file's name in GEOS ASCII.
-TEST_F(StashTest, TheReportShowsAPlainNameInPetscii) {
+// STASH's report names a file as YANK /L lists it on that disk: on a GEOS
+// disk in GEOS ASCII, on a plain one (/P) in PETSCII, where the capitals a
+// host name is written in are a C64's small letters.
+TEST_F(StashTest, TheReportNamesAFileAsTheDiskListsIt) {
   struct Case {
     std::vector<std::string> options;
     std::string host;
@@ -260,11 +260,12 @@ TEST_F(StashTest, TheReportShowsAPlainNameInPetscii) {
     std::string shown;
   };
   const Case cases[] = {
-      {{}, "blade.prg", Pattern(20, 1), "BLADE", "blade"},
-      {{}, "Blade Runner.seq", Pattern(20, 2), "BLADE RUNNER", "blade runner"},
+      {{}, "blade.prg", Pattern(20, 1), "BLADE", "BLADE"},
+      {{"/P"}, "blade.prg", Pattern(20, 1), "BLADE", "blade"},
+      {{"/P"}, "Blade Runner.seq", Pattern(20, 2), "BLADE RUNNER", "blade runner"},
       // YANK /W writes a name's shifted letters as small ones and its
-      // unshifted letters as capitals; the disk shows them the other way.
-      {{"/W"},
+      // unshifted letters as capitals.
+      {{"/P", "/W"},
        "bLADE^rUNNER.SID.PRG",
        Pattern(20, 3),
        "\xC2LADE\x5E\xD2UNNER.SID",
@@ -272,21 +273,21 @@ TEST_F(StashTest, TheReportShowsAPlainNameInPetscii) {
       {{}, "BLADE.CVT", GeosDoc("Blade").Chain(0, Pattern(30, 5)).Build(), "Blade", "Blade"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.host + (c.options.empty() ? "" : " " + c.options.front()));
     TempDir dir;
     WriteBytes(dir / c.host, c.bytes);
     std::vector<std::string> args{"new.d64"};
     args.insert(args.end(), c.options.begin(), c.options.end());
     args.push_back(c.host);
     RunResult r = Stash(args, {.cwd = dir.path()});
-    ASSERT_EQ(r.exitCode, 0) << c.host << r.out << r.err;
-    EXPECT_NE(r.out.find("\n" + c.host + " -> \"" + c.shown + "\"\n"), std::string::npos)
-        << c.host << "\n"
-        << r.out;
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("\n" + c.host + " -> \"" + c.shown + "\"\n"), std::string::npos) << r.out;
     Bytes image = ReadBytes(dir / "new.d64");
     const std::size_t entry = BlockAt(Drive::k1541, {18, 1}) + 2;
     EXPECT_EQ(std::string(image.begin() + entry + 3, image.begin() + entry + 3 + c.stored.size()),
-              c.stored)
-        << c.host;
+              c.stored);
+    RunResult list = RunTool("yank", {"new.d64", "/L"}, {.cwd = dir.path(), .input = ""});
+    EXPECT_NE(list.out.find("\"" + c.shown + "\""), std::string::npos) << list.out;
   }
 }
 
@@ -342,11 +343,11 @@ TEST_F(StashTest, AfterDashDashANameIsTakenAsItStands) {
     std::string lines;  // after the disk line, before the blocks free
   };
   const Case cases[] = {
-      {{"d.d64", "a*b.prg"}, "a*b.prg -> \"a*b\"\naXb.prg -> \"axb\"\n"},
-      {{"d.d64", "--", "a*b.prg", "q?.seq"}, "a*b.prg -> \"a*b\"\nq?.seq -> \"q?\"\n"},
-      {{"--", "d.d64", "a*b.prg"}, "a*b.prg -> \"a*b\"\n"},
+      {{"d.d64", "a*b.prg"}, "a*b.prg -> \"A*B\"\naXb.prg -> \"AXB\"\n"},
+      {{"d.d64", "--", "a*b.prg", "q?.seq"}, "a*b.prg -> \"A*B\"\nq?.seq -> \"Q?\"\n"},
+      {{"--", "d.d64", "a*b.prg"}, "a*b.prg -> \"A*B\"\n"},
       {{"d.d64", "aXb.prg", "--", "q*.seq"},
-       "aXb.prg -> \"axb\"\nq*.seq\nERROR: unable to open file\n"},
+       "aXb.prg -> \"AXB\"\nq*.seq\nERROR: unable to open file\n"},
   };
   for (const Case& c : cases) {
     std::filesystem::remove(work / "d.d64");
@@ -433,7 +434,7 @@ TEST_F(StashTest, RefusedFilesAreReportedAndTheRunGoesOn) {
       "none*.prg\nERROR: no file found\n"
       "missing.prg\nERROR: unable to open file\n"
       "huge.prg\nERROR: disk full\n"
-      "ok.prg -> \"ok\"\n"
+      "ok.prg -> \"OK\"\n"
       "662 blocks free\n";
   // Where both streams show in one place, each file's error follows its line.
   for (const char* image : {"d.d64", "e.d64"}) {
@@ -490,12 +491,12 @@ TEST_F(StashTest, ANameOnTheDiskIsReplacedOnlyWithO) {
   WriteFile(work / "data.seq", std::string(100, 'b'));
   RunResult again = Stash({"d.d64", "data.seq"});
   EXPECT_EQ(again.exitCode, 0);
-  EXPECT_NE(again.out.find("data.seq -> \"data\"\n660 blocks free\n"), std::string::npos)
+  EXPECT_NE(again.out.find("data.seq -> \"DATA\"\n660 blocks free\n"), std::string::npos)
       << again.out;
   EXPECT_EQ(again.err, "ERROR: name already on the disk\n");
   RunResult replaced = Stash({"d.d64", "data.seq", "/O"});
   EXPECT_EQ(replaced.exitCode, 0);
-  EXPECT_NE(replaced.out.find("data.seq -> \"data\"\n662 blocks free\n"), std::string::npos)
+  EXPECT_NE(replaced.out.find("data.seq -> \"DATA\"\n662 blocks free\n"), std::string::npos)
       << replaced.out;
   TempDir back;
   ASSERT_EQ(Yank({work / "d.d64"}, back.path()).exitCode, 0);
@@ -519,9 +520,9 @@ TEST_F(StashTest, AFileThatFillsTheDiskFitsOneBlockMoreDoesNot) {
   RunResult r = Stash({"d.d64", "huge.prg", "FILL.CVT", "more.prg"});
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.out.substr(r.out.find('\n') + 1),
-            "huge.prg -> \"huge\"\n"
+            "huge.prg -> \"HUGE\"\n"
             "FILL.CVT -> \"Fill\"\n"
-            "more.prg -> \"more\"\n"
+            "more.prg -> \"MORE\"\n"
             "0 blocks free\n");
   EXPECT_EQ(r.err, "ERROR: disk full\nERROR: disk full\n");
   TempDir back;
@@ -541,7 +542,7 @@ TEST_F(StashTest, AFullDirectoryRefusesTheNextFile) {
   }
   RunResult r = Stash(args);
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_NE(r.out.find("f143.prg -> \"f143\"\nf144.prg -> \"f144\"\n519 blocks free\n"),
+  EXPECT_NE(r.out.find("f143.prg -> \"F143\"\nf144.prg -> \"F144\"\n519 blocks free\n"),
             std::string::npos)
       << r.out;
   EXPECT_EQ(r.err, "ERROR: directory full\n");
@@ -575,6 +576,7 @@ TEST_F(StashTest, ABlockMapThatCallsAFileFreeLeavesTheFileWhole) {
   WriteBytes(work / "new.prg", Pattern(200 * 254, 2));
   RunResult r = Stash({"d.d64", "new.prg"});
   ASSERT_EQ(r.exitCode, 0) << r.out;
+  // A plain disk: the name is listed in PETSCII, as YANK /L lists it.
   EXPECT_EQ(r.out.substr(r.out.rfind("new.prg")), "new.prg -> \"new\"\n444 blocks free\n");
   TempDir back;
   ASSERT_EQ(Yank({work / "d.d64"}, back.path()).exitCode, 0);
@@ -699,7 +701,7 @@ TEST_F(StashTest, GzippedFilesAndImages) {
   WriteBytes(work / "bad.prg.gz", Bytes{0x1F, 0x8B, 8, 0, 1, 2, 3});
   RunResult r = Stash({"d.d64", "LETTER.CVT.gz", "game.prg.gz", "bad.prg.gz"});
   ASSERT_EQ(r.exitCode, 0) << r.out;
-  EXPECT_NE(r.out.find("\nLETTER.CVT.gz -> \"Letter\"\ngame.prg.gz -> \"game\"\nbad.prg.gz\n"),
+  EXPECT_NE(r.out.find("\nLETTER.CVT.gz -> \"Letter\"\ngame.prg.gz -> \"GAME\"\nbad.prg.gz\n"),
             std::string::npos)
       << r.out;
   EXPECT_EQ(r.err.rfind("ERROR: corrupt gzip data", 0), 0u) << r.err;

@@ -107,11 +107,11 @@ void PreparePc64(Prepared& p, const std::string& hostName, const std::vector<uin
   p.named = true;
 }
 
-// The Commodore name a file goes on under: a GEOS file's in GEOS ASCII; a
-// plain file's (made of a host name, or a PC64 file's) is PETSCII, shown as
-// a C64 and cc1541 show it, so that "GAME.PRG" is "game".
-std::string ShownEntryName(const FileToPut& file) {
-  if (NameCharsetOf(file.geos) == NameCharset::kGeos)
+// The Commodore name a file goes on under, as YANK /L lists it on this
+// disk: on a GEOS disk in GEOS ASCII; on a plain disk in PETSCII, as a C64
+// and cc1541 show it, so that "GAME.PRG" is "game" there.
+std::string ShownEntryName(const FileToPut& file, bool geosDisk) {
+  if (NameCharsetOf(geosDisk) == NameCharset::kGeos)
     return GeosStringToText(DirEntryName(file.entry));
   std::string bytes = BytesToString(std::span(file.entry).subspan(dir::kName, dir::kNameLength));
   return PetsciiToText(CutAtChar(bytes, static_cast<char>(dir::kNameFill)));
@@ -182,7 +182,7 @@ void Stasher::StashBytes(const std::string& hostName, std::vector<uint8_t> bytes
 void Stasher::StashInput(const std::string& hostName, Input input) {
   Prepared p = Prepare(hostName, std::move(input), wholeNames_);
   std::string line = ShownName(hostName);
-  if (p.named) line += " -> \"" + ShownEntryName(p.file) + "\"";
+  if (p.named) line += " -> \"" + ShownEntryName(p.file, before_.isGeos) + "\"";
   Message(line);
   if (p.error.empty()) p.error = Put(p.file);
   if (!p.error.empty()) PrintErrorLine(p.error);
