@@ -169,18 +169,23 @@ void FontSizes::GlyphRow(const Glyph& glyph, int y, int first, int count, uint8_
   // The pixels whose bits lie in the stored bytes; the rest are unset.
   const int n = static_cast<int>(std::clamp<int64_t>((stored - row) * 8 - bit, 0, count));
   std::fill(out + n, out + count, uint8_t{0});
+  // Eight pixels at a time from the two bytes they straddle (a second byte
+  // past the stored ones reads as 0: its bits lie beyond n), the last
+  // group cut to the pixels asked for.
+  const uint8_t* bytes = chain + row;
+  const int64_t storedBytes = stored - row;
+  const int shift = static_cast<int>(bit % 8);
+  int64_t at = bit / 8;
   int x = 0;
-  // Up to the next whole byte one bit at a time, then eight pixels a byte.
-  for (; x < n && (bit + x) % 8 != 0; ++x) {
-    int64_t b = bit + x;
-    out[x] = (chain[row + b / 8] >> (7 - b % 8)) & 1;
-  }
-  for (const uint8_t* p = chain + row + (bit + x) / 8; x + 8 <= n; x += 8, ++p) {
-    std::memcpy(out + x, kBitsOfByte[*p].data(), 8);
-  }
-  for (; x < n; ++x) {
-    int64_t b = bit + x;
-    out[x] = (chain[row + b / 8] >> (7 - b % 8)) & 1;
+  for (; x < n; x += 8, ++at) {
+    unsigned v = static_cast<unsigned>(bytes[at]) << shift;
+    if (shift != 0 && at + 1 < storedBytes) v |= bytes[at + 1] >> (8 - shift);
+    const uint8_t* pixels = kBitsOfByte[v & 0xFF].data();
+    if (x + 8 <= n) {
+      std::memcpy(out + x, pixels, 8);
+    } else {
+      std::memcpy(out + x, pixels, static_cast<std::size_t>(n - x));
+    }
   }
 }
 

@@ -39,4 +39,17 @@ std::vector<uint8_t> ChainsOfFont(const test::FontBuilder& font) {
   return out;
 }
 
+std::vector<uint8_t> ChainsOfFontWithSpecimen(const test::FontBuilder& font) {
+  std::vector<uint8_t> out = ChainsOfFont(font);
+  std::size_t last = 0;  // where the last chain's number and length are
+  for (std::size_t at = 0; at + 3 <= out.size(); at += 3 + (out[at + 1] | (out[at + 2] << 8)))
+    last = at;
+  const std::size_t pad = (kSpecimenEvery + 1 - out.size() % kSpecimenEvery) % kSpecimenEvery;
+  const std::size_t length = (out[last + 1] | (out[last + 2] << 8)) + pad;
+  out[last + 1] = static_cast<uint8_t>(length & 0xFF);
+  out[last + 2] = static_cast<uint8_t>(length >> 8);
+  out.insert(out.end(), pad, 0);
+  return out;
+}
+
 }  // namespace geos::fuzz

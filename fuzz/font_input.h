@@ -15,4 +15,11 @@ namespace geos::fuzz {
 std::vector<uint8_t> FontFileFromChains(std::span<const uint8_t> input);
 std::vector<uint8_t> ChainsOfFont(const test::FontBuilder& font);  // the inverse, for seeds
 
+// The target also draws the specimen picture for an input whose size is a
+// multiple of this plus 1.
+inline constexpr std::size_t kSpecimenEvery = 256;
+// As ChainsOfFont, the last chain padded with zero bytes past its end to
+// such a size.
+std::vector<uint8_t> ChainsOfFontWithSpecimen(const test::FontBuilder& font);
+
 }  // namespace geos::fuzz

@@ -62,10 +62,12 @@ void AddGlyph(std::string& out, const StrikeGlyph& g, const FontStrike& s, int l
   out.resize(start + static_cast<std::size_t>(s.height) * (2 * rowBytes + 1));
   char* hex = out.data() + start;
   for (int y = 0; y < s.height; ++y) {
-    const uint8_t* pixels = g.pixels.data() + static_cast<std::size_t>(y) * width;
+    const std::size_t rowStart = static_cast<std::size_t>(y) * width;
+    const uint8_t* pixels = g.pixels.data() + rowStart;
     for (std::size_t x = 0; x < width; x += 8) {
       const uint8_t bits =
-          PixelByte(pixels + x, static_cast<int>(std::min<std::size_t>(8, width - x)));
+          PixelByteWithin(pixels + x, static_cast<int>(std::min<std::size_t>(8, width - x)),
+                          g.pixels.size() - rowStart - x);
       *hex++ = kHex[bits >> 4];
       *hex++ = kHex[bits & 15];
     }

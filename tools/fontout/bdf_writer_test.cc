@@ -40,6 +40,27 @@ TEST(BdfWriterTest, PixelsGiveTheirByteFirstPixelHighest) {
   }
 }
 
+// Gathering a short group with eight bytes readable gives what gathering it
+// pixel by pixel does: every count, the pixels past it set or not, and
+// pixel bytes other than 0 and 1 (only bit 0 counts).
+TEST(BdfWriterTest, PixelsGatheredAtOnceAreThoseGatheredOneByOne) {
+  uint32_t seed = 11;
+  for (int round = 0; round < 2000; ++round) {
+    uint8_t pixels[8];
+    for (uint8_t& p : pixels) {
+      seed = seed * 1103515245u + 12345u;
+      p = static_cast<uint8_t>(seed >> 16);
+    }
+    for (int count = 0; count <= 8; ++count) {
+      unsigned plain = 0;
+      for (int i = 0; i < count; ++i) plain |= (pixels[i] & 1u) << (7 - i);
+      ASSERT_EQ(PixelByteWithin(pixels, count, 8), plain) << count << " pixels";
+      ASSERT_EQ(PixelByteWithin(pixels, count, static_cast<std::size_t>(count)), plain);
+      ASSERT_EQ(PixelByte(pixels, count), plain);
+    }
+  }
+}
+
 TEST(BdfWriterTest, CodePointsFollowTheFontsCharacterTable) {
   struct Case {
     uint8_t geos;
