@@ -22,6 +22,19 @@ constexpr std::array<std::array<uint8_t, 8>, 256> MakeBitsOfByte() {
 }
 constexpr std::array<std::array<uint8_t, 8>, 256> kBitsOfByte = MakeBitsOfByte();
 
+// The pixels of the bytes byteAt(at), byteAt(at + 1) and on, to out[0] up
+// to out[whole] (a multiple of 8), at advanced past them; returns whole.
+// Eight bytes a step, each step unrolled, then one at a time.
+template <typename ByteAt>
+int CopyWholeGroups(uint8_t* out, int whole, int64_t& at, ByteAt byteAt) {
+  int x = 0;
+  for (; x + 64 <= whole; x += 64, at += 8) {
+    for (int k = 0; k < 8; ++k) std::memcpy(out + x + 8 * k, kBitsOfByte[byteAt(at + k)].data(), 8);
+  }
+  for (; x < whole; x += 8, ++at) std::memcpy(out + x, kBitsOfByte[byteAt(at)].data(), 8);
+  return x;
+}
+
 FontHeader ParseHeader(std::span<const uint8_t, font::kHeaderSize> raw) {
   FontHeader h;
   h.baseline = raw[font::kBaseline];
@@ -169,23 +182,27 @@ void FontSizes::GlyphRow(const Glyph& glyph, int y, int first, int count, uint8_
   // The pixels whose bits lie in the stored bytes; the rest are unset.
   const int n = static_cast<int>(std::clamp<int64_t>((stored - row) * 8 - bit, 0, count));
   std::fill(out + n, out + count, uint8_t{0});
-  // Eight pixels at a time from the two bytes they straddle (a second byte
-  // past the stored ones reads as 0: its bits lie beyond n), the last
-  // group cut to the pixels asked for.
+  // Eight pixels at a time from the two bytes they straddle. A whole group
+  // ends within the stored bytes; the short one at the end may not, and a
+  // byte past them reads as 0 (its bits lie beyond n).
   const uint8_t* bytes = chain + row;
   const int64_t storedBytes = stored - row;
   const int shift = static_cast<int>(bit % 8);
+  const int whole = n / 8 * 8;
   int64_t at = bit / 8;
   int x = 0;
-  for (; x < n; x += 8, ++at) {
+  if (shift == 0) {
+    x = CopyWholeGroups(out, whole, at, [bytes](int64_t i) { return bytes[i]; });
+  } else {
+    x = CopyWholeGroups(out, whole, at, [bytes, shift](int64_t i) {
+      return static_cast<uint8_t>((static_cast<unsigned>(bytes[i]) << 8 | bytes[i + 1]) >>
+                                  (8 - shift));
+    });
+  }
+  if (x < n) {
     unsigned v = static_cast<unsigned>(bytes[at]) << shift;
     if (shift != 0 && at + 1 < storedBytes) v |= bytes[at + 1] >> (8 - shift);
-    const uint8_t* pixels = kBitsOfByte[v & 0xFF].data();
-    if (x + 8 <= n) {
-      std::memcpy(out + x, pixels, 8);
-    } else {
-      std::memcpy(out + x, pixels, static_cast<std::size_t>(n - x));
-    }
+    std::memcpy(out + x, kBitsOfByte[v & 0xFF].data(), static_cast<std::size_t>(n - x));
   }
 }
 

@@ -61,16 +61,23 @@ void AddGlyph(std::string& out, const StrikeGlyph& g, const FontStrike& s, int l
   const std::size_t start = out.size();
   out.resize(start + static_cast<std::size_t>(s.height) * (2 * rowBytes + 1));
   char* hex = out.data() + start;
+  // The whole groups of eight pixels, then the short one at the row's end.
+  const std::size_t whole = width / 8;
+  const int rest = static_cast<int>(width % 8);
+  auto put = [&hex](uint8_t bits) {
+    *hex++ = kHex[bits >> 4];
+    *hex++ = kHex[bits & 15];
+  };
   for (int y = 0; y < s.height; ++y) {
     const std::size_t rowStart = static_cast<std::size_t>(y) * width;
     const uint8_t* pixels = g.pixels.data() + rowStart;
-    for (std::size_t x = 0; x < width; x += 8) {
-      const uint8_t bits =
-          PixelByteWithin(pixels + x, static_cast<int>(std::min<std::size_t>(8, width - x)),
-                          g.pixels.size() - rowStart - x);
-      *hex++ = kHex[bits >> 4];
-      *hex++ = kHex[bits & 15];
+    std::size_t b = 0;
+    for (; b + 8 <= whole; b += 8) {
+      for (std::size_t k = 0; k < 8; ++k) put(PixelByte(pixels + 8 * (b + k), 8));
     }
+    for (; b < whole; ++b) put(PixelByte(pixels + 8 * b, 8));
+    if (rest != 0)
+      put(PixelByteWithin(pixels + 8 * whole, rest, g.pixels.size() - rowStart - 8 * whole));
     *hex++ = '\n';
   }
   out.append("ENDCHAR\n");

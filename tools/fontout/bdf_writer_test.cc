@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <vector>
 
 #include "frame/text.h"
@@ -164,6 +165,40 @@ TEST(BdfWriterTest, WholeFileOfASmallSize) {
       "BITMAP\n8080\n7F00\nC180\nENDCHAR\n"
       "ENDFONT\n";
   EXPECT_EQ(BdfText(SmallStrike(), {"Tiny", kGerman}), want);
+}
+
+// A glyph's rows as they are written, for every width from 1 to 150 (whole
+// groups of eight pixels, runs of eight of them, and a short group after),
+// random pixels other than 0 and 1 among them: the hexadecimal bytes
+// gathered pixel by pixel.
+TEST(BdfWriterTest, RowsOfEveryWidthAreTheirPixelsBitByBit) {
+  uint32_t seed = 5;
+  for (int width = 1; width <= 150; ++width) {
+    FontStrike s;
+    s.size = 3;
+    s.height = 3;
+    s.baseline = 1;
+    StrikeGlyph g{'A', width, std::vector<uint8_t>(static_cast<std::size_t>(3 * width))};
+    for (uint8_t& p : g.pixels) {
+      seed = seed * 1103515245u + 12345u;
+      p = static_cast<uint8_t>(seed >> 16);
+    }
+    std::string rows = "BITMAP\n";
+    for (int y = 0; y < 3; ++y) {
+      for (int x = 0; x < width; x += 8) {
+        unsigned byte = 0;
+        for (int i = 0; i < 8 && x + i < width; ++i)
+          byte |= (g.pixels[static_cast<std::size_t>(y * width + x + i)] & 1u) << (7 - i);
+        char hex[3];
+        std::snprintf(hex, sizeof hex, "%02X", byte);
+        rows += hex;
+      }
+      rows += "\n";
+    }
+    s.glyphs.push_back(std::move(g));
+    const std::string bdf = BdfText(s, {"Tiny", kEnglish});
+    ASSERT_NE(bdf.find("\n" + rows + "ENDCHAR\n"), std::string::npos) << "width " << width;
+  }
 }
 
 TEST(BdfWriterTest, BaseLineBelowTheLastRowLeavesNoDescent) {
