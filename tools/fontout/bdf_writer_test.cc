@@ -167,24 +167,25 @@ TEST(BdfWriterTest, WholeFileOfASmallSize) {
   EXPECT_EQ(BdfText(SmallStrike(), {"Tiny", kGerman}), want);
 }
 
-// A glyph's rows as they are written, for every width from 1 to 150 (whole
-// groups of eight pixels, runs of eight of them, and a short group after),
-// random pixels other than 0 and 1 among them: the hexadecimal bytes
-// gathered pixel by pixel.
+// A glyph's rows as they are written, for every width from 1 to 150 (narrow
+// glyphs, whose last rows lack eight bytes after them; whole groups of eight
+// pixels, runs of eight of them, and a short group after), random pixels
+// other than 0 and 1 among them: the hexadecimal bytes gathered pixel by
+// pixel.
 TEST(BdfWriterTest, RowsOfEveryWidthAreTheirPixelsBitByBit) {
   uint32_t seed = 5;
   for (int width = 1; width <= 150; ++width) {
     FontStrike s;
     s.size = 3;
-    s.height = 3;
+    s.height = 12;
     s.baseline = 1;
-    StrikeGlyph g{'A', width, std::vector<uint8_t>(static_cast<std::size_t>(3 * width))};
+    StrikeGlyph g{'A', width, std::vector<uint8_t>(static_cast<std::size_t>(12 * width))};
     for (uint8_t& p : g.pixels) {
       seed = seed * 1103515245u + 12345u;
       p = static_cast<uint8_t>(seed >> 16);
     }
     std::string rows = "BITMAP\n";
-    for (int y = 0; y < 3; ++y) {
+    for (int y = 0; y < 12; ++y) {
       for (int x = 0; x < width; x += 8) {
         unsigned byte = 0;
         for (int i = 0; i < 8 && x + i < width; ++i)
