@@ -22,6 +22,11 @@ constexpr std::array<std::array<uint8_t, 8>, 256> MakeBitsOfByte() {
 }
 constexpr std::array<std::array<uint8_t, 8>, 256> kBitsOfByte = MakeBitsOfByte();
 
+// The eight pixels of byte b. Through the table's pointer: a byte is always
+// inside it, and an index of the array itself is checked on every use in
+// builds with bounds checks (the fuzz targets').
+const uint8_t* BitsOfByte(unsigned b) { return kBitsOfByte.data()[b & 0xFF].data(); }
+
 // The pixels of the bytes byteAt(at), byteAt(at + 1) and on, to out[0] up
 // to out[whole] (a multiple of 8), at advanced past them; returns whole.
 // Eight bytes a step, each step unrolled, then one at a time.
@@ -29,9 +34,9 @@ template <typename ByteAt>
 int CopyWholeGroups(uint8_t* out, int whole, int64_t& at, ByteAt byteAt) {
   int x = 0;
   for (; x + 64 <= whole; x += 64, at += 8) {
-    for (int k = 0; k < 8; ++k) std::memcpy(out + x + 8 * k, kBitsOfByte[byteAt(at + k)].data(), 8);
+    for (int k = 0; k < 8; ++k) std::memcpy(out + x + 8 * k, BitsOfByte(byteAt(at + k)), 8);
   }
-  for (; x < whole; x += 8, ++at) std::memcpy(out + x, kBitsOfByte[byteAt(at)].data(), 8);
+  for (; x < whole; x += 8, ++at) std::memcpy(out + x, BitsOfByte(byteAt(at)), 8);
   return x;
 }
 
@@ -202,7 +207,7 @@ void FontSizes::GlyphRow(const Glyph& glyph, int y, int first, int count, uint8_
   if (x < n) {
     unsigned v = static_cast<unsigned>(bytes[at]) << shift;
     if (shift != 0 && at + 1 < storedBytes) v |= bytes[at + 1] >> (8 - shift);
-    std::memcpy(out + x, kBitsOfByte[v & 0xFF].data(), static_cast<std::size_t>(n - x));
+    std::memcpy(out + x, BitsOfByte(v), static_cast<std::size_t>(n - x));
   }
 }
 

@@ -27,7 +27,9 @@ constexpr std::array<std::array<char, 2>, 256> HexPairs() {
 constexpr std::array<std::array<char, 2>, 256> kHexPairs = HexPairs();
 
 [[gnu::always_inline]] inline char* PutHex(char* hex, uint8_t bits) {
-  std::memcpy(hex, kHexPairs[bits].data(), 2);
+  // Through the pointer, as a byte is always inside the table: builds with
+  // bounds checks would check an index of the array on every digit pair.
+  std::memcpy(hex, kHexPairs.data()[bits].data(), 2);
   return hex + 2;
 }
 
