@@ -22,6 +22,24 @@ constexpr std::array<std::array<uint8_t, 8>, 256> MakeBitsOfByte() {
 }
 constexpr std::array<std::array<uint8_t, 8>, 256> kBitsOfByte = MakeBitsOfByte();
 
+// The eight pixels of byte b. Through the table's pointer: a byte is always
+// inside it, and an index of the array itself is checked on every use in
+// builds with bounds checks (the fuzz targets').
+const uint8_t* BitsOfByte(unsigned b) { return kBitsOfByte.data()[b & 0xFF].data(); }
+
+// The pixels of the bytes byteAt(at), byteAt(at + 1) and on, to out[0] up
+// to out[whole] (a multiple of 8), at advanced past them; returns whole.
+// Eight bytes a step, each step unrolled, then one at a time.
+template <typename ByteAt>
+int CopyWholeGroups(uint8_t* out, int whole, int64_t& at, ByteAt byteAt) {
+  int x = 0;
+  for (; x + 64 <= whole; x += 64, at += 8) {
+    for (int k = 0; k < 8; ++k) std::memcpy(out + x + 8 * k, BitsOfByte(byteAt(at + k)), 8);
+  }
+  for (; x < whole; x += 8, ++at) std::memcpy(out + x, BitsOfByte(byteAt(at)), 8);
+  return x;
+}
+
 FontHeader ParseHeader(std::span<const uint8_t, font::kHeaderSize> raw) {
   FontHeader h;
   h.baseline = raw[font::kBaseline];
@@ -169,18 +187,27 @@ void FontSizes::GlyphRow(const Glyph& glyph, int y, int first, int count, uint8_
   // The pixels whose bits lie in the stored bytes; the rest are unset.
   const int n = static_cast<int>(std::clamp<int64_t>((stored - row) * 8 - bit, 0, count));
   std::fill(out + n, out + count, uint8_t{0});
+  // Eight pixels at a time from the two bytes they straddle. A whole group
+  // ends within the stored bytes; the short one at the end may not, and a
+  // byte past them reads as 0 (its bits lie beyond n).
+  const uint8_t* bytes = chain + row;
+  const int64_t storedBytes = stored - row;
+  const int shift = static_cast<int>(bit % 8);
+  const int whole = n / 8 * 8;
+  int64_t at = bit / 8;
   int x = 0;
-  // Up to the next whole byte one bit at a time, then eight pixels a byte.
-  for (; x < n && (bit + x) % 8 != 0; ++x) {
-    int64_t b = bit + x;
-    out[x] = (chain[row + b / 8] >> (7 - b % 8)) & 1;
+  if (shift == 0) {
+    x = CopyWholeGroups(out, whole, at, [bytes](int64_t i) { return bytes[i]; });
+  } else {
+    x = CopyWholeGroups(out, whole, at, [bytes, shift](int64_t i) {
+      return static_cast<uint8_t>((static_cast<unsigned>(bytes[i]) << 8 | bytes[i + 1]) >>
+                                  (8 - shift));
+    });
   }
-  for (const uint8_t* p = chain + row + (bit + x) / 8; x + 8 <= n; x += 8, ++p) {
-    std::memcpy(out + x, kBitsOfByte[*p].data(), 8);
-  }
-  for (; x < n; ++x) {
-    int64_t b = bit + x;
-    out[x] = (chain[row + b / 8] >> (7 - b % 8)) & 1;
+  if (x < n) {
+    unsigned v = static_cast<unsigned>(bytes[at]) << shift;
+    if (shift != 0 && at + 1 < storedBytes) v |= bytes[at + 1] >> (8 - shift);
+    std::memcpy(out + x, BitsOfByte(v), static_cast<std::size_t>(n - x));
   }
 }
 

@@ -1,8 +1,10 @@
 // Arbitrary point-size chains in a GEOS font held in memory, run through the
 // whole of FONTOUT: every size is checked and the sound ones drawn, as the
 // text picture going to the discarded standard output and as BDF files held
-// in memory; one input in 64 (size 64n + 1) also as the specimen PNG, whose
-// encoding would otherwise take the time (at one in 16 it took a fifth).
+// in memory; one input in 256 (by a hash of its bytes) also as the specimen
+// PNG, whose drawing and encoding would otherwise take the time (at one
+// input in 64, by its size, they took over a third of it on a grown corpus:
+// the inputs made from one that drew it mostly kept its size).
 // Every size is also measured as PROSIN measures the font it is given.
 #include <cstdint>
 #include <vector>
@@ -21,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   geos::OutputFile::KeepOutputsInMemory(true);
   const std::vector<uint8_t> font = geos::fuzz::FontFileFromChains({data, size});
   std::vector<const char*> outputs = {"", "FONT.bdf"};
-  if (size % 64 == 1) outputs.push_back("FONT.png");
+  if (geos::fuzz::DrawsSpecimen({data, size})) outputs.push_back("FONT.png");
   for (const char* output : outputs) {
     geos::fuzz::RunQuietly([&] {
       geos::StartLanguage();

@@ -18,6 +18,11 @@ std::vector<std::vector<uint8_t>> FuzzSeeds() {
       ChainsOfFont(FontBuilder().Mega(12, 9, 3).MegaGlyph('A', {"#.#", ".#."}).Size(7, 5, 1)),
       ChainsOfFont(FontBuilder().Mega(10, 8, 2).IndexWord(51, 'Z', 0)),
       ChainsOfFont(FontBuilder().Size(9, 6).Glyph(9, '[', {"##", "#"}).Size(10, 10, 1)),
+      // Of a size that also draws the specimen picture: a plain size and a
+      // mega font.
+      ChainsOfFontWithSpecimen(
+          FontBuilder().Size(9, 6).Glyph(9, 'A', {".#.", "#.#", "###", "#.#"}).Size(12, 9)),
+      ChainsOfFontWithSpecimen(FontBuilder().Mega(12, 9, 3).MegaGlyph('A', {"#.#", ".#."})),
   };
 }
 

@@ -1,7 +1,10 @@
 #include "tools/fontout/bdf_writer.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdio>
+#include <cstring>
 
 #include "frame/charset.h"
 #include "frame/text.h"
@@ -13,7 +16,22 @@ namespace {
 // FreeType and X11 take a size of n as n pixels high.
 constexpr int kResolution = 72;
 constexpr std::string_view kFoundry = "GEOS";
-constexpr char kHex[] = "0123456789ABCDEF";
+
+// Each byte as its two hexadecimal digits.
+constexpr std::array<std::array<char, 2>, 256> HexPairs() {
+  constexpr char kHex[] = "0123456789ABCDEF";
+  std::array<std::array<char, 2>, 256> pairs{};
+  for (int b = 0; b < 256; ++b) pairs[b] = {kHex[b >> 4], kHex[b & 15]};
+  return pairs;
+}
+constexpr std::array<std::array<char, 2>, 256> kHexPairs = HexPairs();
+
+[[gnu::always_inline]] inline char* PutHex(char* hex, uint8_t bits) {
+  // Through the pointer, as a byte is always inside the table: builds with
+  // bounds checks would check an index of the array on every digit pair.
+  std::memcpy(hex, kHexPairs.data()[bits].data(), 2);
+  return hex + 2;
+}
 
 void AddLine(std::string& out, std::string_view key, std::string_view value) {
   out.append(key);
@@ -61,13 +79,35 @@ void AddGlyph(std::string& out, const StrikeGlyph& g, const FontStrike& s, int l
   const std::size_t start = out.size();
   out.resize(start + static_cast<std::size_t>(s.height) * (2 * rowBytes + 1));
   char* hex = out.data() + start;
-  for (int y = 0; y < s.height; ++y) {
-    const uint8_t* pixels = g.pixels.data() + static_cast<std::size_t>(y) * width;
-    for (std::size_t x = 0; x < width; x += 8) {
-      const uint8_t bits =
-          PixelByte(pixels + x, static_cast<int>(std::min<std::size_t>(8, width - x)));
-      *hex++ = kHex[bits >> 4];
-      *hex++ = kHex[bits & 15];
+  int y = 0;
+  if (std::endian::native == std::endian::little && width <= 8 && g.pixels.size() >= 8) {
+    // A narrow glyph (most are): each row's pixels taken eight bytes at once
+    // and masked to the row, while eight bytes lie within the pixels.
+    const int fast = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(s.height),
+                                                            (g.pixels.size() - 8) / width + 1));
+    const uint64_t keep =
+        (width == 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * width)) - 1) & 0x0101010101010101u;
+    for (; y < fast; ++y) {
+      uint64_t v;
+      std::memcpy(&v, g.pixels.data() + static_cast<std::size_t>(y) * width, 8);
+      hex = PutHex(hex, static_cast<uint8_t>(((v & keep) * 0x8040201008040201u) >> 56));
+      *hex++ = '\n';
+    }
+  }
+  // The whole groups of eight pixels, then the short one at the row's end.
+  const std::size_t whole = width / 8;
+  const int rest = static_cast<int>(width % 8);
+  for (; y < s.height; ++y) {
+    const std::size_t rowStart = static_cast<std::size_t>(y) * width;
+    const uint8_t* pixels = g.pixels.data() + rowStart;
+    std::size_t b = 0;
+    for (; b + 8 <= whole; b += 8) {
+      for (std::size_t k = 0; k < 8; ++k) hex = PutHex(hex, PixelByte(pixels + 8 * (b + k), 8));
+    }
+    for (; b < whole; ++b) hex = PutHex(hex, PixelByte(pixels + 8 * b, 8));
+    if (rest != 0) {
+      hex = PutHex(
+          hex, PixelByteWithin(pixels + 8 * whole, rest, g.pixels.size() - rowStart - 8 * whole));
     }
     *hex++ = '\n';
   }

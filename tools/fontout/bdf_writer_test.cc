@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <vector>
 
 #include "frame/text.h"
@@ -37,6 +38,27 @@ TEST(BdfWriterTest, PixelsGiveTheirByteFirstPixelHighest) {
     for (int i = 0; i < 8; ++i) pixels[i] = static_cast<uint8_t>((byte >> (7 - i)) & 1);
     ASSERT_EQ(PixelByte(pixels, 8), byte);
     ASSERT_EQ(PixelByte(pixels, 7), byte & 0xFE);
+  }
+}
+
+// Gathering a short group with eight bytes readable gives what gathering it
+// pixel by pixel does: every count, the pixels past it set or not, and
+// pixel bytes other than 0 and 1 (only bit 0 counts).
+TEST(BdfWriterTest, PixelsGatheredAtOnceAreThoseGatheredOneByOne) {
+  uint32_t seed = 11;
+  for (int round = 0; round < 2000; ++round) {
+    uint8_t pixels[8];
+    for (uint8_t& p : pixels) {
+      seed = seed * 1103515245u + 12345u;
+      p = static_cast<uint8_t>(seed >> 16);
+    }
+    for (int count = 0; count <= 8; ++count) {
+      unsigned plain = 0;
+      for (int i = 0; i < count; ++i) plain |= (pixels[i] & 1u) << (7 - i);
+      ASSERT_EQ(PixelByteWithin(pixels, count, 8), plain) << count << " pixels";
+      ASSERT_EQ(PixelByteWithin(pixels, count, static_cast<std::size_t>(count)), plain);
+      ASSERT_EQ(PixelByte(pixels, count), plain);
+    }
   }
 }
 
@@ -143,6 +165,41 @@ TEST(BdfWriterTest, WholeFileOfASmallSize) {
       "BITMAP\n8080\n7F00\nC180\nENDCHAR\n"
       "ENDFONT\n";
   EXPECT_EQ(BdfText(SmallStrike(), {"Tiny", kGerman}), want);
+}
+
+// A glyph's rows as they are written, for every width from 1 to 150 (narrow
+// glyphs, whose last rows lack eight bytes after them; whole groups of eight
+// pixels, runs of eight of them, and a short group after), random pixels
+// other than 0 and 1 among them: the hexadecimal bytes gathered pixel by
+// pixel.
+TEST(BdfWriterTest, RowsOfEveryWidthAreTheirPixelsBitByBit) {
+  uint32_t seed = 5;
+  for (int width = 1; width <= 150; ++width) {
+    FontStrike s;
+    s.size = 3;
+    s.height = 12;
+    s.baseline = 1;
+    StrikeGlyph g{'A', width, std::vector<uint8_t>(static_cast<std::size_t>(12 * width))};
+    for (uint8_t& p : g.pixels) {
+      seed = seed * 1103515245u + 12345u;
+      p = static_cast<uint8_t>(seed >> 16);
+    }
+    std::string rows = "BITMAP\n";
+    for (int y = 0; y < 12; ++y) {
+      for (int x = 0; x < width; x += 8) {
+        unsigned byte = 0;
+        for (int i = 0; i < 8 && x + i < width; ++i)
+          byte |= (g.pixels[static_cast<std::size_t>(y * width + x + i)] & 1u) << (7 - i);
+        char hex[3];
+        std::snprintf(hex, sizeof hex, "%02X", byte);
+        rows += hex;
+      }
+      rows += "\n";
+    }
+    s.glyphs.push_back(std::move(g));
+    const std::string bdf = BdfText(s, {"Tiny", kEnglish});
+    ASSERT_NE(bdf.find("\n" + rows + "ENDCHAR\n"), std::string::npos) << "width " << width;
+  }
 }
 
 TEST(BdfWriterTest, BaseLineBelowTheLastRowLeavesNoDescent) {

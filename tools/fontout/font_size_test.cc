@@ -219,12 +219,25 @@ TEST_F(FontSizeTest, RowsReadAtOnceAreThePixelsReadOneByOne) {
   Open(font);
   uint8_t n = 12;
   ASSERT_TRUE(sizes->LoadNextSize(n)) << sizes->Fault();
+  // Each pixel straight from the chain's bytes, bit by bit: 0 off the rows
+  // and past the chain's end.
+  const FontHeader& header = sizes->CurrentSize().header;
+  auto plain = [&](const Glyph& g, int x, int y) -> uint8_t {
+    if (y < 0 || y >= header.height) return 0;
+    const int64_t b = int64_t{g.start} + x;
+    const int64_t at = header.dataOffset + int64_t{y} * header.bytesPerLine + b / 8;
+    if (at >= static_cast<int64_t>(chain.size())) return 0;
+    return (chain[static_cast<std::size_t>(at)] >> (7 - b % 8)) & 1;
+  };
   for (int c = 32; c <= 126; ++c) {
     Glyph g = *sizes->GlyphMetrics(c);
     for (int y = -1; y <= 12; ++y) {
       std::vector<uint8_t> one(static_cast<std::size_t>(g.width));
-      for (int x = 0; x < g.width; ++x)
+      for (int x = 0; x < g.width; ++x) {
         one[static_cast<std::size_t>(x)] = PixelSet(*sizes, g, x, y);
+        ASSERT_EQ(one[static_cast<std::size_t>(x)], plain(g, x, y))
+            << "character " << c << " pixel " << x << ", " << y;
+      }
       for (int first : {0, 1, 3, 7, 8, 9, 12}) {
         for (int count : {1, 5, 8, 9, 17, g.width - first}) {
           if (count <= 0 || first + count > g.width) continue;

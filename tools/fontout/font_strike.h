@@ -45,6 +45,19 @@ inline uint8_t PixelByte(const uint8_t* pixels, int count) {
   return static_cast<uint8_t>(bits);
 }
 
+// As PixelByte, where `readable` bytes from `pixels` on may be read (at
+// least count): with eight of them there, the first count are taken at once
+// and the rest masked off, so a short group costs no more than a whole one.
+inline uint8_t PixelByteWithin(const uint8_t* pixels, int count, std::size_t readable) {
+  if (std::endian::native == std::endian::little && readable >= 8 && count > 0 && count <= 8) {
+    uint64_t v;
+    std::memcpy(&v, pixels, 8);
+    const uint64_t keep = count == 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * count)) - 1;
+    return static_cast<uint8_t>(((v & keep & 0x0101010101010101u) * 0x8040201008040201u) >> 56);
+  }
+  return PixelByte(pixels, count);
+}
+
 class FontSizes;
 
 // The size loaded last (LoadNextSize): every character of 32 to 126 with a

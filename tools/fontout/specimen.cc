@@ -128,8 +128,11 @@ WriteFailure WriteSpecimen(const Specimen& picture, const std::string& name,
       // The line's ink, eight pixels a byte, then into each plane it shows in.
       const uint8_t* ink = &picture.ink[static_cast<std::size_t>(top + line) * picture.width];
       inkBits.resize(static_cast<std::size_t>(rowBytes));
+      const std::size_t readable =
+          picture.ink.size() - static_cast<std::size_t>(ink - picture.ink.data());
       for (int b = 0; b < rowBytes; ++b)
-        inkBits[b] = PixelByte(ink + 8 * b, std::min(8, picture.width - 8 * b));
+        inkBits[b] = PixelByteWithin(ink + 8 * b, std::min(8, picture.width - 8 * b),
+                                     readable - 8 * static_cast<std::size_t>(b));
       for (int bit = 0; bit < 4; ++bit) {
         const PlaneMask mask = masks[bit];
         if (mask.keep == 0 && mask.flip == 0) continue;
