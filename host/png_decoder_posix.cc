@@ -143,41 +143,18 @@ PngDecoding DecodePngLines(std::span<const uint8_t> bytes, uint64_t mostPixels,
 }
 
 PngDecoding DecodePng(std::span<const uint8_t> bytes, uint64_t mostPixels) {
-  PngDecoding result;
-  if (auto failure = LoadPng()) {
-    result.error = *failure;
-    result.noLibrary = true;
-    return result;
-  }
-  const PngApi& api = PngFunctions();
-  Decoding decoding{bytes};
-  png_structp png =
-      api.png_create_read_struct(PNG_LIBPNG_VER_STRING, &decoding, OnError, OnWarning);
-  if (png == nullptr) throw std::bad_alloc();
-  png_infop info = api.png_create_info_struct(png);
-  if (info == nullptr) {
-    api.png_destroy_read_struct(&png, nullptr, nullptr);
-    throw std::bad_alloc();
-  }
-  int passes = 1;
-  bool read = ReadHeader(png, info, decoding, result.width, result.height, passes);
-  if (read && uint64_t{result.width} * result.height > mostPixels) {
-    result.tooLarge = true;
-  } else if (read) {
-    try {
-      result.rgba.assign(std::size_t{result.width} * result.height * 4, 0);
-    } catch (const std::bad_alloc&) {
-      api.png_destroy_read_struct(&png, &info, nullptr);
-      throw;
-    }
-    read = ReadRows(png, result.rgba.data(), result.width, result.height, passes);
-  }
-  api.png_destroy_read_struct(&png, &info, nullptr);
-  if (decoding.outOfMemory) throw std::bad_alloc();
-  if (!read) {
-    result.rgba.clear();
-    result.error = decoding.message.empty() ? "damaged" : decoding.message;
-  }
+  // The lines gathered into one picture; a damaged one keeps no pixels.
+  std::vector<uint8_t> rgba;
+  std::size_t rowBytes = 0;
+  PngDecoding result = DecodePngLines(
+      bytes, mostPixels,
+      {.start =
+           [&](uint32_t width, uint32_t height) {
+             rowBytes = std::size_t{width} * 4;
+             rgba.reserve(rowBytes * height);
+           },
+       .line = [&](const uint8_t* row) { rgba.insert(rgba.end(), row, row + rowBytes); }});
+  if (result.error.empty()) result.rgba = std::move(rgba);
   return result;
 }
 
