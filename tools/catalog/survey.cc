@@ -27,12 +27,11 @@
 #include "input/open_image.h"
 #include "tools/catalog/html_text.h"
 #include "tools/catalog/pictures.h"
+#include "tools/yank/collection.h"
 #include "tools/yank/geos_name.h"
 
 namespace geos::catalog {
 namespace {
-
-constexpr uint8_t kClosedFile = 0x80;
 
 std::string Numbered(char letter, std::size_t n, int digits) {
   std::string number = std::to_string(n);
@@ -57,20 +56,6 @@ std::string ImageKind(const DiskImage& image) {
     default:
       return "D64";
   }
-}
-
-// The entry of a file that has only a Commodore name, a type and its data,
-// the size in blocks as a disk would count them.
-DirEntry PlainEntry(std::span<const uint8_t> name, uint8_t cbmType, std::size_t size) {
-  DirEntry entry{};
-  entry[dir::kCbmType] = static_cast<uint8_t>(kClosedFile | cbmType);
-  const std::size_t blocks = std::min<std::size_t>((size + kCvtBlock - 1) / kCvtBlock, 0xFFFF);
-  entry[dir::kSizeBlocks] = static_cast<uint8_t>(blocks & 0xFF);
-  entry[dir::kSizeBlocks + 1] = static_cast<uint8_t>(blocks >> 8);
-  std::fill_n(entry.begin() + dir::kName, dir::kNameLength, dir::kNameFill);
-  std::copy_n(name.begin(), std::min<std::size_t>(name.size(), dir::kNameLength),
-              entry.begin() + dir::kName);
-  return entry;
 }
 
 // More subdirectories than a native partition of 255 tracks could hold

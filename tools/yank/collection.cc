@@ -24,20 +24,6 @@ constexpr uint8_t kClosedFile = 0x80;
 
 std::string Quoted(const std::string& name) { return "\"" + ShownName(name) + "\""; }
 
-// The directory entry of a file that has only a Commodore name, a type and
-// its data, the size in blocks as a disk would count them.
-DirEntry PlainEntry(std::span<const uint8_t> name, uint8_t cbmType, std::size_t size) {
-  DirEntry entry{};
-  entry[dir::kCbmType] = static_cast<uint8_t>(kClosedFile | cbmType);
-  const std::size_t blocks = std::min<std::size_t>((size + kCvtBlock - 1) / kCvtBlock, 0xFFFF);
-  entry[dir::kSizeBlocks] = static_cast<uint8_t>(blocks & 0xFF);
-  entry[dir::kSizeBlocks + 1] = static_cast<uint8_t>(blocks >> 8);
-  std::fill_n(entry.begin() + dir::kName, dir::kNameLength, dir::kNameFill);
-  std::copy_n(name.begin(), std::min<std::size_t>(name.size(), dir::kNameLength),
-              entry.begin() + dir::kName);
-  return entry;
-}
-
 bool HoldsConverted(std::span<const uint8_t> data) {
   return HasCvtSignature(data.first(std::min(data.size(), std::size_t{kCvtBlock})));
 }
@@ -176,6 +162,18 @@ void TakeArchive(YankRun& run, InputMembers& members) {
 }
 
 }  // namespace
+
+DirEntry PlainEntry(std::span<const uint8_t> name, uint8_t cbmType, std::size_t size) {
+  DirEntry entry{};
+  entry[dir::kCbmType] = static_cast<uint8_t>(kClosedFile | cbmType);
+  const std::size_t blocks = std::min<std::size_t>((size + kCvtBlock - 1) / kCvtBlock, 0xFFFF);
+  entry[dir::kSizeBlocks] = static_cast<uint8_t>(blocks & 0xFF);
+  entry[dir::kSizeBlocks + 1] = static_cast<uint8_t>(blocks >> 8);
+  std::fill_n(entry.begin() + dir::kName, dir::kNameLength, dir::kNameFill);
+  std::copy_n(name.begin(), std::min<std::size_t>(name.size(), dir::kNameLength),
+              entry.begin() + dir::kName);
+  return entry;
+}
 
 bool YankCollection(YankRun& run, Input& input) {
   const bool pc64 = input.Is(kPc64Input), lynx = input.Is(kLynxInput);

@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 
+#include "disk/directory.h"
 #include "input/input.h"
 #include "tools/yank/driver.h"
 
@@ -24,5 +25,10 @@ bool YankCollection(YankRun& run, Input& input);
 // is shown (the fuzz targets).
 void YankArchiveBytes(YankRun& run, std::span<const uint8_t> bytes);
 void YankLynxBytes(YankRun& run, std::span<const uint8_t> bytes);
+
+// The directory entry of a file that has only a Commodore name, a type and
+// its data (a Lynx or PC64 member), the size in blocks as a disk would
+// count them.
+DirEntry PlainEntry(std::span<const uint8_t> name, uint8_t cbmType, std::size_t size);
 
 }  // namespace geos
