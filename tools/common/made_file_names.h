@@ -1,11 +1,14 @@
 // Names for the tools that make converted files of PC files (GRAFIN,
 // PROSIN): the output named after its input, an OUTPUT argument told by its
-// extension, and the input's name as the info block's text holds it.
+// extension, the input's name as the info block's text holds it, and the
+// GEOS name given with -N.
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "cvt/petscii_name.h"
+#include "frame/run.h"
 #include "frame/text.h"
 
 namespace geos {
@@ -32,6 +35,16 @@ inline bool EndsInCvt(std::string_view name) { return UpperExtension(name) == kC
 // The converted file made of an input: its name part with ".CVT".
 inline std::string ConvertedNameOf(std::string_view input) {
   return std::string(SplitFileName(input).name) + std::string(kCvtExtension);
+}
+
+// The GEOS file name of -N:name: ASCII text kept as typed, case included,
+// of 1 to 16 characters; anything else ends the run.
+inline std::string GeosNameOption(std::string_view value) {
+  for (char c : value)
+    if (c < 0x20 || c > 0x7E) Fatal("no GEOS name for this name");
+  if (value.empty()) Fatal("no GEOS name for this name");
+  if (value.size() > kCbmNameLength) Fatal("name longer than 16 characters");
+  return std::string(value);
 }
 
 }  // namespace geos

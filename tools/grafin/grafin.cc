@@ -258,12 +258,7 @@ GrafinCommandLine ReadGrafinCommandLine(const std::vector<std::string>& args) {
   };
   auto valueOption = [&cl](char letter, std::string_view value) {
     if (letter != 'N') return false;
-    // A GEOS name is ASCII text: kept as typed, case included.
-    for (char c : value)
-      if (c < 0x20 || c > 0x7E) Fatal("no GEOS name for this name");
-    if (value.empty()) Fatal("no GEOS name for this name");
-    if (value.size() > kCbmNameLength) Fatal("name longer than 16 characters");
-    cl.geosName = std::string(value);
+    cl.geosName = GeosNameOption(value);
     return true;
   };
   std::vector<std::string> positional =

@@ -673,11 +673,7 @@ ProsinCommandLine ReadProsinCommandLine(const std::vector<std::string>& args) {
       return true;
     }
     if (letter != 'N') return false;
-    for (char c : value)
-      if (c < 0x20 || c > 0x7E) Fatal("no GEOS name for this name");
-    if (value.empty()) Fatal("no GEOS name for this name");
-    if (value.size() > kCbmNameLength) Fatal("name longer than 16 characters");
-    cl.geosName = std::string(value);
+    cl.geosName = GeosNameOption(value);
     return true;
   };
   std::vector<std::string> positional =
