@@ -3,8 +3,8 @@
 #include "frame/output.h"
 #include "frame/run.h"
 #include "frame/text.h"
-#include "input/open_converted.h"
 #include "tools/common/clean_slate.h"
+#include "tools/common/named_converted.h"
 #include "tools/common/tool_main.h"
 
 namespace geos {
@@ -19,19 +19,9 @@ const UsageScreen kUsage{
 
 void Run(const std::vector<std::string>& args) {
   StartCleanSlate();
-  // /K: what YANK kept of a damaged file, which has no signature so that
-  // nothing else takes it for whole.
-  bool kept = false;
-  std::vector<std::string> positional = ReadCommandLine({.usage = &kUsage,
-                                                         .option =
-                                                             [&](char letter) {
-                                                               if (letter != 'K') return false;
-                                                               kept = true;
-                                                               return true;
-                                                             }},
-                                                        args);
-  ConvertedFile file = kept ? OpenKeptConverted(positional[0]) : OpenConverted(positional[0]);
-  WriteLine(ShownName(positional[0]) + ":");  // as typed, without the default extension
+  NamedConverted named = OpenConvertedArgument(kUsage, args);
+  ConvertedFile& file = named.file;
+  WriteLine(ShownName(named.name) + ":");  // as typed, without the default extension
   ClearUsageLine();
   for (int k = 0; k < cvt::kChains; ++k) {
     int32_t size = file.ChainSize(k);

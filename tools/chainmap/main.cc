@@ -5,8 +5,8 @@
 #include "frame/output.h"
 #include "frame/run.h"
 #include "frame/text.h"
-#include "input/open_converted.h"
 #include "tools/common/clean_slate.h"
+#include "tools/common/named_converted.h"
 #include "tools/common/tool_main.h"
 
 namespace geos {
@@ -25,18 +25,8 @@ constexpr int kCellsPerRow = 16;
 
 void Run(const std::vector<std::string>& args) {
   StartCleanSlate();
-  // /K: what YANK kept of a damaged file, which has no signature so that
-  // nothing else takes it for whole.
-  bool kept = false;
-  std::vector<std::string> positional = ReadCommandLine({.usage = &kUsage,
-                                                         .option =
-                                                             [&](char letter) {
-                                                               if (letter != 'K') return false;
-                                                               kept = true;
-                                                               return true;
-                                                             }},
-                                                        args);
-  ConvertedFile file = kept ? OpenKeptConverted(positional[0]) : OpenConverted(positional[0]);
+  NamedConverted named = OpenConvertedArgument(kUsage, args);
+  ConvertedFile& file = named.file;
   WriteLine();
   WriteText("x 0123456789ABCDEF  <" + ShownName(file.Name()) + ">");
   ClearUsageLine();
