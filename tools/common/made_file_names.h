@@ -6,6 +6,8 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "cvt/petscii_name.h"
 #include "frame/run.h"
@@ -31,6 +33,15 @@ inline std::string InfoTextOf(std::string_view text) {
 
 // An argument that names the output: its extension is ".CVT" in any case.
 inline bool EndsInCvt(std::string_view name) { return UpperExtension(name) == kCvtExtension; }
+
+// The OUTPUT argument, when the last of two or more ends in ".CVT": taken
+// off the inputs and returned; empty when there is none.
+inline std::string TakeOutputArgument(std::vector<std::string>& arguments) {
+  if (arguments.size() < 2 || !EndsInCvt(arguments.back())) return {};
+  std::string output = std::move(arguments.back());
+  arguments.pop_back();
+  return output;
+}
 
 // The converted file made of an input: its name part with ".CVT".
 inline std::string ConvertedNameOf(std::string_view input) {

@@ -272,10 +272,7 @@ GrafinCommandLine ReadGrafinCommandLine(const std::vector<std::string>& args) {
   if (cut && scale) Fatal("/C and /Z exclude each other");
   cl.kind = album ? GeosPicture::kAlbum : scrap ? GeosPicture::kScrap : GeosPicture::kPaint;
   cl.oversize = cut ? Oversize::kCut : scale ? Oversize::kScale : Oversize::kRefuse;
-  if (positional.size() > 1 && EndsInCvt(positional.back())) {
-    cl.output = positional.back();
-    positional.pop_back();
-  }
+  cl.output = TakeOutputArgument(positional);
   cl.pictures = positional;
   const bool oneFile = album || cl.pictures.size() == 1;
   if (!cl.output.empty() && !oneFile) Fatal("too many arguments");

@@ -683,10 +683,7 @@ ProsinCommandLine ReadProsinCommandLine(const std::vector<std::string>& args) {
                        .option = option,
                        .valueOption = valueOption},
                       args);
-  if (positional.size() > 1 && EndsInCvt(positional.back())) {
-    cl.output = positional.back();
-    positional.pop_back();
-  }
+  cl.output = TakeOutputArgument(positional);
   cl.texts = positional;
   if (cl.markdown && cl.text) Fatal("/M and /T exclude each other");
   if (!cl.output.empty() && cl.texts.size() != 1) Fatal("too many arguments");
