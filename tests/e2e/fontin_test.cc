@@ -19,25 +19,9 @@ namespace {
 
 const std::string kUsageLine = "FONTIN [/?] font... [output] [options]";
 
-// Characters of every width from 1 to 11, so that pictures begin at every
-// bit of a byte; each size its own base line.
+// The pattern font (widths 1 to 11 in three sizes) under a name and ID.
 FontBuilder Patterns(const std::string& name = "Patterns", uint16_t id = 700) {
-  FontBuilder font = FontBuilder().Name(name).Id(id);
-  const int sizes[][2] = {{7, 5}, {9, 6}, {12, 8}};
-  for (const auto& [size, baseline] : sizes) {
-    font.Size(size, baseline);
-    for (int c = 32; c <= 126; ++c) {
-      int width = 1 + (c * 7 + size) % 11;
-      std::vector<std::string> rows;
-      for (int y = 0; y < size; ++y) {
-        std::string row;
-        for (int x = 0; x < width; ++x) row += (x * 5 + y * 3 + c + size) % 4 == 0 ? '#' : '.';
-        rows.push_back(row);
-      }
-      font.Glyph(size, c, rows);
-    }
-  }
-  return font;
+  return PatternFont(name, id);
 }
 
 std::string Both(const RunResult& r) { return r.out + r.err; }

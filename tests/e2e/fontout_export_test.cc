@@ -13,27 +13,9 @@
 namespace geos::test {
 namespace {
 
-// Three sizes whose characters differ in width (1 to 11 pixels, so pictures
-// begin at every bit of a byte and cross byte ends) and in their pixels,
-// each base line elsewhere in its size.
-FontBuilder Patterns() {
-  FontBuilder font = FontBuilder().Name("Pat-tern*s").Id(1000);
-  const int sizes[][2] = {{7, 5}, {9, 6}, {12, 8}};
-  for (const auto& [size, baseline] : sizes) {
-    font.Size(size, baseline);
-    for (int c = 32; c <= 126; ++c) {
-      int width = 1 + (c * 7 + size) % 11;
-      std::vector<std::string> rows;
-      for (int y = 0; y < size; ++y) {
-        std::string row;
-        for (int x = 0; x < width; ++x) row += (x * 5 + y * 3 + c + size) % 4 == 0 ? '#' : '.';
-        rows.push_back(row);
-      }
-      font.Glyph(size, c, rows);
-    }
-  }
-  return font;
-}
+// The pattern font (widths 1 to 11 in three sizes), its name holding
+// characters a host name cannot.
+FontBuilder Patterns() { return PatternFont("Pat-tern*s", 1000); }
 
 // Every character of the size is there at its code point, exactly as drawn.
 void ExpectGlyphs(const ReadFont& read, const FontBuilder& font, int size,

@@ -210,4 +210,23 @@ CvtBuilder FontBuilder::Cvt() const {
 Bytes FontBuilder::Build() const { return Cvt().Build(); }
 std::string FontBuilder::Write(const std::string& path) const { return Cvt().Write(path); }
 
+FontBuilder PatternFont(const std::string& name, uint16_t id) {
+  FontBuilder font = FontBuilder().Name(name).Id(id);
+  const int sizes[][2] = {{7, 5}, {9, 6}, {12, 8}};
+  for (const auto& [size, baseline] : sizes) {
+    font.Size(size, baseline);
+    for (int c = 32; c <= 126; ++c) {
+      int width = 1 + (c * 7 + size) % 11;
+      std::vector<std::string> rows;
+      for (int y = 0; y < size; ++y) {
+        std::string row;
+        for (int x = 0; x < width; ++x) row += (x * 5 + y * 3 + c + size) % 4 == 0 ? '#' : '.';
+        rows.push_back(row);
+      }
+      font.Glyph(size, c, rows);
+    }
+  }
+  return font;
+}
+
 }  // namespace geos::test

@@ -80,4 +80,9 @@ class FontBuilder {
   std::map<int, PointSize> sizes_;
 };
 
+// Three sizes (7, 9 and 12, each base line elsewhere) whose characters
+// differ in width, 1 to 11 pixels, so that pictures begin at every bit of a
+// byte and cross byte ends, and in their pixels.
+FontBuilder PatternFont(const std::string& name, uint16_t id);
+
 }  // namespace geos::test
